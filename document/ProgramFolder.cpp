@@ -1,0 +1,83 @@
+#include "document/ProgramFolder.h"
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "document/RegistryKey.h"
+#include "platform/fs/Files.h"
+
+namespace {
+
+const char kUserSettingsKey[] = "HKEY_CURRENT_USER\\Software\\Quandor\\TarnwickStudio\\Settings";
+const char kMachineSettingsKey[] = "HKEY_LOCAL_MACHINE\\Software\\Quandor\\TarnwickStudio\\Settings";
+
+// The override string, guarded for readers on threads that hold no override.
+std::recursive_mutex g_guard;
+std::string g_override;
+// Held for as long as an override is in force.
+std::mutex g_generationLock;
+std::atomic<std::thread::id> g_holder{};
+
+}  // namespace
+
+const std::string& SchemesFolderName() {
+  static const std::string name = "Schemes";
+  return name;
+}
+
+const std::string& GraphicsFolderName() {
+  static const std::string name = "Graphics";
+  return name;
+}
+
+std::string GetModulePath() {
+  std::optional<std::string> path = platform::fs::ModulePath();
+  if (!path) throw std::runtime_error("Cannot obtain current module directory");
+  return *path;
+}
+
+std::string GetModuleDirectory() {
+  const std::string path = GetModulePath();
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+void SetProgramPathOverride(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> hold(g_guard);
+  g_override = path;
+}
+
+std::string GetProgramPath() {
+  {
+    std::lock_guard<std::recursive_mutex> hold(g_guard);
+    if (!g_override.empty()) return g_override;
+  }
+  for (const char* name : {kUserSettingsKey, kMachineSettingsKey}) {
+    const RegistryKey key(name);
+    if (!key.Exists()) continue;
+    try {
+      return RegistryKey::Value(key, "ProgramPath").GetString();
+    } catch (const std::exception&) {
+      return std::string();
+    }
+  }
+  return GetModuleDirectory();
+}
+
+ProgramPathOverride::ProgramPathOverride(const std::string& folder) {
+  if (g_holder.load() == std::this_thread::get_id()) {
+    throw std::logic_error("ProgramPathOverride: this thread already holds the program folder override");
+  }
+  g_generationLock.lock();
+  g_holder.store(std::this_thread::get_id());
+  SetProgramPathOverride(folder);
+}
+
+ProgramPathOverride::~ProgramPathOverride() {
+  SetProgramPathOverride(std::string());
+  g_holder.store(std::thread::id());
+  g_generationLock.unlock();
+}

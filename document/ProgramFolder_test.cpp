@@ -1,0 +1,85 @@
+#include "document/ProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "document/QuitApplication.h"
+#include "document/RegistryKey.h"
+#include "platform/testing/Sandbox.h"
+#include "platform/ui/UiService.h"
+
+namespace {
+
+TEST(ProgramFolderTest, ModuleFolderAndNames) {
+  const std::string path = GetModulePath();
+  EXPECT_EQ(path.front(), '/');
+  EXPECT_EQ(GetModuleDirectory(), path.substr(0, path.find_last_of('/')));
+  EXPECT_EQ(SchemesFolderName(), "Schemes");
+  EXPECT_EQ(GraphicsFolderName(), "Graphics");
+}
+
+TEST(ProgramFolderTest, ProgramPathComesFromOverrideThenUserThenMachineThenModule) {
+  platform::testing::Sandbox sandbox;
+  EXPECT_EQ(GetProgramPath(), GetModuleDirectory());
+
+  const RegistryKey machine("HKEY_LOCAL_MACHINE\\Software\\Quandor\\TarnwickStudio\\Settings");
+  machine.Create();
+  RegistryKey::Value(machine, "ProgramPath") = "/machine";
+  EXPECT_EQ(GetProgramPath(), "/machine");
+
+  // A user key without the value wins and gives an empty path.
+  const RegistryKey user("HKEY_CURRENT_USER\\Software\\Quandor\\TarnwickStudio\\Settings");
+  user.Create();
+  EXPECT_EQ(GetProgramPath(), "");
+  RegistryKey::Value(user, "ProgramPath") = "/user";
+  EXPECT_EQ(GetProgramPath(), "/user");
+
+  {
+    ProgramPathOverride hold("/exe/folder");
+    EXPECT_EQ(GetProgramPath(), "/exe/folder");
+  }
+  EXPECT_EQ(GetProgramPath(), "/user");
+}
+
+TEST(ProgramFolderTest, SecondOverrideWaitsForTheFirst) {
+  std::atomic<bool> secondHeld{false};
+  std::string seenBySecond;
+  std::thread second;
+  {
+    ProgramPathOverride first("/first");
+    second = std::thread([&] {
+      ProgramPathOverride other("/second");
+      secondHeld = true;
+      seenBySecond = GetProgramPath();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(secondHeld.load());
+    EXPECT_EQ(GetProgramPath(), "/first");
+  }
+  second.join();
+  EXPECT_TRUE(secondHeld.load());
+  EXPECT_EQ(seenBySecond, "/second");
+  platform::testing::Sandbox sandbox;
+  EXPECT_EQ(GetProgramPath(), GetModuleDirectory());
+}
+
+TEST(ProgramFolderTest, NestedOverrideOnOneThreadFailsInsteadOfHanging) {
+  ProgramPathOverride outer("/outer");
+  EXPECT_THROW(ProgramPathOverride inner("/inner"), std::logic_error);
+  EXPECT_EQ(GetProgramPath(), "/outer");
+}
+
+TEST(ProgramFolderTest, QuitApplicationStoresTheCodeAndAsksTheWindowToClose) {
+  platform::ui::ScriptedUi ui;
+  platform::ui::ScopedUi use(ui);
+  EXPECT_EQ(GetApplicationExitCode(), 0);
+  QuitApplication(1);
+  EXPECT_EQ(GetApplicationExitCode(), 1);
+  EXPECT_EQ(ui.CloseRequests(), 1);
+  QuitApplication(0);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// File-system services: native paths, case-insensitive lookup, exclusive
+// temporary folders, atomic saves and the CR LF text form of the Windows
+// program's files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform::fs {
+
+using Path = std::filesystem::path;
+
+// Thrown by the operations that report through exceptions; the text names the
+// file and the reason.
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A path in the stored, Windows-style form ("schemes\a.kvs") as a native path.
+// Only separators change; the bytes of names are kept as they are.
+Path ToNative(std::string_view storedPath);
+
+// The full path of the running executable, or nothing when it cannot be read.
+std::optional<std::string> ModulePath();
+
+// `path` itself when it exists; otherwise the existing path whose components
+// match it ignoring ASCII case, component by component. When nothing matches
+// the input is returned unchanged, so callers report the name they were given.
+Path ResolveNoCase(const Path& path);
+
+// The system temporary folder ($TMPDIR or /tmp).
+Path TempRoot();
+
+// A folder created exclusively (never one that existed before) and removed with
+// everything below it when the object goes away.
+class TempFolder {
+ public:
+  // Makes `parent` (with its parents) and then a new folder in it named
+  // `prefix` + a random decimal number + `suffix`; throws Error on failure.
+  TempFolder(const Path& parent, const std::string& prefix, const std::string& suffix = "");
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  TempFolder(TempFolder&& other) noexcept;
+  TempFolder& operator=(TempFolder&& other) noexcept;
+
+  const Path& path() const { return path_; }
+
+ private:
+  Path path_;
+};
+
+// Reads the whole file; false when it cannot be opened or read.
+bool ReadFile(const Path& path, std::string& out);
+
+// Replaces `path` with `bytes` through a temporary file beside it, checking
+// every write and the close before renaming it over the target, so the old
+// content survives any failure. A symbolic link is followed and its target
+// replaced. Throws Error naming the file and the reason.
+void WriteFileAtomic(const Path& path, std::string_view bytes);
+
+// Text as the Windows program wrote it: every LF not already preceded by CR
+// becomes CR LF.
+std::string ToCrLf(std::string_view text);
+// Text as read: every CR LF becomes LF; lone CRs stay.
+std::string FromCrLf(std::string_view text);
+
+// Reads a text file accepting CR LF and LF line ends.
+bool ReadTextFile(const Path& path, std::string& out);
+// Writes a text file with CR LF line ends, atomically; false on any failure.
+bool WriteTextFile(const Path& path, std::string_view text);
+
+}  // namespace platform::fs

@@ -1,0 +1,422 @@
+#include "platform/registry/RegistryStore.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include "platform/fs/Files.h"
+#include "platform/fs/Locations.h"
+#include "platform/text/NoCase.h"
+
+namespace platform::registry {
+namespace {
+
+using text::EqualsNoCase;
+using text::NoCaseLess;
+
+using Values = std::map<std::string, Value, NoCaseLess>;
+// Keys by their whole path below the root, parts joined by backslashes.
+using Keys = std::map<std::string, Values, NoCaseLess>;
+
+const char* const kRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_CONFIG", "HKEY_CURRENT_USER",
+                                  "HKEY_DYN_DATA",     "HKEY_LOCAL_MACHINE",  "HKEY_USERS"};
+
+// The shell-folders key, whose "Common AppData" value is the shared data folder.
+const char* const kShellFolders[] = {"SOFTWARE", "Microsoft", "Windows", "CurrentVersion", "Explorer",
+                                     "Shell Folders"};
+const char kCommonAppData[] = "Common AppData";
+
+std::mutex g_overrideLock;
+std::optional<std::filesystem::path> g_override;
+
+std::string JoinKey(const std::vector<std::string>& parts) {
+  std::string s;
+  for (const std::string& p : parts) {
+    if (!s.empty()) s.push_back('\\');
+    s += p;
+  }
+  return s;
+}
+
+bool IsShellFoldersPrefix(Root root, const std::vector<std::string>& subKey, bool whole) {
+  constexpr std::size_t n = sizeof kShellFolders / sizeof kShellFolders[0];
+  if (root != Root::LocalMachine || subKey.size() > n || (whole && subKey.size() != n)) return false;
+  for (std::size_t i = 0; i < subKey.size(); ++i) {
+    if (!EqualsNoCase(subKey[i], kShellFolders[i])) return false;
+  }
+  return true;
+}
+
+// ---- the file form ---------------------------------------------------------
+
+const char kHex[] = "0123456789abcdef";
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string Quote(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '"') {
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (u < 0x20 || u == 0x7f) {
+      out += "\\x";
+      out.push_back(kHex[u >> 4]);
+      out.push_back(kHex[u & 15]);
+    } else {
+      out.push_back(c);
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
+// Reads a quoted string at `pos`; leaves `pos` after the closing quote.
+bool Unquote(std::string_view line, std::size_t& pos, std::string& out) {
+  if (pos >= line.size() || line[pos] != '"') return false;
+  out.clear();
+  for (++pos; pos < line.size(); ++pos) {
+    const char c = line[pos];
+    if (c == '"') {
+      ++pos;
+      return true;
+    }
+    if (c != '\\') {
+      out.push_back(c);
+      continue;
+    }
+    if (++pos >= line.size()) return false;
+    const char e = line[pos];
+    if (e == '\\' || e == '"') {
+      out.push_back(e);
+    } else if (e == 'x' && pos + 2 < line.size() && HexDigit(line[pos + 1]) >= 0 && HexDigit(line[pos + 2]) >= 0) {
+      out.push_back(static_cast<char>(HexDigit(line[pos + 1]) * 16 + HexDigit(line[pos + 2])));
+      pos += 2;
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
+std::string EncodeKey(std::string_view path) {
+  std::string out;
+  for (char c : path) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f || c == '%') {
+      out.push_back('%');
+      out.push_back(kHex[u >> 4]);
+      out.push_back(kHex[u & 15]);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+bool DecodeKey(std::string_view in, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '%') {
+      out.push_back(in[i]);
+      continue;
+    }
+    if (i + 2 >= in.size() || HexDigit(in[i + 1]) < 0 || HexDigit(in[i + 2]) < 0) return false;
+    out.push_back(static_cast<char>(HexDigit(in[i + 1]) * 16 + HexDigit(in[i + 2])));
+    i += 2;
+  }
+  return true;
+}
+
+bool IsPlainString(const Value& v) {
+  if (v.type != kString && v.type != kExpandString) return false;
+  if (v.data.empty() || v.data.back() != '\0') return false;
+  return v.data.find('\0') == v.data.size() - 1;
+}
+
+std::string FormatData(const Value& v) {
+  if (IsPlainString(v)) {
+    return std::string(v.type == kString ? "sz:" : "expand_sz:") +
+           Quote(std::string_view(v.data).substr(0, v.data.size() - 1));
+  }
+  if (v.type == kDword && v.data.size() == 4) {
+    std::uint32_t n = 0;
+    for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(v.data[static_cast<std::size_t>(i)]);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "dword:%08x", n);
+    return buf;
+  }
+  std::string out = "hex(" + std::to_string(v.type) + "):";
+  for (std::size_t i = 0; i < v.data.size(); ++i) {
+    const auto u = static_cast<unsigned char>(v.data[i]);
+    if (i > 0) out.push_back(',');
+    out.push_back(kHex[u >> 4]);
+    out.push_back(kHex[u & 15]);
+  }
+  return out;
+}
+
+bool ParseData(std::string_view s, Value& v) {
+  auto startsWith = [&](std::string_view p) { return s.substr(0, p.size()) == p; };
+  std::string text;
+  std::size_t pos;
+  if (startsWith("sz:") || startsWith("expand_sz:")) {
+    v.type = startsWith("sz:") ? kString : kExpandString;
+    pos = s.find(':') + 1;
+    if (!Unquote(s, pos, text) || pos != s.size()) return false;
+    v.data = text;
+    v.data.push_back('\0');
+    return true;
+  }
+  if (startsWith("dword:")) {
+    const std::string_view digits = s.substr(6);
+    if (digits.size() != 8) return false;
+    std::uint32_t n = 0;
+    for (char c : digits) {
+      if (HexDigit(c) < 0) return false;
+      n = n * 16 + static_cast<std::uint32_t>(HexDigit(c));
+    }
+    v.type = kDword;
+    v.data.assign(4, '\0');
+    for (std::size_t i = 0; i < 4; ++i) v.data[i] = static_cast<char>((n >> (8 * i)) & 0xff);
+    return true;
+  }
+  if (startsWith("hex(")) {
+    const std::size_t close = s.find("):");
+    if (close == std::string_view::npos || close == 4 || close > 14) return false;
+    std::uint64_t type = 0;
+    for (char c : s.substr(4, close - 4)) {
+      if (c < '0' || c > '9') return false;
+      type = type * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (type > 0xffffffffu) return false;
+    v.type = static_cast<std::uint32_t>(type);
+    v.data.clear();
+    std::string_view bytes = s.substr(close + 2);
+    for (std::size_t i = 0; i < bytes.size();) {
+      if (i + 2 > bytes.size() || HexDigit(bytes[i]) < 0 || HexDigit(bytes[i + 1]) < 0) return false;
+      v.data.push_back(static_cast<char>(HexDigit(bytes[i]) * 16 + HexDigit(bytes[i + 1])));
+      i += 2;
+      if (i < bytes.size()) {
+        if (bytes[i] != ',' || i + 1 == bytes.size()) return false;
+        ++i;
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+void AddWithParents(Keys& keys, const std::string& path) {
+  for (std::size_t pos = path.find('\\'); pos != std::string::npos; pos = path.find('\\', pos + 1)) {
+    keys.emplace(path.substr(0, pos), Values());
+  }
+  keys.emplace(path, Values());
+}
+
+bool Parse(std::string_view bytes, Keys& keys) {
+  keys.clear();
+  keys.emplace(std::string(), Values());  // the root key always exists
+  Values* current = nullptr;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t nl = bytes.find('\n', pos);
+    std::string_view line = bytes.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? bytes.size() : nl + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      if (line.back() != ']') return false;
+      std::string path;
+      if (!DecodeKey(line.substr(1, line.size() - 2), path)) return false;
+      if (path.find("\\\\") != std::string::npos || (!path.empty() && (path.front() == '\\' || path.back() == '\\'))) {
+        return false;
+      }
+      AddWithParents(keys, path);
+      current = &keys.find(path)->second;
+      continue;
+    }
+    if (current == nullptr) return false;
+    std::string name;
+    std::size_t at = 0;
+    if (line[0] == '@') {
+      at = 1;
+    } else if (!Unquote(line, at, name)) {
+      return false;
+    }
+    if (at >= line.size() || line[at] != '=') return false;
+    Value v;
+    if (!ParseData(line.substr(at + 1), v)) return false;
+    (*current)[name] = std::move(v);
+  }
+  return true;
+}
+
+std::string Serialize(const Keys& keys) {
+  std::string out = "; Quandor registry store: one key per [section], one value per line\r\n";
+  for (const auto& [path, values] : keys) {
+    if (path.empty() && values.empty()) continue;
+    out += "\r\n[" + EncodeKey(path) + "]\r\n";
+    for (const auto& [name, value] : values) {
+      out += name.empty() ? std::string("@") : Quote(name);
+      out += "=" + FormatData(value) + "\r\n";
+    }
+  }
+  return out;
+}
+
+Status Load(Root root, Keys& keys) {
+  const std::filesystem::path file = StoreFile(root);
+  std::string bytes;
+  if (!fs::ReadFile(file, bytes)) {
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) return Status::IoError;
+    Parse({}, keys);
+    return Status::Ok;
+  }
+  return Parse(bytes, keys) ? Status::Ok : Status::Corrupt;
+}
+
+Status FromErrno(int err) { return (err == EACCES || err == EPERM || err == EROFS) ? Status::AccessDenied : Status::IoError; }
+
+// Runs `change` on the root's keys under the root's lock and saves the result
+// when it reports a change.
+template <typename Change>
+Status Modify(Root root, Change change) {
+  const std::filesystem::path file = StoreFile(root);
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec) return FromErrno(ec.value());
+  const std::string lockPath = file.string() + ".lock";
+  const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lock < 0) return FromErrno(errno);
+  while (::flock(lock, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      const int err = errno;
+      ::close(lock);
+      return FromErrno(err);
+    }
+  }
+  Keys keys;
+  Status status = Load(root, keys);
+  bool changed = false;
+  if (status == Status::Ok) status = change(keys, changed);
+  if (status == Status::Ok && changed) {
+    try {
+      fs::WriteFileAtomic(file, Serialize(keys));
+    } catch (const fs::Error&) {
+      status = ::access(file.parent_path().c_str(), W_OK) != 0 ? Status::AccessDenied : Status::IoError;
+    }
+  }
+  ::close(lock);  // releases the lock
+  return status;
+}
+
+}  // namespace
+
+std::optional<Root> RootFromName(std::string_view name) {
+  for (std::size_t i = 0; i < sizeof kRootNames / sizeof kRootNames[0]; ++i) {
+    if (EqualsNoCase(name, kRootNames[i])) return static_cast<Root>(i);
+  }
+  return std::nullopt;
+}
+
+const char* RootName(Root root) { return kRootNames[static_cast<std::size_t>(root)]; }
+
+std::filesystem::path StoreFile(Root root) {
+  const std::string file = std::string(RootName(root)) + ".reg";
+  {
+    std::lock_guard<std::mutex> hold(g_overrideLock);
+    if (g_override) return *g_override / file;
+  }
+  if (root == Root::LocalMachine) return fs::ConfigDirs().front() / "Quandor" / "registry" / file;
+  return fs::VendorConfigFolder() / "registry" / file;
+}
+
+bool KeyExists(Root root, const std::vector<std::string>& subKey) {
+  if (IsShellFoldersPrefix(root, subKey, false)) return true;
+  Keys keys;
+  if (Load(root, keys) != Status::Ok) return false;
+  return keys.count(JoinKey(subKey)) != 0;
+}
+
+Status CreateKey(Root root, const std::vector<std::string>& subKey, bool& created) {
+  created = false;
+  for (const std::string& part : subKey) {
+    if (part.empty() || part.find('\\') != std::string::npos) return Status::NotFound;
+  }
+  const std::string path = JoinKey(subKey);
+  return Modify(root, [&](Keys& keys, bool& changed) {
+    if (keys.count(path) == 0) {
+      AddWithParents(keys, path);
+      created = changed = true;
+    }
+    return Status::Ok;
+  });
+}
+
+Status GetValue(Root root, const std::vector<std::string>& subKey, std::string_view name, Value& out) {
+  Keys keys;
+  const Status status = Load(root, keys);
+  if (status != Status::Ok) return status;
+  const auto key = keys.find(JoinKey(subKey));
+  if (key != keys.end()) {
+    const auto value = key->second.find(name);
+    if (value != key->second.end()) {
+      out = value->second;
+      return Status::Ok;
+    }
+  }
+  if (IsShellFoldersPrefix(root, subKey, true) && EqualsNoCase(name, kCommonAppData)) {
+    out.type = kString;
+    out.data = fs::DataHome().string();
+    out.data.push_back('\0');
+    return Status::Ok;
+  }
+  return Status::NotFound;
+}
+
+Status SetValue(Root root, const std::vector<std::string>& subKey, std::string_view name, const Value& value) {
+  const std::string path = JoinKey(subKey);
+  const bool virtualKey = IsShellFoldersPrefix(root, subKey, false);
+  return Modify(root, [&](Keys& keys, bool& changed) {
+    auto key = keys.find(path);
+    if (key == keys.end()) {
+      if (!virtualKey) return Status::NotFound;
+      AddWithParents(keys, path);
+      key = keys.find(path);
+    }
+    auto existing = key->second.find(name);
+    if (existing != key->second.end()) {
+      existing->second = value;
+    } else {
+      key->second.emplace(std::string(name), value);
+    }
+    changed = true;
+    return Status::Ok;
+  });
+}
+
+ScopedStoreFolder::ScopedStoreFolder(std::filesystem::path folder) {
+  std::lock_guard<std::mutex> hold(g_overrideLock);
+  previous_ = g_override;
+  g_override = std::move(folder);
+}
+
+ScopedStoreFolder::~ScopedStoreFolder() {
+  std::lock_guard<std::mutex> hold(g_overrideLock);
+  g_override = previous_;
+}
+
+}  // namespace platform::registry

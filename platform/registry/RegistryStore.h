@@ -1,0 +1,77 @@
+// A file-backed stand-in for the Windows registry: one human-readable file per
+// root, keys and value names compared without regard to case, typed values kept
+// as bytes. Writes are serialised across processes by a lock file and land
+// atomically (temporary file, then rename), so concurrent writers lose nothing
+// and a reader never sees half a file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::registry {
+
+enum class Root { ClassesRoot, CurrentConfig, CurrentUser, DynData, LocalMachine, Users };
+
+// Value types, numbered as the registry numbers them.
+enum : std::uint32_t {
+  kNone = 0,
+  kString = 1,
+  kExpandString = 2,
+  kBinary = 3,
+  kDword = 4,
+  kDwordBigEndian = 5,
+  kLink = 6,
+  kMultiString = 7,
+};
+
+struct Value {
+  std::uint32_t type = kNone;
+  std::string data;  // the stored bytes; strings carry their terminating NUL
+};
+
+enum class Status {
+  Ok,
+  NotFound,      // no such key or value
+  AccessDenied,  // the root's file or folder cannot be written
+  Corrupt,       // the root's file cannot be parsed; it is left untouched
+  IoError,
+};
+
+// The root for one of the six full root names ("HKEY_CURRENT_USER"), compared
+// ignoring case. Short forms such as "HKCU" are not roots.
+std::optional<Root> RootFromName(std::string_view name);
+const char* RootName(Root root);
+
+// The file that holds a root. The local machine lives in the first machine-wide
+// configuration folder (often not writable: its writes then fail with
+// AccessDenied, as they would for an ordinary user); the others below the
+// user's configuration folder.
+std::filesystem::path StoreFile(Root root);
+
+// `subKey` is the path below the root, its parts without separators; empty
+// addresses the root itself.
+bool KeyExists(Root root, const std::vector<std::string>& subKey);
+// Creates the key and every missing parent; `created` tells whether it is new.
+Status CreateKey(Root root, const std::vector<std::string>& subKey, bool& created);
+Status GetValue(Root root, const std::vector<std::string>& subKey, std::string_view name, Value& out);
+// Writes into an existing key only, as the registry does.
+Status SetValue(Root root, const std::vector<std::string>& subKey, std::string_view name, const Value& value);
+
+// Points every root at files in one folder while the object lives (tests and
+// isolated runs); restores the previous location afterwards.
+class ScopedStoreFolder {
+ public:
+  explicit ScopedStoreFolder(std::filesystem::path folder);
+  ~ScopedStoreFolder();
+  ScopedStoreFolder(const ScopedStoreFolder&) = delete;
+  ScopedStoreFolder& operator=(const ScopedStoreFolder&) = delete;
+
+ private:
+  std::optional<std::filesystem::path> previous_;
+};
+
+}  // namespace platform::registry
