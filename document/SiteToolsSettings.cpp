@@ -1,0 +1,75 @@
+#include "document/SiteToolsSettings.h"
+
+SiteToolsSettings::SiteToolsSettings() { SetDefaults(); }
+
+void SiteToolsSettings::SetDefaults() {
+  field0.clear();
+  siteOutputDir.clear();
+  field8.clear();
+  field36.clear();
+  field64.clear();
+  field92.clear();
+  field120 = 1;
+  field124 = 1;
+  importKeepDuplicates = 1;
+  importSortItems = 0;
+  field136.clear();
+  sitemapXmlFile.clear();
+  sitemapXsltFile.clear();
+  field176.clear();
+  field180 = 1;
+  field184 = 3;
+  field188 = 0;
+  field192 = 0;
+  field196 = 1;
+  field200 = 0;
+  field204 = 1;
+  field208 = 1;
+  field212 = 0;
+  field216 = 1;
+  field220 = 20;
+  field224 = 3;
+  field228 = 1;
+  field232 = 0;
+  field236 = 0;
+  field240 = 0;
+  field244 = 0;
+  field248 = 1;
+  field252 = 1;
+  pageExtensions = "htm; html; asp; jsp; php; shtm; shtml; ehtml; cfm; stm; php3; php4; aspx; nsf; ";
+  field260.clear();
+  field288 = 1;
+  field292 = 1;
+  field296 = 0;
+  field300.clear();
+  field304 = 0;
+  field308 = 0;
+  field312 = 2;
+  field316 = -1;
+  archiveKind = 1;
+  field324 = 8;
+  field328 = 0;
+  field332.clear();
+  field336.clear();
+  field340.clear();
+  field344.clear();
+  field348 = 21;
+  field352.clear();
+  field356.clear();
+  field360 = 0;
+  field364 = 0;
+  field368.clear();
+  field372 = 1;
+  field376 = 0;
+  field380 = 0;
+  siteIndexPageNames.clear();
+  extraExtensions = "txt; ";
+  field416.clear();
+  field444.clear();
+  field472.clear();
+  sessionParameterNames.assign({"PHPSESSID"});
+  field528 = 0;
+  field532.clear();
+  field560.clear();
+  field616 = 0;
+}
