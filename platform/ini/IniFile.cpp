@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/fs/Files.h"
@@ -249,23 +250,32 @@ bool WriteValue(const std::filesystem::path& file, std::string_view section, std
 
 int SystemProfileInt(std::string_view section, std::string_view key, int fallback) {
   static std::mutex lock;
-  static bool cached = false;
+  static std::string cachedEnv;
   static std::filesystem::path cachedPath;
+  static bool cached = false;
   static struct timespec cachedTime {};
   static off_t cachedSize = -1;
   static IniFile cachedFile;
 
-  const std::filesystem::path path = fs::SystemProfilePath();
-  struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
+  // The location follows the environment; recomputing it on every call would
+  // cost more than the read, so it is kept while the variables stay the same.
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  std::string env = std::string(config ? config : "") + '\0' + (home ? home : "");
 
   std::lock_guard<std::mutex> hold(lock);
-  const bool fresh = cached && cachedPath == path && exists && cachedSize == st.st_size &&
-                     cachedTime.tv_sec == st.st_mtim.tv_sec && cachedTime.tv_nsec == st.st_mtim.tv_nsec;
+  if (env != cachedEnv || cachedPath.empty()) {
+    cachedEnv = std::move(env);
+    cachedPath = fs::SystemProfilePath();
+    cached = false;
+  }
+  struct stat st {};
+  const bool exists = ::stat(cachedPath.c_str(), &st) == 0;
+  const bool fresh = cached && exists && cachedSize == st.st_size && cachedTime.tv_sec == st.st_mtim.tv_sec &&
+                     cachedTime.tv_nsec == st.st_mtim.tv_nsec;
   if (!fresh) {
-    cachedFile = exists ? IniFile::Load(path) : IniFile();
+    cachedFile = exists ? IniFile::Load(cachedPath) : IniFile();
     cached = exists;
-    cachedPath = path;
     cachedSize = exists ? st.st_size : -1;
     cachedTime = exists ? st.st_mtim : timespec{};
   }

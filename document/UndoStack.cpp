@@ -1,0 +1,40 @@
+#include "document/UndoStack.h"
+
+#include "platform/ini/IniFile.h"
+
+std::size_t UndoStack::Limit() {
+  const int size = platform::ini::SystemProfileInt("Settings", "UndoSize", 200);
+  return size < 10 ? 10u : static_cast<std::size_t>(size);
+}
+
+void UndoStack::Record(std::unique_ptr<UndoEntry> entry) {
+  if (!entry || recording == 0) return;
+
+  if (entry->kind == UndoEntry::kValue && entry->stepStart != 0 && current_ != kNone) {
+    auto& last = *entries_[current_];
+    if (last.kind == UndoEntry::kValue) {
+      auto& previous = static_cast<UndoEntryValue&>(last);
+      auto& next = static_cast<UndoEntryValue&>(*entry);
+      if (previous.itemId == next.itemId && previous.name == next.name) {
+        previous.newValue = std::move(next.newValue);
+        return;
+      }
+    }
+  }
+
+  const std::size_t keep = current_ == kNone ? 0 : current_ + 1;
+  while (entries_.size() > keep) entries_.pop_back();
+
+  entries_.push_back(std::move(entry));
+  current_ = entries_.size() - 1;
+
+  if (entries_.size() > Limit() && current_ != 0) {
+    entries_.pop_front();
+    --current_;
+  }
+}
+
+void UndoStack::Clear() {
+  entries_.clear();
+  current_ = kNone;
+}

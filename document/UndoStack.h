@@ -1,0 +1,91 @@
+// The history of item edits: enough to invert each edit, with repeated edits
+// of one value folded into one entry and the length bounded by "UndoSize".
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "document/MenuItem.h"
+
+struct UndoEntry {
+  enum Kind : std::int32_t { kInsert = 0, kRemove = 1, kMove = 2, kValue = 3 };
+
+  UndoEntry(Kind k, bool start) : kind(k), stepStart(start ? 1 : 0) {}
+  virtual ~UndoEntry() = default;
+
+  std::int32_t kind;
+  std::int32_t stepStart;  // 1 on the first entry of one user action
+};
+
+// An inserted (kInsert) or removed (kRemove) item.
+struct UndoEntryItem : UndoEntry {
+  UndoEntryItem(Kind k, bool start, ItemId parent, std::int32_t pos, MenuItemData d, ItemId id)
+      : UndoEntry(k, start), parentId(parent), position(pos), data(std::move(d)), itemId(id) {}
+
+  ItemId parentId;
+  std::int32_t position;  // insert: the position as adjusted; remove: the index in the parent
+  MenuItemData data;
+  ItemId itemId;
+};
+
+struct UndoEntryMove : UndoEntry {
+  UndoEntryMove(bool start, ItemId oldParent, std::int32_t oldIdx, ItemId newParent, std::int32_t newPos,
+                MenuItemData d, ItemId id)
+      : UndoEntry(kMove, start),
+        oldParentId(oldParent),
+        oldIndex(oldIdx),
+        newParentId(newParent),
+        newPosition(newPos),
+        data(std::move(d)),
+        itemId(id) {}
+
+  ItemId oldParentId;
+  std::int32_t oldIndex;
+  ItemId newParentId;
+  std::int32_t newPosition;
+  MenuItemData data;
+  ItemId itemId;
+};
+
+// A changed text (empty name) or property.
+struct UndoEntryValue : UndoEntry {
+  UndoEntryValue(bool start, std::string n, std::string oldV, std::string newV, ItemId id)
+      : UndoEntry(kValue, start), name(std::move(n)), oldValue(std::move(oldV)), newValue(std::move(newV)), itemId(id) {}
+
+  std::string name;
+  std::string oldValue;
+  std::string newValue;
+  ItemId itemId;
+};
+
+class UndoStack {
+ public:
+  // Index meaning "no current entry".
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // 1: entries are kept; 0: handed-in entries are discarded. The document
+  // switches it off while it rebuilds the whole tree.
+  std::int32_t recording = 1;
+
+  // Takes the entry: discards it when not recording, folds a value change
+  // into the current entry when it continues one, else drops the redo tail,
+  // appends and trims the oldest entry beyond the depth limit.
+  void Record(std::unique_ptr<UndoEntry> entry);
+  void Clear();
+
+  // The depth limit: "UndoSize" of section "Settings" of the system profile
+  // (default 200), never below 10.
+  static std::size_t Limit();
+
+  std::size_t size() const { return entries_.size(); }
+  const UndoEntry& at(std::size_t i) const { return *entries_.at(i); }
+  // Index of the most recently recorded (or redone) entry, or kNone.
+  std::size_t current() const { return current_; }
+  void SetCurrent(std::size_t index) { current_ = index; }
+
+ private:
+  std::deque<std::unique_ptr<UndoEntry>> entries_;
+  std::size_t current_ = kNone;
+};
