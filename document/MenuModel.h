@@ -49,6 +49,14 @@ class MenuModel {
   // The sample menu, one undo step; `links` gives its items web addresses.
   void AddSampleItems(bool links, MenuTreeListener* listener, MenuViewState* viewState);
 
+  // Derives the per-level arrays and flags from the edited settings, applies
+  // defaults and limits, and completes the frame names; before the settings
+  // are saved or generated. Validating twice changes nothing more.
+  void ValidateSettings();
+  // The other way: derives the edited settings from the per-level arrays;
+  // after settings were read.
+  void NormalizeSettings();
+
   ItemId lastId = 1;  // the highest id handed out
   ItemMap items;
   UndoStack undo;
