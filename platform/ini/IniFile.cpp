@@ -132,6 +132,12 @@ std::vector<std::string> IniFile::KeyNames(std::string_view section) const {
   return names;
 }
 
+const std::vector<IniFile::Entry>& IniFile::Entries(std::string_view section) const {
+  static const std::vector<Entry> kNone;
+  const Section* s = FindSection(section);
+  return s != nullptr ? s->entries : kNone;
+}
+
 std::optional<std::string> ReadValue(const std::filesystem::path& file, std::string_view section,
                                      std::string_view key) {
   return IniFile::Load(file).Get(section, key);

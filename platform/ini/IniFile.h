@@ -14,6 +14,11 @@ namespace platform::ini {
 
 class IniFile {
  public:
+  struct Entry {
+    std::string key;
+    std::string value;
+  };
+
   // Never fails: lines that are neither a section, a key nor a comment are
   // ignored, as the Windows reader ignores them.
   static IniFile Parse(std::string_view bytes);
@@ -25,12 +30,11 @@ class IniFile {
   std::vector<std::string> SectionNames() const;
   // Key names of the first matching section, in file order.
   std::vector<std::string> KeyNames(std::string_view section) const;
+  // The keys of the first matching section with each line's own value, in
+  // file order (duplicates included); empty when there is no such section.
+  const std::vector<Entry>& Entries(std::string_view section) const;
 
  private:
-  struct Entry {
-    std::string key;
-    std::string value;
-  };
   struct Section {
     std::string name;
     std::vector<Entry> entries;
