@@ -246,6 +246,19 @@ bool CanRemove(ItemId id, const ItemMap& items) {
   return otherPlaceholder && !closesLevel;
 }
 
+void AddAncestorFolders(ItemId id, const ItemMap& items, MenuIdList& list) {
+  std::vector<ItemId> chain;
+  for (ItemId walk = id; walk != kNoItem && chain.size() <= items.size();) {
+    const MenuItem* item = GetItem(walk, items);
+    if (item == nullptr) break;
+    chain.push_back(walk);
+    walk = item->parent;
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (HasChildren(*it, items) && !list.Contains(*it)) list.Append(*it);
+  }
+}
+
 ItemId FindDepthFirst(ItemId start, const std::function<bool(ItemId, const ItemMap&)>& predicate,
                       const ItemMap& items) {
   std::vector<ItemId> pending{start};

@@ -48,6 +48,9 @@ bool HasRealChildren(const MenuItem& item, const ItemMap& items);
 // placeholder and the item is not the placeholder that closes its level.
 bool CanRemove(ItemId id, const ItemMap& items);
 inline bool IsRemovable(ItemId id, const ItemMap& items) { return CanRemove(id, items); }
+// Adds to an open-folder list the item's ancestors, root-most first, then the
+// item itself, each when it has children and is not yet listed.
+void AddAncestorFolders(ItemId id, const ItemMap& items, MenuIdList& list);
 // The first id in pre-order from `start` (itself first) that `predicate`
 // accepts, or kNoItem.
 ItemId FindDepthFirst(ItemId start, const std::function<bool(ItemId, const ItemMap&)>& predicate,

@@ -355,6 +355,20 @@ TEST_F(MenuTreeTest, ViewStateOpensOnlyTheBranchToTheCurrentItem) {
   EXPECT_EQ(fresh.GetCurrentId(), Find(model, "Sample folder 1"));
 }
 
+TEST_F(MenuTreeTest, AddAncestorFoldersOpensTheBranchRootFirst) {
+  MakeSample();
+  const ItemId f1 = Find(model, "Sample folder 1");
+  const ItemId sub = Find(model, "Subfolder");
+  const ItemId deep = Find(model, "Item opened in a new window");
+  MenuIdList open;
+  open.Append(sub);
+  MenuTree::AddAncestorFolders(deep, model.items, open);
+  EXPECT_EQ(open.ids(), (std::vector<ItemId>{sub, kRootId, f1, deep}));
+  MenuIdList none;
+  MenuTree::AddAncestorFolders(MenuTree::GetChild(deep, 0, model.items), model.items, none);
+  EXPECT_EQ(none.size(), 4u);  // the placeholder itself has no children
+}
+
 TEST_F(MenuTreeTest, SortIgnoresCaseAtEveryLevel) {
   model.Reset();
   const ItemId b = MenuTree::InsertItem(true, 0, Text("beta"), kRootId, -1, model, nullptr);

@@ -42,6 +42,14 @@ std::vector<std::string> RegistryKey::SubKeyParts() const {
   return std::vector<std::string>(parts_.begin() + 1, parts_.end());
 }
 
+void RegistryKey::SetRootName(const std::string& root) {
+  if (parts_.empty()) {
+    parts_.push_back(root);
+  } else {
+    parts_.front() = root;
+  }
+}
+
 bool RegistryKey::Exists() const {
   const auto root = GetRootKey();
   return root && reg::KeyExists(*root, SubKeyParts());

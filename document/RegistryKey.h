@@ -29,6 +29,10 @@ class RegistryKey {
   // The root for the first part, or nothing when it names none of the six roots.
   std::optional<platform::registry::Root> GetRootKey() const;
 
+  // Replaces the root part before use (a lookup that falls back from the
+  // current user to the local machine).
+  void SetRootName(const std::string& root);
+
   // True when the key can be opened; never throws.
   bool Exists() const;
   // Creates the key (or opens an existing one) and returns the disposition;

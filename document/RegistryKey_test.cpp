@@ -32,6 +32,15 @@ TEST(RegistryKeyTest, SplitsAndJoinsParts) {
   EXPECT_EQ(RegistryKey("HKEY_USERS").GetSubKey(), "");
 }
 
+TEST(RegistryKeyTest, RootCanBeReplaced) {
+  RegistryKey key("HKEY_CURRENT_USER\\Software\\Quandor");
+  key.SetRootName("HKEY_LOCAL_MACHINE");
+  EXPECT_EQ(key.GetPath(), "HKEY_LOCAL_MACHINE\\Software\\Quandor");
+  RegistryKey empty("");
+  empty.SetRootName("HKEY_USERS");
+  EXPECT_EQ(empty.GetPath(), "HKEY_USERS");
+}
+
 TEST(RegistryKeyTest, RootNamesIgnoreCaseButShortFormsAreNoRoot) {
   EXPECT_EQ(RegistryKey("hkey_local_machine\\X").GetRootKey(), reg::Root::LocalMachine);
   EXPECT_FALSE(RegistryKey("HKLM\\X").GetRootKey().has_value());
