@@ -1,0 +1,167 @@
+#include "document/MenuDocument.h"
+
+#include <boost/format.hpp>
+#include <filesystem>
+
+#include "document/HandOver.h"
+#include "document/MenuTree.h"
+#include "document/MenuViewState.h"
+#include "platform/fs/Files.h"
+
+namespace Menu {
+namespace {
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(platform::fs::ToNative(path), ec);
+}
+
+// Recording stays off while the document rebuilds the whole tree, so a fresh
+// document starts without history; it is switched back on on every path.
+class RecordingOff {
+ public:
+  explicit RecordingOff(MenuModel& model) : model_(model) { model_.undo.recording = 0; }
+  ~RecordingOff() { model_.undo.recording = 1; }
+  RecordingOff(const RecordingOff&) = delete;
+  RecordingOff& operator=(const RecordingOff&) = delete;
+
+ private:
+  MenuModel& model_;
+};
+
+}  // namespace
+
+Document::Exception::Exception(const std::string& message) : std::runtime_error("Document: " + message) {}
+
+Document::Exception::Exception(const std::string& message, const std::string& innerText)
+    : std::runtime_error("Document: " + message + "\n" + innerText) {}
+
+Document::Document() : model_(std::make_unique<MenuModel>()), binder_(options_, *model_) {
+  options_.BuildCatalogue();
+  SyncOptions(0);
+}
+
+void Document::ResetViewState() {
+  if (viewState_ == nullptr) return;
+  viewState_->expanded.RemoveAll();
+  viewState_->SelectTopLevelPlaceholder(*model_);
+}
+
+void Document::New() {
+  {
+    RecordingOff off(*model_);
+    model_->ResetItems();
+    model_->NormalizeSettings();
+    model_->AddSampleItems(true, &listener_, viewState_);
+    MenuTree::EnsurePlaceholders(kRootId, *model_, &listener_);
+    ResetViewState();
+  }
+  changed();
+}
+
+void Document::Clear() {
+  {
+    RecordingOff off(*model_);
+    model_->Reset();
+    model_->NormalizeSettings();
+    MenuTree::EnsurePlaceholders(kRootId, *model_, &listener_);
+    ResetViewState();
+  }
+  modified = false;
+}
+
+void Document::Open(const std::string& path) {
+  if (!FileExists(path)) throw Exception((boost::format("file does not exist \"%1%\"") % path).str());
+  throw Exception("menu files cannot be read by this build");
+}
+
+void Document::Save(const std::string& /*path*/) { throw Exception("menu files cannot be written by this build"); }
+
+void Document::ImportXml(const std::string& path) {
+  if (!FileExists(path)) throw Exception((boost::format("file does not exist \"%1%\"") % path).str());
+  throw Exception("XML structure files cannot be read by this build");
+}
+
+void Document::ExportXml(const std::string& /*path*/) {
+  throw Exception("XML structure files cannot be written by this build");
+}
+
+void Document::ImportSettings(const std::string& path) {
+  try {
+    ApplyHandOverFile(path, *model_, host_.mode);
+  } catch (const std::exception& e) {
+    throw Exception((boost::format("Cannot apply settings from \"%1%\"") % path).str(), e.what());
+  }
+}
+
+void Document::Fix(std::int32_t mode) {
+  switch (mode) {
+    case 0:
+      model_->NormalizeSettings();
+      break;
+    case 1:
+      model_->ValidateSettings();
+      break;
+    default:
+      throw Exception("Unknown fix mode");
+  }
+}
+
+bool Document::SaveScheme(const std::string& /*name*/) {
+  throw Exception("scheme files cannot be written by this build");
+}
+
+void Document::SyncOptions(std::int32_t direction) {
+  if (direction == 0) {
+    binder_.Store();
+  } else if (direction == 1) {
+    binder_.Load();
+  }
+}
+
+std::int32_t Document::GetOrientation() const {
+  switch (model_->settings.orientation) {
+    case 0:
+      return 1;
+    case 1:
+      return 2;
+    default:
+      throw Exception("invalid menu orientation");
+  }
+}
+
+void Document::SetOrientation(std::int32_t mode) {
+  std::int32_t& orientation = model_->settings.orientation;
+  if (mode == 0) {
+    orientation = orientation == 0 ? 1 : 0;
+  } else if (mode == 1) {
+    orientation = 1;
+  } else if (mode == 2) {
+    orientation = 0;
+  }
+  SyncOptions(1);
+}
+
+bool Document::HasSbs() const { return model_->settings.hasBitmapScheme == 1; }
+
+std::string Document::GetSbsName() const { return HasSbs() ? model_->settings.skinName + ".sbs" : std::string(); }
+
+void Document::SetSbsName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  model_->settings.skinName = name;
+}
+
+bool Document::IsEmpty() const {
+  const MenuItem* root = MenuTree::GetItem(kRootId, model_->items);
+  return root == nullptr || !MenuTree::HasRealChildren(*root, model_->items);
+}
+
+void Document::SetModified() {
+  modified = true;
+  changed();
+}
+
+}  // namespace Menu

@@ -1,0 +1,114 @@
+// The menu document: the one object through which the program works on a
+// menu. It owns the model and the scheme options bound to the model's
+// settings, announces every wholesale change through its change signal, and
+// offers the document-level operations.
+#pragma once
+
+#include <boost/signals2/signal.hpp>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "document/MenuModel.h"
+#include "document/MenuTreeListener.h"
+#include "document/SchemeOptionBinder.h"
+#include "document/SchemeOptionSet.h"
+
+class MenuViewState;
+
+namespace Menu {
+
+class Document {
+ public:
+  // "Document: " + message; a wrapped error's text follows on the next line.
+  class Exception : public std::runtime_error {
+   public:
+    explicit Exception(const std::string& message);
+    Exception(const std::string& message, const std::string& innerText);
+  };
+
+  // What a host program handed over: 2 for the "dreamweaver" host, else 0.
+  struct HostRecord {
+    std::int32_t mode = 0;
+    std::vector<std::string> texts;
+    std::string text1;
+    std::string text2;
+    std::string text3;
+  };
+
+  // Builds the option catalogue and stores its defaults into the settings.
+  Document();
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // The sample menu in place of the items; the settings stay. Fires the signal.
+  void New();
+  // An empty menu with default settings, not modified. Fires nothing.
+  void Clear();
+  // Replaces the document with a menu file's content, not modified; fires the
+  // signal. Throws Exception "file does not exist ..." before touching the
+  // model, and the reader's error for a damaged file (the document is then
+  // unchanged).
+  void Open(const std::string& path);
+  // Writes the menu file and clears the modified flag; throws on failure,
+  // leaving the old file and the flag as they were.
+  void Save(const std::string& path);
+  // Replaces the items with those of an XML structure file; fires the signal.
+  void ImportXml(const std::string& path);
+  void ExportXml(const std::string& path);
+  // Applies a hand-over INI file; Exception "Cannot apply settings from ..."
+  // wrapping whatever stopped it.
+  void ImportSettings(const std::string& path);
+  // 0 normalises the settings, 1 validates them; else Exception "Unknown fix mode".
+  void Fix(std::int32_t mode);
+  // Writes the settings as the named scheme in the schemes folder.
+  bool SaveScheme(const std::string& name);
+  // 0 stores the option values into the settings, 1 loads them from there.
+  void SyncOptions(std::int32_t direction);
+
+  // 1 horizontal, 2 vertical; Exception "invalid menu orientation" otherwise.
+  std::int32_t GetOrientation() const;
+  // 0 toggles, 1 vertical, 2 horizontal (numbered the other way round from
+  // GetOrientation); then reloads the options.
+  void SetOrientation(std::int32_t mode);
+
+  bool HasSbs() const;
+  // "<skin>.sbs" for a bitmap scheme, else empty.
+  std::string GetSbsName() const;
+  // The skin name from a file name or path, without folder and extension.
+  void SetSbsName(const std::string& path);
+
+  // True when the top level holds no real item.
+  bool IsEmpty() const;
+  // Marks the document changed and fires the signal.
+  void SetModified();
+
+  // The tree view's state, reset after every rebuild of the items. The view
+  // owns it and must detach (pass nothing) before it goes away.
+  void AttachViewState(MenuViewState* viewState) { viewState_ = viewState; }
+
+  MenuModel& GetModel() { return *model_; }
+  const MenuModel& GetModel() const { return *model_; }
+  MenuTreeListener& GetListener() { return listener_; }
+  SchemeOptionSet& GetOptions() { return options_; }
+  const HostRecord& GetHost() const { return host_; }
+
+  // Fired after New, Open, ImportXml and SetModified.
+  boost::signals2::signal<void()> changed;
+  // True when the document has unsaved changes.
+  bool modified = false;
+
+ private:
+  void ResetViewState();
+
+  std::unique_ptr<MenuModel> model_;
+  MenuTreeListener listener_;
+  MenuViewState* viewState_ = nullptr;
+  HostRecord host_;
+  SchemeOptionSet options_;
+  SchemeOptionBinder binder_;
+};
+
+}  // namespace Menu

@@ -1,0 +1,128 @@
+#include "document/MenuDocument.h"
+
+#include <gtest/gtest.h>
+
+#include "document/MenuTree.h"
+#include "document/MenuViewState.h"
+#include "platform/fs/Files.h"
+#include "platform/testing/Sandbox.h"
+
+namespace {
+
+std::string ErrorText(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no exception";
+}
+
+int CountPlaceholders(const ItemMap& items) {
+  int n = 0;
+  for (const auto& [id, item] : items) n += (id != kRootId && item.IsPlaceholder()) ? 1 : 0;
+  return n;
+}
+
+class MenuDocumentTest : public ::testing::Test {
+ protected:
+  MenuDocumentTest() {
+    doc.changed.connect([this] { ++signals; });
+  }
+  platform::testing::Sandbox sandbox;
+  Menu::Document doc;
+  int signals = 0;
+};
+
+TEST_F(MenuDocumentTest, ConstructionStoresTheOptionDefaults) {
+  const MenuSettings& s = doc.GetModel().settings;
+  EXPECT_EQ(s.popupMenuWidth, 150);
+  EXPECT_EQ(s.topFixedWidth, 0);
+  EXPECT_FALSE(doc.modified);
+  EXPECT_EQ(signals, 0);
+}
+
+TEST_F(MenuDocumentTest, NewGivesTheSampleMenuAndKeepsTheScheme) {
+  MenuViewState view;
+  doc.AttachViewState(&view);
+  doc.GetModel().settings.skinName = "Kept";
+  doc.New();
+  const MenuModel& m = doc.GetModel();
+  EXPECT_EQ(signals, 1);
+  EXPECT_EQ(m.settings.skinName, "Kept");
+  EXPECT_EQ(CountPlaceholders(m.items), 7);
+  EXPECT_EQ(m.items.size(), 14u);
+  EXPECT_EQ(m.undo.size(), 0u);
+  EXPECT_EQ(m.undo.recording, 1);
+  EXPECT_FALSE(doc.modified);
+  EXPECT_FALSE(doc.IsEmpty());
+  // The view points at the closing placeholder of the top level.
+  EXPECT_EQ(view.GetCurrentId(), m.items.at(kRootId).children.back());
+  EXPECT_TRUE(view.expanded.empty());
+}
+
+TEST_F(MenuDocumentTest, ClearGivesAnEmptyMenuWithoutSignal) {
+  doc.New();
+  doc.SetModified();
+  EXPECT_TRUE(doc.modified);
+  EXPECT_EQ(signals, 2);
+  doc.Clear();
+  EXPECT_EQ(signals, 2);
+  EXPECT_FALSE(doc.modified);
+  const MenuModel& m = doc.GetModel();
+  EXPECT_EQ(m.items.size(), 2u);
+  EXPECT_EQ(CountPlaceholders(m.items), 1);
+  EXPECT_TRUE(doc.IsEmpty());
+  EXPECT_EQ(m.settings.outputFileName, "menu.htm");
+}
+
+TEST_F(MenuDocumentTest, OrientationNumbersTheOtherWayRound) {
+  doc.GetModel().settings.orientation = 0;
+  EXPECT_EQ(doc.GetOrientation(), 1);
+  doc.SetOrientation(0);
+  EXPECT_EQ(doc.GetModel().settings.orientation, 1);
+  doc.SetOrientation(0);
+  EXPECT_EQ(doc.GetModel().settings.orientation, 0);
+  doc.SetOrientation(doc.GetOrientation());  // 1 means vertical when set
+  EXPECT_EQ(doc.GetOrientation(), 2);
+  // The options follow the settings.
+  EXPECT_EQ(doc.GetOptions().Find({"Top-level menu", "Menu orientation"})->GetText(), "gi1944=1");
+  doc.GetModel().settings.orientation = 7;
+  EXPECT_EQ(ErrorText([&] { doc.GetOrientation(); }), "Document: invalid menu orientation");
+  doc.SetOrientation(0);
+  EXPECT_EQ(doc.GetModel().settings.orientation, 0);
+}
+
+TEST_F(MenuDocumentTest, ErrorTexts) {
+  EXPECT_EQ(ErrorText([&] { doc.Fix(2); }), "Document: Unknown fix mode");
+  const std::string missing = (sandbox.path() / "missing.tws").string();
+  doc.New();
+  const std::size_t before = doc.GetModel().items.size();
+  EXPECT_EQ(ErrorText([&] { doc.Open(missing); }), "Document: file does not exist \"" + missing + "\"");
+  EXPECT_EQ(ErrorText([&] { doc.ImportXml(missing); }), "Document: file does not exist \"" + missing + "\"");
+  EXPECT_EQ(doc.GetModel().items.size(), before);
+
+  const auto ini = sandbox.path() / "temp.ini";
+  platform::fs::WriteFileAtomic(ini, "[Output]\r\nObjectNumber=x\r\n");
+  const std::string text = ErrorText([&] { doc.ImportSettings(ini.string()); });
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Document: Cannot apply settings from \"" + ini.string() + "\"");
+  EXPECT_EQ(text.substr(text.find('\n') + 1), "bad lexical cast: source type value could not be interpreted as target");
+}
+
+TEST_F(MenuDocumentTest, HostModeAndBitmapSchemeName) {
+  const auto ini = sandbox.path() / "temp.ini";
+  platform::fs::WriteFileAtomic(ini, "[General]\r\nMode=DreamWeaver\r\n");
+  doc.ImportSettings(ini.string());
+  EXPECT_EQ(doc.GetHost().mode, 2);
+
+  doc.SetSbsName("C:\\Schemes\\Hor_BarH.sbs");
+  EXPECT_EQ(doc.GetModel().settings.skinName, "Hor_BarH");
+  EXPECT_EQ(doc.GetSbsName(), "");
+  doc.GetModel().settings.hasBitmapScheme = 1;
+  EXPECT_TRUE(doc.HasSbs());
+  EXPECT_EQ(doc.GetSbsName(), "Hor_BarH.sbs");
+  doc.SetSbsName("/srv/schemes/plain");
+  EXPECT_EQ(doc.GetModel().settings.skinName, "plain");
+}
+
+}  // namespace
