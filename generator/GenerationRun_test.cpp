@@ -145,6 +145,11 @@ TEST(GenerationRunTest, BadOutputFoldersFailWithoutTouchingTheGoodPage) {
     EXPECT_TRUE(run.log.Contains("Error: could not create " + run.model.settings.outputDir));
     EXPECT_EQ(run.log.Lines().back(), "Errors encountered");
     EXPECT_EQ(ReadBytes(run.box.path() / "blocked"), "file");
+
+    // A drive path of a document made on Windows.
+    run.model.settings.outputDir = "C:\\Web";
+    EXPECT_FALSE(OutputCreator::Generate(true, run.model));
+    EXPECT_TRUE(run.log.Contains("Error: could not create C:\\Web"));
   }
   {
     // The include file cannot be written: no page replaces the good one.

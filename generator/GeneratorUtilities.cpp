@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/text/CodePage.h"
@@ -19,6 +20,16 @@ using platform::text::FoldAscii;
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A drive path ("C:\web") kept in a document made on Windows names no folder
+// here; taken as a relative path it would land below whatever the current
+// directory is, so the file operations refuse it like a missing file.
+std::optional<stdfs::path> FsPath(std::string_view path) {
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
+  if (path.empty() || drive) return std::nullopt;
+  return ToNative(path);
+}
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
@@ -58,8 +69,10 @@ struct FolderEntry {
 // nothing below a link to a folder is ever visited.
 std::vector<FolderEntry> ListFolder(const std::string& folder) {
   std::vector<FolderEntry> entries;
+  const std::optional<stdfs::path> native = FsPath(folder);
+  if (!native) return entries;
   std::error_code ec;
-  stdfs::directory_iterator it(ToNative(folder), ec), end;
+  stdfs::directory_iterator it(*native, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     std::error_code sec;
     const stdfs::file_status status = it->symlink_status(sec);
@@ -82,34 +95,38 @@ std::string JoinFs(const std::string& folder, const std::string& name) {
 
 bool ReadTextFile(const std::string& path, std::string& text) {
   text.clear();
-  return !path.empty() && platform::fs::ReadTextFile(ToNative(path), text);
+  const std::optional<stdfs::path> native = FsPath(path);
+  return native && platform::fs::ReadTextFile(*native, text);
 }
 
 bool WriteTextFile(const std::string& path, std::string_view text) {
-  return !path.empty() && platform::fs::WriteTextFile(ToNative(path), text);
+  const std::optional<stdfs::path> native = FsPath(path);
+  return native && platform::fs::WriteTextFile(*native, text);
 }
 
 bool FileExists(const std::string& path) {
-  if (path.empty()) return false;
-  const auto when = platform::fs::ModificationTime(ToNative(path));
+  const std::optional<stdfs::path> native = FsPath(path);
+  if (!native) return false;
+  const auto when = platform::fs::ModificationTime(*native);
   // 1901-01-01 00:00:00 UTC: the first moment of a calendar year after 1900.
   constexpr std::int64_t kYear1901 = -2177452800;
   return when && std::chrono::duration_cast<std::chrono::seconds>(when->time_since_epoch()).count() >= kYear1901;
 }
 
 bool MakeFileWritable(const std::string& path) {
-  if (path.empty()) return false;
+  const std::optional<stdfs::path> native = FsPath(path);
   std::error_code ec;
-  const stdfs::path native = ToNative(path);
-  if (!stdfs::exists(native, ec)) return false;
-  stdfs::permissions(native, stdfs::perms::owner_write, stdfs::perm_options::add, ec);
+  if (!native || !stdfs::exists(*native, ec)) return false;
+  stdfs::permissions(*native, stdfs::perms::owner_write, stdfs::perm_options::add, ec);
   return true;
 }
 
 bool CopyFileOver(const std::string& source, const std::string& destination) {
-  if (source.empty() || destination.empty()) return false;
+  const std::optional<stdfs::path> from = FsPath(source);
+  const std::optional<stdfs::path> to = FsPath(destination);
+  if (!from || !to) return false;
   try {
-    platform::fs::CopyFileAtomic(ToNative(source), ToNative(destination));
+    platform::fs::CopyFileAtomic(*from, *to);
     return true;
   } catch (const platform::fs::Error&) {
     return false;
@@ -118,10 +135,11 @@ bool CopyFileOver(const std::string& source, const std::string& destination) {
 
 bool CreateFolderPath(const std::string& folder) {
   if (folder.empty()) return true;
-  const stdfs::path native = ToNative(folder);
+  const std::optional<stdfs::path> native = FsPath(folder);
+  if (!native) return false;
   std::error_code ec;
-  stdfs::create_directories(native, ec);
-  return stdfs::is_directory(native, ec);
+  stdfs::create_directories(*native, ec);
+  return stdfs::is_directory(*native, ec);
 }
 
 void DeleteFolderFiles(const std::string& folder, std::string_view pattern, bool recursive) {

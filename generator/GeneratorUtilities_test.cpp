@@ -158,6 +158,17 @@ TEST(GeneratorUtilitiesTest, FoldersAreCreatedWithParentsUnlessAFileStandsInTheW
   WriteBytes(box.path() / "file", "x");
   EXPECT_FALSE(CreateFolderPath((box.path() / "file" / "sub").string()));
   EXPECT_EQ(ReadBytes(box.path() / "file"), "x");
+
+  // A Windows drive path names nothing here, and must not become a folder
+  // below the current directory.
+  const fs::path cwd = fs::current_path();
+  fs::current_path(box.path());
+  EXPECT_FALSE(CreateFolderPath("C:\\Web\\menu"));
+  EXPECT_FALSE(WriteTextFile("c:\\page.htm", "x"));
+  EXPECT_FALSE(FileExists("C:"));
+  fs::current_path(cwd);
+  EXPECT_FALSE(fs::exists(box.path() / "C:"));
+  EXPECT_FALSE(fs::exists(box.path() / "c:"));
 }
 
 TEST(GeneratorUtilitiesTest, DeleteFolderFilesNeverFollowsLinks) {
