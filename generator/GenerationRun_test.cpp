@@ -5,7 +5,7 @@
 #include "document/MenuModel.h"
 #include "generator/GenerationLog.h"
 #include "generator/GeneratorTesting.h"
-#include "generator/OutputCreator.h"
+#include "generator/Generator.h"
 #include "platform/ui/UiService.h"
 
 namespace {
