@@ -106,22 +106,33 @@ Path TempRoot() {
   return Path("/tmp");
 }
 
-TempFolder::TempFolder(const Path& parent, const std::string& prefix, const std::string& suffix) {
+Path MakeUniqueFolder(const Path& parent, const std::string& prefix, const std::string& suffix) {
   std::error_code ec;
   std::filesystem::create_directories(parent, ec);
   if (ec) throw Error("cannot create folder \"" + parent.string() + "\": " + ec.message());
   for (int attempt = 0; attempt < 1000; ++attempt) {
     Path candidate = parent / (prefix + std::to_string(NextRandom()) + suffix);
-    if (::mkdir(candidate.c_str(), 0700) == 0) {
-      path_ = std::move(candidate);
-      return;
-    }
+    if (::mkdir(candidate.c_str(), 0700) == 0) return candidate;
     if (errno != EEXIST) {
       throw Error("cannot create folder \"" + candidate.string() + "\": " + Reason(errno));
     }
   }
   throw Error("cannot create a unique folder in \"" + parent.string() + "\"");
 }
+
+Path MakeUniqueFile(const Path& folder, const std::string& prefix) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) throw Error("cannot create folder \"" + folder.string() + "\": " + ec.message());
+  std::string pattern = (folder / (prefix + "XXXXXX")).string();
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) throw Error("cannot create a file in \"" + folder.string() + "\": " + Reason(errno));
+  ::close(fd);
+  return Path(pattern);
+}
+
+TempFolder::TempFolder(const Path& parent, const std::string& prefix, const std::string& suffix)
+    : path_(MakeUniqueFolder(parent, prefix, suffix)) {}
 
 TempFolder::~TempFolder() {
   if (!path_.empty()) {
@@ -142,6 +153,27 @@ TempFolder& TempFolder::operator=(TempFolder&& other) noexcept {
     other.path_.clear();
   }
   return *this;
+}
+
+std::optional<std::chrono::system_clock::time_point> ModificationTime(const Path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  const auto since = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+  return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
+}
+
+bool SetModificationTime(const Path& path, std::chrono::system_clock::time_point when) {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(ns / 1000000000);
+  times[1].tv_nsec = static_cast<long>(ns % 1000000000);
+  if (times[1].tv_nsec < 0) {
+    times[1].tv_nsec += 1000000000;
+    times[1].tv_sec -= 1;
+  }
+  return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
 bool ReadFile(const Path& path, std::string& out) {
@@ -223,6 +255,12 @@ void WriteFileAtomic(const Path& path, std::string_view bytes) {
     ::unlink(temp.c_str());
     throw Error("cannot write \"" + path.string() + "\": " + Reason(err));
   }
+}
+
+void CopyFileAtomic(const Path& from, const Path& to) {
+  std::string bytes;
+  if (!ReadFile(from, bytes)) throw Error("cannot read \"" + from.string() + "\"");
+  WriteFileAtomic(to, bytes);
 }
 
 std::string ToCrLf(std::string_view text) {

@@ -3,6 +3,7 @@
 // program's files.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -36,6 +37,15 @@ Path ResolveNoCase(const Path& path);
 // The system temporary folder ($TMPDIR or /tmp).
 Path TempRoot();
 
+// Makes `parent` (with its parents) and then a new folder in it named
+// `prefix` + a random decimal number + `suffix`, never one that existed
+// before; throws Error on failure. The folder stays when the caller is done.
+Path MakeUniqueFolder(const Path& parent, const std::string& prefix, const std::string& suffix = "");
+
+// Makes `folder` (with its parents) and then a new empty file in it named
+// `prefix` + random characters, never one that existed before; throws Error.
+Path MakeUniqueFile(const Path& folder, const std::string& prefix);
+
 // A folder created exclusively (never one that existed before) and removed with
 // everything below it when the object goes away.
 class TempFolder {
@@ -55,6 +65,12 @@ class TempFolder {
   Path path_;
 };
 
+// The modification time of a file or folder (links followed); nothing when
+// its status cannot be read.
+std::optional<std::chrono::system_clock::time_point> ModificationTime(const Path& path);
+// Sets the modification time; false when it cannot be set.
+bool SetModificationTime(const Path& path, std::chrono::system_clock::time_point when);
+
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadFile(const Path& path, std::string& out);
 
@@ -63,6 +79,10 @@ bool ReadFile(const Path& path, std::string& out);
 // content survives any failure. A symbolic link is followed and its target
 // replaced. Throws Error naming the file and the reason.
 void WriteFileAtomic(const Path& path, std::string_view bytes);
+
+// Replaces `to` with a copy of the regular file `from` the way
+// WriteFileAtomic replaces a file; throws Error naming the file and the reason.
+void CopyFileAtomic(const Path& from, const Path& to);
 
 // Text as the Windows program wrote it: every LF not already preceded by CR
 // becomes CR LF.

@@ -10,7 +10,8 @@ namespace platform::text {
 std::string ToUtf8(std::string_view bytes, unsigned codePage) {
   if (codePage == 0) codePage = kDefaultCodePage;
   if (codePage == 65001) return std::string(bytes);
-  const std::string from = "CP" + std::to_string(codePage);
+  // 1200 is the Windows name of UTF-16 little-endian text.
+  const std::string from = codePage == 1200 ? std::string("UTF-16LE") : "CP" + std::to_string(codePage);
   iconv_t cd = ::iconv_open("UTF-8", from.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     // Unknown code page: keep ASCII, mark the rest.

@@ -31,6 +31,13 @@ class UiService {
   // Asks the main window of the user-interface thread to close; nothing when
   // there is no window.
   virtual void PostCloseMainWindow() = 0;
+  // Dispatches the events waiting for the user interface, and with `idle`
+  // also runs its idle work; false when the user asked the program to quit.
+  // Without a window there is nothing to dispatch.
+  virtual bool PumpEvents(bool idle) {
+    (void)idle;
+    return true;
+  }
 };
 
 // Prints "caption: text" to stderr and answers with the box's default.

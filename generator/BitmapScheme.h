@@ -1,0 +1,42 @@
+// Reading a bitmap scheme: the ".sbs" INI file beside a skin's pictures that
+// names the picture of each part of the bar and the pop-ups, with their sizes
+// and the hover type. A missing file or key reads as empty text or the default.
+#pragma once
+
+#include <array>
+#include <string>
+
+struct MenuSettings;
+
+// The picture names of section "BitmapPaths", in this order. The first seven
+// are the backgrounds numbered 0 to 6.
+constexpr std::array<const char*, 12> kBitmapPathKeys = {
+    "TopLevelOpen",      "TopLevelItem",       "TopLevelSeparator",        "TopLevelClose",
+    "PopupOpen",         "PopupItem",          "PopupClose",               "TopLevelOpenHover",
+    "TopLevelCloseHover", "TopLevelItemHover", "TopLevelSeparatorLeftHover", "TopLevelSeparatorRightHover"};
+
+struct BitmapSchemeMetrics {
+  std::array<std::string, 12> paths;  // in the order of kBitmapPathKeys
+  int topLevelItemWidth = 0;
+  int popupItemWidth = 0;
+  int topLevelItemHeight = 0;
+};
+
+// `sbsName` is the skin name followed by ".sbs". The file is the one in the
+// program's graphics folder when it is there and not empty, else the one in
+// its schemes folder. Texts keep at most 19 bytes.
+void ReadSbsInt(const std::string& sbsName, const std::string& section, const std::string& key, int& value,
+                int fallback);
+void ReadSbsString(const std::string& sbsName, const std::string& section, const std::string& key,
+                   std::string& value);
+// The picture names (at most 254 bytes each) and the three sizes, read from
+// the schemes folder only.
+void LoadBitmapSchemeMetrics(const std::string& sbsName, BitmapSchemeMetrics& metrics);
+// 1 "Simple", 2 "Advanced", else 0; then `topGenerationMethod` 1 turns 0
+// into 1 and 2 turns every type into 0.
+int GetBitmapHoverType(const MenuSettings& settings);
+// The top-level items are drawn as pictures.
+bool IsBitmapTopLevel(const MenuSettings& settings);
+// The pop-ups can use the scheme's backgrounds: the option is on and the
+// scheme names a "PopupItem" picture.
+bool HasPopupBitmaps(const MenuSettings& settings);

@@ -1,0 +1,266 @@
+// The generation run, the preview, and the stand-alone page.
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+
+#include "document/MenuModel.h"
+#include "document/QuietMode.h"
+#include "generator/GenerationLog.h"
+#include "generator/GeneratorUtilities.h"
+#include "generator/MenuBackEnd.h"
+#include "generator/OutputCreator.h"
+#include "platform/text/NoCase.h"
+
+namespace {
+
+constexpr char kDefaultPreviewName[] = "preview";
+
+std::atomic<bool> g_previewBusy{false};
+std::mutex g_previewNameLock;
+std::string g_previewName = kDefaultPreviewName;
+
+std::string JoinFs(const std::string& folder, const std::string& name) {
+  return JoinPath(folder, name, PathSeparator::Slash);
+}
+
+
+// The name of the content frame of a frameset.
+std::string ContentFrameName(const MenuSettings& s) {
+  std::string name;
+  if (!platform::text::EqualsNoCase(s.topFrame, s.popupFrame)) {
+    name = s.popupFrame;
+  } else if (!s.targetFrame.empty() && s.targetFrame != s.topFrame) {
+    name = s.targetFrame;
+  } else {
+    name = "contentFrame";
+  }
+  for (const char* reserved : {"_blank", "_parent", "_top", "_self"}) {
+    if (platform::text::EqualsNoCase(name, reserved)) return "contentFrame";
+  }
+  return name;
+}
+
+std::string PageText(const std::string& headCode, const std::string& bodyCode) {
+  std::string page;
+  page.reserve(headCode.size() + bodyCode.size() + 256);
+  page +=
+      "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" \"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\n"
+      "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\">\n"
+      "<head>\n";
+  page += headCode;
+  if (headCode.empty()) page += "<title></title>\n";
+  page += "</head>\n<body>\n";
+  page += bodyCode;
+  page += "</body>\n</html>\n";
+  return page;
+}
+
+bool WriteOrLog(const std::string& path, const std::string& text) {
+  if (WriteTextFile(path, text)) return true;
+  WriteGenerationLog("Error: could not create " + path);
+  return false;
+}
+
+bool CheckOutputFileName(const MenuSettings& s) {
+  if (IsPlainFileName(s.outputFileName)) return true;
+  WriteGenerationLog("Error: Invalid output file name: " + s.outputFileName);
+  return false;
+}
+
+bool Run(const std::string& targetPath, bool preview, bool noMessage, MenuModel& model) {
+  const MenuSettings& s = model.settings;
+  if (!CheckOutputFileName(s)) return false;
+  const bool temporary = s.outputDirEmpty != 0;
+  // Removed on every path, failures and exceptions included.
+  std::optional<platform::fs::TempFolder> tempFolder;
+  std::string page;
+  if (temporary) {
+    try {
+      tempFolder.emplace(CreateUniqueTempFolder(GetTempFolder()));
+    } catch (const platform::fs::Error&) {
+      WriteGenerationLog("Error: could not create " + JoinFs(GetTempFolder(), "KVTemp"));
+      return false;
+    }
+    page = JoinFs(tempFolder->path().string(), GetFileNamePart(targetPath));
+  } else {
+    page = targetPath;
+    const std::string folder = GetFolderPart(page);
+    if (!CreateFolderPath(folder)) {
+      WriteGenerationLog("Error: could not create " + folder);
+      return false;
+    }
+  }
+
+  std::string headCode;
+  std::string bodyCode;
+  if (!OutputCreator::WriteMenuOutput(preview, noMessage, true, model, headCode, bodyCode)) return false;
+  if (!temporary) WriteGenerationLog("Creating file: " + page);
+
+  if (s.insertionPoint >= 0 && !s.templateText.empty()) {
+    char markerId[48];
+    std::snprintf(markerId, sizeof markerId, "QUANDOR-TWS-%d-CODE-", static_cast<int>(s.objectNumber));
+    return CurrentMenuBackEnd().InsertIntoTemplate(false, page, headCode, bodyCode, markerId, model);
+  }
+  if (!s.templateText.empty()) {
+    WriteGenerationLog(
+        "Error: Insertion point for the menu is undefined. In order to set the insertion point, go to the "
+        "template window, change 'Item being set' to 'Insertion Point' and click anywhere within the HTML code.");
+    return false;
+  }
+  return OutputCreator::WriteIndexPage(false, page, headCode, bodyCode, model);
+}
+
+}  // namespace
+
+const std::string& GetProductName() {
+  static const std::string name = "Tarnwick Studio";
+  return name;
+}
+
+std::string GetProcessTempFolder() {
+  static std::mutex lock;
+  static std::string folder;
+  std::lock_guard<std::mutex> hold(lock);
+  if (folder.empty()) {
+    // A folder of this process alone: made new, never one that already existed.
+    try {
+      folder = platform::fs::MakeUniqueFolder(platform::fs::ToNative(JoinFs(GetTempFolder(), GetProductName())), "")
+                   .string();
+    } catch (const platform::fs::Error&) {
+      return std::string();
+    }
+  }
+  return folder;
+}
+
+std::string GetPreviewFolder() {
+  const std::string base = GetProcessTempFolder();
+  if (base.empty()) return std::string();
+  std::string name;
+  {
+    std::lock_guard<std::mutex> hold(g_previewNameLock);
+    name = g_previewName;
+  }
+  const std::string folder = JoinFs(base, name);
+  return CreateFolderPath(folder) ? folder : std::string();
+}
+
+bool SetPreviewFolderName(const std::string& name, bool deleteCurrent) {
+  if (!IsPlainFileName(name)) return false;
+  std::lock_guard<std::mutex> hold(g_previewNameLock);
+  if (deleteCurrent) {
+    const std::string base = GetProcessTempFolder();
+    if (!base.empty()) {
+      // remove_all never follows links, so nothing outside the folder goes.
+      std::error_code ec;
+      std::filesystem::remove_all(platform::fs::ToNative(JoinFs(base, g_previewName)), ec);
+    }
+  }
+  g_previewName = name;
+  return true;
+}
+
+void ResetPreviewFolderName() {
+  std::lock_guard<std::mutex> hold(g_previewNameLock);
+  g_previewName = kDefaultPreviewName;
+}
+
+std::string GetPreviewPageName() { return "index.htm"; }
+
+namespace OutputCreator {
+
+bool MayReplaceFile(const std::string& path) {
+  if (!FileExists(path)) return true;
+  return ShowMessageBox("File " + path +
+                            " already exists.\nDo you want to replace this file?\n(You may change the name of the "
+                            "site map file in Options/Output.)",
+                        GetProductName(), platform::ui::Buttons::YesNo, platform::ui::Icon::Question,
+                        platform::ui::Answer::Yes) != platform::ui::Answer::No;
+}
+
+bool Generate(bool noMessage, MenuModel& model) {
+  const std::string target = JoinFs(model.settings.outputDir, model.settings.outputFileName);
+  return RunGeneration(target, false, noMessage, model);
+}
+
+bool RunGeneration(const std::string& targetPath, bool preview, bool noMessage, MenuModel& model) {
+  WriteGenerationLog("----------Generating----------");
+  bool result = false;
+  try {
+    result = Run(targetPath, preview, noMessage, model);
+  } catch (...) {
+    WriteGenerationLog("Errors encountered");
+    throw;
+  }
+  WriteGenerationLog(result ? "Generation completed. " : "Errors encountered");
+  return result;
+}
+
+bool GeneratePreview(MenuModel& model) {
+  bool idle = false;
+  if (!g_previewBusy.compare_exchange_strong(idle, true)) return false;
+  MenuSettings& s = model.settings;
+  // Restores what the preview changes, whatever way it ends.
+  struct Restore {
+    MenuSettings& settings;
+    std::int32_t includeKind;
+    std::int32_t scriptLanguage;
+    ~Restore() {
+      settings.includeKind = includeKind;
+      settings.scriptLanguage = scriptLanguage;
+      g_previewBusy.store(false);
+    }
+  } restore{s, s.includeKind, s.scriptLanguage};
+
+  const std::string folder = GetPreviewFolder();
+  if (folder.empty()) {
+    WriteGenerationLog("Error: could not create " + JoinFs(GetTempFolder(), GetProductName()));
+    return false;
+  }
+  const std::string page = JoinFs(folder, GetPreviewPageName());
+  s.includeKind = kIncludeNone;
+  if (s.scriptLanguage != 0 && s.scriptLanguage != 1) s.scriptLanguage = 1;
+  std::string headCode;
+  std::string bodyCode;
+  WriteMenuOutput(true, true, true, model, headCode, bodyCode);
+  return WriteIndexPage(true, page, headCode, bodyCode, model);
+}
+
+bool WriteIndexPage(bool preview, const std::string& pagePath, const std::string& headCode,
+                    const std::string& bodyCode, const MenuModel& model) {
+  const MenuSettings& s = model.settings;
+  if (!IsQuietMode() && s.outputDirEmpty == 0 && !preview && !MayReplaceFile(pagePath)) {
+    WriteGenerationLog("Error: could not create " + pagePath);
+    return false;
+  }
+  const std::string page = PageText(headCode, bodyCode);
+  if (s.generateFrameset == 0) return WriteOrLog(pagePath, page);
+
+  const std::string title = GetFileTitle(GetFileNamePart(pagePath));
+  const std::string folder = GetFolderPart(pagePath);
+  const std::string contentFrame = ContentFrameName(s);
+  const std::string menuPageName = title + "_" + s.topFrame + ".htm";
+  const std::string contentPageName = title + "_" + contentFrame + ".htm";
+  const std::string menuPage = JoinFs(folder, menuPageName);
+  const std::string contentPage = JoinFs(folder, contentPageName);
+  // Frame names become file names: they must not lead out of the folder.
+  for (const std::string* name : {&menuPageName, &contentPageName}) {
+    if (!IsPlainFileName(*name)) {
+      WriteGenerationLog("Error: could not create " + JoinFs(folder, *name));
+      return false;
+    }
+  }
+  WriteGenerationLog("Creating file: " + menuPage);
+  const std::string frameset = std::string("<frameset ") + (s.orientation != 0 ? "cols='200,*'" : "rows='80,*'") +
+                               ">\n" + "<frame name='" + s.topFrame + "' src='" + menuPageName + "'>\n" +
+                               "<frame name='" + contentFrame + "' src='" + contentPageName + "'>\n" +
+                               "</frameset>\n";
+  WriteGenerationLog("Creating file: " + contentPage);
+  // The frameset goes last, so that it never points at pages that failed.
+  return WriteOrLog(menuPage, page) && WriteOrLog(contentPage, "<html>\n<body>\n</body>\n</html>\n") &&
+         WriteOrLog(pagePath, frameset);
+}
+
+}  // namespace OutputCreator

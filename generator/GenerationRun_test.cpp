@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "document/MenuModel.h"
+#include "generator/GenerationLog.h"
+#include "generator/GeneratorTesting.h"
+#include "generator/Generator.h"
+#include "platform/ui/UiService.h"
+
+namespace {
+
+using namespace generator_testing;
+namespace stdfs = std::filesystem;
+
+TEST(IndexPageTest, StandAlonePageAndFramesetMatchTheirGoldenFiles) {
+  GeneratorRun run;
+  const std::string page = (run.site / "index.html").string();
+  ASSERT_TRUE(OutputCreator::WriteIndexPage(false, page, "", FakeMenuCode(), run.model));
+  EXPECT_TRUE(MatchesGolden(ReadBytes(page), "standalone-page.htm"));
+
+  // A head code stands in place of the empty title.
+  ASSERT_TRUE(OutputCreator::WriteIndexPage(false, page, "<title>T</title>\n", "", run.model));
+  EXPECT_NE(ReadBytes(page).find("<head>\r\n<title>T</title>\r\n</head>\r\n<body>\r\n</body>"), std::string::npos);
+
+  MenuSettings& s = run.model.settings;
+  s.generateFrameset = 1;
+  s.orientation = 1;
+  s.topFrame = "menu";
+  s.popupFrame = "content";
+  ASSERT_TRUE(OutputCreator::WriteIndexPage(false, page, "", FakeMenuCode(), run.model));
+  EXPECT_TRUE(MatchesGolden(ReadBytes(page), "frameset.htm"));
+  EXPECT_TRUE(MatchesGolden(ReadBytes(run.site / "index_menu.htm"), "standalone-page.htm"));
+  EXPECT_EQ(ReadBytes(run.site / "index_content.htm"), "<html>\r\n<body>\r\n</body>\r\n</html>\r\n");
+  EXPECT_TRUE(run.log.Contains("Creating file: " + (run.site / "index_menu.htm").string()));
+  EXPECT_TRUE(run.log.Contains("Creating file: " + (run.site / "index_content.htm").string()));
+}
+
+TEST(IndexPageTest, ContentFrameNameAndLayout) {
+  struct Case {
+    const char* top;
+    const char* popup;
+    const char* target;
+    int orientation;
+    const char* want;
+  };
+  for (const Case& c : {
+           Case{"menu", "content", "", 0, "<frameset rows='80,*'>\r\n<frame name='menu' src='p_menu.htm'>\r\n"
+                                          "<frame name='content' src='p_content.htm'>\r\n</frameset>\r\n"},
+           Case{"menu", "MENU", "main", 1, "<frame name='main' src='p_main.htm'>"},
+           Case{"menu", "menu", "menu", 1, "<frame name='contentFrame' src='p_contentFrame.htm'>"},
+           Case{"Menu", "menu", "menu", 1, "<frame name='menu' src='p_menu.htm'>"},
+           Case{"menu", "menu", "", 1, "<frame name='contentFrame'"},
+           Case{"menu", "_TOP", "", 1, "<frame name='contentFrame'"},
+           Case{"menu", "menu", "_Self", 1, "<frame name='contentFrame'"},
+       }) {
+    SCOPED_TRACE(std::string(c.top) + "/" + c.popup + "/" + c.target);
+    GeneratorRun run;
+    MenuSettings& s = run.model.settings;
+    s.generateFrameset = 1;
+    s.topFrame = c.top;
+    s.popupFrame = c.popup;
+    s.targetFrame = c.target;
+    s.orientation = c.orientation;
+    const std::string page = (run.site / "p.htm").string();
+    ASSERT_TRUE(OutputCreator::WriteIndexPage(false, page, "", "", run.model));
+    EXPECT_NE(ReadBytes(page).find(c.want), std::string::npos) << ReadBytes(page);
+  }
+}
+
+TEST(IndexPageTest, ReplacingAPageAsksOnlyInAnInteractiveRun) {
+  GeneratorRun run;
+  const stdfs::path page = run.Page();
+  WriteBytes(page, "GOOD");
+
+  run.ui.QueueAnswer(platform::ui::Answer::No);
+  EXPECT_FALSE(OutputCreator::WriteIndexPage(false, page.string(), "", "x", run.model));
+  EXPECT_EQ(ReadBytes(page), "GOOD");
+  EXPECT_TRUE(run.log.Contains("Error: could not create " + page.string()));
+  ASSERT_EQ(run.ui.Shown().size(), 1u);
+  EXPECT_EQ(run.ui.Shown()[0].text, "File " + page.string() +
+                                        " already exists.\nDo you want to replace this file?\n(You may change the "
+                                        "name of the site map file in Options/Output.)");
+  EXPECT_EQ(run.ui.Shown()[0].icon, platform::ui::Icon::Question);
+
+  // A preview, a temporary-output run and quiet mode replace without asking.
+  EXPECT_TRUE(OutputCreator::WriteIndexPage(true, page.string(), "", "x", run.model));
+  run.model.settings.outputDirEmpty = 1;
+  EXPECT_TRUE(OutputCreator::WriteIndexPage(false, page.string(), "", "x", run.model));
+  run.model.settings.outputDirEmpty = 0;
+  SetQuietMode(true);
+  EXPECT_TRUE(OutputCreator::WriteIndexPage(false, page.string(), "", "x", run.model));
+  EXPECT_EQ(run.ui.Shown().size(), 1u);
+
+  run.ui.QueueAnswer(platform::ui::Answer::Yes);
+  SetQuietMode(false);
+  WriteBytes(page, "GOOD");
+  EXPECT_TRUE(OutputCreator::WriteIndexPage(false, page.string(), "", "x", run.model));
+  EXPECT_EQ(run.ui.Shown().size(), 2u);
+  EXPECT_NE(ReadBytes(page), "GOOD");
+}
+
+TEST(GenerationRunTest, GeneratesThePageIntoTheOutputFolder) {
+  GeneratorRun run;
+  ASSERT_TRUE(OutputCreator::Generate(true, run.model));
+  EXPECT_TRUE(MatchesGolden(ReadBytes(run.Page()), "standalone-page.htm"));
+  EXPECT_EQ(run.log.Lines(), (std::vector<std::string>{"----------Generating----------",
+                                                        "Creating file: " + run.Page().string(),
+                                                        "Generation completed. "}));
+}
+
+TEST(GenerationRunTest, TemporaryOutputLeavesOnlyTheMenuFiles) {
+  GeneratorRun run;
+  MenuSettings& s = run.model.settings;
+  s.outputDirEmpty = 1;
+  s.outputDir.clear();
+  s.scriptFolderUpload = (run.box.path() / "menu-files").string();
+  s.includeKind = kIncludePhp;
+  ASSERT_TRUE(OutputCreator::Generate(true, run.model));
+  // The menu's own file stays; the page and its temporary folder are gone.
+  EXPECT_EQ(ReadBytes(run.box.path() / "menu-files" / "body_sitemap.inc"),
+            "<script>menu</script>\r\n<table>bar</table>\r\n");
+  EXPECT_TRUE(stdfs::is_empty(run.box.temp() / "KVTemp"));
+  EXPECT_TRUE(stdfs::is_empty(run.site));
+  EXPECT_EQ(run.log.Lines(),
+            (std::vector<std::string>{"----------Generating----------", "Generation completed. "}));
+
+  // The folder goes on failure and when a writer throws as well.
+  run.backEnd.failWrite = true;
+  EXPECT_FALSE(OutputCreator::Generate(true, run.model));
+  run.backEnd.failWrite = false;
+  run.backEnd.during = [] { throw std::runtime_error("writer failed"); };
+  EXPECT_THROW(OutputCreator::Generate(true, run.model), std::runtime_error);
+  EXPECT_TRUE(stdfs::is_empty(run.box.temp() / "KVTemp"));
+  EXPECT_EQ(run.log.Lines().back(), "Errors encountered");
+}
+
+TEST(GenerationRunTest, BadOutputFoldersFailWithoutTouchingTheGoodPage) {
+  {
+    // A file stands where the output folder must be.
+    GeneratorRun run;
+    WriteBytes(run.box.path() / "blocked", "file");
+    run.model.settings.outputDir = (run.box.path() / "blocked" / "site").string();
+    EXPECT_FALSE(OutputCreator::Generate(true, run.model));
+    EXPECT_TRUE(run.log.Contains("Error: could not create " + run.model.settings.outputDir));
+    EXPECT_EQ(run.log.Lines().back(), "Errors encountered");
+    EXPECT_EQ(ReadBytes(run.box.path() / "blocked"), "file");
+
+    // A drive path of a document made on Windows.
+    run.model.settings.outputDir = "C:\\Web";
+    EXPECT_FALSE(OutputCreator::Generate(true, run.model));
+    EXPECT_TRUE(run.log.Contains("Error: could not create C:\\Web"));
+  }
+  {
+    // The include file cannot be written: no page replaces the good one.
+    GeneratorRun run;
+    SetQuietMode(true);
+    WriteBytes(run.Page(), "GOOD");
+    stdfs::create_directories(run.site / "body_sitemap.inc");
+    run.model.settings.includeKind = kIncludeVirtual;
+    EXPECT_FALSE(OutputCreator::Generate(true, run.model));
+    EXPECT_EQ(ReadBytes(run.Page()), "GOOD");
+    EXPECT_EQ(run.log.Lines().back(), "Errors encountered");
+  }
+  {
+    // The page itself cannot be written: the folder in its place is kept and
+    // no temporary file is left beside it.
+    GeneratorRun run;
+    SetQuietMode(true);
+    stdfs::create_directories(run.Page());
+    EXPECT_FALSE(OutputCreator::Generate(true, run.model));
+    EXPECT_TRUE(run.log.Contains("Error: could not create " + run.Page().string()));
+    EXPECT_TRUE(stdfs::is_directory(run.Page()));
+    EXPECT_EQ(std::distance(stdfs::directory_iterator(run.site), stdfs::directory_iterator()), 1);
+  }
+  {
+    // A frameset whose content page cannot be written keeps the old frameset.
+    GeneratorRun run;
+    SetQuietMode(true);
+    WriteBytes(run.Page(), "GOOD");
+    run.model.settings.topFrame = "menu";
+    run.model.settings.popupFrame = "content";
+    stdfs::create_directories(run.site / "sitemap_content.htm");
+    EXPECT_FALSE(OutputCreator::Generate(true, run.model));
+    EXPECT_EQ(ReadBytes(run.Page()), "GOOD");
+    EXPECT_TRUE(run.log.Contains("Error: could not create " + (run.site / "sitemap_content.htm").string()));
+  }
+}
+
+TEST(GenerationRunTest, TemplatePagesGoThroughTheInsertion) {
+  GeneratorRun run;
+  MenuSettings& s = run.model.settings;
+  s.templateText = "<html><body></body></html>";
+  s.insertionPoint = -1;
+  EXPECT_FALSE(OutputCreator::Generate(true, run.model));
+  EXPECT_TRUE(run.log.Contains(
+      "Error: Insertion point for the menu is undefined. In order to set the insertion point, go to the template "
+      "window, change 'Item being set' to 'Insertion Point' and click anywhere within the HTML code."));
+  EXPECT_FALSE(stdfs::exists(run.Page()));
+
+  s.insertionPoint = 12;
+  s.multipleObjects = 1;
+  s.objectNumber = 3;
+  EXPECT_TRUE(OutputCreator::Generate(true, run.model));
+  EXPECT_EQ(run.backEnd.insertedMarker, "QUANDOR-TWS-3-CODE-");
+  EXPECT_EQ(run.backEnd.insertedPage, run.Page().string());
+  EXPECT_EQ(run.backEnd.insertedBody, FakeMenuCode());
+}
+
+TEST(PreviewTest, PreviewWritesIndexPageAndRestoresTheModel) {
+  GeneratorRun run;
+  MenuSettings& s = run.model.settings;
+  s.includeKind = kIncludeColdFusion;
+  s.scriptLanguage = 3;
+  bool nestedResult = true;
+  run.backEnd.during = [&] { nestedResult = OutputCreator::GeneratePreview(run.model); };
+
+  ASSERT_TRUE(OutputCreator::GeneratePreview(run.model));
+  EXPECT_FALSE(nestedResult);  // a second preview during the first does nothing
+  EXPECT_EQ(run.backEnd.seenIncludeKind, kIncludeNone);
+  EXPECT_EQ(s.includeKind, kIncludeColdFusion);
+  EXPECT_EQ(s.scriptLanguage, 3);
+  const std::string folder = GetPreviewFolder();
+  EXPECT_EQ(stdfs::path(folder).filename(), "preview");
+  EXPECT_EQ(stdfs::path(folder).parent_path().parent_path(), run.box.temp() / "Tarnwick Studio");
+  EXPECT_TRUE(MatchesGolden(ReadBytes(stdfs::path(folder) / "index.htm"), "standalone-page.htm"));
+  EXPECT_EQ(run.ui.Shown().size(), 0u);
+
+  // A throwing writer leaves the model and the busy flag as they were.
+  run.backEnd.during = [] { throw std::runtime_error("writer failed"); };
+  EXPECT_THROW(OutputCreator::GeneratePreview(run.model), std::runtime_error);
+  EXPECT_EQ(s.includeKind, kIncludeColdFusion);
+  EXPECT_EQ(s.scriptLanguage, 3);
+  run.backEnd.during = nullptr;
+  EXPECT_TRUE(OutputCreator::GeneratePreview(run.model));
+
+  // Renaming with deletion removes the old preview folder; unsafe names are refused.
+  EXPECT_TRUE(SetPreviewFolderName("p2", true));
+  EXPECT_FALSE(stdfs::exists(folder));
+  EXPECT_FALSE(SetPreviewFolderName("../x", true));
+  EXPECT_EQ(stdfs::path(GetPreviewFolder()).filename(), "p2");
+  ResetPreviewFolderName();
+  EXPECT_EQ(GetPreviewFolder(), folder);
+  EXPECT_EQ(GetPreviewPageName(), "index.htm");
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// Services the generator's writers share: files and folders, path and name
+// parts, temporary names, the program's own files, HTML, XML and URL texts,
+// message pumping and message boxes.
+//
+// Paths are the program's stored form: '\' and '/' both separate, and the
+// file system sees '/'. File operations report failure by their result and
+// never throw, unless said otherwise.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "document/PathNames.h"
+#include "document/ProgramFolder.h"
+#include "document/StringPair.h"
+#include "document/TextLists.h"
+#include "platform/fs/Files.h"
+#include "platform/ui/UiService.h"
+
+// ---- files and folders ----------------------------------------------------------
+
+// The whole file as text (a CR LF pair reads as LF); false when it cannot be
+// read, `text` then being empty.
+bool ReadTextFile(const std::string& path, std::string& text);
+// Replaces the file with `text`, each LF written as CR LF, through a temporary
+// file beside it; false on any failure, the old file then unchanged.
+bool WriteTextFile(const std::string& path, std::string_view text);
+// True when the status of the file (or folder) can be read and its
+// modification time lies after the year 1900.
+bool FileExists(const std::string& path);
+// Gives the owner write permission; true when the file exists.
+bool MakeFileWritable(const std::string& path);
+// Replaces `destination` with a copy of `source`; false when either fails.
+bool CopyFileOver(const std::string& source, const std::string& destination);
+// Creates the folder with every missing parent; true when it exists
+// afterwards, and for an empty path (there is nothing to create).
+bool CreateFolderPath(const std::string& folder);
+// Deletes the files (not folders) of `folder` whose names match `pattern`;
+// `recursive` also empties every sub-folder whose name does not begin with "."
+// the same way and removes it. Links are deleted as links, never followed.
+void DeleteFolderFiles(const std::string& folder, std::string_view pattern, bool recursive);
+// Appends the path of every file whose name matches `pattern`, in name order;
+// `recursive` also searches sub-folders whose names do not begin with ".".
+void FindFiles(const std::string& folder, std::string_view pattern, StringList& found, bool recursive);
+// '*' matches any run and '?' one character, ignoring case; a pattern ending
+// in ".*" or ".?" also matches a name without that extension.
+bool WildcardMatch(std::string_view text, std::string_view pattern);
+// A scheme file by name: the one in the program's graphics folder when it is
+// there and not empty, else the one in its schemes folder.
+std::string FindSchemeImage(const std::string& programFolder, std::string_view name);
+
+// ---- paths and names --------------------------------------------------------------
+
+// The text before the last '\' or '/'; empty when there is none. `position`
+// receives the separator's index, or -1.
+std::string GetFolderPart(std::string_view path, int* position = nullptr);
+// The text after the last '\' or '/' (or after `position` when it is 0 or
+// more); empty when nothing follows.
+std::string GetFileNamePart(std::string_view path, int position = -1);
+// The text before the last "."; the whole name when there is no dot.
+std::string GetFileTitle(std::string_view name);
+// A name that stays inside the folder it is joined to: not empty, no
+// separator, not "." or "..".
+bool IsPlainFileName(std::string_view name);
+// The system temporary folder.
+std::string GetTempFolder();
+// A new empty file in "KVTemp" below the temporary folder, named "qdr..."; it
+// never existed before. Empty when no such file could be made.
+std::string GetTempFileName();
+// A new folder "KVTemp/~KVUP<n>" below `base`, created exclusively and
+// removed with its contents when the object goes away; throws
+// platform::fs::Error when it cannot be made.
+platform::fs::TempFolder CreateUniqueTempFolder(const std::string& base);
+// A file or folder of the program folder by its relative path (either
+// separator), each component found ignoring case.
+std::string GetProgramFilePath(std::string_view relative);
+
+// ---- texts ----------------------------------------------------------------------------
+
+// '"' becomes "&quot;", then '\' becomes "&#92;".
+void QuoteHtmlAttribute(std::string& text);
+// The code-page text as UTF-8, then "&", "'", '"', "<", ">" as entities.
+std::string EscapeXml(std::string_view text, unsigned codePage = 1252);
+// The first `length` bytes (all for 0 or less) of text in Windows code page
+// `codePage` as UTF-8: 1200 is UTF-16 little-endian, 65001 is kept as it is.
+std::string ConvertToUtf8(std::string_view text, int length, unsigned codePage);
+// False for texts beginning with '/' or '\'; true for the schemes http, https,
+// file, ftp, mailto and javascript, ignoring case.
+bool IsAbsoluteUrl(std::string_view text);
+// Reduces a URL to the form links are compared in: leading blanks, the
+// scheme, "www." and the port go; `slashes` turns '\' into '/'.
+void NormalizeUrl(std::string& text, bool slashes);
+// `value` with `decimals` digits after the point, in the C locale whatever
+// the process locale ("0.75", never "0,75").
+std::string FormatFixed(double value, int decimals);
+
+// ---- user interface ------------------------------------------------------------------
+
+// Dispatches waiting user-interface events, and on every 51st call the idle
+// work. A quit asked for meanwhile ends the process with exit code 1, so that
+// no caller takes the half-written output for a success.
+bool PumpMessages();
+// A message box through the user-interface service (headless in batch runs).
+// It does not test the quiet mode: callers do before they ask.
+platform::ui::Answer ShowMessageBox(const std::string& text, const std::string& caption,
+                                    platform::ui::Buttons buttons, platform::ui::Icon icon,
+                                    platform::ui::Answer defaultAnswer);

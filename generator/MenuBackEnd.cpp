@@ -1,0 +1,42 @@
+#include "generator/MenuBackEnd.h"
+
+#include <atomic>
+
+#include "generator/GenerationLog.h"
+
+namespace {
+
+class PlaceholderBackEnd : public MenuBackEnd {
+ public:
+  void WriteTreeMenu(std::ostream&, const OutputMenu&, const std::string&, OutputContext&, MenuSettings&,
+                     std::string&) override {}
+  void WriteMenuScript(std::ostream&, MenuSettings&, const SiteToolsSettings&, OutputContext&, const OutputMenu&,
+                       const std::string&, std::string&, bool) override {}
+  void WriteTopLevelMenu(std::ostream&, MenuSettings&, const SiteToolsSettings&, OutputContext&,
+                         const OutputMenu&, const std::string&) override {}
+  bool InsertIntoTemplate(bool, const std::string& pagePath, const std::string&, const std::string&,
+                          const std::string&, MenuModel&) override {
+    WriteGenerationLog("Error: could not create " + pagePath);
+    return false;
+  }
+};
+
+PlaceholderBackEnd& Placeholder() {
+  static PlaceholderBackEnd backEnd;
+  return backEnd;
+}
+
+std::atomic<MenuBackEnd*> g_backEnd{nullptr};
+
+}  // namespace
+
+MenuBackEnd& CurrentMenuBackEnd() {
+  MenuBackEnd* b = g_backEnd.load();
+  return b != nullptr ? *b : Placeholder();
+}
+
+void InstallMenuBackEnd(MenuBackEnd* backEnd) { g_backEnd.store(backEnd); }
+
+ScopedMenuBackEnd::ScopedMenuBackEnd(MenuBackEnd& backEnd) : previous_(g_backEnd.exchange(&backEnd)) {}
+
+ScopedMenuBackEnd::~ScopedMenuBackEnd() { g_backEnd.store(previous_); }

@@ -1,0 +1,82 @@
+// Where a menu's files go and how the page refers to them; item links and
+// the marker image of captions.
+#include "document/MenuSettings.h"
+#include "generator/GeneratorUtilities.h"
+#include "generator/OutputCreator.h"
+
+namespace {
+
+std::string SubfolderName(const MenuSettings& s) { return "twsmenu-" + GetFileTitle(s.outputFileName); }
+
+std::string MenuFolder(const OutputContext& context, const MenuSettings& s, const std::string& upload) {
+  std::string folder;
+  if (context.preview) return context.outputFolder;
+  if (s.outputDirEmpty != 0) {
+    // Without an output folder the files go where the host put the menu's
+    // files: "kv-scripts" alone would be a folder of whatever the current
+    // directory happens to be.
+    folder = context.outputFolder.empty() ? upload : JoinPath(context.outputFolder, "kv-scripts", PathSeparator::Slash);
+  } else {
+    folder = upload;
+  }
+  if (folder.empty()) folder = context.outputFolder;
+  if (s.includeKind == kIncludeSubfolder && !folder.empty()) {
+    folder = JoinPath(folder, SubfolderName(s), PathSeparator::Slash);
+  }
+  return folder;
+}
+
+std::string MenuFolderUrl(const OutputContext& context, const MenuSettings& s, const std::string& configured) {
+  std::string url;
+  if (context.preview || configured.empty()) {
+    url = ".";
+  } else {
+    url = configured;
+    if (url.back() == '/') url.pop_back();
+  }
+  if (s.includeKind == kIncludeSubfolder) url = JoinPath(url, SubfolderName(s), PathSeparator::Slash);
+  return url;
+}
+
+}  // namespace
+
+namespace OutputCreator {
+
+std::string GetScriptFolder(const OutputContext& context, const MenuSettings& settings) {
+  return MenuFolder(context, settings, settings.scriptFolderUpload);
+}
+
+std::string GetImageFolder(const OutputContext& context, const MenuSettings& settings) {
+  return MenuFolder(context, settings, settings.imageFolderUpload);
+}
+
+std::string GetScriptFolderUrl(const OutputContext& context, const MenuSettings& settings) {
+  return MenuFolderUrl(context, settings, settings.scriptFolderHtml);
+}
+
+std::string GetImageFolderUrl(const OutputContext& context, const MenuSettings& settings) {
+  return MenuFolderUrl(context, settings, settings.imageFolderHtml);
+}
+
+std::string GetItemLink(const MenuSettings& settings, const OutputItem& item) {
+  const std::string& prefix = settings.relativePathPrefix;
+  if (!prefix.empty() && !item.link.empty() && settings.trackPath != 0 && !IsAbsoluteUrl(item.link) &&
+      item.link.find(prefix) == std::string::npos) {
+    return JoinPath(prefix, item.link, PathSeparator::Slash);
+  }
+  return item.link;
+}
+
+std::string ExtractImageSource(std::string& text, bool cut) {
+  static const std::string kMarker = "<img name='kvimg' src='";
+  const std::size_t start = text.find(kMarker);
+  if (start == std::string::npos) return std::string();
+  const std::size_t from = start + kMarker.size();
+  const std::size_t end = text.find('\'', from);
+  if (end == std::string::npos) return std::string();
+  std::string source = text.substr(from, end - from);
+  if (cut) text.erase(start);
+  return source;
+}
+
+}  // namespace OutputCreator

@@ -1,0 +1,172 @@
+// The per-menu output: item export, the menu's writers, and include files.
+#include <locale>
+#include <memory>
+#include <sstream>
+
+#include "document/MenuModel.h"
+#include "document/MenuTree.h"
+#include "document/QuietMode.h"
+#include "generator/GenerationLog.h"
+#include "generator/GeneratorUtilities.h"
+#include "generator/MenuBackEnd.h"
+#include "generator/OutputCreator.h"
+#include "platform/text/NoCase.h"
+
+namespace {
+
+OutputItem MakeRecord(const MenuItem& item, int level, int index, OutputMenu* parent) {
+  const MenuItemData& d = item.data;
+  OutputItem r;
+  r.level = level;
+  r.index = index;
+  r.parent = parent;
+  r.caption = d.text;
+  r.targetFrame = std::string(platform::text::TrimBlanks(d.Property("Frame")));
+  r.leftIcon = d.Property("LeftIcon");
+  r.rightIcon = d.Property("RightIcon");
+  r.textColor = d.Property("TextColor");
+  r.bgColor = d.Property("BgColor");
+  r.popupBgColor = d.Property("PopupBgColor");
+  r.popupWidth = d.Property("PopupWidth");
+  r.statusText = d.Property("StatusText");
+  r.textStyle = d.Property("TextStyle");
+  // The item's own link, so that generated links work; "#" stands for an
+  // item without one below the top level.
+  r.link = d.Property("URL");
+  if (r.link.empty() && level > 0) r.link = "#";
+  if (level > 0) {
+    QuoteHtmlAttribute(r.caption);
+    QuoteHtmlAttribute(r.link);
+  }
+  r.linkCopy = r.link;
+  return r;
+}
+
+}  // namespace
+
+bool MakeIncludeStatement(int kind, const std::string& url, std::string& statement) {
+  switch (kind) {
+    case kIncludePhp: statement = "<?php include (\"" + url + "\") ?>\n"; return true;
+    case kIncludeVirtual:
+    case kIncludeAsp: statement = "<!--#include virtual=\"" + url + "\" -->\n"; return true;
+    case kIncludeFrontPage:
+      statement = "<!--webbot bot=\"Include\" U-Include=\"" + url + "\" tag=\"body\"-->\n";
+      return true;
+    case kIncludeColdFusion: statement = "<cfinclude template=\"" + url + "\">\n"; return true;
+    case kIncludeJsp: statement = "<%@include file=\"" + url + "\" %>\n"; return true;
+    default: statement.clear(); return false;
+  }
+}
+
+void WrapIncludePage(int kind, std::string& code) {
+  if (kind == kIncludeFrontPage) code = "<html>\n<body>\n" + code + "\n</body></html>\n";
+}
+
+namespace OutputCreator {
+
+bool ExportItems(const ItemMap& items, ItemId parentId, int level, int& budget, OutputMenu& target,
+                 bool& truncated) {
+  const MenuItem* parent = MenuTree::GetItem(parentId, items);
+  if (parent == nullptr) return true;
+  if (level == 0) truncated = false;
+  bool ok = true;
+  int index = 0;
+  for (ItemId id : parent->children) {
+    const MenuItem* item = MenuTree::GetItem(id, items);
+    if (item == nullptr || item->IsPlaceholder()) continue;
+    if (budget != 0) {
+      OutputItem record = MakeRecord(*item, level, index, &target);
+      if (MenuTree::HasRealChildren(*item, items)) {
+        auto menu = std::make_unique<OutputMenu>();
+        static_cast<OutputItem&>(*menu) = std::move(record);
+        OutputMenu& sub = *menu;
+        target.subMenus.push_back(std::move(menu));
+        ok = ExportItems(items, id, level + 1, budget, sub, truncated) && ok;
+      } else {
+        target.leaves.push_back(std::move(record));
+      }
+    }
+    if (budget > 0) {
+      if (budget == 1) truncated = true;
+      --budget;
+    }
+    ++index;
+  }
+  return ok;
+}
+
+bool CreateInclude(bool preview, bool noQuestion, int includeKind, std::string code, const std::string& includePath,
+                   const std::string& includeUrl, std::string& bodyCode) {
+  WrapIncludePage(includeKind, code);
+  if (includeKind == kIncludeNone || includeKind == kIncludeSubfolder) {
+    bodyCode = std::move(code);
+    return true;
+  }
+  if (!IsQuietMode() && !noQuestion && !preview && !MayReplaceFile(includePath)) {
+    WriteGenerationLog("Error: Could not create include file: " + includePath);
+    return false;
+  }
+  const bool written = CreateFolderPath(GetFolderPart(includePath)) && WriteTextFile(includePath, code);
+  if (!written) WriteGenerationLog("Error: Could not create include file: " + includePath);
+  if (!MakeIncludeStatement(includeKind, includeUrl, bodyCode)) {
+    WriteGenerationLog(
+        "Internal Error has occured. Please contact us at support@quandor.example [OutputCreator/CreateInclude]");
+    return false;
+  }
+  return written;
+}
+
+bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& model, std::string& headCode,
+                     std::string& bodyCode) {
+  (void)headCode;
+  model.ValidateSettings();
+  MenuSettings& s = model.settings;
+  if (!IsPlainFileName(s.outputFileName)) {
+    WriteGenerationLog("Error: Invalid output file name: " + s.outputFileName);
+    return false;
+  }
+
+  OutputMenu root;
+  int budget = -1;
+  bool truncated = false;
+  ExportItems(model.items, kRootId, 0, budget, root, truncated);
+
+  const std::string title = GetFileTitle(s.outputFileName);
+  OutputContext context;
+  context.preview = preview;
+  context.noMessage = noMessage;
+  context.scriptPrefix = title + "_m" + std::to_string(s.objectNumber) + "_";
+  context.fileMap.prefix = context.scriptPrefix;
+  context.scanFlag = OutputMenu::HasLeftIcons(&root) || (s.verticalNoPopups != 0 && s.treeFolderImageSet > 0);
+  context.outputFolder = preview ? GetPreviewFolder() : model.siteTools.siteOutputDir;
+  if (context.outputFolder.empty() && s.scriptFolderUpload.empty()) {
+    WriteGenerationLog(
+        "Error: Output directory for menu files not specified. You can set this directory in the Options window "
+        "(Output / Output directory for menu files).");
+    return false;
+  }
+  const std::string includeFolder = s.scriptFolderUpload.empty() ? context.outputFolder : s.scriptFolderUpload;
+
+  // The writers' code is collected in memory; it goes to disk only as the
+  // include file or inside the page.
+  std::ostringstream code;
+  code.imbue(std::locale::classic());
+  std::string fileList;
+  const std::string programFolder = GetProgramPath();
+  MenuBackEnd& backEnd = CurrentMenuBackEnd();
+  if (s.verticalNoPopups != 0) {
+    backEnd.WriteTreeMenu(code, root, programFolder, context, s, fileList);
+  } else {
+    backEnd.WriteMenuScript(code, s, model.siteTools, context, root, programFolder, fileList, fullScript);
+    backEnd.WriteTopLevelMenu(code, s, model.siteTools, context, root, programFolder);
+  }
+
+  const std::string includeName = "body_" + title + (s.includeKind == kIncludeFrontPage ? ".html" : ".inc");
+  const std::string includePath = JoinPath(includeFolder, includeName, PathSeparator::Slash);
+  const std::string includeUrl =
+      JoinPath(s.scriptFolderHtml.empty() ? std::string(".") : s.scriptFolderHtml, includeName, PathSeparator::Slash);
+  const bool included = CreateInclude(preview, false, s.includeKind, code.str(), includePath, includeUrl, bodyCode);
+  return included && !context.writeError;
+}
+
+}  // namespace OutputCreator

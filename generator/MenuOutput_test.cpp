@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "document/MenuModel.h"
+#include "document/MenuTree.h"
+#include "generator/GenerationLog.h"
+#include "generator/GeneratorTesting.h"
+#include "generator/OutputCreator.h"
+#include "platform/ui/UiService.h"
+
+namespace {
+
+using namespace generator_testing;
+
+ItemId Add(MenuModel& model, ItemId parent, const std::string& text, const std::string& url = "") {
+  MenuItemData data;
+  data.text = text;
+  if (!url.empty()) data.properties.emplace("URL", url);
+  return MenuTree::InsertItem(false, 0, std::move(data), parent, -1, model, nullptr);
+}
+
+// A: leaf with a link; B: folder; C: leaf. Placeholders close levels.
+struct SampleTree {
+  MenuModel model;
+  ItemId a, b, b1, b2, b21, c;
+  SampleTree() {
+    a = Add(model, kRootId, "A", "a.htm");
+    MenuTree::InsertPlaceholder(false, 0, a, -1, model, nullptr);  // only a placeholder: still a leaf
+    b = Add(model, kRootId, "B");
+    b1 = Add(model, b, "Say \"hi\"\\", "x\\y.htm");
+    b2 = Add(model, b, "B2");
+    b21 = Add(model, b2, "B21");
+    MenuTree::InsertPlaceholder(false, 0, b, -1, model, nullptr);
+    MenuTree::InsertPlaceholder(false, 0, kRootId, -1, model, nullptr);
+    c = Add(model, kRootId, "C");
+    MenuTree::GetItem(c, model.items)->data.SetProperty("Frame", "  _blank \t");
+    MenuTree::GetItem(c, model.items)->data.SetProperty("StatusText", "status");
+  }
+};
+
+std::vector<std::string> CaptionsInOrder(const OutputMenu& menu) {
+  std::vector<std::string> out;
+  OutputMenuCursor cursor(&menu);
+  bool isMenu = false;
+  while (const OutputItem* item = cursor.Next(false, &isMenu)) out.push_back(item->caption + (isMenu ? "/" : ""));
+  return out;
+}
+
+TEST(ExportItemsTest, ExportsTheTreeWithLinksQuotingAndIndexes) {
+  SampleTree t;
+  OutputMenu root;
+  int budget = -1;
+  bool truncated = true;
+  ASSERT_TRUE(OutputCreator::ExportItems(t.model.items, kRootId, 0, budget, root, truncated));
+  EXPECT_FALSE(truncated);
+  EXPECT_EQ(CaptionsInOrder(root), (std::vector<std::string>{"A", "B/", "C"}));
+
+  const OutputItem& a = root.leaves[0];
+  EXPECT_EQ(a.link, "a.htm");
+  EXPECT_EQ(a.linkCopy, "a.htm");
+  EXPECT_EQ(a.index, 0);
+  const OutputMenu& b = *root.subMenus[0];
+  EXPECT_EQ(b.index, 1);
+  EXPECT_EQ(b.link, "");  // top level without a link
+  const OutputItem& c = root.leaves[1];
+  EXPECT_EQ(c.index, 2);  // the skipped placeholder is not counted
+  EXPECT_EQ(c.targetFrame, "_blank");
+  EXPECT_EQ(c.statusText, "status");
+
+  ASSERT_EQ(CaptionsInOrder(b), (std::vector<std::string>{"Say &quot;hi&quot;&#92;", "B2/"}));
+  EXPECT_EQ(b.leaves[0].link, "x&#92;y.htm");
+  EXPECT_EQ(b.leaves[0].level, 1);
+  const OutputMenu& b2 = *b.subMenus[0];
+  ASSERT_EQ(b2.leaves.size(), 1u);
+  const OutputItem& b21 = b2.leaves[0];
+  EXPECT_EQ(b21.link, "#");  // below the top level an item without a link gets "#"
+  EXPECT_EQ(b21.level, 2);
+  EXPECT_EQ(OutputCreator::GetTopAncestor(b21), &b);
+  EXPECT_EQ(OutputCreator::GetTopAncestor(a), nullptr);
+  EXPECT_FALSE(OutputMenu::HasLeftIcons(&root));
+  MenuTree::GetItem(t.b21, t.model.items)->data.SetProperty("LeftIcon", "i.gif");
+  OutputMenu again;
+  OutputCreator::ExportItems(t.model.items, kRootId, 0, budget, again, truncated);
+  EXPECT_TRUE(OutputMenu::HasLeftIcons(&again));
+}
+
+TEST(ExportItemsTest, BudgetLimitsTheItemsAndSetsTheTruncationFlag) {
+  SampleTree t;
+  OutputMenu root;
+  int budget = 2;
+  bool truncated = false;
+  OutputCreator::ExportItems(t.model.items, kRootId, 0, budget, root, truncated);
+  EXPECT_TRUE(truncated);
+  EXPECT_EQ(budget, 0);
+  EXPECT_EQ(CaptionsInOrder(root), (std::vector<std::string>{"A", "B/"}));
+  EXPECT_EQ(CaptionsInOrder(*root.subMenus[0]), (std::vector<std::string>{"Say &quot;hi&quot;&#92;"}));
+}
+
+TEST(OutputMenuCursorTest, SubMenuWinsATieAndPeekStays) {
+  OutputMenu menu;
+  menu.leaves.resize(2);
+  menu.leaves[0].index = 0;
+  menu.leaves[0].caption = "leaf0";
+  menu.leaves[1].index = 2;
+  menu.leaves[1].caption = "leaf2";
+  menu.subMenus.push_back(std::make_unique<OutputMenu>());
+  menu.subMenus[0]->index = 2;
+  menu.subMenus[0]->caption = "menu2";
+  OutputMenuCursor cursor(&menu);
+  EXPECT_EQ(cursor.Next(true)->caption, "leaf0");
+  EXPECT_EQ(CaptionsInOrder(menu), (std::vector<std::string>{"leaf0", "menu2/", "leaf2"}));
+  EXPECT_EQ(OutputMenuCursor(nullptr).Next(false), nullptr);
+}
+
+TEST(MenuOutputTest, IncludeKindsGiveTheirStatementsAndFiles) {
+  GeneratorRun run;
+  std::string statements;
+  for (int kind = 1; kind <= 6; ++kind) {
+    SCOPED_TRACE(kind);
+    run.model.settings.includeKind = kind;
+    std::string head;
+    std::string body;
+    ASSERT_TRUE(OutputCreator::WriteMenuOutput(false, true, true, run.model, head, body));
+    EXPECT_EQ(head, "");
+    statements += body;
+    const std::string name = kind == 4 ? "body_sitemap.html" : "body_sitemap.inc";
+    const std::string file = ReadBytes(run.site / name);
+    if (kind == 4) {
+      EXPECT_TRUE(MatchesGolden(file, "frontpage-include.html"));
+    } else {
+      EXPECT_EQ(file, "<script>menu</script>\r\n<table>bar</table>\r\n");
+    }
+  }
+  EXPECT_TRUE(MatchesGolden(statements, "include-statements.txt"));
+
+  // With a script URL the statement refers to it.
+  run.model.settings.includeKind = kIncludePhp;
+  run.model.settings.scriptFolderHtml = "/menus";
+  std::string head;
+  std::string body;
+  ASSERT_TRUE(OutputCreator::WriteMenuOutput(false, true, true, run.model, head, body));
+  EXPECT_EQ(body, "<?php include (\"/menus/body_sitemap.inc\") ?>\n");
+}
+
+TEST(MenuOutputTest, WithoutIncludeTheBodyIsTheMenuCode) {
+  GeneratorRun run;
+  for (int kind : {kIncludeNone, kIncludeSubfolder}) {
+    run.model.settings.includeKind = kind;
+    std::string head;
+    std::string body;
+    ASSERT_TRUE(OutputCreator::WriteMenuOutput(false, true, true, run.model, head, body));
+    EXPECT_EQ(body, FakeMenuCode());
+  }
+  EXPECT_FALSE(std::filesystem::exists(run.site / "body_sitemap.inc"));
+  // The context the writers were given.
+  EXPECT_EQ(run.backEnd.lastContext.outputFolder, (run.site).string());
+  EXPECT_EQ(run.backEnd.lastContext.scriptPrefix, "sitemap_m1_");
+  EXPECT_EQ(run.backEnd.lastContext.fileMap.prefix, "sitemap_m1_");
+
+  // A tree menu goes to the tree writer alone.
+  run.model.settings.orientation = 1;
+  run.model.settings.verticalNoPopups = 1;
+  run.model.settings.treeFolderImageSet = 2;
+  std::string head;
+  std::string body;
+  ASSERT_TRUE(OutputCreator::WriteMenuOutput(false, true, true, run.model, head, body));
+  EXPECT_EQ(body, "<div>tree</div>\n");
+  EXPECT_TRUE(run.backEnd.lastContext.scanFlag);
+}
+
+TEST(MenuOutputTest, FailuresAreReportedNotHidden) {
+  GeneratorRun run;
+  std::string head;
+  std::string body;
+
+  // An unknown kind writes the file but has no statement.
+  run.model.settings.includeKind = 9;
+  EXPECT_FALSE(OutputCreator::WriteMenuOutput(false, true, true, run.model, head, body));
+  EXPECT_TRUE(run.log.Contains(
+      "Internal Error has occured. Please contact us at support@quandor.example [OutputCreator/CreateInclude]"));
+
+  // A folder standing where the include file must go.
+  run.model.settings.includeKind = kIncludeVirtual;
+  std::filesystem::remove(run.site / "body_sitemap.inc");
+  std::filesystem::create_directories(run.site / "body_sitemap.inc");
+  EXPECT_FALSE(OutputCreator::WriteMenuOutput(false, true, true, run.model, head, body));
+  EXPECT_TRUE(run.log.Contains("Error: Could not create include file: " +
+                               (run.site / "body_sitemap.inc").string()));
+
+  // A writer that could not write its file.
+  run.model.settings.includeKind = kIncludeNone;
+  run.backEnd.failWrite = true;
+  EXPECT_FALSE(OutputCreator::WriteMenuOutput(false, true, true, run.model, head, body));
+  run.backEnd.failWrite = false;
+
+  // No folder at all.
+  run.model.settings.outputDir.clear();
+  EXPECT_FALSE(OutputCreator::WriteMenuOutput(false, true, true, run.model, head, body));
+  EXPECT_TRUE(run.log.Contains(
+      "Error: Output directory for menu files not specified. You can set this directory in the Options window "
+      "(Output / Output directory for menu files)."));
+
+  // An output name that leads out of the folder.
+  run.model.settings.outputDir = (run.site).string();
+  run.model.settings.outputFileName = "../escape.html";
+  EXPECT_FALSE(OutputCreator::WriteMenuOutput(false, true, true, run.model, head, body));
+  EXPECT_TRUE(run.log.Contains("Error: Invalid output file name: ../escape.html"));
+}
+
+TEST(MenuOutputTest, ReplacingAnIncludeFileAsksUnlessQuiet) {
+  GeneratorRun run;
+  platform::ui::ScriptedUi& ui = run.ui;
+  const auto include = run.site / "body_sitemap.inc";
+  WriteBytes(include, "old");
+  run.model.settings.includeKind = kIncludePhp;
+  std::string head;
+  std::string body;
+
+  ui.QueueAnswer(platform::ui::Answer::No);
+  EXPECT_FALSE(OutputCreator::WriteMenuOutput(false, true, true, run.model, head, body));
+  EXPECT_EQ(ReadBytes(include), "old");
+  ASSERT_EQ(ui.Shown().size(), 1u);
+  EXPECT_EQ(ui.Shown()[0].text, "File " + include.string() +
+                                    " already exists.\nDo you want to replace this file?\n(You may change the name "
+                                    "of the site map file in Options/Output.)");
+  EXPECT_EQ(ui.Shown()[0].caption, "Tarnwick Studio");
+  EXPECT_EQ(ui.Shown()[0].buttons, platform::ui::Buttons::YesNo);
+
+  // A quiet run does not ask.
+  SetQuietMode(true);
+  EXPECT_TRUE(OutputCreator::WriteMenuOutput(false, true, true, run.model, head, body));
+  EXPECT_EQ(ui.Shown().size(), 1u);
+  EXPECT_EQ(ReadBytes(include), "<script>menu</script>\r\n<table>bar</table>\r\n");
+}
+
+}  // namespace

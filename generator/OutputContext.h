@@ -1,0 +1,26 @@
+// What one per-menu output hands to every writer of the menu.
+#pragma once
+
+#include <string>
+
+#include "document/OutputFileMap.h"
+
+struct OutputContext {
+  // The folder for the menu's files: the preview folder in a preview, else
+  // the site output folder.
+  std::string outputFolder;
+  bool preview = false;
+  // Set: a failed copy of the runtime files or button images shows no box.
+  bool noMessage = false;
+  // Set when the runtime files or the last button image could not be copied.
+  bool copyError = false;
+  // Every file the writers reference (icons, sounds, images), copied at the end.
+  OutputFileMap fileMap;
+  // The name prefix of the menu's script objects and files ("index_m1_").
+  std::string scriptPrefix;
+  // Some exported item has a left icon (or a tree menu has folder images).
+  bool scanFlag = false;
+  // Set by a writer whose file could not be written; the menu output then
+  // reports failure.
+  bool writeError = false;
+};

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "document/MenuModel.h"
+#include "generator/GenerationLog.h"
+#include "generator/GeneratorTesting.h"
+#include "generator/OutputCreator.h"
+
+namespace {
+
+using namespace generator_testing;
+namespace stdfs = std::filesystem;
+
+std::string Defines(const MenuSettings& settings, bool optimize = true, bool bitmapPopups = false,
+                    bool scan = false) {
+  OutputContext context;
+  context.scanFlag = scan;
+  std::string defines = "stale";
+  OutputCreator::WriteFeatureDefines(optimize, bitmapPopups, settings, context, defines);
+  return defines;
+}
+
+TEST(FeatureDefinesTest, DefaultMenuAndAllDefinesWithoutOptimisation) {
+  MenuModel model;
+  model.Reset();  // a new menu: no frames
+  model.ValidateSettings();
+  EXPECT_TRUE(MatchesGolden(Defines(model.settings), "default-feature-defines.txt"));
+
+  model.settings.popupOpacity = 50;
+  model.settings.shadowOn = 1;
+  EXPECT_EQ(Defines(model.settings, false, true, true), "#alldef\n");
+}
+
+TEST(FeatureDefinesTest, EveryFeatureInItsPlace) {
+  GeneratorSandbox box;
+  WriteBytes(box.program() / "Schemes" / "Glass.sbs", "[BitmapSchemeFileSettings]\nHoverType=Advanced\n");
+  MenuModel model;
+  MenuSettings& s = model.settings;
+  s.popupOpacity = 80;
+  s.scrollOutTime = 5;
+  s.fadeTime = 5;
+  s.popupScrollbar = 1;
+  s.glowOn = 1;
+  s.reverseExpand = 1;
+  s.orientation = 1;
+  s.generateFrameset = 1;
+  s.popupsInMenuFrame = 0;
+  s.scriptLanguage = 2;
+  s.treeSyncWithUrl = 1;
+  s.popupUnderlineLinks = 1;
+  s.extraHighlightColors = "red";
+  s.boldOnHover = 1;
+  s.hasBitmapScheme = 1;
+  s.skinName = "Glass";
+  s.topGenerationMethod = 1;
+  s.keepOnTopWhenScrolling = 1;
+  s.forceKeepOnTop = 1;
+  s.iconColumnWidth = 16;
+  s.clickSound = "click.wav";
+  EXPECT_EQ(Defines(s, true, true, true),
+            "#define MENU_TRANSPARENCY_EFFECT\n#define MENU_SCROLL_EFFECT\n#define MENU_DELAY_EFFECT\n"
+            "#define MENU_SCROLL\n#define MENU_FILTERS\n#define MENU_BITMAP_POPUPS\n"
+            "#define MENU_ENABLE_REVERSED_POPUPS\n#define MENU_VERTICAL\n#define MENU_SEPARATE_FRAME\n"
+            "#define MENU_SYNCHRONIZATION\n#define MENU_POPUP_DYNAMIC_CREATION\n"
+            "#define MENU_POPUP_UNDERLINE_ITEMS\n#define MENU_MULTIPLE_BACKGROUNDS\n#define MENU_BOLD_ON_HOVER\n"
+            "#define MENU_BITMAP_TOP_LEVEL_ITEMS\n#define MENU_EX_BITMAP_TOP_LEVEL_ITEMS\n"
+            "#define MENU_KEEP_VISIBLE\n#define FIX_IE_SELECT_BUG\n#define SHOW_ICONS\n#define PLAY_SOUNDS\n");
+
+  // Without a bitmap bar the top level is created dynamically.
+  s.topGenerationMethod = 0;
+  const std::string defines = Defines(s, true, false, false);
+  EXPECT_NE(defines.find("#define MENU_TOP_DYNAMIC_CREATION\n#define MENU_SYNCHRONIZATION\n"), std::string::npos);
+  EXPECT_NE(defines.find("#define MENU_NO_BITMAP_POPUPS\n"), std::string::npos);
+  EXPECT_NE(defines.find("#define MENU_NO_BITMAP_TOP_LEVEL_ITEMS\n"), std::string::npos);
+  EXPECT_EQ(defines.find("SHOW_ICONS"), std::string::npos);
+}
+
+TEST(ScriptOptimizerTest, CommandLineQuotesEveryArgument) {
+  ProgramPathOverride program("/opt/velliard");
+  const CommandLine command = OutputCreator::GetOptimizerCommandLine(
+      "/opt/velliard/scripts/menu_dom.js", "/tmp/KVTemp/qdrAbc123", "/srv/www/menu/menu_dom.js");
+  EXPECT_TRUE(MatchesGolden(command.text, "optimizer-command.txt"));
+  EXPECT_EQ(command.arguments,
+            (std::vector<std::string>{"/opt/velliard/extensions/Quellix", "-x", "/srv/www/menu/menu_dom.js",
+                                      "/tmp/KVTemp/qdrAbc123", "", "/opt/velliard/scripts/menu_dom.js"}));
+}
+
+// The program folder holds the optimiser built beside the program, reached
+// through a folder spelt in another case.
+struct OptimizerFolder {
+  GeneratorSandbox box;
+  RecordingGenerationLog log;
+  ScopedGenerationLog scopedLog{log};
+  stdfs::path source = box.path() / "menu_dom.js";
+  stdfs::path defines = box.path() / "defines.tmp";
+  stdfs::path destination = box.path() / "out" / "menu_dom.js";
+
+  OptimizerFolder() {
+    stdfs::create_directories(box.program() / "Extensions");
+    stdfs::create_directories(destination.parent_path());
+    stdfs::create_symlink(stdfs::path(VELLIARD_BIN_DIR) / "extensions" / "Quellix",
+                          box.program() / "Extensions" / "quellix");
+    WriteBytes(source,
+               "a\r\n//#ifdef MENU_SCROLL\r\nb\r\n//#else\r\nc\r\n//#endif\r\n"
+               "  //#ifndef MENU_VERTICAL\nd\n  //#endif\ne");
+  }
+  bool Optimize(const std::string& defineText) {
+    WriteBytes(defines, defineText);
+    return OutputCreator::RunScriptOptimizer(source.string(), defines.string(), destination.string());
+  }
+};
+
+TEST(ScriptOptimizerTest, KeepsTheBlocksOfTheDefinedFeatures) {
+  OptimizerFolder f;
+  ASSERT_TRUE(f.Optimize("#define MENU_SCROLL\n#define MENU_HORIZONTAL\n"));
+  EXPECT_EQ(ReadBytes(f.destination), "a\r\nb\r\nd\ne");
+  EXPECT_TRUE(f.log.Contains("Optimizing JavaScript file: " + f.destination.string()));
+
+  ASSERT_TRUE(f.Optimize("#alldef\n"));
+  EXPECT_EQ(ReadBytes(f.destination), "a\r\nb\r\ne");
+
+  // The global define file of the program folder counts as well.
+  WriteBytes(f.box.program() / "defines.txt", "#define MENU_VERTICAL\n");
+  const CommandLine command = OutputCreator::GetOptimizerCommandLine("s", "f", "d");
+  EXPECT_EQ(command.arguments[4], (f.box.program() / "defines.txt").string());
+  ASSERT_TRUE(f.Optimize(""));
+  EXPECT_EQ(ReadBytes(f.destination), "a\r\nc\r\ne");
+}
+
+TEST(ScriptOptimizerTest, AFailedOptimisationStillDeliversTheScript) {
+  OptimizerFolder f;
+  // Unbalanced blocks make the optimiser fail.
+  WriteBytes(f.source, "x\n//#ifdef MENU_SCROLL\ny\n");
+  EXPECT_FALSE(f.Optimize("#alldef\n"));
+  EXPECT_FALSE(stdfs::exists(f.destination));
+  ASSERT_TRUE(OutputCreator::OptimizeOrCopyScript(f.source.string(), f.defines.string(), f.destination.string(),
+                                                  "menu_dom.js"));
+  EXPECT_EQ(ReadBytes(f.destination), "x\n//#ifdef MENU_SCROLL\ny\n");
+  EXPECT_TRUE(f.log.Contains("Error: Failed to optimize JavaScript file: menu_dom.js"));
+
+  // A missing optimiser is the same.
+  stdfs::remove(f.box.program() / "Extensions" / "quellix");
+  stdfs::remove(f.destination);
+  WriteBytes(f.source, "z\n");
+  EXPECT_TRUE(OutputCreator::OptimizeOrCopyScript(f.source.string(), "", f.destination.string(), "menu_dom.js"));
+  EXPECT_EQ(ReadBytes(f.destination), "z\n");
+
+  // Only a destination that cannot be written at all is a failure.
+  stdfs::remove(f.destination);
+  stdfs::create_directories(f.destination);
+  EXPECT_FALSE(OutputCreator::OptimizeOrCopyScript(f.source.string(), "", f.destination.string(), "menu_dom.js"));
+  EXPECT_TRUE(f.log.Contains("Error: could not create " + f.destination.string()));
+}
+
+}  // namespace
