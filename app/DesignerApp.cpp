@@ -1,0 +1,57 @@
+#include "app/DesignerApp.h"
+
+#include <cstdio>
+#include <exception>
+#include <sstream>
+
+#include "app/ProgramOptions.h"
+#include "app/Registry.h"
+#include "document/QuietMode.h"
+#include "document/QuitApplication.h"
+#include "platform/ui/UiService.h"
+
+namespace {
+
+void ShowError(const std::string& text) {
+  platform::ui::Show({text, "Velliard", platform::ui::Buttons::Ok, platform::ui::Icon::Error, platform::ui::Answer::Ok});
+}
+
+bool WantsHelp(const std::vector<std::string>& arguments) {
+  for (const std::string& arg : arguments) {
+    if (arg == "--help") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int RunDesigner(const std::vector<std::string>& arguments) {
+  SetCommandLineArguments(arguments);
+  if (WantsHelp(arguments)) {
+    const std::string text = [] {
+      std::ostringstream out;
+      out << ProgramOptions::Description();
+      return out.str();
+    }();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+  }
+
+  int exitCode = 0;
+  try {
+    Registry::SetArguments(arguments);
+    if (Registry::Instance().Start()) {
+      // The interactive run's message loop belongs to the window layer.
+      exitCode = GetApplicationExitCode();
+    }
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    exitCode = 1;
+  }
+  try {
+    Registry::Stop();
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+  return exitCode;
+}

@@ -1,0 +1,69 @@
+#include "app/ProgramOptions.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fs/Files.h"
+#include "platform/testing/Sandbox.h"
+
+namespace {
+
+struct Case {
+  std::vector<std::string> args;
+  std::vector<std::string> present;
+  const char* document;
+  const char* ini;
+  const char* option;  // an option whose value is checked
+  const char* value;
+};
+
+TEST(ProgramOptionsTest, OptionsSwitchesAndPaths) {
+  platform::testing::Sandbox sandbox;
+  const std::string existing = (sandbox.path() / "srv.tws").string();
+  platform::fs::WriteFileAtomic(existing, "x");
+  const std::vector<Case> cases = {
+      {{"--ini=/tmp/temp.ini", "/tmp/menus/a b.tws"}, {"ini", "edit"}, "/tmp/menus/a b.tws", "/tmp/temp.ini", "ini", "/tmp/temp.ini"},
+      {{"--edit", "m.tws", "--generate"}, {"edit", "generate"}, "m.tws", "", nullptr, nullptr},
+      {{"--generate", "m.tws"}, {"generate", "edit"}, "m.tws", "", nullptr, nullptr},
+      {{"--generate", "false"}, {"generate"}, "", "", nullptr, nullptr},
+      {{"--fix", "--kvs", "Blue"}, {"fix", "kvs"}, "", "", "kvs", "Blue"},
+      {{"/g"}, {"generate"}, "", "", nullptr, nullptr},
+      {{"/gallery"}, {"gallery"}, "", "", "gallery", "lery"},
+      {{"/galMy Gallery"}, {"gallery"}, "", "", "gallery", "My Gallery"},
+      {{"/fixed"}, {"fix"}, "", "", nullptr, nullptr},
+      {{"/i=/tmp/h.ini"}, {"ini"}, "", "/tmp/h.ini", nullptr, nullptr},
+      {{"/x/tmp/s.xml"}, {"xml"}, "", "", "xml", "/tmp/s.xml"},
+      {{"/sRed"}, {"kvs"}, "", "", "kvs", "Red"},
+      {{"/unknown"}, {"edit"}, "/unknown", "", nullptr, nullptr},
+      // An existing path is a document even when it starts like a switch.
+      {{existing}, {"edit"}, existing.c_str(), "", nullptr, nullptr},
+      {{"--help"}, {"help"}, "", "", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const ProgramOptions o(c.args);
+    for (const std::string& name : c.present) EXPECT_TRUE(o.Has(name)) << name;
+    EXPECT_EQ(o.DocumentPath, c.document);
+    EXPECT_EQ(o.IniPath, c.ini);
+    if (c.option != nullptr) {
+      EXPECT_EQ(o.Get(c.option), c.value);
+    }
+  }
+  EXPECT_FALSE(ProgramOptions({"/g"}).Has("gallery"));
+}
+
+TEST(ProgramOptionsTest, ParseFailuresSayInvalidCommandLineOptions) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"a.tws", "b.tws"}, {"--bogus"}, {"--ini"}, {"--generate=maybe"}}) {
+    SCOPED_TRACE(args.front());
+    try {
+      ProgramOptions o(args);
+      FAIL() << "no exception";
+    } catch (const ProgramOptions::Exception& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.substr(0, text.find('\n')), "Error: invalid command line options");
+      EXPECT_NE(text.find('\n'), std::string::npos);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include "app/Registry.h"
+
+#include <boost/format.hpp>
+#include <filesystem>
+#include <mutex>
+
+#include "document/MenuDocument.h"
+#include "document/ProgramFolder.h"
+#include "document/QuietMode.h"
+#include "generator/GenerationLog.h"
+#include "generator/OutputCreator.h"
+#include "platform/fs/Files.h"
+
+namespace {
+
+std::mutex g_lock;
+std::unique_ptr<Registry> g_instance;
+std::vector<std::string> g_arguments;
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::exists(platform::fs::ToNative(path), ec);
+}
+
+// Keeps the generator's error lines of a batch run, so that a failed run can
+// say why.
+class ErrorLines : public GenerationLogSink {
+ public:
+  void Line(std::string_view text) override {
+    if (text.substr(0, 6) == "Error:") lines_.emplace_back(text);
+  }
+  std::string Last() const { return lines_.empty() ? std::string() : lines_.back(); }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+}  // namespace
+
+Registry::Exception::Exception(const std::string& text, const std::string& causeText)
+    : std::runtime_error("Error: " + text + (causeText.empty() ? std::string() : "\n" + causeText)) {}
+
+void Registry::SetArguments(std::vector<std::string> arguments) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_arguments = std::move(arguments);
+}
+
+Registry& Registry::Instance() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  if (!g_instance) g_instance.reset(new Registry(g_arguments));
+  return *g_instance;
+}
+
+void Registry::Stop() {
+  std::unique_ptr<Registry> instance;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    instance = std::move(g_instance);
+  }
+}
+
+Registry::Registry(std::vector<std::string> arguments)
+    : arguments_(std::move(arguments)), options_(arguments_) {}
+
+// Owned objects go in reverse order of creation.
+Registry::~Registry() { document_.reset(); }
+
+bool Registry::Start() {
+  try {
+    InitializeEngine();
+    const ProgramOptions actions(arguments_);
+    const bool batch = actions.Has("generate") || actions.Has("gallery") || actions.Has("kvs");
+    if (!batch) InitializeUserInterface();
+    CheckDocument(batch);
+    return RunCommandLineActions();
+  } catch (const std::exception& e) {
+    throw Exception("unable to initialize application", e.what());
+  }
+}
+
+void Registry::InitializeEngine() {
+  try {
+    document_ = std::make_unique<Menu::Document>();
+  } catch (const std::exception& e) {
+    throw Exception("unable to initialize engine", e.what());
+  }
+}
+
+void Registry::InitializeUserInterface() {
+  // The designer's windows need a window layer, which this build does not
+  // have; only batch runs can be served.
+  throw Exception("unable to initialize user interface",
+                  "Error: the designer's windows are not available in this build; use --generate, --gallery or --kvs");
+}
+
+void Registry::CheckDocument(bool batch) {
+  std::string& path = options_.DocumentPath;
+  if (!path.empty() && !FileExists(path)) {
+    const std::string message =
+        (boost::format("The menu document cannot be found under \"%1%\". Please, select a new document location.") %
+         path)
+            .str();
+    // A batch run cannot ask for another location, and generating an empty
+    // menu over real output would do harm: it fails instead.
+    if (batch) throw std::runtime_error(message);
+  }
+  if (FileExists(path)) {
+    document_->Open(path);
+  } else {
+    document_->Clear();
+  }
+}
+
+bool Registry::RunCommandLineActions() {
+  const ProgramOptions actions(arguments_);
+  if (actions.Has("xml")) document_->ImportXml(actions.Get("xml"));
+  if (actions.Has("ini")) document_->ImportSettings(actions.Get("ini"));
+  if (actions.Has("fix")) document_->Fix(1);
+  if (actions.Has("generate")) {
+    Generate();
+    return false;
+  }
+  if (actions.Has("gallery")) {
+    throw std::runtime_error("scheme galleries cannot be rebuilt by this build");
+  }
+  if (actions.Has("kvs")) {
+    if (!document_->SaveScheme(actions.Get("kvs"))) {
+      throw std::runtime_error("Error: could not create the scheme \"" + actions.Get("kvs") + "\"");
+    }
+    return false;
+  }
+  return true;
+}
+
+void Registry::Generate() {
+  ErrorLines errors;
+  ScopedGenerationLog log(errors);
+  SetQuietMode(true);
+  bool ok = false;
+  {
+    ProgramPathOverride programFolder(GetModuleDirectory());
+    ok = OutputCreator::Generate(true, document_->GetModel());
+  }
+  if (!ok) {
+    const std::string reason = errors.Last();
+    throw std::runtime_error(reason.empty() ? std::string("Errors encountered") : reason);
+  }
+}
