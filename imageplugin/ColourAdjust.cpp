@@ -92,12 +92,21 @@ ColorRef ShiftColour(ColorRef colour, const ColourShift& shift) {
 void ShiftImage(Surface& picture, const ColourShift& shift, ColorRef key) {
   if (shift.IsNone()) return;
   key &= 0xFFFFFF;  // the high byte of a COLORREF is no part of the colour
+  // Pictures repeat their colours; each slot remembers one recent result.
+  constexpr std::size_t kSlots = 4096;
+  std::vector<ColorRef> from(kSlots, 0xFFFFFFFF);
+  std::vector<ColorRef> to(kSlots);
   for (int y = 0; y < picture.height(); ++y) {
     Argb* row = picture.Row(y);
     for (int x = 0; x < picture.width(); ++x) {
       const ColorRef c = ToColorRef(row[x]);
       if (c == key) continue;
-      row[x] = ToArgb(ShiftColour(c, shift), platform::graphics::AlphaOf(row[x]));
+      const std::size_t slot = (c ^ (c >> 12)) & (kSlots - 1);
+      if (from[slot] != c) {
+        from[slot] = c;
+        to[slot] = ShiftColour(c, shift);
+      }
+      row[x] = ToArgb(to[slot], platform::graphics::AlphaOf(row[x]));
     }
   }
 }

@@ -1,5 +1,5 @@
 // The plug-in's file and pixel services: loaded pictures, output names, block
-// scaling for the text pass and cutting pictures into pieces.
+// scaling for the text pass and cutting pictures apart.
 #pragma once
 
 #include <map>

@@ -39,16 +39,16 @@ TEST(ImageFilesTest, ScalingReplicatesBlocksAndAveragesEveryChannel) {
   EXPECT_EQ(back.At(1, 0), small.At(1, 0));
 }
 
-TEST(ImageFilesTest, PalettePiecesMustLieInsideTheSource) {
+TEST(ImageFilesTest, PaletteCutsMustLieInsideTheSource) {
   IndexedImage source(5, 3);
   source.palette = {MakeArgb(255, 1, 1, 1), MakeArgb(0, 2, 2, 2)};
   source.Set(3, 1, 1);
-  const IndexedImage piece = CopyRegion(source, 2, 1, 3, 2);
-  EXPECT_EQ(piece.width, 3);
-  EXPECT_EQ(piece.height, 2);
-  EXPECT_EQ(piece.palette, source.palette);
-  EXPECT_EQ(piece.At(1, 0), 1);
-  EXPECT_EQ(piece.At(0, 0), 0);
+  const IndexedImage part = CopyRegion(source, 2, 1, 3, 2);
+  EXPECT_EQ(part.width, 3);
+  EXPECT_EQ(part.height, 2);
+  EXPECT_EQ(part.palette, source.palette);
+  EXPECT_EQ(part.At(1, 0), 1);
+  EXPECT_EQ(part.At(0, 0), 0);
   // One pixel too wide, too high, or starting outside: refused.
   EXPECT_THROW(CopyRegion(source, 2, 1, 4, 2), platform::graphics::Error);
   EXPECT_THROW(CopyRegion(source, 2, 1, 3, 3), platform::graphics::Error);

@@ -242,11 +242,11 @@ class Composer {
         int at = Trunc(pos);
         if (at < 0) at += (-at / length) * length;  // tiles wholly before the bar draw nothing
         for (; at < std::min(stop, limit); at += length) {
-          const int piece = std::min(length, stop - at);
+          const int cut = std::min(length, stop - at);
           if (horizontal_) {
-            bar.Draw(picture, 0, 0, piece, tile.height, at, (bar.height() - tile.height) / 2);
+            bar.Draw(picture, 0, 0, cut, tile.height, at, (bar.height() - tile.height) / 2);
           } else {
-            bar.Draw(picture, 0, 0, tile.width, piece, (bar.width() - tile.width) / 2, at);
+            bar.Draw(picture, 0, 0, tile.width, cut, (bar.width() - tile.width) / 2, at);
           }
         }
       }

@@ -41,14 +41,14 @@ OctreeQuantizer::NodeId OctreeQuantizer::NewNode(int level) {
   return id;
 }
 
-void OctreeQuantizer::Insert(unsigned r, unsigned g, unsigned b) {
+void OctreeQuantizer::Insert(unsigned r, unsigned g, unsigned b, std::uint64_t count) {
   NodeId id = root_;
   for (;;) {
     Node* n = &nodes_[static_cast<std::size_t>(id)];
-    n->red += r;
-    n->green += g;
-    n->blue += b;
-    ++n->pixels;
+    n->red += r * count;
+    n->green += g * count;
+    n->blue += b * count;
+    n->pixels += count;
     if (n->leaf || n->level >= depth_) return;
     const int index = ChildIndex(r, g, b, n->level);
     NodeId child = n->children[static_cast<std::size_t>(index)];
@@ -156,13 +156,29 @@ bool OctreeQuantizer::Quantize(const Surface& source, IndexedImage& target) {
   leaves_ = 0;
   root_ = NewNode(0);
 
+  // In a run of one colour only the first pixel can add a leaf and so a
+  // merge; the rest follow the path that then exists and go in at once, just
+  // before the next colour, as they would one by one.
+  Argb last = 0;
+  std::uint64_t repeats = 0;
+  bool any = false;
   for (int y = 0; y < source.height(); ++y) {
     const Argb* row = source.Row(y);
     for (int x = 0; x < source.width(); ++x) {
-      Insert(RedOf(row[x]), GreenOf(row[x]), BlueOf(row[x]));
+      const Argb rgb = row[x] & 0xFFFFFF;
+      if (any && rgb == last) {
+        ++repeats;
+        continue;
+      }
+      if (repeats > 0) Insert(RedOf(last), GreenOf(last), BlueOf(last), repeats);
+      repeats = 0;
+      Insert(RedOf(rgb), GreenOf(rgb), BlueOf(rgb), 1);
       if (leaves_ > kMaxColours) Reduce();
+      last = rgb;
+      any = true;
     }
   }
+  if (repeats > 0) Insert(RedOf(last), GreenOf(last), BlueOf(last), repeats);
 
   std::vector<Argb> palette;
   BuildPalette(root_, palette);
@@ -179,10 +195,16 @@ bool OctreeQuantizer::Quantize(const Surface& source, IndexedImage& target) {
   target.palette = palette;
 
   const int count = static_cast<int>(palette.size());
+  Argb looked = 0;
+  int index = Lookup(0, 0, 0);
   for (int y = 0; y < source.height(); ++y) {
     const Argb* row = source.Row(y);
     for (int x = 0; x < source.width(); ++x) {
-      const int index = Lookup(RedOf(row[x]), GreenOf(row[x]), BlueOf(row[x]));
+      const Argb rgb = row[x] & 0xFFFFFF;
+      if (rgb != looked) {
+        looked = rgb;
+        index = Lookup(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
+      }
       if (index >= 0 && index < count) target.Set(x, y, static_cast<std::uint8_t>(index));
     }
   }

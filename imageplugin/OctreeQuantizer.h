@@ -46,7 +46,7 @@ class OctreeQuantizer {
   };
 
   NodeId NewNode(int level);
-  void Insert(unsigned r, unsigned g, unsigned b);
+  void Insert(unsigned r, unsigned g, unsigned b, std::uint64_t count);
   void Reduce();
   void Unlink(NodeId id);
   void Delete(NodeId id);

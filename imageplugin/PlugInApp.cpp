@@ -152,8 +152,16 @@ void PlugInApp::Reset() {
   std::memset(block_.get(), 0, sizeof(PlugInParameters));
   initialised_ = false;
   items_.clear();
+  checked_.clear();
   rects_ = nullptr;
   rectInts_ = 0;
+}
+
+FontStatus PlugInApp::Check(const Font& font) {
+  const auto key = std::make_tuple(font.family, font.pixelSize, font.bold, font.italic);
+  const auto it = checked_.find(key);
+  if (it != checked_.end()) return it->second;
+  return checked_.emplace(key, check_(font)).first->second;
 }
 
 void PlugInApp::ReleaseText() { text_.reset(); }
@@ -186,11 +194,11 @@ bool PlugInApp::AddString(const char* text, int id, int hasMarker, int fixedWidt
   item.textColour = static_cast<ColorRef>(textColour);
   item.hasTextColour = hasTextColour != 0;
   if (!ConvertItemText(item.text, block_->codePage, item.utf8)) return false;
-  if (check_(BlockFont(*block_)) != FontStatus::Ok) return false;
+  if (Check(BlockFont(*block_)) != FontStatus::Ok) return false;
   // Measured with the font that draws it, so an item of its own style wraps
   // and fits as drawn.
   const Font font = ItemFont(*block_, item);
-  if (check_(font) != FontStatus::Ok) return false;
+  if (Check(font) != FontStatus::Ok) return false;
   item.textBounds = MeasureText(Text(), item.utf8, font, fixedWidth > 0 ? static_cast<float>(fixedWidth) : kUnboundedWidth,
                                 block_->supersampling);
   if (fixedWidth > 0 && static_cast<float>(fixedWidth) > item.textBounds.width) {

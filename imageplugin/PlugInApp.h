@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,8 @@ class PlugInApp {
 
  private:
   const TextRenderer& Text();
+  // The checker's answer, asked once per font for a session.
+  FontStatus Check(const Font& font);
 
   std::unique_ptr<PlugInParameters> block_;
   bool initialised_ = false;
@@ -99,6 +103,7 @@ class PlugInApp {
   int* rects_ = nullptr;
   int rectInts_ = 0;
   FontChecker check_;
+  std::map<std::tuple<std::string, double, bool, bool>, FontStatus> checked_;
   std::unique_ptr<TextRenderer> text_;
 };
 

@@ -6,11 +6,31 @@
 #include <string>
 
 namespace platform::text {
+namespace {
+
+// The iconv name of a Windows code page: most are known as "CP<n>", these
+// only by their own names.
+std::string IconvName(unsigned codePage) {
+  if (codePage >= 28591 && codePage <= 28606) return "ISO-8859-" + std::to_string(codePage - 28590);
+  switch (codePage) {
+    case 20127: return "ASCII";
+    case 20866: return "KOI8-R";
+    case 21866: return "KOI8-U";
+    case 50220: return "ISO-2022-JP";
+    case 51932: return "EUC-JP";
+    case 51949: return "EUC-KR";
+    case 54936: return "GB18030";
+    case 10000: return "MACINTOSH";
+    default: return "CP" + std::to_string(codePage);
+  }
+}
+
+}  // namespace
 
 std::string ToUtf8(std::string_view bytes, unsigned codePage) {
   if (codePage == 0) codePage = kDefaultCodePage;
   if (codePage == 65001) return std::string(bytes);
-  const std::string from = "CP" + std::to_string(codePage);
+  const std::string from = IconvName(codePage);
   iconv_t cd = ::iconv_open("UTF-8", from.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     // Unknown code page: keep ASCII, mark the rest.
@@ -121,7 +141,7 @@ std::u16string FromUtf8(std::string_view bytes) {
 }
 
 std::optional<std::u16string> FromIconv(std::string_view bytes, unsigned codePage) {
-  const std::string from = "CP" + std::to_string(codePage);
+  const std::string from = IconvName(codePage);
   iconv_t cd = ::iconv_open("UTF-16LE", from.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   std::u16string out;
