@@ -1,10 +1,12 @@
 # One static library per subsystem folder, built from the folder's sources;
 # the `*_test.cpp` files beside them form one test executable.
 #
-# velliard_library(<name> [DIR <folder>] [RECURSE] [EXCLUDE <file>...] [SOURCES <file>...]
+# velliard_library(<name> [DIR <folder>] [RECURSE] [EXCLUDE <file>...]
+#                  [EXCLUDE_DIRS <subfolder>...] [SOURCES <file>...]
 #                  [LINK <target>...] [TEST_LINK <target>...])
+# EXCLUDE_DIRS leaves out sub-folders that form libraries of their own.
 function(velliard_library name)
-  cmake_parse_arguments(ARG "RECURSE" "DIR" "EXCLUDE;SOURCES;LINK;TEST_LINK" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "DIR" "EXCLUDE;EXCLUDE_DIRS;SOURCES;LINK;TEST_LINK" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -20,6 +22,16 @@ function(velliard_library name)
   foreach(f IN LISTS all)
     get_filename_component(base ${f} NAME)
     if(base IN_LIST ARG_EXCLUDE)
+      continue()
+    endif()
+    set(skip OFF)
+    foreach(d IN LISTS ARG_EXCLUDE_DIRS)
+      string(FIND "${f}" "${ARG_DIR}/${d}/" at)
+      if(at EQUAL 0)
+        set(skip ON)
+      endif()
+    endforeach()
+    if(skip)
       continue()
     endif()
     if(base MATCHES "_test\\.cpp$")

@@ -1,0 +1,110 @@
+// Test helpers: pictures made on the spot, and a reader for the chunks of a
+// saved PNG, so tests check the file's own palette and transparency.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "imageplugin/PlugInParameters.h"
+#include "platform/fs/Files.h"
+#include "platform/graphics/Png.h"
+#include "platform/graphics/Surface.h"
+
+namespace imageplugin::testing {
+
+using platform::graphics::Argb;
+using platform::graphics::MakeArgb;
+
+inline void SetField(char (&field)[kTextField], const std::string& text) {
+  std::memset(field, 0, kTextField);
+  std::memcpy(field, text.data(), std::min(text.size(), kTextField - 1));
+}
+
+// A PNG of one colour; returns its path.
+inline std::string SolidPng(const platform::fs::Path& folder, const std::string& name, int width, int height, Argb colour) {
+  const std::string path = (folder / name).string();
+  platform::graphics::SavePng(platform::graphics::Surface(width, height, colour), path);
+  return path;
+}
+
+// A 1 x 1 GIF whose only pixel is the transparent colour.
+inline std::string TransparentGif(const platform::fs::Path& folder) {
+  static const unsigned char kGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00,
+                                       0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
+                                       0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+  const platform::fs::Path path = folder / "clear.gif";
+  platform::fs::WriteFileAtomic(path, std::string(reinterpret_cast<const char*>(kGif), sizeof kGif));
+  return path.string();
+}
+
+// An uncompressed 24-bit BMP of one colour.
+inline std::string SolidBmp(const platform::fs::Path& folder, int width, int height) {
+  const int rowBytes = (width * 3 + 3) & ~3;
+  const std::uint32_t size = 54 + static_cast<std::uint32_t>(rowBytes * height);
+  std::string b(size, '\0');
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + static_cast<std::size_t>(k)] = static_cast<char>((v >> (8 * k)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, size);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  b[26] = 1;
+  b[28] = 24;
+  put32(34, size - 54);
+  for (std::size_t i = 54; i < b.size(); ++i) b[i] = static_cast<char>(0x80);
+  const platform::fs::Path path = folder / "grey.bmp";
+  platform::fs::WriteFileAtomic(path, b);
+  return path.string();
+}
+
+struct PngInfo {
+  int width = 0;
+  int height = 0;
+  int colourType = -1;
+  int paletteEntries = 0;
+  std::vector<std::uint8_t> alphas;  // the tRNS chunk of a palette picture
+  int TransparentEntries() const {
+    int n = 0;
+    for (const std::uint8_t a : alphas) n += a == 0 ? 1 : 0;
+    return n;
+  }
+};
+
+inline PngInfo ReadPngInfo(const std::string& path) {
+  std::string bytes;
+  PngInfo info;
+  if (!platform::fs::ReadFile(platform::fs::ToNative(path), bytes) || bytes.size() < 8) return info;
+  auto u32 = [&](std::size_t at) {
+    return (std::uint32_t{static_cast<unsigned char>(bytes[at])} << 24) |
+           (std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 16) |
+           (std::uint32_t{static_cast<unsigned char>(bytes[at + 2])} << 8) | std::uint32_t{static_cast<unsigned char>(bytes[at + 3])};
+  };
+  std::size_t at = 8;
+  while (at + 12 <= bytes.size()) {
+    const std::uint32_t length = u32(at);
+    const std::string type = bytes.substr(at + 4, 4);
+    const std::size_t data = at + 8;
+    if (data + length + 4 > bytes.size()) break;
+    if (type == "IHDR") {
+      info.width = static_cast<int>(u32(data));
+      info.height = static_cast<int>(u32(data + 4));
+      info.colourType = static_cast<unsigned char>(bytes[data + 9]);
+    } else if (type == "PLTE") {
+      info.paletteEntries = static_cast<int>(length / 3);
+    } else if (type == "tRNS") {
+      info.alphas.assign(bytes.begin() + static_cast<std::ptrdiff_t>(data),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(data + length));
+    }
+    at = data + length + 4;
+  }
+  return info;
+}
+
+}  // namespace imageplugin::testing
