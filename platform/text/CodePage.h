@@ -14,4 +14,9 @@ constexpr unsigned kDefaultCodePage = 1252;
 // UTF-8. Bytes that do not convert become '?'; never throws.
 std::string ToUtf8(std::string_view bytes, unsigned codePage = kDefaultCodePage);
 
+// UTF-16LE text as bytes of code page `codePage` (0 means 1252). Characters
+// the code page lacks, unpaired surrogates and a final odd byte become '?';
+// never throws.
+std::string FromUtf16Le(std::string_view utf16, unsigned codePage = kDefaultCodePage);
+
 }  // namespace platform::text
