@@ -53,6 +53,10 @@ struct MenuSettings {
   // later, else 5; a damaged block throws ArchiveReader::Exception.
   void Serialize(platform::archive::ArchiveWriter& archive, const ExtraValues* extra = nullptr) const;
   int Deserialize(platform::archive::ArchiveReader& archive, ExtraValues* extra = nullptr);
+  // The newer settings that a menu file keeps beside the settings block. On a
+  // damaged block the fields read before the damage keep their new values.
+  void SerializeNewer(platform::archive::ArchiveWriter& archive) const;
+  void DeserializeNewer(platform::archive::ArchiveReader& archive);
 
   PerLevel<std::int32_t> levelFlagA{};                 // 1 when the entry's font face list is not empty
   PerLevel<StringList> fontFaceLists;                  // font face names, one list an entry

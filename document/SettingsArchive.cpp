@@ -32,6 +32,7 @@ enum class Op : std::uint8_t {
   Joined,       // the strings at 2396 and 2400 as one
   FormList,     // the search form elements
   ResultList,   // the search result elements
+  Constant,     // the int in `guard`, skipped on reading
 };
 
 struct Field {
@@ -50,6 +51,7 @@ constexpr Field kExtra{Op::Extra, 0, 0};
 constexpr Field kJoined{Op::Joined, 2396, 2400};
 constexpr Field kFormList{Op::FormList, 2824, 0};
 constexpr Field kResultList{Op::ResultList, 2932, 0};
+constexpr Field Constant(std::uint16_t value) { return {Op::Constant, 0, value}; }
 
 struct Group {
   std::int32_t version;  // the first block version holding the group
@@ -156,6 +158,14 @@ const Group kMenuGroups[] = {
     MakeGroup(316, kMenu316), MakeGroup(317, kMenu317), MakeGroup(318, kMenu318), MakeGroup(319, kMenu319),
     MakeGroup(320, kMenu320), MakeGroup(321, kMenu321), MakeGroup(322, kMenu322),
 };
+
+// The newer settings of the extension archive: fields the settings block
+// lacks, from offset 2980 on.
+constexpr Field kMenuNewer[] = {
+    Constant(1), S(2980), I(2984), S(2988), S(2992), I(2996), I(3000), I(3032), I(3036), I(3040), I(3044),
+    I(3048),     I(3092), S(3096), I(3100), I(3104), S(3108), S(3112), S(3116), I(3140), I(3144), I(3148),
+    I(3192),     I(3204), S(3196), I(3208), I(3212), I(3216), S(3304), I(3308), I(3312), I(3316), I(3320),
+    I(3324),     I(3332), I(3336), I(3364), Constant(4), Constant(0), I(3360), I(3328)};
 
 // ---- the fields of a record -------------------------------------------------------
 
@@ -266,6 +276,7 @@ void WriteFields(ArchiveWriter& w, const Record& rec, const Field* begin, const 
       case Op::Pairs: WritePairs(w, PairsAt(r, f->offset)); break;
       case Op::StringIf: w.WriteString(IntAt(r, f->guard) != 0 ? StringAt(r, f->offset) : std::string()); break;
       case Op::Empty: w.WriteString(std::string()); break;
+      case Op::Constant: w.WriteInt(f->guard); break;
       case Op::Extra:
         for (int i = 0; i < 16; ++i) w.WriteInt(extra.in != nullptr ? (*extra.in)[static_cast<std::size_t>(i)] : 0);
         break;
@@ -292,6 +303,7 @@ void ReadFields(ArchiveReader& r, Record& rec, const Field* begin, const Field* 
       case Op::List: ReadList(r, ListAt(rec, f->offset)); break;
       case Op::Pairs: ReadPairs(r, PairsAt(rec, f->offset)); break;
       case Op::Empty: r.ReadString(); break;
+      case Op::Constant: r.ReadInt(); break;
       case Op::Extra:
         for (int i = 0; i < 16; ++i) {
           const std::int32_t v = r.ReadInt();
@@ -419,3 +431,7 @@ int MenuSettings::Deserialize(ArchiveReader& archive, ExtraValues* extra) {
   }
   return result;
 }
+
+void MenuSettings::SerializeNewer(ArchiveWriter& archive) const { WriteFields(archive, *this, kMenuNewer); }
+
+void MenuSettings::DeserializeNewer(ArchiveReader& archive) { ReadFields(archive, *this, kMenuNewer); }
