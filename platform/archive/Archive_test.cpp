@@ -50,6 +50,11 @@ TEST(ArchiveTest, ReadsSixteenBitStringsIntoTheCodePage) {
   EXPECT_EQ(r.ReadString(), "\xE9\x80?A");
   EXPECT_EQ(r.ReadString(), "ok");
 
+  // A character outside the basic plane is one '?', as is a lone surrogate.
+  const std::string pair = "\xFF\xFE\xFF\x04\x3D\xD8\x00\xDE\x00\xDC\x62\x00"s;
+  ArchiveReader rp(pair);
+  EXPECT_EQ(rp.ReadString(), "??b");
+
   // A long 16-bit string uses the second prefix's 16-bit form.
   std::string longWide = "\xFF\xFE\xFF\xFF\x2C\x01"s;
   for (int i = 0; i < 300; ++i) longWide += "b\0"s;
