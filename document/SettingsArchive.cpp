@@ -266,8 +266,7 @@ struct Extra {
 };
 
 template <class Record>
-void WriteFields(ArchiveWriter& w, const Record& rec, const Field* begin, const Field* end, const Extra& extra = {}) {
-  const Record& r = rec;
+void WriteFields(ArchiveWriter& w, const Record& r, const Field* begin, const Field* end, const Extra& extra = {}) {
   for (const Field* f = begin; f != end; ++f) {
     switch (f->op) {
       case Op::Int: w.WriteInt(IntAt(r, f->offset)); break;
@@ -284,9 +283,9 @@ void WriteFields(ArchiveWriter& w, const Record& rec, const Field* begin, const 
       case Op::FormList:
       case Op::ResultList:
         if constexpr (std::is_same_v<Record, MenuSettings>) {
-          if (f->op == Op::Joined) WriteJoined(w, rec);
-          if (f->op == Op::FormList) WriteFormElements(rec.searchFormElements, w);
-          if (f->op == Op::ResultList) WriteResultElements(rec.searchResultTemplate, w);
+          if (f->op == Op::Joined) WriteJoined(w, r);
+          if (f->op == Op::FormList) WriteFormElements(r.searchFormElements, w);
+          if (f->op == Op::ResultList) WriteResultElements(r.searchResultTemplate, w);
         }
         break;
     }
