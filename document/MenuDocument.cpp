@@ -4,8 +4,10 @@
 #include <filesystem>
 
 #include "document/HandOver.h"
+#include "document/MenuFile.h"
 #include "document/MenuTree.h"
 #include "document/MenuViewState.h"
+#include "document/SchemeFile.h"
 #include "platform/fs/Files.h"
 
 namespace Menu {
@@ -72,10 +74,18 @@ void Document::Clear() {
 
 void Document::Open(const std::string& path) {
   if (!FileExists(path)) throw Exception((boost::format("file does not exist \"%1%\"") % path).str());
-  throw Exception("menu files cannot be read by this build");
+  // The reader replaces the model only when the whole file was read.
+  MenuFile::Read(path, *model_, &listener_);
+  MenuTree::EnsurePlaceholders(kRootId, *model_, &listener_);
+  ResetViewState();
+  changed();
+  modified = false;
 }
 
-void Document::Save(const std::string& /*path*/) { throw Exception("menu files cannot be written by this build"); }
+void Document::Save(const std::string& path) {
+  MenuFile::Write(path, *model_);
+  modified = false;
+}
 
 void Document::ImportXml(const std::string& path) {
   if (!FileExists(path)) throw Exception((boost::format("file does not exist \"%1%\"") % path).str());
@@ -107,8 +117,13 @@ void Document::Fix(std::int32_t mode) {
   }
 }
 
-bool Document::SaveScheme(const std::string& /*name*/) {
-  throw Exception("scheme files cannot be written by this build");
+bool Document::SaveScheme(const std::string& name) {
+  // The name becomes a file name in the schemes folder and must stay there.
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/") != std::string::npos) {
+    throw Exception((boost::format("invalid scheme name \"%1%\"") % name).str());
+  }
+  model_->ValidateSettings();
+  return SchemeFile::Write(false, model_->settings, model_->siteTools, SchemeFile::GetPath(name));
 }
 
 void Document::SyncOptions(std::int32_t direction) {

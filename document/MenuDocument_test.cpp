@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document/MenuTree.h"
+#include "document/ProgramFolder.h"
 #include "document/MenuViewState.h"
 #include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
@@ -123,6 +124,53 @@ TEST_F(MenuDocumentTest, HostModeAndBitmapSchemeName) {
   EXPECT_EQ(doc.GetSbsName(), "Hor_BarH.sbs");
   doc.SetSbsName("/srv/schemes/plain");
   EXPECT_EQ(doc.GetModel().settings.skinName, "plain");
+}
+
+}  // namespace
+
+namespace {
+
+class MenuDocumentFilesTest : public MenuDocumentTest {};
+
+TEST_F(MenuDocumentFilesTest, SaveThenOpenGivesTheSameMenu) {
+  doc.New();
+  doc.SetModified();
+  const std::string path = (sandbox.path() / "menu.tws").string();
+  doc.Save(path);
+  EXPECT_FALSE(doc.modified);
+
+  Menu::Document other;
+  MenuViewState view;
+  other.AttachViewState(&view);
+  int otherSignals = 0;
+  other.changed.connect([&] { ++otherSignals; });
+  other.Open(path);
+  EXPECT_EQ(otherSignals, 1);
+  EXPECT_EQ(other.GetModel().items.size(), doc.GetModel().items.size());
+  EXPECT_EQ(CountPlaceholders(other.GetModel().items), 7);
+  EXPECT_EQ(view.GetCurrentId(), other.GetModel().items.at(kRootId).children.back());
+}
+
+TEST_F(MenuDocumentFilesTest, DamagedFileLeavesTheDocumentAsItWas) {
+  doc.New();
+  const auto path = sandbox.path() / "damaged.tws";
+  platform::fs::WriteFileAtomic(path, std::string("XCOMPFILE\0\x02\0\0\0garbage", 21));
+  const std::size_t before = doc.GetModel().items.size();
+  const std::string text = ErrorText([&] { doc.Open(path.string()); });
+  EXPECT_NE(text.find("Cannot open file. Invalid file format."), std::string::npos);
+  EXPECT_NE(text.find(path.string()), std::string::npos);
+  EXPECT_EQ(doc.GetModel().items.size(), before);
+  EXPECT_EQ(signals, 1);
+}
+
+TEST_F(MenuDocumentFilesTest, SchemesAreSavedByPlainNameIntoTheSchemesFolder) {
+  ProgramPathOverride folder(sandbox.path().string());
+  std::filesystem::create_directories(sandbox.path() / "Schemes");
+  EXPECT_TRUE(doc.SaveScheme("Blue"));
+  EXPECT_TRUE(std::filesystem::exists(sandbox.path() / "Schemes" / "Blue.kvs"));
+  for (const char* bad : {"../escape", "a/b", "", ".."}) {
+    EXPECT_NE(ErrorText([&] { doc.SaveScheme(bad); }).find("invalid scheme name"), std::string::npos) << bad;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,11 @@
 #include "document/SearchTemplates.h"
 #include "document/StringPair.h"
 
+namespace platform::archive {
+class ArchiveReader;
+class ArchiveWriter;
+}  // namespace platform::archive
+
 struct MenuSettings {
   // Per-level arrays hold one entry per level (0 the top-level menu, 1 the
   // first pop-up level, up to 9) and variant (0 or 1). The scheme options
@@ -37,6 +42,21 @@ struct MenuSettings {
   // Sets every field to its default and rebuilds the search templates; only
   // field2592 keeps what it holds.
   void SetDefaults();
+
+  // Sixteen values a caller may store with the settings block.
+  using ExtraValues = std::array<std::int32_t, 16>;
+
+  // The settings block of a menu file. Serialize writes `extra`, or sixteen
+  // zeros when it is null; Deserialize stores them into `extra` when it is
+  // given and skips them otherwise. Fields that an older block lacks keep what
+  // they hold. Deserialize returns 9 for a block of the current version or
+  // later, else 5; a damaged block throws ArchiveReader::Exception.
+  void Serialize(platform::archive::ArchiveWriter& archive, const ExtraValues* extra = nullptr) const;
+  int Deserialize(platform::archive::ArchiveReader& archive, ExtraValues* extra = nullptr);
+  // The newer settings that a menu file keeps beside the settings block. On a
+  // damaged block the fields read before the damage keep their new values.
+  void SerializeNewer(platform::archive::ArchiveWriter& archive) const;
+  void DeserializeNewer(platform::archive::ArchiveReader& archive);
 
   PerLevel<std::int32_t> levelFlagA{};                 // 1 when the entry's font face list is not empty
   PerLevel<StringList> fontFaceLists;                  // font face names, one list an entry

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/archive/Archive.h"
+
 namespace {
 
 const std::string kNoText;
@@ -78,4 +80,66 @@ void BuildSearchResultsPage(PageElementList& list) {
   list.emplace_back(17, "(N)", "5");
   list.emplace_back(8, "Next&nbsp;&gt;&gt;");
   list.emplace_back(3, "</span>");
+}
+
+namespace {
+
+// The layout version written before every result element; readers take any.
+constexpr std::int32_t kResultElementLayout = 3;
+// The least a stored element takes: its integers and one prefix byte a string.
+constexpr std::size_t kFormElementMinBytes = 4 + 3;
+constexpr std::size_t kResultElementMinBytes = 4 + 4 + 3 + 1 + 12;
+
+}  // namespace
+
+void WriteFormElements(const FormElementList& list, platform::archive::ArchiveWriter& archive) {
+  archive.WriteInt(static_cast<std::int32_t>(list.size()));
+  for (const FormElement& e : list) {
+    archive.WriteInt(e.kind);
+    for (const std::string& t : e.text) archive.WriteString(t);
+  }
+}
+
+void ReadFormElements(platform::archive::ArchiveReader& archive, FormElementList& list) {
+  list.clear();
+  const std::int32_t count = archive.ReadInt();
+  if (count < 1) return;
+  archive.CheckCount(count, kFormElementMinBytes);
+  list.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    FormElement& e = list.emplace_back();
+    e.kind = archive.ReadInt();
+    for (std::string& t : e.text) t = archive.ReadString();
+  }
+}
+
+void WriteResultElements(const ResultElementList& list, platform::archive::ArchiveWriter& archive) {
+  archive.WriteInt(static_cast<std::int32_t>(list.size()));
+  for (const ResultElement& e : list) {
+    archive.WriteInt(kResultElementLayout);
+    archive.WriteInt(e.kind);
+    for (const std::string& t : e.text) archive.WriteString(t);
+    archive.WriteString(e.extra);
+    archive.WriteInt(e.a);
+    archive.WriteInt(e.b);
+    archive.WriteInt(e.c);
+  }
+}
+
+void ReadResultElements(platform::archive::ArchiveReader& archive, ResultElementList& list) {
+  list.clear();
+  const std::int32_t count = archive.ReadInt();
+  if (count < 1) return;
+  archive.CheckCount(count, kResultElementMinBytes);
+  list.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    ResultElement& e = list.emplace_back();
+    archive.ReadInt();  // layout version
+    e.kind = archive.ReadInt();
+    for (std::string& t : e.text) t = archive.ReadString();
+    e.extra = archive.ReadString();
+    e.a = archive.ReadInt();
+    e.b = archive.ReadInt();
+    e.c = archive.ReadInt();
+  }
 }

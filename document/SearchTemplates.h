@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace platform::archive {
+class ArchiveReader;
+class ArchiveWriter;
+}  // namespace platform::archive
+
 // An element of the search form.
 struct FormElement {
   FormElement() = default;
@@ -69,3 +74,10 @@ using PageElementList = std::vector<PageElement>;
 void BuildSearchFormElements(FormElementList& list);
 void BuildSearchResultTemplate(ResultElementList& list);
 void BuildSearchResultsPage(PageElementList& list);
+
+// The archive forms of the form and result lists (the results page is not
+// stored). Reading empties the list and reads nothing more for a count below 1.
+void WriteFormElements(const FormElementList& list, platform::archive::ArchiveWriter& archive);
+void ReadFormElements(platform::archive::ArchiveReader& archive, FormElementList& list);
+void WriteResultElements(const ResultElementList& list, platform::archive::ArchiveWriter& archive);
+void ReadResultElements(platform::archive::ArchiveReader& archive, ResultElementList& list);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "platform/archive/Archive.h"
 
 namespace {
 
@@ -97,6 +100,50 @@ TEST(SearchTemplatesTest, TextPastTheLastIsEmpty) {
   const PageElement page(1, "a", "b");
   EXPECT_EQ(page.Text(1), "b");
   EXPECT_EQ(page.Text(2), "");
+}
+
+TEST(SearchTemplatesTest, ArchiveForms) {
+  using namespace std::string_literals;
+  FormElementList form{FormElement(5, "Search: ", "x")};
+  form[0].text[2] = "z";
+  ResultElementList results{ResultElement(8, "8", "15")};
+  results[0].extra = "e";
+  results[0].a = 1;
+  results[0].b = -2;
+  results[0].c = 3;
+
+  platform::archive::ArchiveWriter w;
+  WriteFormElements(form, w);
+  WriteResultElements(results, w);
+  EXPECT_EQ(w.bytes(), "\x01\0\0\0\x05\0\0\0\x08Search: \x01x\x01z"
+                       "\x01\0\0\0\x03\0\0\0\x08\0\0\0\x01" "8\x02" "15\x00\x01" "e\x01\0\0\0\xFE\xFF\xFF\xFF\x03\0\0\0"s);
+
+  // The layout version before a result element is not checked.
+  std::string bytes = w.bytes();
+  bytes[bytes.size() - 28] = 7;
+  platform::archive::ArchiveReader r(bytes);
+  FormElementList formBack{FormElement(1)};
+  ResultElementList resultsBack;
+  ReadFormElements(r, formBack);
+  ReadResultElements(r, resultsBack);
+  EXPECT_EQ(formBack, form);
+  EXPECT_EQ(resultsBack, results);
+  EXPECT_TRUE(r.AtEnd());
+}
+
+TEST(SearchTemplatesTest, ArchiveCountBelowOneEmptiesTheList) {
+  for (const std::string& count : {std::string("\0\0\0\0", 4), std::string("\xFF\xFF\xFF\xFF", 4)}) {
+    platform::archive::ArchiveReader r(count);
+    ResultElementList list{ResultElement(1)};
+    ReadResultElements(r, list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(r.AtEnd());
+  }
+  // A count the remaining bytes cannot hold is refused before anything is read.
+  const std::string huge("\xFF\xFF\xFF\x7F", 4);
+  platform::archive::ArchiveReader r(huge);
+  FormElementList list;
+  EXPECT_THROW(ReadFormElements(r, list), platform::archive::ArchiveReader::Exception);
 }
 
 }  // namespace

@@ -10,6 +10,11 @@
 
 #include "document/StringPair.h"
 
+namespace platform::archive {
+class ArchiveReader;
+class ArchiveWriter;
+}  // namespace platform::archive
+
 struct SiteToolsSettings {
   // Constructs every member empty or zero, then sets the defaults.
   SiteToolsSettings();
@@ -17,6 +22,11 @@ struct SiteToolsSettings {
   // Sets every field to its default; field164 and field588 keep what they
   // hold, since only construction empties them.
   void SetDefaults();
+
+  // The site tools block of a menu file; fields that an older block lacks keep
+  // what they hold. A damaged block throws ArchiveReader::Exception.
+  void Serialize(platform::archive::ArchiveWriter& archive) const;
+  void Deserialize(platform::archive::ArchiveReader& archive);
 
   std::string field0;
   std::string siteOutputDir;  // output folder; hand-over key "OutputDir"

@@ -7,6 +7,7 @@ packages=(
   build-essential
   cmake
   ninja-build
+  clang
   pkg-config
   libgtest-dev
   libgmock-dev

@@ -16,3 +16,6 @@ cmake --build build-ci -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 ctest --test-dir build-ci --output-on-failure -j "$jobs"
+
+# The readers of untrusted files, under the fuzzer for a short while.
+scripts/run-fuzz.sh

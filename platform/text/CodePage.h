@@ -26,4 +26,9 @@ std::optional<std::u16string> ToUtf16(std::string_view bytes, unsigned codePage 
 // UTF-16 as UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// UTF-16LE text as bytes of code page `codePage` (0 means 1252). Characters
+// the code page lacks, unpaired surrogates and a final odd byte become '?';
+// never throws.
+std::string FromUtf16Le(std::string_view utf16, unsigned codePage = kDefaultCodePage);
+
 }  // namespace platform::text

@@ -1,0 +1,49 @@
+// Menu files (.tws): a container holding the settings archive "settings.kv"
+// and the extension archive "settings.TWS". Both directions go through a
+// private temporary folder below the system's temporary path ("KVTemp/~KVUP<n>"
+// for writing, "KVTemp/~KVUP<n>up" for reading), created exclusively and
+// removed on every path.
+//
+// Writing builds the whole container first and then replaces the target
+// through a temporary file beside it, so a failure leaves the old file as it
+// was. Reading fills a scratch model and hands it over only when the whole
+// file was read, so a damaged file leaves the caller's model as it was.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class MenuModel;
+class MenuTreeListener;
+
+namespace platform::archive {
+class ArchiveReader;
+}  // namespace platform::archive
+
+namespace MenuFile {
+
+// The text names the file and the reason. A file that cannot be read as a
+// menu starts with kInvalidFormat.
+class Exception : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The first line of the error for a file that is not a menu file or a
+// damaged one.
+extern const char kInvalidFormat[];
+
+// Replaces `model` with the menu of the file at `path`, its settings
+// normalised; `listener` then hears that the model was reloaded. Items are
+// recorded in the undo history as the model's recording flag says. Throws
+// Exception.
+void Read(const std::string& path, MenuModel& model, MenuTreeListener* listener);
+// Validates the model's settings and saves the model to `path`. Throws
+// Exception.
+void Write(const std::string& path, MenuModel& model);
+
+// Copies what remains of `source` into "in.ses" in `folder` and extracts the
+// container's entries there; true when all of it succeeded.
+bool Unpack(platform::archive::ArchiveReader& source, const std::string& folder);
+
+}  // namespace MenuFile

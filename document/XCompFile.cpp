@@ -1,0 +1,308 @@
+#include "document/XCompFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "platform/archive/Archive.h"
+
+namespace XCompFile {
+namespace {
+
+constexpr char kMagic[10] = {'X', 'C', 'O', 'M', 'P', 'F', 'I', 'L', 'E', '\0'};
+constexpr std::uint64_t kCountOffset = 10;
+constexpr std::uint64_t kFirstEntry = 14;
+// Entry size and name length.
+constexpr std::uint64_t kEntryHeader = 8;
+// The least an entry takes: its header and a name of one NUL.
+constexpr std::uint64_t kMinEntry = kEntryHeader + 1;
+constexpr std::size_t kEntryChunk = 1024;
+
+struct Closer {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, Closer>;
+
+File Open(const std::string& path, const char* mode) { return File(std::fopen(path.c_str(), mode)); }
+
+// Closes a file that was written to; false when the last writes failed.
+bool Close(File& file) {
+  std::FILE* f = file.release();
+  if (f == nullptr) return false;
+  const bool ok = std::ferror(f) == 0;
+  return std::fclose(f) == 0 && ok;
+}
+
+bool Seek(std::FILE* f, std::uint64_t offset) {
+  return offset <= static_cast<std::uint64_t>(INT64_MAX) && std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0;
+}
+
+bool Size(std::FILE* f, std::uint64_t& size) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return false;
+  const long end = std::ftell(f);
+  if (end < 0) return false;
+  size = static_cast<std::uint64_t>(end);
+  return true;
+}
+
+bool ReadU32(std::FILE* f, std::uint32_t& value) {
+  unsigned char b[4];
+  if (std::fread(b, 1, 4, f) != 4) return false;
+  value = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+          static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+  return true;
+}
+
+bool WriteU32(std::FILE* f, std::uint32_t value) {
+  const unsigned char b[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                              static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+  return std::fwrite(b, 1, 4, f) == 4;
+}
+
+bool ReadCount(std::FILE* f, std::uint32_t& count) {
+  count = 0;
+  return Seek(f, kCountOffset) && ReadU32(f, count);
+}
+
+// Copies `count` bytes from the source's position to the destination's; a
+// source that ends early is a failure, not a shorter copy.
+bool CopyData(std::FILE* source, std::uint64_t count, std::size_t chunk, std::FILE* destination) {
+  std::vector<char> buffer(chunk);
+  while (count > 0) {
+    const std::size_t want = count < chunk ? static_cast<std::size_t>(count) : chunk;
+    const std::size_t got = std::fread(buffer.data(), 1, want, source);
+    if (got > 0 && std::fwrite(buffer.data(), 1, got, destination) != got) return false;
+    count -= got;
+    if (got < want) break;
+  }
+  return count == 0 && std::ferror(source) == 0;
+}
+
+// The part of a path after its last '\' or '/'.
+std::string BareName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A name that can only name a file directly inside the destination folder,
+// and never the container itself.
+bool IsSafeName(const std::string& name, const std::string& container) {
+  if (name.empty() || name == "." || name == "..") return false;
+  if (name.find_first_of("\\/") != std::string::npos) return false;
+  return name != BareName(container);
+}
+
+struct Entry {
+  std::uint64_t start = 0;
+  std::uint32_t size = 0;
+  std::uint32_t nameLength = 0;
+  std::string name;
+
+  std::uint64_t DataStart() const { return start + kEntryHeader + nameLength; }
+  std::uint64_t DataLength() const { return size - kEntryHeader - nameLength; }
+};
+
+// Reads and checks the entry header at `start`: its sizes must fit together
+// and within the file, and its name must be readable.
+bool ReadEntry(std::FILE* f, std::uint64_t start, std::uint64_t fileSize, Entry& entry) {
+  entry.start = start;
+  if (start > fileSize || fileSize - start < kMinEntry) return false;
+  if (!Seek(f, start) || !ReadU32(f, entry.size) || !ReadU32(f, entry.nameLength)) return false;
+  const std::uint64_t room = fileSize - start - kEntryHeader;
+  if (entry.nameLength == 0 || entry.nameLength > kMaxNameLength || entry.nameLength > room) return false;
+  if (entry.size < kEntryHeader + entry.nameLength || entry.size > fileSize - start) return false;
+  std::string raw(entry.nameLength, '\0');
+  if (std::fread(raw.data(), 1, raw.size(), f) != raw.size()) return false;
+  entry.name.assign(raw.c_str());  // the name ends at its first NUL
+  return true;
+}
+
+// Walks the chain of sizes to entry `index`; false when an entry before it
+// cannot be read or is damaged.
+bool SeekEntry(std::FILE* f, std::uint32_t index, std::uint64_t fileSize, Entry& entry) {
+  std::uint32_t count = 0;
+  if (!ReadCount(f, count) || index >= count) return false;
+  std::uint64_t offset = kFirstEntry;
+  for (std::uint32_t i = 0;; ++i) {
+    if (!ReadEntry(f, offset, fileSize, entry)) return false;
+    if (i == index) return true;
+    offset += entry.size;
+  }
+}
+
+// Writes the entry's data to its file in `folder`; a failed copy leaves no
+// file behind.
+bool Extract(std::FILE* f, const Entry& entry, const std::string& container, const std::string& folder) {
+  if (!IsSafeName(entry.name, container)) return false;
+  const std::filesystem::path target = std::filesystem::path(folder) / entry.name;
+  File out = Open(target.string(), "wb");
+  if (!out) return false;
+  bool ok = Seek(f, entry.DataStart()) && CopyData(f, entry.DataLength(), kEntryChunk, out.get());
+  ok = Close(out) && ok;
+  if (!ok) {
+    std::error_code ec;
+    std::filesystem::remove(target, ec);
+  }
+  return ok;
+}
+
+bool DoCreate(const std::string& path) {
+  File f = Open(path, "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(kMagic, 1, sizeof kMagic, f.get()) == sizeof kMagic && WriteU32(f.get(), 0);
+  return Close(f) && ok;
+}
+
+bool DoCheckHeader(const std::string& path) {
+  File f = Open(path, "rb");
+  if (!f) return false;
+  char head[sizeof kMagic];
+  return std::fread(head, 1, sizeof head, f.get()) == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0;
+}
+
+bool DoGetCount(const std::string& path, std::uint32_t& count) {
+  File f = Open(path, "rb");
+  return f && ReadCount(f.get(), count);
+}
+
+bool DoAppend(const std::string& container, const std::string& source) {
+  File out = Open(container, "r+b");
+  if (!out) return false;
+  std::uint64_t end = 0;
+  if (!Size(out.get(), end)) return false;
+  File in = Open(source, "rb");
+  if (!in) return false;
+  std::uint64_t length = 0;
+  if (!Size(in.get(), length) || !Seek(in.get(), 0)) return false;
+
+  const std::string name = BareName(source);
+  const std::uint64_t nameLength = name.size() + 1;
+  const std::uint64_t entrySize = nameLength + length + kEntryHeader;
+  // Sizes are 32-bit: a file too large for them is refused, not cut.
+  if (entrySize > UINT32_MAX) return false;
+
+  bool ok = WriteU32(out.get(), static_cast<std::uint32_t>(entrySize)) &&
+            WriteU32(out.get(), static_cast<std::uint32_t>(nameLength)) &&
+            std::fwrite(name.c_str(), 1, nameLength, out.get()) == nameLength &&
+            CopyData(in.get(), length, kEntryChunk, out.get()) && std::fflush(out.get()) == 0;
+  std::uint32_t count = 0;
+  ok = ok && ReadCount(out.get(), count) && count < UINT32_MAX && Seek(out.get(), kCountOffset) &&
+       WriteU32(out.get(), count + 1);
+  ok = Close(out) && ok;
+  if (!ok) {
+    // Bytes left behind the last counted entry would be taken for the next
+    // entry's start by a later append.
+    std::error_code ec;
+    std::filesystem::resize_file(container, end, ec);
+  }
+  return ok;
+}
+
+bool DoGetEntryName(const std::string& container, std::uint32_t index, std::string& name) {
+  File f = Open(container, "rb");
+  std::uint64_t size = 0;
+  Entry entry;
+  if (!f || !Size(f.get(), size) || !SeekEntry(f.get(), index, size, entry)) return false;
+  name = entry.name;
+  return true;
+}
+
+bool DoExtractEntry(const std::string& container, std::uint32_t index, const std::string& folder) {
+  File f = Open(container, "rb");
+  std::uint64_t size = 0;
+  Entry entry;
+  if (!f || !Size(f.get(), size) || !SeekEntry(f.get(), index, size, entry)) return false;
+  return Extract(f.get(), entry, container, folder);
+}
+
+bool DoExtractAll(const std::string& container, const std::string& folder) {
+  File f = Open(container, "rb");
+  std::uint64_t size = 0;
+  std::uint32_t count = 0;
+  if (!f || !Size(f.get(), size) || !ReadCount(f.get(), count)) return false;
+  if (static_cast<std::int32_t>(count) < 1) return true;
+  // Every entry takes at least kMinEntry bytes, so a count the file cannot
+  // hold is refused before any work.
+  if (size < kFirstEntry || count > (size - kFirstEntry) / kMinEntry) return false;
+  bool ok = true;
+  std::uint64_t offset = kFirstEntry;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    Entry entry;
+    if (!ReadEntry(f.get(), offset, size, entry)) return false;
+    ok = Extract(f.get(), entry, container, folder) && ok;
+    offset += entry.size;
+  }
+  return ok;
+}
+
+bool DoCopyFileToArchive(const std::string& source, std::size_t chunk, platform::archive::ArchiveWriter& archive) {
+  File in = Open(source, "rb");
+  if (!in || chunk == 0) return false;
+  std::vector<char> buffer(chunk);
+  for (;;) {
+    const std::size_t got = std::fread(buffer.data(), 1, chunk, in.get());
+    archive.WriteBytes(std::string_view(buffer.data(), got));
+    if (got < chunk) break;
+  }
+  return std::ferror(in.get()) == 0;
+}
+
+bool DoCopyArchiveToFile(platform::archive::ArchiveReader& archive, std::size_t chunk, const std::string& destination) {
+  if (chunk == 0) return false;
+  std::error_code ec;
+  std::filesystem::remove(destination, ec);
+  File out = Open(destination, "wb");
+  if (!out) return false;
+  bool ok = true;
+  while (ok && !archive.AtEnd()) {
+    const std::size_t n = archive.Remaining() < chunk ? archive.Remaining() : chunk;
+    const std::string_view bytes = archive.ReadBytes(n);
+    ok = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+  }
+  return Close(out) && ok;
+}
+
+// Runs an operation so that nothing escapes it.
+template <class F>
+bool NoThrow(F&& f) {
+  try {
+    return f();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool Create(const std::string& path) {
+  return NoThrow([&] { return DoCreate(path); });
+}
+bool CheckHeader(const std::string& path) {
+  return NoThrow([&] { return DoCheckHeader(path); });
+}
+bool GetCount(const std::string& path, std::uint32_t& count) {
+  return NoThrow([&] { return DoGetCount(path, count); });
+}
+bool Append(const std::string& container, const std::string& source) {
+  return NoThrow([&] { return DoAppend(container, source); });
+}
+bool GetEntryName(const std::string& container, std::uint32_t index, std::string& name) {
+  return NoThrow([&] { return DoGetEntryName(container, index, name); });
+}
+bool ExtractEntry(const std::string& container, std::uint32_t index, const std::string& folder) {
+  return NoThrow([&] { return DoExtractEntry(container, index, folder); });
+}
+bool ExtractAll(const std::string& container, const std::string& folder) {
+  return NoThrow([&] { return DoExtractAll(container, folder); });
+}
+bool CopyFileToArchive(const std::string& source, std::size_t chunk, platform::archive::ArchiveWriter& archive) {
+  return NoThrow([&] { return DoCopyFileToArchive(source, chunk, archive); });
+}
+bool CopyArchiveToFile(platform::archive::ArchiveReader& archive, std::size_t chunk, const std::string& destination) {
+  return NoThrow([&] { return DoCopyArchiveToFile(archive, chunk, destination); });
+}
+
+}  // namespace XCompFile

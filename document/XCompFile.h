@@ -1,0 +1,50 @@
+// The single-file container of menu files: the magic "XCOMPFILE" with a NUL,
+// a 32-bit entry count, then the entries one after another, each its size
+// (name length + data length + 8), its name length (with the NUL), the bare
+// file name with its NUL and the file's bytes. All integers are 32-bit
+// little-endian; there is no directory, entries are found by walking sizes.
+//
+// Every operation reports success as a boolean and never throws. Readers
+// check every size and name against the file before they use it: an entry
+// whose sizes do not fit, or whose name is not a plain file name, is refused,
+// so extraction never writes outside the destination folder nor beyond the
+// data that is there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform::archive {
+class ArchiveReader;
+class ArchiveWriter;
+}  // namespace platform::archive
+
+namespace XCompFile {
+
+// Longest entry name accepted on reading, NUL included.
+constexpr std::uint32_t kMaxNameLength = 4096;
+
+// Creates (or truncates) the file and writes an empty container.
+bool Create(const std::string& path);
+// True when the file begins with the exact magic.
+bool CheckHeader(const std::string& path);
+bool GetCount(const std::string& path, std::uint32_t& count);
+// Appends the source file as a new entry named by the part of its path after
+// the last '\' or '/'. The count is updated last; on failure the container
+// is restored to its former length.
+bool Append(const std::string& container, const std::string& source);
+bool GetEntryName(const std::string& container, std::uint32_t index, std::string& name);
+// Writes entry `index` to a file of its name in `folder`.
+bool ExtractEntry(const std::string& container, std::uint32_t index, const std::string& folder);
+// Extracts every entry in one pass. An entry with a refused name fails but the
+// others are still extracted; a broken chain of sizes ends the walk. True only
+// when every entry was extracted.
+bool ExtractAll(const std::string& container, const std::string& folder);
+
+// Copies the whole file into the archive's bytes, `chunk` bytes at a time.
+bool CopyFileToArchive(const std::string& source, std::size_t chunk, platform::archive::ArchiveWriter& archive);
+// Replaces `destination` with what remains in the archive.
+bool CopyArchiveToFile(platform::archive::ArchiveReader& archive, std::size_t chunk, const std::string& destination);
+
+}  // namespace XCompFile

@@ -1,0 +1,109 @@
+#include "platform/archive/Archive.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace platform::archive {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(ArchiveTest, IntsAreLittleEndian) {
+  ArchiveWriter w;
+  w.WriteInt(1);
+  w.WriteInt(-2);
+  w.WriteUInt(0x12345678u);
+  EXPECT_EQ(w.bytes(), "\x01\0\0\0\xFE\xFF\xFF\xFF\x78\x56\x34\x12"s);
+  ArchiveReader r(w.bytes());
+  EXPECT_EQ(r.ReadInt(), 1);
+  EXPECT_EQ(r.ReadInt(), -2);
+  EXPECT_EQ(r.ReadUInt(), 0x12345678u);
+  EXPECT_TRUE(r.AtEnd());
+}
+
+TEST(ArchiveTest, StringPrefixGrowsAtItsBoundaries) {
+  struct Case {
+    std::size_t length;
+    std::string prefix;
+  };
+  for (const Case& c : {Case{0, "\x00"s}, Case{254, "\xFE"s}, Case{255, "\xFF\xFF\x00"s},
+                        Case{65533, "\xFF\xFD\xFF"s}, Case{65534, "\xFF\xFF\xFF\xFE\xFF\x00\x00"s},
+                        Case{70000, "\xFF\xFF\xFF\x70\x11\x01\x00"s}}) {
+    SCOPED_TRACE(c.length);
+    const std::string text(c.length, 'x');
+    ArchiveWriter w;
+    w.WriteString(text);
+    ASSERT_EQ(w.bytes().size(), c.prefix.size() + c.length);
+    EXPECT_EQ(w.bytes().substr(0, c.prefix.size()), c.prefix);
+    ArchiveReader r(w.bytes());
+    EXPECT_EQ(r.ReadString(), text);
+    EXPECT_TRUE(r.AtEnd());
+  }
+}
+
+TEST(ArchiveTest, ReadsSixteenBitStringsIntoTheCodePage) {
+  // "é€" then U+4E2D, which Windows-1252 lacks, then "A".
+  const std::string wide = "\xFF\xFE\xFF\x04\xE9\x00\xAC\x20\x2D\x4E\x41\x00"s;
+  const std::string bytes = wide + "\x02ok"s;
+  ArchiveReader r(bytes);
+  EXPECT_EQ(r.ReadString(), "\xE9\x80?A");
+  EXPECT_EQ(r.ReadString(), "ok");
+
+  // A character outside the basic plane is one '?', as is a lone surrogate.
+  const std::string pair = "\xFF\xFE\xFF\x04\x3D\xD8\x00\xDE\x00\xDC\x62\x00"s;
+  ArchiveReader rp(pair);
+  EXPECT_EQ(rp.ReadString(), "??b");
+
+  // A long 16-bit string uses the second prefix's 16-bit form.
+  std::string longWide = "\xFF\xFE\xFF\xFF\x2C\x01"s;
+  for (int i = 0; i < 300; ++i) longWide += "b\0"s;
+  ArchiveReader r2(longWide);
+  EXPECT_EQ(r2.ReadString(), std::string(300, 'b'));
+}
+
+TEST(ArchiveTest, RefusesReadsPastTheEnd) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int what;  // 0 int, 1 string
+  };
+  for (const Case& c : {Case{"short int", "\x01\x02\x03"s, 0}, Case{"empty", ""s, 1},
+                        Case{"short string", "\x05" "abc"s, 1}, Case{"short 16-bit prefix", "\xFF\x10"s, 1},
+                        Case{"huge 32-bit length", "\xFF\xFF\xFF\xFF\xFF\xFF\x7F" "abc"s, 1},
+                        Case{"16-bit string with odd bytes left", "\xFF\xFE\xFF\x02" "a\0b"s, 1}}) {
+    SCOPED_TRACE(c.name);
+    ArchiveReader r(c.bytes);
+    if (c.what == 0) {
+      EXPECT_THROW(r.ReadInt(), ArchiveReader::Exception);
+    } else {
+      EXPECT_THROW(r.ReadString(), ArchiveReader::Exception);
+    }
+  }
+  const std::string four = "\x02\x00\x00\x00"s;
+  ArchiveReader r(four);
+  try {
+    r.ReadBytes(10);
+    FAIL() << "no exception";
+  } catch (const ArchiveReader::Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("end of data"), std::string::npos) << e.what();
+  }
+}
+
+TEST(ArchiveTest, CountsMustBeNonNegativeAndFitWhatRemains) {
+  ArchiveWriter w;
+  w.WriteInt(3);
+  w.WriteZeros(12);
+  ArchiveReader fits(w.bytes());
+  EXPECT_EQ(fits.ReadCount(4), 3u);
+
+  ArchiveReader tooMany(w.bytes());
+  EXPECT_THROW(tooMany.ReadCount(5), ArchiveReader::Exception);
+
+  const std::string minusOne = "\xFF\xFF\xFF\xFF"s;
+  ArchiveReader negative(minusOne);
+  EXPECT_THROW(negative.ReadCount(1), ArchiveReader::Exception);
+}
+
+}  // namespace
+}  // namespace platform::archive
