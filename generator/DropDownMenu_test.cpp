@@ -85,18 +85,13 @@ struct DropDown {
   void UseBuiltProgramFolder() { SetProgramPathOverride(VELLIARD_BIN_DIR); }
 };
 
-::testing::AssertionResult Golden(const std::string& actual, const std::string& name) {
-  if (std::getenv("VELLIARD_WRITE_GOLDEN") != nullptr) WriteBytes(GoldenPath(name), actual);
-  return MatchesGolden(actual, name);
-}
-
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // ---- the menu script ------------------------------------------------------------------
 
 TEST(MenuScriptTest, ScriptObjectOfTheSampleMenu) {
   DropDown d;
-  EXPECT_TRUE(Golden(d.Script(), "dropdown-script.js"));
+  EXPECT_TRUE(MatchesGolden(d.Script(), "dropdown-script.js"));
 }
 
 TEST(MenuScriptTest, ItemArraysNumberTopLevelMenusBySubMenuAndDeeperOnesByPosition) {
@@ -121,7 +116,7 @@ TEST(MenuScriptTest, ItemArraysNumberTopLevelMenusBySubMenuAndDeeperOnesByPositi
   std::ostringstream out;
   int number = 1;
   for (const auto& sub : d.root.subMenus) OutputCreator::WriteItemArrays(out, d.s, d.context, *sub, "m1", number++, "");
-  EXPECT_TRUE(Golden(out.str(), "dropdown-item-arrays.js"));
+  EXPECT_TRUE(MatchesGolden(out.str(), "dropdown-item-arrays.js"));
   EXPECT_EQ(OutputCreator::GetTreeDepth(d.root, 0), 4);
 }
 
@@ -228,7 +223,7 @@ TEST(MenuScriptTest, SeparateScriptGoesThroughTheOptimiserUnderItsObjectName) {
 TEST(TopLevelMenuTest, HorizontalBarWithItsBorderTable) {
   DropDown d;
   d.s.noscriptLinks = 1;
-  EXPECT_TRUE(Golden(d.Bar(), "dropdown-bar-horizontal.htm"));
+  EXPECT_TRUE(MatchesGolden(d.Bar(), "dropdown-bar-horizontal.htm"));
 }
 
 TEST(TopLevelMenuTest, VerticalBarWithLayoutTablesIconsAndSounds) {
@@ -242,7 +237,7 @@ TEST(TopLevelMenuTest, VerticalBarWithLayoutTablesIconsAndSounds) {
   const ItemId first = d.model.items.at(kRootId).children.front();
   SetProperty(d.model, first, "LeftIcon", "/icons/folder.gif");
   SetProperty(d.model, first, "StatusText", "Open 'it'");
-  EXPECT_TRUE(Golden(d.Bar(), "dropdown-bar-vertical.htm"));
+  EXPECT_TRUE(MatchesGolden(d.Bar(), "dropdown-bar-vertical.htm"));
   // A sound used twice is registered once.
   ASSERT_EQ(d.context.fileMap.pairs.size(), 2u);
   EXPECT_EQ(d.context.fileMap.pairs[1].second, "index_m1_1.wav");
@@ -387,7 +382,7 @@ TEST(CreationCallsTest, EveryLanguageForm) {
       all += "==== language " + std::to_string(language) + ", m" + std::to_string(object) + "\n" + out.str();
     }
   }
-  EXPECT_TRUE(Golden(all, "dropdown-creation-calls.txt"));
+  EXPECT_TRUE(MatchesGolden(all, "dropdown-creation-calls.txt"));
 }
 
 TEST(CreationCallsTest, SkippedLevelsStillGiveTheirVariablesAndFetchingMakesNoItems) {
@@ -454,7 +449,7 @@ TEST(ScriptCopyingTest, GenerationCopiesTheRuntimeAndTheMenusButtonImages) {
     EXPECT_TRUE(d.ui.Shown().empty());
     EXPECT_TRUE(d.log.Contains("Saving image: " + (d.site / ("index_m" + std::to_string(d.s.objectNumber) + "sdown.gif")).string()));
   }
-  EXPECT_TRUE(Golden(listing, "dropdown-copied-files.txt"));
+  EXPECT_TRUE(MatchesGolden(listing, "dropdown-copied-files.txt"));
 }
 
 TEST(ScriptCopyingTest, MissingPicturesAndScriptAreReported) {

@@ -4,7 +4,11 @@
 
 namespace OutputCreator {
 
-std::string EscapeJsSingle(std::string_view text) {
+namespace {
+
+// With `inAttribute`, '"' becomes a character reference, since the string
+// stands inside a double-quoted attribute.
+std::string EscapeSingleQuoted(std::string_view text, bool inAttribute) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -13,11 +17,23 @@ std::string EscapeJsSingle(std::string_view text) {
       case '\'': out += "\\'"; break;
       case '\r': out += "\\r"; break;
       case '\n': out += "\\n"; break;
+      case '"':
+        if (inAttribute) {
+          out += "&quot;";
+          break;
+        }
+        [[fallthrough]];
       default: out.push_back(c);
     }
   }
   return out;
 }
+
+}  // namespace
+
+std::string EscapeJsSingle(std::string_view text) { return EscapeSingleQuoted(text, false); }
+
+std::string EscapeHandlerText(std::string_view text) { return EscapeSingleQuoted(text, true); }
 
 std::string EscapeItemText(std::string_view text) {
   static constexpr std::string_view kEnd = "</script";
@@ -34,22 +50,6 @@ std::string EscapeItemText(std::string_view text) {
       ++i;  // the '/'
     } else {
       out.push_back(c);
-    }
-  }
-  return out;
-}
-
-std::string EscapeHandlerText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\'': out += "\\'"; break;
-      case '"': out += "&quot;"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      default: out.push_back(c);
     }
   }
   return out;
