@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "generator/DropDownMenu.h"
 #include "generator/GenerationLog.h"
 
 namespace {
@@ -10,10 +11,15 @@ class PlaceholderBackEnd : public MenuBackEnd {
  public:
   void WriteTreeMenu(std::ostream&, const OutputMenu&, const std::string&, OutputContext&, MenuSettings&,
                      std::string&) override {}
-  void WriteMenuScript(std::ostream&, MenuSettings&, const SiteToolsSettings&, OutputContext&, const OutputMenu&,
-                       const std::string&, std::string&, bool) override {}
-  void WriteTopLevelMenu(std::ostream&, MenuSettings&, const SiteToolsSettings&, OutputContext&,
-                         const OutputMenu&, const std::string&) override {}
+  void WriteMenuScript(std::ostream& out, MenuSettings& settings, const SiteToolsSettings& siteTools,
+                       OutputContext& context, const OutputMenu& root, const std::string& programFolder,
+                       std::string& fileList, bool fullScript) override {
+    OutputCreator::WriteMenuScript(out, settings, siteTools, context, root, programFolder, fileList, fullScript);
+  }
+  void WriteTopLevelMenu(std::ostream& out, MenuSettings& settings, const SiteToolsSettings& siteTools,
+                         OutputContext& context, const OutputMenu& root, const std::string& programFolder) override {
+    OutputCreator::WriteTopLevelMenu(out, settings, siteTools, context, root, programFolder);
+  }
   bool InsertIntoTemplate(bool, const std::string& pagePath, const std::string&, const std::string&,
                           const std::string&, MenuModel&) override {
     WriteGenerationLog("Error: could not create " + pagePath);

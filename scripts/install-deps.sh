@@ -28,10 +28,20 @@ packages=(
   fontconfig
   fonts-dejavu-core
   fonts-liberation2
+  chromium
+  nodejs
+  npm
 )
+
+# A package counts as present when its command is, whoever installed it: a
+# Node.js from elsewhere brings npm along and refuses Debian's npm package.
+declare -A commands=([nodejs]=node [npm]=npm)
 
 missing=()
 for p in "${packages[@]}"; do
+  if [ -n "${commands[$p]:-}" ] && command -v "${commands[$p]}" >/dev/null 2>&1; then
+    continue
+  fi
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi
