@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "generator/GenerationLog.h"
+#include "generator/PageInsertion.h"
 
 namespace {
 
@@ -14,10 +14,9 @@ class PlaceholderBackEnd : public MenuBackEnd {
                        const std::string&, std::string&, bool) override {}
   void WriteTopLevelMenu(std::ostream&, MenuSettings&, const SiteToolsSettings&, OutputContext&,
                          const OutputMenu&, const std::string&) override {}
-  bool InsertIntoTemplate(bool, const std::string& pagePath, const std::string&, const std::string&,
-                          const std::string&, MenuModel&) override {
-    WriteGenerationLog("Error: could not create " + pagePath);
-    return false;
+  bool InsertIntoTemplate(bool preview, const std::string& pagePath, const std::string& headCode,
+                          const std::string& bodyCode, const std::string& markerId, MenuModel& model) override {
+    return OutputCreator::InsertIntoTemplate(preview, pagePath, headCode, bodyCode, markerId, model);
   }
 };
 

@@ -1,8 +1,9 @@
 // The writers that turn an exported menu into page code, and the insertion
 // of that code into a template page. The per-menu output and the generation
 // run call them through this interface; the drop-down, tree and bitmap
-// writers and the page insertion install their implementation. Until one is
-// installed, the placeholder writes no menu code and inserts into no page.
+// writers install their implementation. Until one is installed, the
+// placeholder writes no menu code; it inserts into template pages through
+// OutputCreator::InsertIntoTemplate (PageInsertion.h).
 #pragma once
 
 #include <iosfwd>
