@@ -142,8 +142,9 @@ bool AutoImportTemplate(const std::string& shortId, const std::string& templateF
   // menu at the very start of the page.
   const std::size_t at = markerText.empty() ? std::string::npos : text.find(markerText);
   if (at == std::string::npos || ToIndex(at + markerText.size()) < 0) {
-    WriteGenerationLog("Error: Could not auto-import template. Reason: Could not find text marking the insertion point: " +
-                       markerText);
+    WriteGenerationLog(
+        "Error: Could not auto-import template. Reason: Could not find text marking the insertion point: " +
+        markerText);
     return false;
   }
   std::uint32_t crc = 0;
