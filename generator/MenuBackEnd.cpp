@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "generator/DropDownMenu.h"
-#include "generator/GenerationLog.h"
+#include "generator/PageInsertion.h"
 
 namespace {
 
@@ -20,10 +20,9 @@ class PlaceholderBackEnd : public MenuBackEnd {
                          OutputContext& context, const OutputMenu& root, const std::string& programFolder) override {
     OutputCreator::WriteTopLevelMenu(out, settings, siteTools, context, root, programFolder);
   }
-  bool InsertIntoTemplate(bool, const std::string& pagePath, const std::string&, const std::string&,
-                          const std::string&, MenuModel&) override {
-    WriteGenerationLog("Error: could not create " + pagePath);
-    return false;
+  bool InsertIntoTemplate(bool preview, const std::string& pagePath, const std::string& headCode,
+                          const std::string& bodyCode, const std::string& markerId, MenuModel& model) override {
+    return OutputCreator::InsertIntoTemplate(preview, pagePath, headCode, bodyCode, markerId, model);
   }
 };
 

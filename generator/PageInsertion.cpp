@@ -1,0 +1,216 @@
+#include "generator/PageInsertion.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+#include "document/MenuModel.h"
+#include "document/QuietMode.h"
+#include "generator/GenerationLog.h"
+#include "generator/GeneratorUtilities.h"
+#include "generator/MenuBackEnd.h"
+#include "generator/OutputCreator.h"
+#include "platform/text/NoCase.h"
+
+namespace {
+
+// Reflected polynomial 0xEDB88320; built at compile time, so there is no
+// first use to race on.
+constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+
+constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+
+bool IsTagBlank(char c) { return c == '\t' || c == ' ' || c == '\n' || c == '\f' || c == '\r'; }
+
+// The match of "<" + tag: its first and last character, or false.
+bool MatchTag(std::string_view text, std::string_view tag, int start, std::size_t& first, std::size_t& last) {
+  const std::string pattern = "<" + std::string(tag);
+  std::size_t matched = 0;
+  for (std::size_t i = static_cast<std::size_t>(std::max(start, 0)); i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsTagBlank(c)) continue;
+    if (platform::text::FoldAscii(c) == platform::text::FoldAscii(pattern[matched])) {
+      if (matched == 0) first = i;
+      if (++matched == pattern.size()) {
+        last = i;
+        return true;
+      }
+    } else {
+      // The mismatching character is not tried as a new start.
+      matched = 0;
+    }
+  }
+  return false;
+}
+
+int ToIndex(std::size_t position) {
+  return position > static_cast<std::size_t>(INT_MAX) ? -1 : static_cast<int>(position);
+}
+
+// The run of the template starting at `from` and ending before `to`; empty
+// when `to` is not after `from`.
+std::string_view Slice(std::string_view text, std::size_t from, std::size_t to) {
+  from = std::min(from, text.size());
+  to = std::min(to, text.size());
+  return to > from ? text.substr(from, to - from) : std::string_view();
+}
+
+void WarnWhenTemplateChanged(const MenuSettings& s) {
+  std::uint32_t crc = 0;
+  if (!ComputeFileCrc32(s.templateFile, crc)) return;
+  // The stored CRC is a signed field holding the same 32 bits.
+  if (crc == static_cast<std::uint32_t>(s.templateCrc)) return;
+  WriteGenerationLog("Warning: The template file " + s.templateFile +
+                     " has been changed since the last time it was imported. Generating output using old version "
+                     "of the template file... (You will need to re-import the template in the Template window to "
+                     "use the new version.)");
+}
+
+}  // namespace
+
+std::string MenuCodeMarkerId(int objectNumber) { return "QUANDOR-TWS-" + std::to_string(objectNumber) + "-CODE-"; }
+
+std::string MenuCodeShortId(int objectNumber) { return "TWS-" + std::to_string(objectNumber); }
+
+bool ComputeCrc32(const void* data, std::size_t length, std::uint32_t& crc) {
+  if (data == nullptr || length == 0) return false;
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < length; ++i) c = kCrcTable[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
+  crc = c ^ 0xFFFFFFFFu;
+  return true;
+}
+
+bool ComputeTextCrc32(std::string_view text, std::uint32_t& crc) { return ComputeCrc32(text.data(), text.size(), crc); }
+
+bool ComputeFileCrc32(const std::string& path, std::uint32_t& crc) {
+  if (path.empty()) return false;
+  std::string text;
+  return ReadTextFile(path, text) && ComputeTextCrc32(text, crc);
+}
+
+int FindTagStart(std::string_view text, std::string_view tag, int start) {
+  std::size_t first = 0;
+  std::size_t last = 0;
+  return MatchTag(text, tag, start, first, last) ? ToIndex(first) : -1;
+}
+
+int FindTagEnd(std::string_view text, std::string_view tag, int start) {
+  std::size_t first = 0;
+  std::size_t last = 0;
+  if (!MatchTag(text, tag, start, first, last)) return -1;
+  const std::size_t close = text.find('>', last);
+  return close == std::string_view::npos ? -1 : ToIndex(close + 1);
+}
+
+void RemoveMenuCodeBlocks(const std::string& shortId, std::string& text) {
+  const std::string startMarker = "<!--QUANDOR-" + shortId + "-CODE-START-->";
+  std::string endMarker = startMarker;
+  endMarker.replace(endMarker.find("START"), 5, "END");
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t start = text.find(startMarker, from);
+    if (start == std::string::npos) return;
+    const std::size_t end = text.find(endMarker, start);
+    if (end == std::string::npos) return;
+    text.erase(start, end + endMarker.size() - start);
+    // The bytes joined at the cut may complete a start marker that began
+    // before it; nothing earlier than that can.
+    from = start >= startMarker.size() ? start - startMarker.size() + 1 : 0;
+  }
+}
+
+namespace OutputCreator {
+
+bool AutoImportTemplate(const std::string& shortId, const std::string& templateFile, const std::string& markerText,
+                        std::int32_t& insertionPoint, std::string& templateText, std::int32_t& templateCrc) {
+  std::string text;
+  if (!ReadTextFile(templateFile, text)) {
+    WriteGenerationLog("Error: Could not auto-import template. Reason: Could not open file " + templateFile);
+    return false;
+  }
+  RemoveMenuCodeBlocks(shortId, text);
+  // An empty marker text marks no place; taking it as found would put the
+  // menu at the very start of the page.
+  const std::size_t at = markerText.empty() ? std::string::npos : text.find(markerText);
+  if (at == std::string::npos || ToIndex(at + markerText.size()) < 0) {
+    WriteGenerationLog(
+        "Error: Could not auto-import template. Reason: Could not find text marking the insertion point: " +
+        markerText);
+    return false;
+  }
+  std::uint32_t crc = 0;
+  ComputeTextCrc32(text, crc);
+  insertionPoint = ToIndex(at + markerText.size());
+  templateCrc = static_cast<std::int32_t>(crc);
+  templateText = std::move(text);
+  return true;
+}
+
+bool InsertIntoTemplate(bool preview, const std::string& pagePath, const std::string& headCode,
+                        const std::string& bodyCode, const std::string& markerId, MenuModel& model) {
+  MenuSettings& s = model.settings;
+  if (s.autoImportTemplate != 0 && !s.templateFile.empty()) {
+    // On failure the stored template serves; the failure is in the log.
+    AutoImportTemplate(MenuCodeShortId(s.objectNumber), s.templateFile, s.insertionMarkerText, s.insertionPoint,
+                       s.templateText, s.templateCrc);
+  } else {
+    WarnWhenTemplateChanged(s);
+  }
+
+  if (!IsQuietMode() && s.outputDirEmpty == 0 && !preview && !MayReplaceFile(pagePath)) {
+    WriteGenerationLog("Error: could not create " + pagePath);
+    return false;
+  }
+
+  const std::string start = markerId.empty() ? std::string() : "<!--" + markerId + "START-->";
+  const std::string end = markerId.empty() ? std::string() : "<!--" + markerId + "END-->";
+  const std::string_view t = s.templateText;
+  const int h = FindTagEnd(t, "head", 0);
+  const int b = FindTagStart(t, "body", 0);
+  const int e = FindTagStart(t, "/body", 0);
+  if (h < 0 ? b < 0 : e < 0) {
+    // Nothing is written, and the run must not report this as done.
+    WriteGenerationLog(
+        "Error: Cannot insert menu into the template file. The template file should contain a <body> tag.");
+    return false;
+  }
+
+  // The menu goes no earlier than the end of the head (or the body tag where
+  // a head is made) and no later than the end of the template; outside those
+  // bounds the template's text would be written twice or read past its end.
+  const std::size_t lowest = static_cast<std::size_t>(h < 0 ? b : h);
+  const std::size_t p =
+      std::clamp(static_cast<std::size_t>(std::max(s.insertionPoint, 0)), lowest, t.size());
+  std::string page;
+  page.reserve(t.size() + headCode.size() + bodyCode.size() + start.size() + end.size() + 20);
+  page += Slice(t, 0, lowest);
+  if (h < 0) {
+    page += "<head>\n";
+    page += headCode;
+    page += "</head>\n";
+  } else {
+    page += headCode;
+  }
+  page += Slice(t, lowest, p);
+  page += start;
+  page += bodyCode;
+  page += end;
+  page += Slice(t, p, t.size());
+
+  if (!WriteTextFile(pagePath, page)) {
+    WriteGenerationLog("Error: could not create " + pagePath);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace OutputCreator
