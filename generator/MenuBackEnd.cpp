@@ -3,13 +3,17 @@
 #include <atomic>
 
 #include "generator/GenerationLog.h"
+#include "generator/TreeMenu.h"
 
 namespace {
 
+// The tree writer, and placeholders for the writers still to come.
 class PlaceholderBackEnd : public MenuBackEnd {
  public:
-  void WriteTreeMenu(std::ostream&, const OutputMenu&, const std::string&, OutputContext&, MenuSettings&,
-                     std::string&) override {}
+  void WriteTreeMenu(std::ostream& out, const OutputMenu& root, const std::string& programFolder,
+                     OutputContext& context, MenuSettings& settings, std::string& fileList) override {
+    OutputCreator::WriteTreeMenu(out, root, programFolder, context, settings, fileList);
+  }
   void WriteMenuScript(std::ostream&, MenuSettings&, const SiteToolsSettings&, OutputContext&, const OutputMenu&,
                        const std::string&, std::string&, bool) override {}
   void WriteTopLevelMenu(std::ostream&, MenuSettings&, const SiteToolsSettings&, OutputContext&,

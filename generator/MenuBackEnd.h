@@ -2,7 +2,8 @@
 // of that code into a template page. The per-menu output and the generation
 // run call them through this interface; the drop-down, tree and bitmap
 // writers and the page insertion install their implementation. Until one is
-// installed, the placeholder writes no menu code and inserts into no page.
+// installed, the default writes tree menus and, as a placeholder, no other
+// menu code, and inserts into no page.
 #pragma once
 
 #include <iosfwd>
