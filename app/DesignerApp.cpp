@@ -7,6 +7,8 @@
 #include "app/ProgramOptions.h"
 #include "app/Registry.h"
 #include "document/QuietMode.h"
+#include "document/StructureFile.h"
+#include "generator/SitemapXml.h"
 #include "document/QuitApplication.h"
 #include "platform/ui/UiService.h"
 
@@ -27,6 +29,8 @@ bool WantsHelp(const std::vector<std::string>& arguments) {
 
 int RunDesigner(const std::vector<std::string>& arguments) {
   SetCommandLineArguments(arguments);
+  // The document reads and writes XML structure files through the generator.
+  InstallStructureFileIo(&SitemapXmlIo());
   if (WantsHelp(arguments)) {
     const std::string text = [] {
       std::ostringstream out;

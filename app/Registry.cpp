@@ -9,6 +9,8 @@
 #include "document/QuietMode.h"
 #include "generator/GenerationLog.h"
 #include "generator/OutputCreator.h"
+#include "generator/SchemeGallery.h"
+#include "document/SchemeFile.h"
 #include "platform/fs/Files.h"
 
 namespace {
@@ -121,7 +123,8 @@ bool Registry::RunCommandLineActions() {
     return false;
   }
   if (actions.Has("gallery")) {
-    throw std::runtime_error("scheme galleries cannot be rebuilt by this build");
+    BuildGallery(actions.Get("gallery") + ".gal");
+    return false;
   }
   if (actions.Has("kvs")) {
     if (!document_->SaveScheme(actions.Get("kvs"))) {
@@ -130,6 +133,20 @@ bool Registry::RunCommandLineActions() {
     return false;
   }
   return true;
+}
+
+void Registry::BuildGallery(const std::string& galleryName) {
+  ErrorLines errors;
+  ScopedGenerationLog log(errors);
+  SetQuietMode(true);
+  ProgramPathOverride programFolder(GetModuleDirectory());
+  const bool ok = BuildSchemeGallery(galleryName, [](const std::string& name, MenuModel& model) {
+    return SchemeFile::LoadByName(true, name, &model, nullptr);
+  });
+  if (!ok) {
+    const std::string reason = errors.Last();
+    throw std::runtime_error(reason.empty() ? "Error: could not build the gallery \"" + galleryName + "\"" : reason);
+  }
 }
 
 void Registry::Generate() {

@@ -51,6 +51,7 @@ class Registry {
   void CheckDocument(bool batch);
   bool RunCommandLineActions();
   void Generate();
+  void BuildGallery(const std::string& galleryName);
 
   std::vector<std::string> arguments_;
   ProgramOptions options_;

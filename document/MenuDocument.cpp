@@ -8,6 +8,7 @@
 #include "document/MenuTree.h"
 #include "document/MenuViewState.h"
 #include "document/SchemeFile.h"
+#include "document/StructureFile.h"
 #include "platform/fs/Files.h"
 
 namespace Menu {
@@ -89,11 +90,33 @@ void Document::Save(const std::string& path) {
 
 void Document::ImportXml(const std::string& path) {
   if (!FileExists(path)) throw Exception((boost::format("file does not exist \"%1%\"") % path).str());
-  throw Exception("XML structure files cannot be read by this build");
+  StructureFileIo* io = CurrentStructureFileIo();
+  if (io == nullptr) throw Exception("XML structure files cannot be read by this build");
+  MenuModel& model = *model_;
+  // A file that cannot be read must not cost the user the menu: the items
+  // come back when the import fails.
+  ItemMap previousItems = model.items;
+  const ItemId previousLastId = model.lastId;
+  const std::string previousFile = model.siteTools.sitemapXmlFile;
+  model.ResetItems();
+  try {
+    io->Load(path, model);
+  } catch (...) {
+    model.items = std::move(previousItems);
+    model.lastId = previousLastId;
+    model.siteTools.sitemapXmlFile = previousFile;
+    ResetViewState();
+    throw;
+  }
+  MenuTree::EnsurePlaceholders(kRootId, model, &listener_);
+  ResetViewState();
+  changed();
 }
 
-void Document::ExportXml(const std::string& /*path*/) {
-  throw Exception("XML structure files cannot be written by this build");
+bool Document::ExportXml(const std::string& path) {
+  StructureFileIo* io = CurrentStructureFileIo();
+  if (io == nullptr) throw Exception("XML structure files cannot be written by this build");
+  return io->Save(path, *model_);
 }
 
 void Document::ImportSettings(const std::string& path) {

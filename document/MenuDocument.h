@@ -55,9 +55,14 @@ class Document {
   // Writes the menu file and clears the modified flag; throws on failure,
   // leaving the old file and the flag as they were.
   void Save(const std::string& path);
-  // Replaces the items with those of an XML structure file; fires the signal.
+  // Replaces the items with those of an XML structure file (through the
+  // installed StructureFileIo) and fires the signal. Throws Exception "file
+  // does not exist ..." before touching the model; the reader's error passes
+  // through unchanged, the items then being as they were.
   void ImportXml(const std::string& path);
-  void ExportXml(const std::string& path);
+  // Writes the items as an XML structure file; false when it could not be
+  // written.
+  bool ExportXml(const std::string& path);
   // Applies a hand-over INI file; Exception "Cannot apply settings from ..."
   // wrapping whatever stopped it.
   void ImportSettings(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include "document/MenuTree.h"
 #include "document/ProgramFolder.h"
+#include "document/StructureFile.h"
 #include "document/MenuViewState.h"
 #include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
@@ -124,6 +125,69 @@ TEST_F(MenuDocumentTest, HostModeAndBitmapSchemeName) {
   EXPECT_EQ(doc.GetSbsName(), "Hor_BarH.sbs");
   doc.SetSbsName("/srv/schemes/plain");
   EXPECT_EQ(doc.GetModel().settings.skinName, "plain");
+}
+
+// Adds one item under the root, or fails before touching the model, as the
+// real reader does for a file it cannot parse.
+class FakeStructureFile : public StructureFileIo {
+ public:
+  void Load(const std::string& path, MenuModel& model) override {
+    model.siteTools.sitemapXmlFile = path;
+    if (fail) throw std::runtime_error("unreadable");
+    MenuItemData data;
+    data.text = "Imported";
+    MenuTree::InsertItem(false, 0, data, kRootId, -1, model, nullptr);
+  }
+  bool Save(const std::string& path, const MenuModel&) override {
+    saved = path;
+    return !fail;
+  }
+  bool fail = false;
+  std::string saved;
+};
+
+struct InstalledStructureFile {
+  FakeStructureFile io;
+  InstalledStructureFile() { InstallStructureFileIo(&io); }
+  ~InstalledStructureFile() { InstallStructureFileIo(nullptr); }
+};
+
+TEST_F(MenuDocumentTest, ImportXmlReplacesTheItemsOrKeepsThemWhenTheFileCannotBeRead) {
+  InstalledStructureFile installed;
+  MenuViewState view;
+  doc.AttachViewState(&view);
+  const auto xml = sandbox.path() / "menu.xml";
+  platform::fs::WriteFileAtomic(xml, "<sitemap/>");
+  doc.New();
+  const ItemMap sample = doc.GetModel().items;
+  signals = 0;
+
+  installed.io.fail = true;
+  EXPECT_EQ(ErrorText([&] { doc.ImportXml(xml.string()); }), "unreadable");
+  EXPECT_EQ(doc.GetModel().items.size(), sample.size());
+  EXPECT_EQ(doc.GetModel().siteTools.sitemapXmlFile, "");
+  EXPECT_EQ(signals, 0);
+
+  installed.io.fail = false;
+  doc.ImportXml(xml.string());
+  const MenuModel& m = doc.GetModel();
+  EXPECT_EQ(signals, 1);
+  EXPECT_EQ(m.siteTools.sitemapXmlFile, xml.string());
+  const MenuIdList& top = m.items.at(kRootId).children;
+  ASSERT_EQ(top.size(), 2u);  // the imported item and the placeholder that closes the level
+  EXPECT_EQ(m.items.at(top[0]).data.text, "Imported");
+  EXPECT_TRUE(m.items.at(top[1]).IsPlaceholder());
+  EXPECT_EQ(view.GetCurrentId(), top[1]);
+  EXPECT_FALSE(doc.modified);
+}
+
+TEST_F(MenuDocumentTest, ExportXmlReportsTheWritersResult) {
+  EXPECT_EQ(ErrorText([&] { doc.ExportXml("x.xml"); }), "Document: XML structure files cannot be written by this build");
+  InstalledStructureFile installed;
+  EXPECT_TRUE(doc.ExportXml("x.xml"));
+  EXPECT_EQ(installed.io.saved, "x.xml");
+  installed.io.fail = true;
+  EXPECT_FALSE(doc.ExportXml("x.xml"));
 }
 
 }  // namespace

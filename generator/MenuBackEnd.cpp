@@ -4,13 +4,17 @@
 
 #include "generator/DropDownMenu.h"
 #include "generator/PageInsertion.h"
+#include "generator/TreeMenu.h"
 
 namespace {
 
-class PlaceholderBackEnd : public MenuBackEnd {
+// The program's own writers.
+class StandardBackEnd : public MenuBackEnd {
  public:
-  void WriteTreeMenu(std::ostream&, const OutputMenu&, const std::string&, OutputContext&, MenuSettings&,
-                     std::string&) override {}
+  void WriteTreeMenu(std::ostream& out, const OutputMenu& root, const std::string& programFolder,
+                     OutputContext& context, MenuSettings& settings, std::string& fileList) override {
+    OutputCreator::WriteTreeMenu(out, root, programFolder, context, settings, fileList);
+  }
   void WriteMenuScript(std::ostream& out, MenuSettings& settings, const SiteToolsSettings& siteTools,
                        OutputContext& context, const OutputMenu& root, const std::string& programFolder,
                        std::string& fileList, bool fullScript) override {
@@ -26,8 +30,8 @@ class PlaceholderBackEnd : public MenuBackEnd {
   }
 };
 
-PlaceholderBackEnd& Placeholder() {
-  static PlaceholderBackEnd backEnd;
+StandardBackEnd& Standard() {
+  static StandardBackEnd backEnd;
   return backEnd;
 }
 
@@ -37,7 +41,7 @@ std::atomic<MenuBackEnd*> g_backEnd{nullptr};
 
 MenuBackEnd& CurrentMenuBackEnd() {
   MenuBackEnd* b = g_backEnd.load();
-  return b != nullptr ? *b : Placeholder();
+  return b != nullptr ? *b : Standard();
 }
 
 void InstallMenuBackEnd(MenuBackEnd* backEnd) { g_backEnd.store(backEnd); }

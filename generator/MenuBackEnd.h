@@ -2,8 +2,8 @@
 // of that code into a template page. The per-menu output and the generation
 // run call them through this interface; the drop-down, tree and bitmap
 // writers and the page insertion install their implementation. Until one is
-// installed, the default writes drop-down menus and inserts into template
-// pages (OutputCreator::InsertIntoTemplate, PageInsertion.h).
+// installed, the default writes drop-down and tree menus and inserts into
+// template pages (OutputCreator::InsertIntoTemplate, PageInsertion.h).
 #pragma once
 
 #include <iosfwd>

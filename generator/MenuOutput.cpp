@@ -14,7 +14,7 @@
 
 namespace {
 
-OutputItem MakeRecord(const MenuItem& item, int level, int index, OutputMenu* parent) {
+OutputItem MakeRecord(const MenuItem& item, int level, int index, OutputMenu* parent, bool htmlQuoting) {
   const MenuItemData& d = item.data;
   OutputItem r;
   r.level = level;
@@ -34,7 +34,7 @@ OutputItem MakeRecord(const MenuItem& item, int level, int index, OutputMenu* pa
   // item without one below the top level.
   r.link = d.Property("URL");
   if (r.link.empty() && level > 0) r.link = "#";
-  if (level > 0) {
+  if (level > 0 && htmlQuoting) {
     QuoteHtmlAttribute(r.caption);
     QuoteHtmlAttribute(r.link);
   }
@@ -65,7 +65,7 @@ void WrapIncludePage(int kind, std::string& code) {
 namespace OutputCreator {
 
 bool ExportItems(const ItemMap& items, ItemId parentId, int level, int& budget, OutputMenu& target,
-                 bool& truncated) {
+                 bool& truncated, bool htmlQuoting) {
   const MenuItem* parent = MenuTree::GetItem(parentId, items);
   if (parent == nullptr) return true;
   if (level == 0) truncated = false;
@@ -75,13 +75,13 @@ bool ExportItems(const ItemMap& items, ItemId parentId, int level, int& budget, 
     const MenuItem* item = MenuTree::GetItem(id, items);
     if (item == nullptr || item->IsPlaceholder()) continue;
     if (budget != 0) {
-      OutputItem record = MakeRecord(*item, level, index, &target);
+      OutputItem record = MakeRecord(*item, level, index, &target, htmlQuoting);
       if (MenuTree::HasRealChildren(*item, items)) {
         auto menu = std::make_unique<OutputMenu>();
         static_cast<OutputItem&>(*menu) = std::move(record);
         OutputMenu& sub = *menu;
         target.subMenus.push_back(std::move(menu));
-        ok = ExportItems(items, id, level + 1, budget, sub, truncated) && ok;
+        ok = ExportItems(items, id, level + 1, budget, sub, truncated, htmlQuoting) && ok;
       } else {
         target.leaves.push_back(std::move(record));
       }

@@ -92,9 +92,11 @@ bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& m
                      std::string& bodyCode);
 // Exports the children of `parentId` into `target`, depth first in item
 // order, skipping placeholders. `budget` counts exported items down (-1: no
-// limit); `truncated` is set when it runs out.
+// limit); `truncated` is set when it runs out. Below the top level the texts
+// and links are quoted for HTML attributes unless `htmlQuoting` is clear (the
+// structure file keeps them as typed).
 bool ExportItems(const ItemMap& items, ItemId parentId, int level, int& budget, OutputMenu& target,
-                 bool& truncated);
+                 bool& truncated, bool htmlQuoting = true);
 // Kinds 0 and 7: the body code becomes `code`. Other kinds write `code` as the
 // include file (asking before replacing one, unless quiet, a preview or
 // `noQuestion`) and the body code becomes the include statement. False when

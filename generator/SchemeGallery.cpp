@@ -1,0 +1,291 @@
+#include "generator/SchemeGallery.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "document/MenuModel.h"
+#include "document/MenuViewState.h"
+#include "generator/GenerationLog.h"
+#include "generator/GeneratorUtilities.h"
+#include "generator/OutputCreator.h"
+#include "platform/text/NoCase.h"
+
+using platform::text::EqualsNoCase;
+
+namespace {
+
+constexpr char kPersonalGallery[] = "My Gallery.gal";
+constexpr char kOthers[] = "Others";
+
+std::string SchemesFile(std::string_view name) { return GetProgramFilePath(JoinPath(SchemesFolderName(), name)); }
+
+bool EndsWithNoCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && EqualsNoCase(text.substr(text.size() - end.size()), end);
+}
+
+// Every occurrence of every token replaced in one pass over the template, so
+// that text put in for one token is never searched for another (a menu's code
+// may well hold "(item-name)").
+std::string ReplaceTokens(const std::string& text, const std::vector<std::pair<std::string, std::string>>& tokens) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t open = text.find('(', at);
+    if (open == std::string::npos) break;
+    out.append(text, at, open - at);
+    const std::pair<std::string, std::string>* match = nullptr;
+    for (const auto& token : tokens) {
+      if (text.compare(open, token.first.size(), token.first) == 0) {
+        match = &token;
+        break;
+      }
+    }
+    if (match != nullptr) {
+      out += match->second;
+      at = open + match->first.size();
+    } else {
+      out.push_back('(');
+      at = open + 1;
+    }
+  }
+  out.append(text, at, std::string::npos);
+  return out;
+}
+
+std::string ReadTemplate(const std::string& path) {
+  std::string text;
+  ReadTextFile(platform::fs::ResolveNoCase(platform::fs::ToNative(path)).string(), text);
+  return text;  // a missing template is an empty part
+}
+
+// A scheme name for a single-quoted script string inside a double-quoted
+// HTML attribute.
+std::string SchemeArgument(std::string_view name) {
+  std::string out;
+  for (char c : name) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\'': out += "\\'"; break;
+      case '"': out += "&quot;"; break;
+      case '&': out += "&amp;"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
+enum class EntryKind { kFile, kOthers, kPersonal };
+
+struct GalleryEntry {
+  std::string path;  // the gallery file; "Others" for the group of the remaining schemes
+  EntryKind kind = EntryKind::kFile;
+  bool missing = false;  // the personal gallery has no file yet
+
+  std::string FileName() const { return kind == EntryKind::kOthers ? kOthers : GetFileNamePart(path); }
+  std::string Title() const { return kind == EntryKind::kOthers ? kOthers : GetFileTitle(GetFileNamePart(path)); }
+};
+
+std::vector<GalleryEntry> GalleryEntries() {
+  StringList found;
+  ListGalleryFiles(found);
+  std::vector<GalleryEntry> entries;
+  bool personalFound = false;
+  for (std::string& path : found) {
+    if (EqualsNoCase(GetFileNamePart(path), kPersonalGallery)) {
+      personalFound = true;  // listed last, below
+      continue;
+    }
+    entries.push_back({std::move(path), EntryKind::kFile, false});
+  }
+  entries.push_back({kOthers, EntryKind::kOthers, false});
+  entries.push_back({SchemesFile(kPersonalGallery), EntryKind::kPersonal, !personalFound});
+  return entries;
+}
+
+struct PageJob {
+  const std::string& templateBase;
+  const std::string& outputFolder;
+  int columns;
+  int spacerHeight;
+  std::string extension;
+  const std::vector<GalleryEntry>& entries;
+  std::size_t index;
+  const StringList& schemes;
+  std::string itemTableTemplate;
+  int total;
+  int& counter;
+  const GalleryProgress& progress;
+  const SchemeLoader& loadScheme;
+};
+
+// Writes one gallery page; its file name, or empty when it could not be written.
+std::string WriteGalleryPage(const PageJob& job) {
+  const std::string pageName = std::to_string(job.index) + job.extension;
+  const std::string pageTemplate = ReadTemplate(job.templateBase + job.extension);
+  const std::string itemTemplate = ReadTemplate(job.templateBase + "-item" + job.extension);
+  const std::string navTemplate = ReadTemplate(job.templateBase + "-nav" + job.extension);
+
+  std::string navigation;
+  for (std::size_t k = 0; k < job.entries.size(); ++k) {
+    const std::string title = job.entries[k].Title();
+    navigation += ReplaceTokens(navTemplate, {{"(gallery-link)", "<a href='" + std::to_string(k) + job.extension +
+                                                                     "'>" + title + "</a>"},
+                                              {"(gallery-name)", title}});
+  }
+
+  std::string headCode;
+  std::string table = job.itemTableTemplate.empty() ? std::string() : ReadTemplate(job.itemTableTemplate);
+  const int columns = job.columns;
+  const std::size_t count = job.schemes.size();
+  for (std::size_t j = 0; j < count; ++j) {
+    const std::string& scheme = job.schemes[j];
+    std::string head;
+    std::string code;
+    BuildSchemeSample(job.counter == 0, static_cast<int>(j) + 1, job.outputFolder, scheme, head, code,
+                      job.loadScheme);
+    headCode += head + "\n";
+    const std::string item = ReplaceTokens(itemTemplate, {{"(item-code)", code},
+                                                          {"(item-name)", scheme},
+                                                          {"(item-link)", "OnSchemeSelected ('" + SchemeArgument(scheme) + "')"}});
+    const int column = static_cast<int>(j % static_cast<std::size_t>(columns));
+    if (column == 0) table += "<tr>";
+    table += "<td>" + item + "</td>";
+    if (column == columns - 1) {
+      table += "</tr>\n<tr style=\"height:" + std::to_string(job.spacerHeight) + "px\"><td colspan=\"" +
+               std::to_string(columns) + "\">&nbsp;</td></tr>\n";
+    }
+    if (job.progress) job.progress(job.counter, job.total);
+    ++job.counter;
+    PumpMessages();
+  }
+  // A last row that the schemes did not fill is closed all the same.
+  if (count % static_cast<std::size_t>(columns) != 0) table += "</tr>\n";
+
+  const std::string page = ReplaceTokens(pageTemplate, {{"(head-code)", headCode},
+                                                        {"(navigation-list)", navigation},
+                                                        {"(item-table)", table},
+                                                        {"(gallery-name)", "Gallery '<b>" + job.entries[job.index].Title() + "</b>'"}});
+  const std::string path = JoinPath(job.outputFolder, pageName, PathSeparator::Slash);
+  if (!WriteTextFile(path, page)) {
+    WriteGenerationLog("Error: could not create " + path);
+    return std::string();
+  }
+  return pageName;
+}
+
+}  // namespace
+
+bool ReadGalleryList(const std::string& name, StringList& list) {
+  list.clear();
+  std::string text;
+  if (!IsPlainFileName(name) || !ReadTextFile(SchemesFile(name), text)) return false;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string scheme(platform::text::TrimBlanks(std::string_view(text).substr(start, end - start)));
+    start = end + 1;
+    if (scheme.empty()) continue;
+    // The scheme loader adds the extension itself.
+    if (EndsWithNoCase(scheme, ".kvs")) scheme.resize(scheme.size() - 4);
+    if (!IsPlainFileName(scheme) || scheme.find("..") != std::string::npos) {
+      WriteGenerationLog("Error: Skipping scheme \"" + scheme + "\" of gallery " + name +
+                         ": the name leads out of the schemes folder");
+      continue;
+    }
+    list.push_back(std::move(scheme));
+  }
+  return true;
+}
+
+void ListGalleryFiles(StringList& list) {
+  FindFiles(GetProgramFilePath(SchemesFolderName()), "*.gal", list, false);
+}
+
+bool BuildSchemeSample(bool firstMenu, int objectNumber, const std::string& outputFolder,
+                       const std::string& schemeName, std::string& headCode, std::string& menuCode,
+                       const SchemeLoader& loadScheme) {
+  MenuModel model;
+  model.Reset();
+  MenuViewState view;
+  model.AddSampleItems(false, nullptr, &view);
+  if (!loadScheme || !loadScheme(schemeName, model)) WriteGenerationLog("Error: could not load scheme " + schemeName);
+  MenuSettings& s = model.settings;
+  model.siteTools.siteOutputDir = outputFolder;
+  s.outputDir = outputFolder;
+  s.scriptFolderUpload = outputFolder;
+  s.imageFolderUpload = outputFolder;
+  s.includeKind = kIncludeNone;
+  s.separateScript = 0;
+  s.outputFileName = schemeName + ".htm";
+  s.popupScrollbar = 0;
+  if (objectNumber > 0) {
+    s.optimizeScript = 0;
+    s.multipleObjects = 1;
+    s.objectNumber = objectNumber;
+  }
+  OutputCreator::WriteMenuOutput(false, true, firstMenu, model, headCode, menuCode);
+  return true;
+}
+
+bool WriteGalleryPages(const std::string& templateBase, const std::string& outputFolder, int columns,
+                       int spacerHeight, const std::string& pageExtension, StringList& pages,
+                       const GalleryProgress& progress, const std::string& galleryName,
+                       const SchemeLoader& loadScheme) {
+  if (columns < 1) return true;
+  const std::vector<GalleryEntry> entries = GalleryEntries();
+  // The scheme lists first, so that the progress knows the total. Nothing
+  // fills the "Others" group yet: it holds the schemes that no gallery names.
+  StringList others;
+  std::vector<StringList> lists(entries.size());
+  std::vector<bool> wanted(entries.size(), false);
+  // A filter names a gallery file, with or without its folder.
+  const std::string filter = GetFileNamePart(galleryName);
+  int total = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const GalleryEntry& entry = entries[i];
+    if (entry.kind == EntryKind::kOthers) {
+      lists[i] = others;
+    } else {
+      ReadGalleryList(entry.FileName(), lists[i]);
+    }
+    for (const std::string& scheme : lists[i]) {
+      others.erase(std::remove_if(others.begin(), others.end(),
+                                  [&scheme](const std::string& other) { return EqualsNoCase(other, scheme); }),
+                   others.end());
+    }
+    wanted[i] = (!lists[i].empty() || entry.kind == EntryKind::kPersonal) &&
+                (filter.empty() || EqualsNoCase(entry.FileName(), filter));
+    if (wanted[i]) total += static_cast<int>(lists[i].size());
+  }
+
+  bool ok = true;
+  int counter = 0;
+  const std::string extension = pageExtension.empty() ? std::string(".htm") : pageExtension;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!wanted[i]) continue;
+    const std::string itemTable =
+        entries[i].kind == EntryKind::kPersonal && entries[i].missing ? SchemesFile("MyGalleryTemplate.htm") : "";
+    const std::string page = WriteGalleryPage({templateBase, outputFolder, columns, spacerHeight, extension, entries, i,
+                                               lists[i], itemTable, total, counter, progress, loadScheme});
+    if (page.empty()) {
+      ok = false;
+    } else {
+      pages.push_back(page);
+    }
+  }
+  return ok;
+}
+
+bool BuildSchemeGallery(const std::string& galleryName, const SchemeLoader& loadScheme) {
+  const std::string templateBase = JoinPath(GetProgramPath(), "Assistant/gallery", PathSeparator::Slash);
+  const std::string outputFolder = GetProgramFilePath("Gallery");
+  if (!CreateFolderPath(outputFolder)) {
+    WriteGenerationLog("Error: could not create " + outputFolder);
+    return false;
+  }
+  StringList pages;
+  return WriteGalleryPages(templateBase, outputFolder, 1, 20, std::string(), pages, GalleryProgress(), galleryName,
+                           loadScheme);
+}

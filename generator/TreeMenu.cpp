@@ -1,0 +1,611 @@
+#include "generator/TreeMenu.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <locale>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "document/MenuModel.h"
+#include "document/QuietMode.h"
+#include "generator/GenerationLog.h"
+#include "generator/GeneratorUtilities.h"
+#include "generator/OutputCreator.h"
+
+namespace {
+
+constexpr char kTreeScript[] = "tree_dom.js";
+// The width of the tree's pictures; the spacer stands in for a missing one.
+constexpr int kPictureWidth = 16;
+
+// Text for a JavaScript string quoted with `quote` inside a script element.
+std::string ScriptText(std::string_view text, char quote = '\'') {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == quote || c == '\\') {
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '/' && i > 0 && text[i - 1] == '<') {
+      out += "\\/";  // no "</" may end the script element early
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// Text for a double-quoted HTML attribute.
+std::string AttributeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      case '<': out += "&lt;"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// Text for a single-quoted JavaScript string inside a double-quoted HTML
+// attribute.
+std::string HandlerText(std::string_view text) {
+  std::string js;
+  for (char c : text) {
+    switch (c) {
+      case '\\': js += "\\\\"; break;
+      case '\'': js += "\\'"; break;
+      case '\r': js += "\\r"; break;
+      case '\n': js += "\\n"; break;
+      default: js.push_back(c);
+    }
+  }
+  return AttributeText(js);
+}
+
+int ParsePixels(std::string_view text) {
+  int value = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  return r.ec == std::errc() && value > 0 ? value : 0;
+}
+
+std::string JoinFs(const std::string& folder, const std::string& name) {
+  return JoinPath(folder, name, PathSeparator::Slash);
+}
+
+int DeepestLevel(const OutputMenu& root) {
+  int deepest = -1;
+  std::vector<const OutputMenu*> pending{&root};
+  while (!pending.empty()) {
+    const OutputMenu* menu = pending.back();
+    pending.pop_back();
+    for (const OutputItem& leaf : menu->leaves) deepest = std::max(deepest, leaf.level);
+    for (const auto& sub : menu->subMenus) {
+      deepest = std::max(deepest, sub->level);
+      pending.push_back(sub.get());
+    }
+  }
+  return deepest;
+}
+
+void ReportFailedCopies(OutputContext& context, const std::string& message, const StringList& failed) {
+  if (failed.empty()) return;
+  std::string text = message;
+  for (std::size_t i = 0; i < failed.size(); ++i) text += (i == 0 ? "" : ", ") + failed[i];
+  context.copyError = true;
+  WriteGenerationLog(text);
+  if (!IsQuietMode() && !context.noMessage) {
+    ShowMessageBox(text, GetProductName(), platform::ui::Buttons::Ok, platform::ui::Icon::Error,
+                   platform::ui::Answer::Ok);
+  }
+}
+
+class TreeWriter {
+ public:
+  TreeWriter(std::ostream& out, const OutputMenu& root, const std::string& programFolder, OutputContext& context,
+             MenuSettings& settings, const TreeMenuOptions& options)
+      : out_(out),
+        root_(root),
+        programFolder_(programFolder),
+        context_(context),
+        s_(settings),
+        o_(options),
+        title_(GetFileTitle(settings.outputFileName)),
+        name_("m" + std::to_string(settings.objectNumber)),
+        imageUrl_(OutputCreator::GetImageFolderUrl(context, settings)),
+        scriptUrl_(OutputCreator::GetScriptFolderUrl(context, settings)),
+        levelOffset_(ParsePixels(settings.treeLevelOffset)) {}
+
+  void Write(std::string& fileList) {
+    CopyTreeImages();
+    PrepareTreeScript();
+    fileList += std::string(kTreeScript) + "\r\n";
+    WriteScriptBlock();
+    if (s_.treeSyncWithUrl == 2) {
+      out_ << "<a href=\"javascript:void(0);\" onclick=\"synchronize(" << LocationExpression()
+           << "); return false\">\n"
+           << "<span class=\"KVLR\">" << s_.synchronizeText << "</span></a>\n";
+    }
+    if (s_.keepOnTopWhenScrolling != 0) {
+      out_ << "<div style=\"position:absolute;top:" << (s_.topMargin == 0 ? -1 : s_.topMargin) << "px\" id=\"menubar_"
+           << name_ << "\">\n";
+    }
+    WriteBarOpen();
+    out_ << "<tr><td>";
+    const int rootNumber = ++counter_;
+    out_ << "<div id=\"KVR" << rootNumber << "\">\n";
+    WriteChildren(root_, out_);
+    out_ << "</div>\n";
+    out_ << "</td></tr>";
+    out_ << "\n</table>";
+    if (s_.keepOnTopWhenScrolling != 0) out_ << "</div>\n";
+    WriteMenuSounds();
+    const std::string imageFolder = OutputCreator::GetImageFolder(context_, s_);
+    if (!imageFolder.empty()) context_.fileMap.CopyAll(imageFolder);
+    if (o_.dynamicUpdate && !firstPage_.empty()) {
+      out_ << "<iframe name='dyntree_frame' frameborder='0' src='" << AttributeText(firstPage_)
+           << "' style='width:1;height:1;visibility:hidden'></iframe>\n\n";
+    }
+  }
+
+ private:
+  // The pictures named in the folder image list: i0 and i1 toggle a folder,
+  // i2 and i3 show it closed and open, i4 marks an item; empty.gif is the
+  // spacer. Every picture a page refers to is copied.
+  void CopyTreeImages() {
+    const std::string imageFolder = OutputCreator::GetImageFolder(context_, s_);
+    CreateFolderPath(imageFolder);
+    StringList failed;
+    const auto copy = [&](const std::string& name, const std::string& target) {
+      if (name.empty()) return;
+      const bool plain = name.find_first_of("\\/") == std::string::npos;
+      const std::string source =
+          plain ? platform::fs::ResolveNoCase(platform::fs::ToNative(JoinFs(JoinFs(programFolder_, GraphicsFolderName()), name)))
+                      .string()
+                : name;
+      if (!CopyFileOver(source, JoinFs(imageFolder, target))) failed.push_back(source);
+    };
+    copy(FolderImage(0), title_ + "i0.gif");
+    copy(FolderImage(1), title_ + "i1.gif");
+    copy("empty.gif", "empty.gif");
+    for (int i = 2; i <= 4; ++i) copy(FolderImage(i), title_ + "i" + std::to_string(i) + ".gif");
+    ReportFailedCopies(context_, "Error: could not copy bimap file(s): ", failed);
+  }
+
+  void PrepareTreeScript() {
+    const std::string scriptFolder = OutputCreator::GetScriptFolder(context_, s_);
+    CreateFolderPath(scriptFolder);
+    const std::string source =
+        platform::fs::ResolveNoCase(platform::fs::ToNative(JoinFs(JoinFs(programFolder_, "scripts"), kTreeScript)))
+            .string();
+    const std::string destination = JoinFs(scriptFolder, kTreeScript);
+    const std::string defines = GetTempFileName();
+    bool copied = false;
+    if (!defines.empty() && WriteTextFile(defines, OutputCreator::WriteTreeDefines(s_, o_, false))) {
+      copied = OutputCreator::OptimizeOrCopyScript(source, defines, destination, kTreeScript);
+    }
+    if (!defines.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(platform::fs::ToNative(defines), ec);
+    }
+    if (!copied) {
+      // Without its script the tree cannot open a single folder.
+      context_.writeError = true;
+      ReportFailedCopies(context_, "Error: could not copy script file(s): ", {kTreeScript});
+    }
+  }
+
+  const std::string& FolderImage(int index) const { return s_.field2596[static_cast<std::size_t>(index)]; }
+
+  std::string LocationExpression() const {
+    if (s_.generateFrameset != 0) return "parent.frames['" + HandlerText(s_.popupFrame) + "'].location";
+    return "document.location";
+  }
+
+  void WriteScriptBlock() {
+    const int autoSync = s_.treeSyncWithUrl == 1 ? (s_.generateFrameset != 0 ? 2 : 1) : 0;
+    out_ << "\n<script type=\"text/javascript\">\n<!--\n";
+    out_ << "var ver='4.0.3';\n";
+    out_ << "var n03=" << (o_.dynamicUpdate ? 1 : 0) << ";\n";
+    out_ << "var dynPref='" << ScriptText(title_) << "';\n";
+    out_ << "var n04 = " << (s_.treeHideAboveLevel - 1) << " ;\n";
+    out_ << "document.n05 = " << (s_.treeClickFolderToggles != 0 ? 1 : 0) << ";\n";
+    out_ << "var imf = \"" << ScriptText(imageUrl_, '"') << "\" ;\n";
+    for (int i = 0; i < 4; ++i) {
+      out_ << "var imf" << i << " = imf+\"/" << ScriptText(title_, '"') << "i" << i << ".gif\";\n";
+    }
+    out_ << "var syncEl = null;\n";
+    out_ << "var singleFolder = " << (s_.treeCollapseSiblings != 0 ? "true" : "false") << ";\n";
+    out_ << "var autoSync = " << autoSync << ";\n";
+    out_ << "var syncBgColor='" << ScriptText(o_.syncBgColor) << "';\n";
+    out_ << "var syncTxColor='" << ScriptText(o_.syncTextColor) << "';\n";
+    out_ << "function doAutoSync(){if(autoSync==2)setTimeout(\"doAutoSync()\",2000);if(autoSync)synchronize("
+         << LocationExpression() << ");}\n";
+    out_ << "var n02 = " << (!FolderImage(2).empty() && !FolderImage(3).empty() ? "true ;\n" : "false ;\n");
+    out_ << "var nDays = " << (s_.treeRememberExpanded != 0 ? "30" : "0") << " ;\n";
+    out_ << "document.write(\"<\"+\"script language='JavaScript1.2' src='" << ScriptText(scriptUrl_, '"') << "/"
+         << kTreeScript << "'><\"+\"/\"+\"script>\");\n";
+    out_ << "document.write(\"<\"+\"style type='text/css'>\");\n";
+    WriteStyleSheet();
+    out_ << "document.write(\"</\"+\"style>\");\n";
+    out_ << "\n//-->\n</script>\n";
+  }
+
+  void Rule(const std::string& rule) { out_ << "document.write (\"" << ScriptText(rule, '"') << "\");\n"; }
+
+  static std::string FontCss(const MenuSettings& s, int level, int variant) {
+    std::ostringstream css;
+    css.imbue(std::locale::classic());
+    OutputCreator::WriteFontCss(s, css, level, variant, false, false);
+    return css.str();
+  }
+
+  static std::string ItemClassSuffix(int level) { return level == 0 ? "R" : "C" + std::to_string(level - 1); }
+
+  static std::size_t Entry(int level, int variant) {
+    return MenuSettings::LevelEntry(static_cast<std::size_t>(std::min(level, 9)), static_cast<std::size_t>(variant));
+  }
+
+  // 0 never underlined, 1 on hover, 2 always: the top level's own setting,
+  // the pop-ups' on-or-off setting below it.
+  int UnderlineMode(int level) const {
+    if (level == 0) return s_.topUnderlineLinks;
+    return s_.popupUnderlineLinks != 0 ? 2 : 0;
+  }
+
+  void WriteStyleSheet() {
+    const int deepest = DeepestLevel(root_);
+    const bool visited = s_.visitedLinkColorOn != 0 && !s_.treeVisitedLinkColor.empty() &&
+                         s_.treeClickFolderToggles == 0;
+    const bool hoverBold = s_.boldOnHover != 0;
+    for (int level = 0; level <= deepest; ++level) {
+      const std::string l = std::to_string(level);
+      const std::string suffix = ItemClassSuffix(level);
+      if (visited) {
+        Rule(".KVLP" + l + ":visited {color:" + s_.treeVisitedLinkColor + "}");
+        Rule(".KVL" + suffix + ":visited {color:" + s_.treeVisitedLinkColor + "}");
+      }
+      const bool hoverUnderline = UnderlineMode(level) == 1;
+      if (hoverUnderline || hoverBold) {
+        Rule(".KVLP" + l + ":hover {" + (hoverUnderline ? "text-decoration:underline;" : "") +
+             (hoverBold ? "font-weight:bold" : "") + "}");
+        Rule(".KVL" + suffix + ":hover {text-decoration:underline}");
+      }
+      Rule(".KVL" + suffix + ",.KV" + suffix + " {" + FontCss(s_, level, 1) + "}");
+      if (UnderlineMode(level) != 2) Rule(".KVLP" + l + ",.KVL" + suffix + " {text-decoration:none}");
+      Rule(".KVP" + l + ",.KVLP" + l + " {" + FontCss(s_, level, 0) + "}");
+    }
+    Rule(".tbl {width:'100%'}");
+    Rule(".im{margin-left:" + std::to_string(o_.iconMargin) + "px}");
+    for (int level = 0; level <= deepest; ++level) Rule(ItemBoxRule(level));
+  }
+
+  // The box of the folder and item lines of a level: their indentation (made
+  // by the placeholders' margins instead with dynamic updates), alignment,
+  // separator line and background.
+  std::string ItemBoxRule(int level) const {
+    const std::string suffix = ItemClassSuffix(level);
+    std::string rule = ".KVP" + std::to_string(level) + ",.KV" + suffix + " {";
+    rule += "padding-left:" + std::to_string(o_.dynamicUpdate ? 0 : levelOffset_ * level) + "px;";
+    const int alignment = s_.popupTextAlignment;
+    rule += std::string("text-align:") + (alignment == 101 ? "center" : alignment == 102 ? "right" : "left");
+    const bool separators = (level == 0 ? s_.topItemSeparators : s_.popupItemSeparators) != 0;
+    std::string separatorColour = s_.popupBorderColor;
+    if (level == 0) {
+      int size = 0;
+      OutputCreator::GetTopBorder(s_, size, separatorColour);
+    }
+    if (separators && !separatorColour.empty()) rule += ";border-bottom:1px solid " + separatorColour + ";margin-bottom:1px";
+    const std::size_t k = Entry(level, 1);
+    if (s_.levelFlagE[k] != 0 && !s_.bgColors[k].empty()) rule += ";background-color:" + s_.bgColors[k];
+    return rule + "}";
+  }
+
+  // The "HTML code" bar of a vertical menu without pop-ups: one cell that
+  // holds the tree.
+  void WriteBarOpen() {
+    std::string width;
+    if (s_.topFullWidth != 0) {
+      width = "100%";
+    } else if (!s_.menuBarWidth.empty()) {
+      width = s_.menuBarWidth + (OutputCreator::IsAllDigits(s_.menuBarWidth) ? "px" : "");
+    }
+    out_ << "<table id=\"" << name_ << "mainKVMenu2\" cellspacing=\"0\" cellpadding=\"0\" ";
+    out_ << " ";
+    OutputCreator::WriteBarStyle(s_, out_, width.empty() ? std::string() : ";width:" + width);
+    out_ << ">\n";
+  }
+
+  void WriteMenuSounds() {
+    static const char* const kIds[] = {"sndMnu1", "sndMnu2", "sndMnu3"};
+    const std::string* sounds[] = {&s_.hoverSound, &s_.clickSound, &s_.popupOpenSound};
+    for (int i = 0; i < 3; ++i) {
+      if (sounds[i]->empty()) continue;
+      out_ << "<embed src='" << AttributeText(JoinFs(imageUrl_, context_.fileMap.Add(*sounds[i])))
+           << "' autostart='false' hidden='true' id='" << kIds[i] << "' enablejavascript='true' />\n";
+    }
+  }
+
+  void WriteChildren(const OutputMenu& menu, std::ostream& os) {
+    OutputMenuCursor cursor(&menu);
+    bool isMenu = false;
+    while (const OutputItem* item = cursor.Next(false, &isMenu)) {
+      if (isMenu) {
+        WriteFolder(static_cast<const OutputMenu&>(*item), os);
+      } else {
+        WriteItem(*item, os);
+      }
+    }
+  }
+
+  // The highlight colour that itemHL shows while the pointer is over a line.
+  std::string HoverColour(int level) const {
+    const std::size_t k = Entry(level, 1);
+    const std::string& colour = s_.colors[k][MenuSettings::kHighlightBackground];
+    return s_.levelStyle[k][MenuSettings::kHighlightBackground] != 0 ? colour : std::string();
+  }
+
+  void WriteHoverHandlers(const OutputItem& item, std::ostream& os) const {
+    const std::string colour = HoverColour(item.level);
+    if (item.statusText.empty() && colour.empty()) return;
+    os << " onmouseover=\"itemHL(this,'" << HandlerText(item.statusText) << "'";
+    if (!colour.empty()) os << ",'" << HandlerText(colour) << "'";
+    os << ")\" onmouseout=\"itemHL(this)\" ";
+  }
+
+  static bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+  void WriteItemAttributes(const OutputItem& item, std::ostream& os) const {
+    const bool separator = item.caption == "-";
+    std::string bg = item.bgColor;
+    if (bg.empty() && item.parent != nullptr) bg = item.parent->bgColor;
+    const bool bold = Contains(item.textStyle, "Bold");
+    const bool italic = Contains(item.textStyle, "Italic");
+    const bool style = separator || !bg.empty() || !item.textColor.empty() || bold || italic;
+    if (item.statusText.empty() && !style) return;
+    os << ' ';
+    if (!item.statusText.empty()) os << "st=\"" << AttributeText(item.statusText) << "\" ";
+    if (!style) return;
+    os << "style=\"";
+    if (separator) os << "height:" << s_.spacerHeight << "px;";
+    if (!bg.empty()) os << "background-color:" << AttributeText(bg) << ";";
+    if (!item.textColor.empty()) os << "color:" << AttributeText(item.textColor) << ";";
+    if (bold) os << "font-weight:bold;";
+    if (italic) os << "font-style:italic;";
+    os << "\" ";
+  }
+
+  // "#" is what the export gives a line without a link; as a link it would
+  // only jump to the top of the page, so such a line shows its plain text.
+  static bool HasLink(const OutputItem& item) { return !item.link.empty() && item.link != "#"; }
+
+  // The export leaves top-level links as typed; every link is written quoted.
+  static std::string Link(const OutputItem& item) {
+    std::string link = item.link;
+    if (item.level == 0) QuoteHtmlAttribute(link);
+    return link;
+  }
+
+  std::string TargetAttribute(const OutputItem& item) const {
+    std::string frame = item.targetFrame;
+    if (frame.empty() && s_.generateFrameset != 0) frame = s_.popupFrame;
+    return frame.empty() ? std::string() : "target=\"" + AttributeText(frame) + "\"";
+  }
+
+  void WriteIcon(const std::string& icon, std::ostream& os) {
+    if (icon.empty()) return;
+    os << " <img src='" << AttributeText(JoinFs(imageUrl_, context_.fileMap.Add(icon)))
+       << "' style='border-style:none;vertical-align:middle' alt='' />";
+  }
+
+  std::string SoundCall(const std::string& sound, const char* id) const {
+    return sound.empty() ? std::string() : std::string(";f55('") + id + "')";
+  }
+
+  void WriteFolder(const OutputMenu& folder, std::ostream& os) {
+    const int level = folder.level;
+    const int number = ++counter_;
+    const std::string l = std::to_string(level);
+    const std::string id = "I" + l + "KVE" + std::to_string(number) + "KVP";
+    const std::string toggle = "p06(null," + l + "," + std::to_string(number) + ")" +
+                               SoundCall(s_.popupOpenSound, "sndMnu3");
+    const bool nameToggles = s_.treeClickFolderToggles != 0;
+    const bool expanded = level < s_.treeHideAboveLevel - 1;
+
+    os << "<div id=\"" << id << "\" ";
+    WriteHoverHandlers(folder, os);
+    if (nameToggles) os << "onclick=\"" << toggle << "\" ";
+    WriteItemAttributes(folder, os);
+    os << "class=\"KVP" << l << "\">\n";
+    if (s_.treeFolderImageSet > 0) {
+      if (!nameToggles) os << "\t<a href=\"javascript:void(0);\" onclick=\"" << toggle << ";return false\">\n";
+      os << "\t<img id=\"M" << id << "\" src=\"" << AttributeText(imageUrl_) << "/" << AttributeText(title_) << "i"
+         << (expanded ? 1 : 0) << ".gif\" " << (o_.folderImageLayout != 2 ? "class=\"im\"" : "")
+         << " style=\"border-style:none;" << (o_.folderImageLayout != 2 ? "vertical-align:bottom" : "") << "\" "
+         << (o_.alternativeTexts ? "alt=\"Click to expand or collapse folder\" " : "") << " />";
+      if (!nameToggles) os << "</a>";
+    } else {
+      OutputCreator::WriteTreeSpacer(os, context_, s_, kPictureWidth, "im", false);
+    }
+    const bool linked = s_.treeClickFolderToggles != 1 && HasLink(folder);
+    if (linked) {
+      os << "<a class=\"KVLP" << l << "\" id=\"" << id << "A\" "
+         << (s_.clickSound.empty() ? "" : "onclick=\"f55('sndMnu2')\" ") << "href=\"" << Link(folder) << "\" "
+         << TargetAttribute(folder) << ">";
+    }
+    os << folder.caption;
+    if (linked) os << "</a>";
+    WriteIcon(folder.leftIcon, os);
+    WriteIcon(folder.rightIcon, os);
+    os << "<br />\n</div>\n\n";
+    WriteContainer(folder, "I" + l + "KVE" + std::to_string(number) + "KVC", expanded, os);
+  }
+
+  void WriteContainer(const OutputMenu& folder, const std::string& id, bool expanded, std::ostream& os) {
+    if (!o_.dynamicUpdate) {
+      os << "<div id=\"" << id << "\" style=\"display:" << (expanded ? "block" : "none") << "\">\n";
+      WriteChildren(folder, os);
+      os << "</div>\n\n";
+      return;
+    }
+    os << "<div style=\"display:none;";
+    if (!o_.suppressOffset) os << "margin-left:" << PlaceholderMargin(folder.level) << "px";
+    os << "\" id=\"" << id << "PH\">\n";
+    if (folder.level == 0) {
+      WriteChildren(folder, os);
+    } else {
+      os << "Loading...\n";
+      WriteFolderPage(folder, id);
+    }
+    os << "</div>\n\n";
+  }
+
+  int PlaceholderMargin(int level) const {
+    const bool document = !FolderImage(4).empty();
+    int k = 0;
+    if (!FolderImage(0).empty() && !FolderImage(1).empty() && !FolderImage(2).empty()) {
+      k = document ? 0 : -1;
+    } else {
+      k = document ? 1 : 0;
+    }
+    if (o_.folderImageLayout == 2 && !document) ++k;
+    return levelOffset_ * level - kPictureWidth * k + kPictureWidth;
+  }
+
+  void WriteFolderPage(const OutputMenu& folder, const std::string& id) {
+    const std::string name = title_ + id + ".htm";
+    if (firstPage_.empty()) firstPage_ = name;
+    std::ostringstream page;
+    page.imbue(std::locale::classic());
+    page << "<html>\n<body onload='done();'>\n<script type=\"text/javascript\">\n<!--\nfunction done()\n{\n"
+            "var el=document.createElement('div');\nel.id='docLoaded';\ndocument.body.appendChild(el);\n}\n-->\n"
+            "</script>\n";
+    page << "<div id=\"" << id << "\">\n";
+    WriteChildren(folder, page);
+    page << "</div>\n";
+    page << "</body>\n</html>\n";
+    const std::string path = JoinFs(context_.outputFolder, name);
+    if (!WriteTextFile(path, page.str())) {
+      WriteGenerationLog("Error: could not create " + path);
+      context_.writeError = true;
+    }
+  }
+
+  void WriteItem(const OutputItem& item, std::ostream& os) {
+    const int level = item.level;
+    const std::string suffix = ItemClassSuffix(level);
+    os << "<div ";
+    WriteHoverHandlers(item, os);
+    WriteItemAttributes(item, os);
+    os << "class=\"KV" << suffix << "\">";
+    if (item.caption == "-") {
+      os << "</div>\n";  // a white-space separator: its height is all there is
+      return;
+    }
+    std::string picture;
+    if (!item.leftIcon.empty()) {
+      picture = JoinFs(imageUrl_, context_.fileMap.Add(item.leftIcon));
+    } else if (!FolderImage(4).empty()) {
+      picture = imageUrl_ + "/" + title_ + "i4.gif";
+    }
+    if (picture.empty()) {
+      OutputCreator::WriteTreeSpacer(os, context_, s_, kPictureWidth, "im", false);
+    } else {
+      os << "<img src=\"" << AttributeText(picture) << "\" alt=\"" << (o_.alternativeTexts ? "Item" : "")
+         << "\" style=\"vertical-align:bottom\" class=\"im\" />";
+    }
+    if (HasLink(item)) {
+      os << "<a class=\"KVL" << suffix << "\" " << (s_.clickSound.empty() ? "" : "onclick=\"f55('sndMnu2')\" ")
+         << "href=\"" << Link(item) << "\" " << TargetAttribute(item) << ">" << item.caption << "</a>";
+    } else {
+      os << item.caption;
+    }
+    os << "<br />\n</div>\n";
+  }
+
+  std::ostream& out_;
+  const OutputMenu& root_;
+  const std::string& programFolder_;
+  OutputContext& context_;
+  MenuSettings& s_;
+  const TreeMenuOptions& o_;
+  const std::string title_;
+  const std::string name_;
+  const std::string imageUrl_;
+  const std::string scriptUrl_;
+  const int levelOffset_;
+  int counter_ = 0;
+  std::string firstPage_;
+};
+
+}  // namespace
+
+TreeMenuOptions DefaultTreeMenuOptions(const MenuSettings& settings) {
+  TreeMenuOptions options;
+  const std::size_t top = MenuSettings::LevelEntry(0, 1);
+  if (settings.levelStyle[top][MenuSettings::kHighlightBackground] != 0) {
+    options.syncBgColor = settings.colors[top][MenuSettings::kHighlightBackground];
+  }
+  if (settings.levelStyle[top][MenuSettings::kHighlightTextColour] != 0) {
+    options.syncTextColor = settings.colors[top][MenuSettings::kHighlightTextColour];
+  }
+  return options;
+}
+
+namespace OutputCreator {
+
+void WriteTreeMenu(std::ostream& out, const OutputMenu& root, const std::string& programFolder,
+                   OutputContext& context, MenuSettings& settings, std::string& fileList) {
+  WriteTreeMenu(out, root, programFolder, context, settings, fileList, DefaultTreeMenuOptions(settings));
+}
+
+void WriteTreeMenu(std::ostream& out, const OutputMenu& root, const std::string& programFolder,
+                   OutputContext& context, MenuSettings& settings, std::string& fileList,
+                   const TreeMenuOptions& options) {
+  TreeWriter(out, root, programFolder, context, settings, options).Write(fileList);
+}
+
+std::string WriteTreeDefines(const MenuSettings& settings, const TreeMenuOptions& options, bool full) {
+  std::string defines = "#define MENU\n";
+  const auto add = [&defines](bool condition, const char* line) {
+    if (condition) defines += line;
+  };
+  add(settings.keepOnTopWhenScrolling != 0, "#define MENU_KEEP_VISIBLE\n");
+  add(HasSounds(settings), "#define PLAY_SOUNDS\n");
+  add(full || settings.treeSyncWithUrl != 0, "#define TREE_SYNCHRONIZATION\n");
+  add(full || options.dynamicUpdate, "#define TREE_DYNAMIC_UPDATE\n");
+  add(full || !options.dynamicUpdate, "#define TREE_NO_DYNAMIC_UPDATE\n");
+  add(full || settings.treeCollapseSiblings != 0, "#define TREE_SINGLE_FOLDER\n");
+  add(full || settings.treeRememberExpanded != 0, "#define TREE_COOKIES\n");
+  return defines;
+}
+
+void WriteTreeSpacer(std::ostream& out, const OutputContext& context, const MenuSettings& settings, int width,
+                     std::string_view cssClass, bool lineBreak) {
+  out << " <img src='" << AttributeText(JoinFs(GetImageFolderUrl(context, settings), "empty.gif")) << "' width='"
+      << width << "' height='1' ";
+  if (!cssClass.empty()) out << "class='" << cssClass << "' ";
+  out << "style='border-style:none;vertical-align:middle' alt='' />";
+  if (lineBreak) out << "<br />";
+}
+
+}  // namespace OutputCreator
+
+bool GenerateTreeMenu(MenuModel& model, const std::string& folder) {
+  MenuSettings& s = model.settings;
+  s.outputDir = folder;
+  s.outputDirEmpty = 0;
+  s.orientation = 1;
+  s.verticalNoPopups = 1;
+  return OutputCreator::Generate(true, model);
+}

@@ -1,0 +1,350 @@
+#include "platform/xml/XmlDocument.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+
+namespace platform::xml {
+namespace {
+
+// No network, no DTD, no entity substitution by the parser (entities are
+// expanded below, within a budget), no huge-document relaxation of the
+// parser's own limits; CDATA arrives as plain text.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// Entity references inside entity replacement texts nest at most this deep;
+// elements at most kMaxDepth deep.
+constexpr int kMaxDepth = 1024;
+// What one element made by an entity expansion counts against kMaxEntityText.
+constexpr std::size_t kElementCost = 64;
+
+thread_local std::string t_messages;
+
+void CollectMessage(void* /*context*/, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void CollectMessage(void* /*context*/, const char* format, ...) {
+  if (t_messages.size() > 4096) return;
+  char buf[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  t_messages += buf;
+}
+
+// Nothing is ever fetched on a document's behalf: not a DTD, not an external
+// entity, not a stylesheet's import or document().
+xmlParserInputPtr RefuseExternalEntity(const char* /*url*/, const char* /*id*/, xmlParserCtxtPtr /*context*/) {
+  return nullptr;
+}
+
+void ForbidAll(xsltSecurityPrefsPtr prefs) {
+  for (xsltSecurityOption option : {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
+                                    XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK}) {
+    xsltSetSecurityPrefs(prefs, option, xsltSecurityForbid);
+  }
+}
+
+void Init() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    xmlInitParser();
+    xsltInit();
+    xmlSetExternalEntityLoader(RefuseExternalEntity);
+    xsltSetGenericErrorFunc(nullptr, CollectMessage);
+    // The default preferences guard what a stylesheet pulls in while it is
+    // compiled (xsl:import, xsl:include); they live for the process.
+    xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
+    ForbidAll(prefs);
+    xsltSetDefaultSecurityPrefs(prefs);
+  });
+  // libxml2 keeps its generic error handler per thread.
+  xmlSetGenericErrorFunc(nullptr, CollectMessage);
+  t_messages.clear();
+}
+
+std::string TrimmedMessage(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+struct DocFree {
+  void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+};
+using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
+
+struct ContextFree {
+  void operator()(xmlParserCtxtPtr context) const { xmlFreeParserCtxt(context); }
+};
+
+// The first error of a parse: the one a reader of the file needs (later ones
+// follow from it, "premature end of data" and the like).
+struct FirstError {
+  bool set = false;
+  int line = 0;
+  int column = 0;
+  int code = 0;
+  std::string message;
+};
+
+void RecordFirstError(void* userData, xmlErrorPtr error) {
+  auto* context = static_cast<xmlParserCtxtPtr>(userData);
+  auto* first = static_cast<FirstError*>(context->_private);
+  if (first == nullptr || first->set || error == nullptr || error->level < XML_ERR_ERROR) return;
+  first->set = true;
+  first->line = error->line;
+  first->column = error->int2;
+  first->code = error->code;
+  first->message = TrimmedMessage(error->message != nullptr ? error->message : "");
+}
+
+DocPtr ParseDocument(std::string_view text, const std::string& url, Stage stage) {
+  if (text.size() > kMaxFileBytes) throw Error(stage, url, 0, 0, 0, "the document is too large");
+  std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
+  if (!context) throw Error(stage, url, 0, 0, 0, "out of memory");
+  FirstError first;
+  context->_private = &first;
+  context->sax->serror = RecordFirstError;  // called with the context as its user data
+  DocPtr doc(xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), url.c_str(), nullptr,
+                               kParseOptions));
+  if (doc && context->wellFormed) return doc;
+  if (!first.set) throw Error(stage, url, 0, 0, 0, "not a well-formed document");
+  throw Error(stage, url, first.line, first.column, first.code, first.message);
+}
+
+std::string ReadBounded(const std::string& path, Stage stage) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) throw Error(stage, path, 0, 0, 0, ec.message());
+  if (size > kMaxFileBytes) throw Error(stage, path, 0, 0, 0, "the file is too large");
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+    throw Error(stage, path, 0, 0, 0, "the file cannot be read");
+  }
+  return bytes;
+}
+
+const char* Chars(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
+
+// Builds the element tree from libxml2's nodes. Entity references are left
+// in place by the parser; they are expanded here, every expansion counted
+// against the budget, so that a few nested definitions cannot make gigabytes.
+class Converter {
+ public:
+  Converter(Stage stage, const std::string& url) : stage_(stage), url_(url) {}
+
+  Element Convert(xmlNodePtr node) {
+    Element element;
+    Fill(node, element, false, 0);
+    return element;
+  }
+
+ private:
+  void Fill(xmlNodePtr node, Element& element, bool expanded, int depth) {
+    if (depth > kMaxDepth) Refuse("the document is nested too deeply");
+    if (expanded) Spend(kElementCost);
+    if (node->ns != nullptr && node->ns->prefix != nullptr) {
+      element.name = Chars(node->ns->prefix);
+      element.name += ':';
+    }
+    element.name += Chars(node->name);
+    for (xmlAttrPtr attr = node->properties; attr != nullptr; attr = attr->next) {
+      std::string name;
+      if (attr->ns != nullptr && attr->ns->prefix != nullptr) name = std::string(Chars(attr->ns->prefix)) + ':';
+      name += Chars(attr->name);
+      std::string value;
+      AttributeText(attr->children, value, expanded, depth + 1);
+      element.attributes.emplace_back(std::move(name), std::move(value));
+    }
+    Content(node->children, element, expanded, depth + 1);
+  }
+
+  void Content(xmlNodePtr first, Element& element, bool expanded, int depth) {
+    if (depth > kMaxDepth) Refuse("the document is nested too deeply");
+    for (xmlNodePtr node = first; node != nullptr; node = node->next) {
+      switch (node->type) {
+        case XML_ELEMENT_NODE: {
+          element.children.emplace_back();
+          Fill(node, element.children.back(), expanded, depth + 1);
+          break;
+        }
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+          if (node->content != nullptr) Append(element, Chars(node->content), expanded);
+          break;
+        case XML_ENTITY_REF_NODE:
+          if (const xmlEntity* entity = ReferencedEntity(node)) {
+            if (entity->children != nullptr) {
+              Content(entity->children, element, true, depth + 1);
+            } else if (entity->etype == XML_INTERNAL_GENERAL_ENTITY && entity->content != nullptr) {
+              Append(element, Chars(entity->content), true);
+            }
+          }
+          break;
+        default:
+          break;  // comments, processing instructions
+      }
+    }
+  }
+
+  void AttributeText(xmlNodePtr first, std::string& value, bool expanded, int depth) {
+    if (depth > kMaxDepth) Refuse("the document is nested too deeply");
+    for (xmlNodePtr node = first; node != nullptr; node = node->next) {
+      if (node->type == XML_TEXT_NODE && node->content != nullptr) {
+        const std::string_view text = Chars(node->content);
+        if (expanded) Spend(text.size());
+        value += text;
+      } else if (node->type == XML_ENTITY_REF_NODE) {
+        if (const xmlEntity* entity = ReferencedEntity(node)) {
+          if (entity->children != nullptr) {
+            AttributeText(entity->children, value, true, depth + 1);
+          } else if (entity->etype == XML_INTERNAL_GENERAL_ENTITY && entity->content != nullptr) {
+            const std::string_view text = Chars(entity->content);
+            Spend(text.size());
+            value += text;
+          }
+        }
+      }
+    }
+  }
+
+  static const xmlEntity* ReferencedEntity(xmlNodePtr reference) {
+    // A reference node's child is the declaration of its entity.
+    const xmlNode* declaration = reference->children;
+    if (declaration == nullptr || declaration->type != XML_ENTITY_DECL) return nullptr;
+    return reinterpret_cast<const xmlEntity*>(declaration);
+  }
+
+  void Append(Element& element, std::string_view text, bool expanded) {
+    if (expanded) Spend(text.size());
+    std::string& target = element.children.empty() ? element.text : element.children.back().tail;
+    target += text;
+  }
+
+  void Spend(std::size_t bytes) {
+    if (bytes > budget_) Refuse("entity references expand to too much text");
+    budget_ -= bytes;
+  }
+
+  [[noreturn]] void Refuse(const char* reason) const { throw Error(stage_, url_, 0, 0, 0, reason); }
+
+  Stage stage_;
+  const std::string& url_;
+  std::size_t budget_ = kMaxEntityText;
+};
+
+Element ConvertRoot(xmlDocPtr doc, Stage stage, const std::string& url) {
+  xmlNodePtr root = xmlDocGetRootElement(doc);
+  if (root == nullptr) throw Error(stage, url, 0, 0, 0, "the document has no element");
+  return Converter(stage, url).Convert(root);
+}
+
+struct StylesheetFree {
+  void operator()(xsltStylesheetPtr style) const { xsltFreeStylesheet(style); }
+};
+struct TransformFree {
+  void operator()(xsltTransformContextPtr context) const { xsltFreeTransformContext(context); }
+};
+struct SecurityFree {
+  void operator()(xsltSecurityPrefsPtr prefs) const { xsltFreeSecurityPrefs(prefs); }
+};
+
+Element Transform(xmlDocPtr doc, const std::string& path, const std::string& stylesheetPath) {
+  DocPtr styleDoc = ParseDocument(ReadBounded(stylesheetPath, Stage::kStylesheet), stylesheetPath, Stage::kStylesheet);
+  t_messages.clear();
+  std::unique_ptr<xsltStylesheet, StylesheetFree> style(xsltParseStylesheetDoc(styleDoc.get()));
+  if (!style) {
+    throw Error(Stage::kTransformation, stylesheetPath, 0, 0, 0,
+                TrimmedMessage(t_messages.empty() ? "not a stylesheet" : t_messages));
+  }
+  styleDoc.release();  // the stylesheet owns its document now
+
+  std::unique_ptr<xsltTransformContext, TransformFree> context(xsltNewTransformContext(style.get(), doc));
+  std::unique_ptr<xsltSecurityPrefs, SecurityFree> prefs(xsltNewSecurityPrefs());
+  if (!context || !prefs) throw Error(Stage::kTransformation, stylesheetPath, 0, 0, 0, "out of memory");
+  ForbidAll(prefs.get());
+  xsltSetCtxtSecurityPrefs(prefs.get(), context.get());
+  xsltSetTransformErrorFunc(context.get(), nullptr, CollectMessage);
+  DocPtr result(xsltApplyStylesheetUser(style.get(), doc, nullptr, nullptr, nullptr, context.get()));
+  if (!result || context->state != XSLT_STATE_OK) {
+    throw Error(Stage::kTransformation, stylesheetPath, 0, 0, 0,
+                TrimmedMessage(t_messages.empty() ? "the transformation failed" : t_messages));
+  }
+  // The result tree is read as it is: serialising it first would turn the
+  // entities of an HTML output method into text that XML cannot read back.
+  return ConvertRoot(result.get(), Stage::kResult, path);
+}
+
+std::string ErrorText(const std::string& url, int line, int column, const std::string& reason) {
+  std::string text = url;
+  if (line > 0) text += ":" + std::to_string(line) + ":" + std::to_string(column);
+  return text + ": " + reason;
+}
+
+}  // namespace
+
+Error::Error(Stage stage, std::string url, int line, int column, int code, std::string reason)
+    : std::runtime_error(ErrorText(url, line, column, reason)),
+      stage(stage),
+      url(std::move(url)),
+      line(line),
+      column(column),
+      code(code),
+      reason(std::move(reason)) {}
+
+const std::string* Element::Attribute(std::string_view name) const {
+  for (const auto& attribute : attributes) {
+    if (attribute.first == name) return &attribute.second;
+  }
+  return nullptr;
+}
+
+namespace {
+
+void CollectText(const Element& element, std::string& out) {
+  out += element.text;
+  for (const Element& child : element.children) {
+    CollectText(child, out);
+    out += child.tail;
+  }
+}
+
+}  // namespace
+
+std::string Element::AllText() const {
+  std::string all;
+  CollectText(*this, all);
+  const char* space = " \t\r\n";
+  const std::size_t first = all.find_first_not_of(space);
+  if (first == std::string::npos) return std::string();
+  const std::size_t last = all.find_last_not_of(space);
+  return all.substr(first, last - first + 1);
+}
+
+Element LoadFile(const std::string& path, const std::string& stylesheetPath) {
+  Init();
+  DocPtr doc = ParseDocument(ReadBounded(path, Stage::kDocument), path, Stage::kDocument);
+  if (stylesheetPath.empty()) return ConvertRoot(doc.get(), Stage::kDocument, path);
+  return Transform(doc.get(), path, stylesheetPath);
+}
+
+Element Parse(std::string_view text, const std::string& url) {
+  Init();
+  DocPtr doc = ParseDocument(text, url, Stage::kDocument);
+  return ConvertRoot(doc.get(), Stage::kDocument, url);
+}
+
+}  // namespace platform::xml

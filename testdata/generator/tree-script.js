@@ -1,0 +1,3 @@
+tree
+static
+single folder
