@@ -2,7 +2,7 @@
 // program folder the build makes, for the tests that load generated pages in
 // a browser.
 //
-//   SampleMenuPage <output folder> [vertical]
+//   SampleMenuPage <output folder> [vertical | tree]
 //
 // Prints the path of the page.
 #include <cstdio>
@@ -16,7 +16,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: %s <output folder> [vertical]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <output folder> [vertical | tree]\n", argv[0]);
     return 2;
   }
   try {
@@ -30,7 +30,13 @@ int main(int argc, char** argv) {
     s.popupFrame.clear();
     s.outputDir = argv[1];
     s.outputFileName = "index.html";
-    if (argc == 3 && std::string(argv[2]) == "vertical") s.orientation = 1;
+    const std::string mode = argc == 3 ? argv[2] : "";
+    if (mode == "vertical" || mode == "tree") s.orientation = 1;
+    // A vertical menu without pop-ups is written as a tree.
+    if (mode == "tree") {
+      s.verticalNoPopups = 1;
+      s.treeFolderImageSet = 4;  // folders get their open/close pictures
+    }
     if (!OutputCreator::Generate(true, document.GetModel())) {
       std::fprintf(stderr, "generation failed\n");
       return 1;

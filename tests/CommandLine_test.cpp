@@ -1,0 +1,117 @@
+// The designer run as a user runs it: the built program in its program
+// folder, driven by its command line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "generator/ChildProcessRunner.h"
+#include "platform/fs/Files.h"
+#include "platform/testing/Sandbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int code;
+  std::string output;  // standard output and error together
+};
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  RunResult Velliard(std::vector<std::string> args) {
+    args.insert(args.begin(), std::string(VELLIARD_BIN_DIR) + "/Velliard");
+    RunResult run;
+    run.code = RunRedirectedFor(CommandLine::FromArguments(args), false, run.output, std::chrono::seconds(120));
+    return run;
+  }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    const fs::path p = sandbox.path() / name;
+    platform::fs::WriteFileAtomic(p, text);
+    return p;
+  }
+
+  // A hand-over file naming `folder` as the output folder.
+  std::string HandOver(const fs::path& folder) {
+    return "--ini=" + Write("handover.ini", "[Output]\r\nOutputDir=" + folder.string() + "\r\nOutputName=index.htm\r\n")
+                          .string();
+  }
+
+  std::string SampleDocument() {
+    const fs::path copy = sandbox.path() / "menu.tws";
+    fs::copy_file(fs::path(VELLIARD_SOURCE_DIR) / "samples" / "sample.tws", copy);
+    return copy.string();
+  }
+
+  static std::string Read(const fs::path& p) {
+    std::string s;
+    EXPECT_TRUE(platform::fs::ReadFile(p, s)) << p;
+    return s;
+  }
+
+  platform::testing::Sandbox sandbox;
+  const fs::path site = sandbox.path() / "site";
+};
+
+TEST_F(CommandLineTest, HelpListsTheOptions) {
+  const RunResult run = Velliard({"--help"});
+  EXPECT_EQ(run.code, 0);
+  for (const char* option : {"--edit", "--gallery", "--fix", "--ini", "--generate", "--xml", "--kvs"}) {
+    EXPECT_NE(run.output.find(option), std::string::npos) << option;
+  }
+}
+
+TEST_F(CommandLineTest, GeneratesTheDocumentIntoTheHandOversFolder) {
+  const RunResult run = Velliard({"--generate", HandOver(site), SampleDocument()});
+  ASSERT_EQ(run.code, 0) << run.output;
+  const std::string page = Read(site / "index.htm");
+  EXPECT_NE(page.find("Sample folder 1"), std::string::npos);
+  EXPECT_TRUE(fs::exists(site / "menu_dom.js"));
+}
+
+TEST_F(CommandLineTest, ImportsAnXmlStructureAndGeneratesIt) {
+  const fs::path xml = Write("structure.xml",
+                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<sitemap><node href=\"products.htm\"><text>Products</text>"
+                             "<node href=\"tools.htm\"><text>Tools</text></node></node>"
+                             "<node href=\"contact.htm\"><text>Contact</text></node></sitemap>\n");
+  const RunResult run = Velliard({"--xml=" + xml.string(), HandOver(site), "--generate"});
+  ASSERT_EQ(run.code, 0) << run.output;
+  const std::string page = Read(site / "index.htm");
+  for (const char* text : {"Products", "Tools", "Contact"}) {
+    EXPECT_NE(page.find(text), std::string::npos) << text;
+  }
+}
+
+TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
+  fs::create_directories(site);
+  platform::fs::WriteFileAtomic(site / "index.htm", "good page");
+  const fs::path damaged = Write("damaged.tws", std::string("XCOMPFILE\0\x05\0\0\0junk", 18));
+  const fs::path blocker = Write("blocker", "a file where a folder must be");
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"missing document", {"--generate", HandOver(site), (sandbox.path() / "none.tws").string()},
+       "The menu document cannot be found under"},
+      {"damaged document", {"--generate", HandOver(site), damaged.string()}, "Cannot open file. Invalid file format."},
+      {"unwritable output", {"--generate", HandOver(blocker / "site"), SampleDocument()}, "Error:"},
+      {"unknown option", {"--bogus"}, "invalid command line options"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (fs::exists(sandbox.path() / "menu.tws")) fs::remove(sandbox.path() / "menu.tws");
+    const RunResult run = Velliard(c.args);
+    EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+    EXPECT_EQ(Read(site / "index.htm"), "good page");
+  }
+}
+
+}  // namespace
