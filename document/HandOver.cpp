@@ -79,7 +79,10 @@ void ApplyHandOverFile(const std::string& path, MenuModel& model, std::int32_t& 
   const platform::fs::Path file = platform::fs::ToNative(path);
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return;
-  const IniFile ini = IniFile::Load(file);
+  ApplyHandOver(IniFile::Load(file), model, hostMode);
+}
+
+void ApplyHandOver(const IniFile& ini, MenuModel& model, std::int32_t& hostMode) {
   MenuSettings& s = model.settings;
 
   s.optimizeScript = Bool(ini, "General", "OptimizeJS");

@@ -8,8 +8,14 @@
 
 class MenuModel;
 
+namespace platform::ini {
+class IniFile;
+}
+
 // Applies the file at `path` to the model's settings and sets `hostMode`
 // (2 for the "dreamweaver" host, else 0). A missing file changes nothing.
 // Throws what stops it (a malformed "ObjectNumber", say); fields applied
 // before keep their new values.
 void ApplyHandOverFile(const std::string& path, MenuModel& model, std::int32_t& hostMode);
+// The same for a file already read.
+void ApplyHandOver(const platform::ini::IniFile& ini, MenuModel& model, std::int32_t& hostMode);
