@@ -222,7 +222,9 @@ TEST(PreviewTest, PreviewWritesIndexPageAndRestoresTheModel) {
   EXPECT_EQ(s.scriptLanguage, 3);
   const std::string folder = GetPreviewFolder();
   EXPECT_EQ(stdfs::path(folder).filename(), "preview");
-  EXPECT_EQ(stdfs::path(folder).parent_path().parent_path(), run.box.temp() / "Tarnwick Studio");
+  // The process folder is made on the process's first preview, which need
+  // not be this one.
+  EXPECT_EQ(stdfs::path(folder).parent_path().parent_path().filename(), "Tarnwick Studio");
   EXPECT_TRUE(MatchesGolden(ReadBytes(stdfs::path(folder) / "index.htm"), "standalone-page.htm"));
   EXPECT_EQ(run.ui.Shown().size(), 0u);
 

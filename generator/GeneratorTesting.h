@@ -7,18 +7,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <locale>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "document/MenuModel.h"
+#include "document/MenuTree.h"
+#include "generator/DropDownMenu.h"
 #include "generator/GenerationLog.h"
 #include "generator/MenuBackEnd.h"
+#include "generator/OutputCreator.h"
 #include "platform/ui/UiService.h"
 
 #include "document/ProgramFolder.h"
 #include "document/QuietMode.h"
 #include "platform/fs/Files.h"
+#include "platform/graphics/Png.h"
+#include "platform/graphics/Surface.h"
 #include "platform/testing/Sandbox.h"
 
 namespace generator_testing {
@@ -99,11 +106,41 @@ class GeneratorSandbox {
   fs::path temp() const { return sandbox_.path() / "tmp"; }
   const fs::path& program() const { return program_; }
 
+  // Makes `library` the image plug-in of the program folder.
+  void InstallPlugIn(const fs::path& library) const {
+    const fs::path target = program_ / "extensions" / "Dunmarrow.so";
+    fs::create_directories(target.parent_path());
+    fs::remove(target);
+    fs::create_symlink(library, target);
+  }
+
  private:
   platform::testing::Sandbox sandbox_;
   fs::path program_;
   std::optional<std::string> oldTmp_;
 };
+
+// A bitmap scheme "Sample" of the program folder `program`: "Schemes/Sample.sbs"
+// with a simple hover effect, naming part pictures drawn here into "Graphics".
+inline void WriteSampleBitmapScheme(const fs::path& program) {
+  const fs::path graphics = program / "Graphics";
+  fs::create_directories(graphics);
+  auto picture = [&](const char* name, int width, platform::graphics::Argb colour) {
+    platform::graphics::SavePng(platform::graphics::Surface(width, 24, colour), (graphics / name).string());
+  };
+  using platform::graphics::MakeArgb;
+  picture("open.png", 6, MakeArgb(255, 40, 40, 120));
+  picture("item.png", 2, MakeArgb(255, 60, 60, 160));
+  picture("item-hover.png", 2, MakeArgb(255, 200, 120, 40));
+  picture("separator.png", 3, MakeArgb(255, 20, 20, 80));
+  picture("close.png", 6, MakeArgb(255, 40, 40, 120));
+  picture("popup.png", 4, MakeArgb(255, 230, 230, 250));
+  WriteBytes(program / "Schemes" / "Sample.sbs",
+             "[BitmapSchemeFileSettings]\r\nHoverType=Simple\r\nTopLevelItemHeight=24\r\n"
+             "[BitmapPaths]\r\nTopLevelOpen=open.png\r\nTopLevelItem=item.png\r\nTopLevelItemHover=item-hover.png\r\n"
+             "TopLevelSeparator=separator.png\r\nTopLevelClose=close.png\r\nPopupOpen=popup.png\r\n"
+             "PopupItem=popup.png\r\nPopupClose=popup.png\r\n");
+}
 
 // Writers that write fixed code and record what they were given.
 class FakeBackEnd : public MenuBackEnd {
@@ -140,6 +177,76 @@ class FakeBackEnd : public MenuBackEnd {
   std::string insertedPage;
   std::string insertedBody;
   std::string insertedMarker;
+};
+
+inline ItemId Add(MenuModel& model, ItemId parent, const std::string& text, const std::string& url = "") {
+  MenuItemData data;
+  data.text = text;
+  if (!url.empty()) data.properties.emplace("URL", url);
+  return MenuTree::InsertItem(false, 0, std::move(data), parent, -1, model, nullptr);
+}
+
+inline void SetProperty(MenuModel& model, ItemId id, const std::string& key, const std::string& value) {
+  MenuTree::GetItem(id, model.items)->data.SetProperty(key, value);
+}
+
+// A menu whose output goes into `site`, with the log recorded, message boxes
+// scripted and the program folder a folder of the sandbox that holds only the
+// image plug-in.
+struct DropDown {
+  GeneratorSandbox box;
+  RecordingGenerationLog log;
+  ScopedGenerationLog scopedLog{log};
+  platform::ui::ScriptedUi ui;
+  platform::ui::ScopedUi scopedUi{ui};
+  MenuModel model;
+  MenuSettings& s = model.settings;
+  fs::path site = box.path() / "site";
+  OutputMenu root;
+  OutputContext context;
+
+  explicit DropDown(bool sample = true) {
+    // Icons are measured through the image plug-in.
+    box.InstallPlugIn(fs::path(VELLIARD_BIN_DIR) / "extensions" / "Dunmarrow.so");
+    model.Reset();
+    if (sample) model.AddSampleItems(true, nullptr, nullptr);
+    s.outputFileName = "index.html";
+    s.outputDir = site.string();
+    s.separateScript = 0;
+  }
+  // Validates and exports as the per-menu output does.
+  void Export() {
+    model.ValidateSettings();
+    root.subMenus.clear();
+    root.leaves.clear();
+    int budget = -1;
+    bool truncated = false;
+    OutputCreator::ExportItems(model.items, kRootId, 0, budget, root, truncated);
+    context = OutputContext();
+    context.outputFolder = site.string();
+    context.noMessage = true;
+    context.scriptPrefix = "index_m" + std::to_string(s.objectNumber) + "_";
+    context.fileMap.prefix = context.scriptPrefix;
+    context.scanFlag = OutputMenu::HasLeftIcons(&root);
+  }
+  std::string Script(bool fullScript = false) {
+    Export();
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    std::string fileList;
+    OutputCreator::WriteMenuScript(out, s, model.siteTools, context, root, box.program().string(), fileList,
+                                   fullScript);
+    return out.str();
+  }
+  std::string Bar() {
+    Export();
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    OutputCreator::WriteTopLevelMenu(out, s, model.siteTools, context, root, box.program().string());
+    return out.str();
+  }
+  // The program folder the build makes, with the optimiser and the runtime files.
+  void UseBuiltProgramFolder() { SetProgramPathOverride(VELLIARD_BIN_DIR); }
 };
 
 // The code FakeBackEnd writes for a drop-down menu.

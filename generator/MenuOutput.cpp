@@ -1,4 +1,5 @@
 // The per-menu output: item export, the menu's writers, and include files.
+#include <exception>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -10,9 +11,28 @@
 #include "generator/GeneratorUtilities.h"
 #include "generator/MenuBackEnd.h"
 #include "generator/OutputCreator.h"
+#include "generator/PlugInBinding.h"
 #include "platform/text/NoCase.h"
 
 namespace {
+
+void AppendCauses(const std::exception& error, std::string& text) {
+  try {
+    std::rethrow_if_nested(error);
+  } catch (const std::exception& cause) {
+    text += "\n";
+    text += cause.what();
+    AppendCauses(cause, text);
+  } catch (...) {
+  }
+}
+
+// "Error: " and the error's text, each nested cause on a line of its own.
+std::string ErrorText(const std::exception& error) {
+  std::string text = std::string("Error: ") + error.what();
+  AppendCauses(error, text);
+  return text;
+}
 
 OutputItem MakeRecord(const MenuItem& item, int level, int index, OutputMenu* parent, bool htmlQuoting) {
   const MenuItemData& d = item.data;
@@ -154,11 +174,18 @@ bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& m
   std::string fileList;
   const std::string programFolder = GetProgramPath();
   MenuBackEnd& backEnd = CurrentMenuBackEnd();
-  if (s.verticalNoPopups != 0) {
-    backEnd.WriteTreeMenu(code, root, programFolder, context, s, fileList);
-  } else {
-    backEnd.WriteMenuScript(code, s, model.siteTools, context, root, programFolder, fileList, fullScript);
-    backEnd.WriteTopLevelMenu(code, s, model.siteTools, context, root, programFolder);
+  try {
+    if (s.verticalNoPopups != 0) {
+      backEnd.WriteTreeMenu(code, root, programFolder, context, s, fileList);
+    } else {
+      backEnd.WriteMenuScript(code, s, model.siteTools, context, root, programFolder, fileList, fullScript);
+      backEnd.WriteTopLevelMenu(code, s, model.siteTools, context, root, programFolder);
+    }
+  } catch (const PlugInLoadError& error) {
+    // Without the image plug-in the menu cannot be drawn or measured: the
+    // run fails with the reason, and nothing half-written becomes the body.
+    WriteGenerationLog(ErrorText(error));
+    return false;
   }
 
   const std::string includeName = "body_" + title + (s.includeKind == kIncludeFrontPage ? ".html" : ".inc");

@@ -1,6 +1,7 @@
 // What one per-menu output hands to every writer of the menu.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "document/OutputFileMap.h"
@@ -20,7 +21,16 @@ struct OutputContext {
   std::string scriptPrefix;
   // Some exported item has a left icon (or a tree menu has folder images).
   bool scanFlag = false;
-  // Set by a writer whose file could not be written; the menu output then
-  // reports failure.
+  // Set by a writer whose file could not be written (a script, the pictures
+  // of a bitmap bar); the menu output then reports failure.
   bool writeError = false;
+
+  // Icon sizes as the image plug-in measured them, by source path: an icon
+  // shown by many items loads the plug-in once per output.
+  struct IconSize {
+    bool measured = false;
+    int width = 0;
+    int height = 0;
+  };
+  std::map<std::string, IconSize> iconSizes;
 };

@@ -86,7 +86,9 @@ bool MayReplaceFile(const std::string& path);
 
 // Validates the settings, exports the items, runs the menu's writers and turns
 // their code into the body code (directly or as an include statement). False
-// when no output folder is known or a file of the menu could not be written.
+// when no output folder is known, a file of the menu could not be written, or
+// the image plug-in could not be loaded (its error then logged and the body
+// code left as it was).
 // `headCode` is handed on for the writers of the page; nothing here writes it.
 bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& model, std::string& headCode,
                      std::string& bodyCode);

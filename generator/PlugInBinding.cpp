@@ -117,7 +117,7 @@ class PlugInSession {
       return std::make_unique<platform::dl::DynamicLibrary>(
           platform::fs::ResolveNoCase(platform::fs::ToNative(path)).string());
     } catch (const platform::dl::DynamicLibrary::Exception&) {
-      std::throw_with_nested(std::runtime_error("Ornavel initalization failed"));
+      std::throw_with_nested(PlugInLoadError("Ornavel initalization failed"));
     }
   }
 

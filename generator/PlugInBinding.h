@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,13 @@ struct PlugInItemRect {
   }
 };
 
+// The plug-in library could not be loaded. Its text is "Ornavel
+// initalization failed"; the loader's reason is nested in it.
+class PlugInLoadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The plug-in beside the program: "extensions\Dunmarrow.so" of `programFolder`.
 std::string GetPlugInPath(const std::string& programFolder);
 
@@ -110,8 +118,7 @@ std::string GetPlugInPath(const std::string& programFolder);
 // composition succeeded. False, with no HTML written, when an export the
 // rendering needs is missing or the plug-in refuses an item or the
 // composition; also false when a background picture could not be saved.
-// Throws std::runtime_error "Ornavel initalization failed" (the loader's
-// reason nested in it) when the library cannot be loaded. The plug-in is
+// Throws PlugInLoadError when the library cannot be loaded. The plug-in is
 // cleaned up and freed on every path.
 bool RenderBitmapMenu(const std::string& pluginPath, const BitmapMenuSettings& settings,
                       const std::vector<BitmapMenuItem>& items, const std::string& mapName, std::string& html,

@@ -13,7 +13,6 @@
 #include "generator/GeneratorTesting.h"
 #include "platform/fs/Locations.h"
 #include "platform/graphics/ImageFile.h"
-#include "platform/graphics/Png.h"
 #include "platform/ini/IniFile.h"
 
 // Fontconfig keeps a little of its configuration parse for the life of the
@@ -381,28 +380,11 @@ TEST_F(FakePlugInTest, SizeQueryStartsTheLibraryWithAnEmptyBlock) {
 
 // ---- the real plug-in ----------------------------------------------------------------
 
-// A bitmap scheme of the program folder: "Sample.sbs" naming part pictures
-// drawn here, with a simple hover effect.
+// The sample bitmap scheme in the program folder.
 class RealPlugInTest : public ::testing::Test {
  protected:
   RealPlugInTest() {
-    const auto graphics = box_.program() / "Graphics";
-    std::filesystem::create_directories(graphics);
-    auto picture = [&](const char* name, int width, platform::graphics::Argb colour) {
-      platform::graphics::SavePng(platform::graphics::Surface(width, 24, colour), (graphics / name).string());
-    };
-    using platform::graphics::MakeArgb;
-    picture("open.png", 6, MakeArgb(255, 40, 40, 120));
-    picture("item.png", 2, MakeArgb(255, 60, 60, 160));
-    picture("item-hover.png", 2, MakeArgb(255, 200, 120, 40));
-    picture("separator.png", 3, MakeArgb(255, 20, 20, 80));
-    picture("close.png", 6, MakeArgb(255, 40, 40, 120));
-    picture("popup.png", 4, MakeArgb(255, 230, 230, 250));
-    WriteBytes(box_.program() / "Schemes" / "Sample.sbs",
-               "[BitmapSchemeFileSettings]\r\nHoverType=Simple\r\nTopLevelItemHeight=24\r\n"
-               "[BitmapPaths]\r\nTopLevelOpen=open.png\r\nTopLevelItem=item.png\r\nTopLevelItemHover=item-hover.png\r\n"
-               "TopLevelSeparator=separator.png\r\nTopLevelClose=close.png\r\nPopupOpen=popup.png\r\n"
-               "PopupItem=popup.png\r\nPopupClose=popup.png\r\n");
+    WriteSampleBitmapScheme(box_.program());
     std::filesystem::create_directories(out());
   }
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "document/MenuSettings.h"
-#include "generator/BitmapTopLevelMenu.h"
 #include "generator/DropDownMenu.h"
 #include "generator/GeneratorUtilities.h"
 #include "generator/OutputCreator.h"
+#include "generator/PlugInBinding.h"
 #include "generator/ScriptText.h"
 
 namespace OutputCreator {
@@ -201,9 +201,15 @@ void WriteItemIcon(const std::string& path, OutputContext& context, const MenuSe
     return;
   }
   const std::string url = JoinPath(GetImageFolderUrl(context, s), context.fileMap.Add(path), PathSeparator::Slash);
-  int width = 0;
-  int height = 0;
-  const bool measured = GetPlugInImageSize(GetProgramPath(), path, width, height);
+  auto known = context.iconSizes.find(path);
+  if (known == context.iconSizes.end()) {
+    OutputContext::IconSize size;
+    size.measured = GetPlugInImageSize(GetPlugInPath(GetProgramPath()), path, size.width, size.height);
+    known = context.iconSizes.emplace(path, size).first;
+  }
+  const bool measured = known->second.measured;
+  const int width = known->second.width;
+  const int height = known->second.height;
   out << " <img src='" << url << "' ";
   if (measured && width > 0 && height > 0) out << "width='" << width << "' height='" << height << "' ";
   out << "style='border-style:none;vertical-align:middle";

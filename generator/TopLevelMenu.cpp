@@ -70,8 +70,11 @@ void WriteTopLevelMenu(std::ostream& out, MenuSettings& s, const SiteToolsSettin
       WriteTopLevelBar(out, s, context, root, name);
     } else {
       std::string html;
-      if (!WriteBitmapTopLevelMenu(s, context, root, programFolder, html)) {
+      if (!WriteBitmapTopLevelBar(name, s, context, root, programFolder, html)) {
+        // The bar is still written, but a page whose pictures are missing
+        // is no success.
         WriteGenerationLog("Error: Could not generate top-level menu images");
+        context.writeError = true;
       }
       const std::string style = BarStyleWith(s, "line-height:0px");
       out << "\n<table " << (style.empty() ? "style=\"line-height:0px\"" : style)
