@@ -43,9 +43,6 @@ class SchemeImporter {
   void Cancel() { SetCancelled(true); }
   void SetCancelled(bool cancelled);
 
-  // What the last scan collected.
-  std::vector<Scheme> GetPending() const { return pending_; }
-
  private:
   enum class Change { kNone, kNew, kUpdated };
   // Appends `scheme` (or the stored skin's scheme updated from it) to `list`

@@ -12,9 +12,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace skins::testing;
 
-Skin KvsSkin(const std::string& guid, const std::string& name, const KvsSpec& spec) {
-  std::vector<SkinComponent> components = {{name + ".kvs", KvsBytes(spec), "application/x-kvs", 1}};
-  if (spec.bitmap) components.push_back({spec.skinName + ".sbs", "[BitmapPaths]", "application/x-sbs", 1});
+Skin KvsSkin(const std::string& guid, const std::string& name, const KvsFields& fields) {
+  std::vector<SkinComponent> components = {{name + ".kvs", KvsBytes(fields), "application/x-kvs", 1}};
+  if (fields.bitmap) components.push_back({fields.skinName + ".sbs", "[BitmapPaths]", "application/x-sbs", 1});
   return MakeSkin(guid, name, components);
 }
 

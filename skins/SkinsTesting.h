@@ -16,7 +16,7 @@
 
 namespace skins::testing {
 
-struct KvsSpec {
+struct KvsFields {
   bool bitmap = false;
   std::string skinName;  // the .sbs file's base name for a bitmap scheme
   int orientation = 0;   // 0 horizontal, 1 vertical
@@ -24,15 +24,15 @@ struct KvsSpec {
   int fadeTime = 0;      // a value to tell schemes apart by
 };
 
-// A .kvs file (first word 2) with the program's defaults and `spec`.
-inline std::string KvsBytes(const KvsSpec& spec) {
+// A .kvs file (first word 2) with the program's defaults and `fields`.
+inline std::string KvsBytes(const KvsFields& fields) {
   MenuSettings s;
   s.schemeBlockKind = 2;
-  s.hasBitmapScheme = spec.bitmap ? 1 : 0;
-  s.skinName = spec.skinName;
-  s.orientation = spec.orientation;
-  s.verticalNoPopups = spec.tree;
-  s.fadeTime = spec.fadeTime;
+  s.hasBitmapScheme = fields.bitmap ? 1 : 0;
+  s.skinName = fields.skinName;
+  s.orientation = fields.orientation;
+  s.verticalNoPopups = fields.tree;
+  s.fadeTime = fields.fadeTime;
   platform::archive::ArchiveWriter w;
   SchemeFile::WriteBlock1(w, s);
   SchemeFile::WriteBlock2(w, s);
