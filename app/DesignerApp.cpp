@@ -11,6 +11,8 @@
 #include "generator/SitemapXml.h"
 #include "document/QuitApplication.h"
 #include "platform/ui/UiService.h"
+#include "skins/GdiPlusManager.h"
+#include "skins/OldTwsEnvironment.h"
 
 namespace {
 
@@ -43,6 +45,10 @@ int RunDesigner(const std::vector<std::string>& arguments) {
 
   int exitCode = 0;
   try {
+    gfx::GdiPlusManager::Instance();
+    // Gives the rest of the program an older installation's folder to read
+    // schemes from, the program's own when there is none.
+    OldTwsEnvironment::Instance().SetUpLegacy();
     Registry::SetArguments(arguments);
     if (Registry::Instance().Start()) {
       // The interactive run's message loop belongs to the window layer.
@@ -54,6 +60,7 @@ int RunDesigner(const std::vector<std::string>& arguments) {
   }
   try {
     Registry::Stop();
+    gfx::GdiPlusManager::Release();
   } catch (const std::exception& e) {
     ShowError(e.what());
   }

@@ -7,11 +7,16 @@
 #include "document/MenuDocument.h"
 #include "document/ProgramFolder.h"
 #include "document/QuietMode.h"
-#include "generator/GenerationLog.h"
-#include "generator/OutputCreator.h"
-#include "generator/SchemeGallery.h"
 #include "document/SchemeFile.h"
+#include "generator/GenerationLog.h"
+#include "generator/SchemeGallery.h"
 #include "platform/fs/Files.h"
+#include "skins/OldTwsEnvironment.h"
+#include "skins/OutputDriver.h"
+#include "skins/SchemeGallery.h"
+#include "skins/SchemeImporter.h"
+#include "skins/SkinApplier.h"
+#include "skins/SkinRepository.h"
 
 namespace {
 
@@ -59,13 +64,28 @@ void Registry::Stop() {
     std::lock_guard<std::mutex> hold(g_lock);
     instance = std::move(g_instance);
   }
+  if (!instance) return;
+  // The comparison pass stops between two schemes; nothing is deleted while
+  // it still runs.
+  if (instance->importer_) instance->importer_->Cancel();
+  if (instance->comparison_.joinable()) instance->comparison_.join();
 }
 
 Registry::Registry(std::vector<std::string> arguments)
     : arguments_(std::move(arguments)), options_(arguments_) {}
 
 // Owned objects go in reverse order of creation.
-Registry::~Registry() { document_.reset(); }
+Registry::~Registry() {
+  if (comparison_.joinable()) {
+    if (importer_) importer_->Cancel();
+    comparison_.join();
+  }
+  outputDriver_.reset();
+  applier_.reset();
+  document_.reset();
+  importer_.reset();
+  repository_.reset();
+}
 
 bool Registry::Start() {
   try {
@@ -74,7 +94,9 @@ bool Registry::Start() {
     const bool batch = actions.Has("generate") || actions.Has("gallery") || actions.Has("kvs");
     if (!batch) InitializeUserInterface();
     CheckDocument(batch);
-    return RunCommandLineActions();
+    if (!RunCommandLineActions()) return false;
+    StartComparison();
+    return true;
   } catch (const std::exception& e) {
     throw Exception("unable to initialize application", e.what());
   }
@@ -82,7 +104,12 @@ bool Registry::Start() {
 
 void Registry::InitializeEngine() {
   try {
+    repository_ = std::make_unique<SkinRepository>();
+    importer_ = std::make_unique<SchemeImporter>(*repository_, OldTwsEnvironment::Instance().GetProgramPath(),
+                                                 GetModuleDirectory());
     document_ = std::make_unique<Menu::Document>();
+    applier_ = std::make_unique<SkinApplier>(*document_, *repository_);
+    outputDriver_ = std::make_unique<OutputDriver>(*document_, *repository_, GetModuleDirectory());
   } catch (const std::exception& e) {
     throw Exception("unable to initialize engine", e.what());
   }
@@ -108,9 +135,26 @@ void Registry::CheckDocument(bool batch) {
   }
   if (FileExists(path)) {
     document_->Open(path);
-  } else {
-    document_->Clear();
+    return;
   }
+  document_->Clear();
+  try {
+    applier_->Apply(repository_->GetDefault());
+    document_->SetModified();
+  } catch (...) {
+    // Without the default skin the new document simply stays empty.
+  }
+}
+
+void Registry::StartComparison() {
+  SchemeImporter& importer = *importer_;
+  comparison_ = std::thread([&importer] {
+    try {
+      importer.FindUpdates();
+    } catch (...) {
+      // The pass is a background offer; a failure ends it without a word.
+    }
+  });
 }
 
 bool Registry::RunCommandLineActions() {
@@ -139,7 +183,11 @@ void Registry::BuildGallery(const std::string& galleryName) {
   ErrorLines errors;
   ScopedGenerationLog log(errors);
   SetQuietMode(true);
-  ProgramPathOverride programFolder(GetModuleDirectory());
+  const OldTwsEnvironment& older = OldTwsEnvironment::Instance();
+  const SchemeGallery gallery(older.GetProgramPath(), galleryName);
+  importer_->ImportSchemes(gallery.GetSchemes());
+  // The program's own legacy folder has no gallery pages to build.
+  if (older.IsLegacy()) return;
   const bool ok = BuildSchemeGallery(galleryName, [](const std::string& name, MenuModel& model) {
     return SchemeFile::LoadByName(true, name, &model, nullptr);
   });
@@ -152,13 +200,7 @@ void Registry::BuildGallery(const std::string& galleryName) {
 void Registry::Generate() {
   ErrorLines errors;
   ScopedGenerationLog log(errors);
-  SetQuietMode(true);
-  bool ok = false;
-  {
-    ProgramPathOverride programFolder(GetModuleDirectory());
-    ok = OutputCreator::Generate(true, document_->GetModel());
-  }
-  if (!ok) {
+  if (!outputDriver_->Generate()) {
     const std::string reason = errors.Last();
     throw std::runtime_error(reason.empty() ? std::string("Errors encountered") : reason);
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ProgramOptions.h"
@@ -13,6 +14,10 @@
 namespace Menu {
 class Document;
 }
+class OutputDriver;
+class SchemeImporter;
+class SkinApplier;
+class SkinRepository;
 
 class Registry {
  public:
@@ -28,14 +33,19 @@ class Registry {
   // The single controller, created on first use; throws ProgramOptions'
   // exception for a command line it cannot parse.
   static Registry& Instance();
-  // Deletes the controller and everything it owns, in reverse order.
+  // Cancels and waits for the background comparison pass, then deletes the
+  // controller and everything it owns, in reverse order.
   static void Stop();
 
   // True for an interactive run, false when a batch action ran. Throws
   // Registry::Exception with the chain of what failed.
   bool Start();
 
+  SkinRepository& GetSkinRepository() { return *repository_; }
+  SchemeImporter& GetImporter() { return *importer_; }
   Menu::Document& GetDocument() { return *document_; }
+  SkinApplier& GetApplier() { return *applier_; }
+  OutputDriver& GetOutputDriver() { return *outputDriver_; }
   std::string GetDocumentPath() const { return options_.DocumentPath; }
   std::string GetIniPath() const { return options_.IniPath; }
 
@@ -48,6 +58,7 @@ class Registry {
 
   void InitializeEngine();
   void InitializeUserInterface();
+  void StartComparison();
   void CheckDocument(bool batch);
   bool RunCommandLineActions();
   void Generate();
@@ -55,5 +66,10 @@ class Registry {
 
   std::vector<std::string> arguments_;
   ProgramOptions options_;
+  std::unique_ptr<SkinRepository> repository_;
+  std::unique_ptr<SchemeImporter> importer_;
   std::unique_ptr<Menu::Document> document_;
+  std::unique_ptr<SkinApplier> applier_;
+  std::unique_ptr<OutputDriver> outputDriver_;
+  std::thread comparison_;
 };

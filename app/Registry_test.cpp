@@ -4,14 +4,36 @@
 
 #include "app/DesignerApp.h"
 #include "document/MenuDocument.h"
+#include "document/RegistryKey.h"
 #include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
 #include "platform/ui/UiService.h"
+#include "skins/OldTwsEnvironment.h"
+#include "skins/SkinRepository.h"
+#include "skins/SkinsTesting.h"
 
 namespace {
 
+// The current folder moved into the sandbox for the test, with the empty
+// known-scheme catalogue the skin gallery needs to start.
+class ScopedCurrentFolder {
+ public:
+  explicit ScopedCurrentFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+    skins::testing::EmptyCatalogue(folder);
+    std::filesystem::current_path(folder);
+  }
+  ~ScopedCurrentFolder() { std::filesystem::current_path(previous_); }
+  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 class RegistryTest : public ::testing::Test {
  protected:
+  // As at the program's start.
+  RegistryTest() { OldTwsEnvironment::Instance().SetUpLegacy(); }
   ~RegistryTest() override { Registry::Stop(); }
 
   // Runs a start and returns its error text, or "" when it succeeded.
@@ -34,6 +56,7 @@ class RegistryTest : public ::testing::Test {
   }
 
   platform::testing::Sandbox sandbox;
+  ScopedCurrentFolder current{sandbox.path() / "current"};
 };
 
 TEST_F(RegistryTest, FailedStartsGiveTheErrorChain) {
@@ -76,6 +99,41 @@ TEST_F(RegistryTest, GenerationFailureExitsWithOneAndTheReason) {
   EXPECT_EQ(text.substr(0, text.find('\n')), "Error: unable to initialize application");
   EXPECT_NE(text.find("Error:", 10), std::string::npos);
   EXPECT_EQ(RunDesigner({"--help"}), 0);
+}
+
+TEST_F(RegistryTest, ANewDocumentGetsTheDefaultSkin) {
+  const auto ini = Write("handover.ini", "[Output]\r\nOutputDir=" + (sandbox.path() / "site").string() +
+                                             "\r\nOutputName=menu.htm\r\n");
+  // Without a default skin in the gallery the document stays empty and unmarked.
+  EXPECT_EQ(StartError({"--ini=" + ini.string(), "--generate"}), "");
+  EXPECT_FALSE(Registry::Instance().GetDocument().modified);
+
+  {
+    SkinRepository repository;
+    repository.PutSkin(skins::testing::MakeSkin(
+        SkinRepository::kDefaultGuid, "Default",
+        {{"Default.kvs", skins::testing::KvsBytes({false, "", 1, 0, 321}), "application/x-kvs", 1}}));
+  }
+  EXPECT_EQ(StartError({"--ini=" + ini.string(), "--generate"}), "");
+  const Menu::Document& document = Registry::Instance().GetDocument();
+  EXPECT_TRUE(document.modified);
+  EXPECT_EQ(document.GetModel().settings.fadeTime, 321);
+  EXPECT_EQ(document.GetOrientation(), 2);
+}
+
+TEST_F(RegistryTest, GalleryActionImportsTheGallerysSchemes) {
+  const std::filesystem::path legacy = OldTwsEnvironment::Instance().GetLegacyFolder();
+  skins::testing::WriteFile(legacy / "Schemes" / "Blue.kvs", skins::testing::KvsBytes({false, "", 0, 0, 9}), 100);
+  skins::testing::WriteFile(legacy / "Schemes" / "Red.kvs", skins::testing::KvsBytes({}), 100);
+  skins::testing::WriteFile(legacy / "Schemes" / "Mine.gal", "Blue\r\nMissing\r\n", 100);
+  bool interactive = true;
+  EXPECT_EQ(StartError({"--gallery", "Mine"}, &interactive), "");
+  EXPECT_FALSE(interactive);
+  const std::vector<Skin> skins = Registry::Instance().GetSkinRepository().Find("");
+  ASSERT_EQ(skins.size(), 1u);
+  EXPECT_EQ(skins[0].name, "Blue");
+  // The legacy folder is the program's own: it gets no gallery pages.
+  EXPECT_FALSE(std::filesystem::exists(legacy / "Gallery"));
 }
 
 }  // namespace

@@ -177,16 +177,23 @@ std::string WriteGalleryPage(const PageJob& job) {
 
 }  // namespace
 
+StringList SplitGalleryLines(std::string_view text) {
+  StringList lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = platform::text::TrimBlanks(text.substr(start, end - start));
+    start = end + 1;
+    if (!line.empty()) lines.emplace_back(line);
+  }
+  return lines;
+}
+
 bool ReadGalleryList(const std::string& name, StringList& list) {
   list.clear();
   std::string text;
   if (!IsPlainFileName(name) || !ReadTextFile(SchemesFile(name), text)) return false;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::string scheme(platform::text::TrimBlanks(std::string_view(text).substr(start, end - start)));
-    start = end + 1;
-    if (scheme.empty()) continue;
+  for (std::string& scheme : SplitGalleryLines(text)) {
     // The scheme loader adds the extension itself.
     if (EndsWithNoCase(scheme, ".kvs")) scheme.resize(scheme.size() - 4);
     if (!IsPlainFileName(scheme) || scheme.find("..") != std::string::npos) {

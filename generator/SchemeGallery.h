@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "document/StringPair.h"
 
@@ -17,6 +18,11 @@ class MenuModel;
 using SchemeLoader = std::function<bool(const std::string& name, MenuModel& model)>;
 // Called after each sample menu with the samples done so far and in all.
 using GalleryProgress = std::function<void(int done, int total)>;
+
+// The entries of a gallery file's text: its lines, blanks trimmed, empty
+// ones skipped, in file order. The gallery pages and the gallery editor read
+// gallery files through this one rule.
+StringList SplitGalleryLines(std::string_view text);
 
 // The scheme names of the gallery file `name` in the schemes folder: one a
 // line, blanks trimmed, empty lines skipped, a ".kvs" ending dropped. A name

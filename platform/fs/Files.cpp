@@ -100,6 +100,33 @@ Path ResolveNoCase(const Path& path) {
   return built;
 }
 
+Path ResolveNoCaseForWrite(const Path& path) {
+  std::error_code ec;
+  if (path.empty() || std::filesystem::exists(path, ec)) return path;
+  Path built = path.has_root_path() ? path.root_path() : Path();
+  Path current = path.has_root_path() ? path.root_path() : Path(".");
+  bool matching = true;  // every part so far exists
+  for (const Path& part : path.relative_path()) {
+    const std::string name = part.string();
+    std::string chosen = name;
+    if (matching && name != "." && name != ".." && !std::filesystem::exists(current / part, ec)) {
+      matching = false;
+      std::filesystem::directory_iterator it(current, ec), end;
+      for (; !ec && it != end; it.increment(ec)) {
+        const std::string candidate = it->path().filename().string();
+        if (text::EqualsNoCase(candidate, name)) {
+          chosen = candidate;
+          matching = true;
+          break;
+        }
+      }
+    }
+    current /= chosen;
+    built /= chosen;
+  }
+  return built;
+}
+
 Path TempRoot() {
   const char* env = std::getenv("TMPDIR");
   if (env != nullptr && env[0] == '/') return Path(env);

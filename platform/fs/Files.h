@@ -33,6 +33,11 @@ std::optional<std::string> ModulePath();
 // match it ignoring ASCII case, component by component. When nothing matches
 // the input is returned unchanged, so callers report the name they were given.
 Path ResolveNoCase(const Path& path);
+// The path to write to for `path`: its longest existing leading part matched
+// ignoring ASCII case as ResolveNoCase matches it, the rest as given. So a
+// file written under "graphics/Sub/x.gif" lands in an existing "Graphics/sub"
+// rather than in a second folder that differs only in case.
+Path ResolveNoCaseForWrite(const Path& path);
 
 // The system temporary folder ($TMPDIR or /tmp).
 Path TempRoot();

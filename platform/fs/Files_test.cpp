@@ -41,6 +41,12 @@ TEST(FilesTest, ResolveNoCaseFindsFoldersSpeltInAnotherCase) {
   EXPECT_EQ(ResolveNoCase(sandbox.path() / "Schemes"), sandbox.path() / "Schemes");
   // Nothing matches: the name as given comes back.
   EXPECT_EQ(ResolveNoCase(sandbox.path() / "schemes" / "red.kvs"), sandbox.path() / "schemes" / "red.kvs");
+
+  // For writing, the existing folders are matched and the new parts kept.
+  EXPECT_EQ(ResolveNoCaseForWrite(sandbox.path() / "schemes" / "sub" / "new" / "red.kvs"),
+            sandbox.path() / "Schemes" / "Sub" / "new" / "red.kvs");
+  EXPECT_EQ(ResolveNoCaseForWrite(sandbox.path() / "SCHEMES" / "sub" / "BLUE.kvs"),
+            sandbox.path() / "Schemes" / "Sub" / "Blue.kvs");
 }
 
 TEST(FilesTest, TextFilesAreWrittenWithCrLfAndReadEitherWay) {

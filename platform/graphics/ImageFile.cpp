@@ -14,7 +14,7 @@ namespace {
 
 // The loader for the bytes' own signature: only the four formats menus use,
 // whatever else the system could decode.
-const char* FormatOf(const std::string& bytes) {
+const char* FormatOf(std::string_view bytes) {
   auto starts = [&](const char* magic, std::size_t n) { return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0; };
   if (starts("\x89PNG\r\n\x1a\n", 8)) return "png";
   if (starts("GIF87a", 6) || starts("GIF89a", 6)) return "gif";
@@ -74,6 +74,10 @@ Surface LoadImage(const std::string& path) {
   const fs::Path file = fs::ResolveNoCase(fs::ToNative(path));
   std::string bytes;
   if (!fs::ReadFile(file, bytes)) throw Error("unable to read image \"" + path + "\"");
+  return DecodeImage(bytes, path);
+}
+
+Surface DecodeImage(std::string_view bytes, const std::string& path) {
   const char* format = FormatOf(bytes);
   if (format == nullptr) throw Error("unknown image format in \"" + path + "\"");
 
@@ -119,6 +123,42 @@ Surface LoadImage(const std::string& path) {
     for (int x = 0; x < width; ++x, p += channels) {
       row[x] = MakeArgb(alpha ? p[3] : 255u, p[0], p[1], p[2]);
     }
+  }
+  return out;
+}
+
+Surface ScaleImage(const Surface& picture, int width, int height, ScaleQuality quality) {
+  if (picture.empty() || !IsSaneSize(width, height)) {
+    throw Error("invalid picture size " + std::to_string(width) + "x" + std::to_string(height));
+  }
+  Surface out(width, height);
+  // gdk-pixbuf holds straight RGBA too, so no colour is lost on the way.
+  std::unique_ptr<GObject, Unref> source(
+      G_OBJECT(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, picture.width(), picture.height())));
+  if (!source) throw Error("out of memory while scaling a picture");
+  GdkPixbuf* src = GDK_PIXBUF(source.get());
+  const int srcStride = gdk_pixbuf_get_rowstride(src);
+  guchar* srcData = gdk_pixbuf_get_pixels(src);
+  for (int y = 0; y < picture.height(); ++y) {
+    guchar* p = srcData + static_cast<std::ptrdiff_t>(y) * srcStride;
+    const Argb* row = picture.Row(y);
+    for (int x = 0; x < picture.width(); ++x, p += 4) {
+      p[0] = static_cast<guchar>(RedOf(row[x]));
+      p[1] = static_cast<guchar>(GreenOf(row[x]));
+      p[2] = static_cast<guchar>(BlueOf(row[x]));
+      p[3] = static_cast<guchar>(AlphaOf(row[x]));
+    }
+  }
+  std::unique_ptr<GObject, Unref> scaled(G_OBJECT(gdk_pixbuf_scale_simple(
+      src, width, height, quality == ScaleQuality::Smooth ? GDK_INTERP_HYPER : GDK_INTERP_NEAREST)));
+  if (!scaled) throw Error("out of memory while scaling a picture");
+  const GdkPixbuf* dst = GDK_PIXBUF(scaled.get());
+  const int stride = gdk_pixbuf_get_rowstride(dst);
+  const guchar* data = gdk_pixbuf_read_pixels(dst);
+  for (int y = 0; y < height; ++y) {
+    const guchar* p = data + static_cast<std::ptrdiff_t>(y) * stride;
+    Argb* row = out.Row(y);
+    for (int x = 0; x < width; ++x, p += 4) row[x] = MakeArgb(p[3], p[0], p[1], p[2]);
   }
   return out;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/graphics/Surface.h"
 
@@ -13,5 +14,13 @@ namespace platform::graphics {
 // when it cannot be read, is of another format, is damaged, or is larger than
 // a Surface may be.
 Surface LoadImage(const std::string& path);
+// The same for a picture held in memory; `name` stands for it in the errors.
+Surface DecodeImage(std::string_view bytes, const std::string& name);
+
+enum class ScaleQuality { Nearest, Smooth };
+// `picture` scaled to width x height: nearest neighbour, or a smooth
+// (bicubic-like) filter whose colours are weighted by alpha. Throws Error for
+// a size a Surface may not have.
+Surface ScaleImage(const Surface& picture, int width, int height, ScaleQuality quality);
 
 }  // namespace platform::graphics

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/fs/Files.h"
 
@@ -48,8 +49,10 @@ IndexedImage::IndexedImage(int w, int h) {
   indices.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
 }
 
-void SavePng(const Surface& picture, const std::string& path) {
-  if (picture.empty()) throw Error("unable to save \"" + path + "\", empty picture");
+namespace {
+
+std::string EncodeRgba(const Surface& picture, const std::string& name) {
+  if (picture.empty()) throw Error("unable to save \"" + name + "\", empty picture");
   std::vector<png_byte> rgba(static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height()) * 4);
   png_byte* out = rgba.data();
   for (int y = 0; y < picture.height(); ++y) {
@@ -67,8 +70,14 @@ void SavePng(const Surface& picture, const std::string& path) {
   image.width = static_cast<png_uint_32>(picture.width());
   image.height = static_cast<png_uint_32>(picture.height());
   image.format = PNG_FORMAT_RGBA;
-  Write(path, Encode(image, rgba.data(), picture.width() * 4, nullptr, path));
+  return Encode(image, rgba.data(), picture.width() * 4, nullptr, name);
 }
+
+}  // namespace
+
+void SavePng(const Surface& picture, const std::string& path) { Write(path, EncodeRgba(picture, path)); }
+
+std::string EncodePng(const Surface& picture) { return EncodeRgba(picture, "picture"); }
 
 void SavePng(const IndexedImage& picture, const std::string& path) {
   const std::size_t count = picture.palette.size();

@@ -37,4 +37,7 @@ void SavePng(const Surface& picture, const std::string& path);
 // when an entry is not opaque. Every index must lie inside the palette.
 void SavePng(const IndexedImage& picture, const std::string& path);
 
+// The bytes of the PNG file SavePng(Surface) writes; throws Error.
+std::string EncodePng(const Surface& picture);
+
 }  // namespace platform::graphics

@@ -105,5 +105,28 @@ TEST(SurfaceTest, GifFrameSmallerThanItsScreenLoadsWhole) {
   EXPECT_EQ(picture.At(1, 1), MakeArgb(255, 255, 255, 255));
 }
 
+TEST(SurfaceTest, PngInMemoryKeepsStraightAlphaAndScalingKeepsNearestColours) {
+  Surface picture(3, 2);
+  picture.Set(0, 0, MakeArgb(0, 10, 20, 30));  // invisible, its colour kept all the same
+  picture.Set(1, 0, MakeArgb(1, 255, 0, 0));
+  picture.Set(2, 1, MakeArgb(200, 1, 2, 3));
+  const std::string bytes = EncodePng(picture);
+  ASSERT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  const Surface back = DecodeImage(bytes, "memory");
+  ASSERT_EQ(back.width(), 3);
+  ASSERT_EQ(back.height(), 2);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(back.At(x, y), picture.At(x, y)) << x << "," << y;
+  }
+  EXPECT_THROW(DecodeImage(bytes.substr(0, 20), "memory"), Error);
+
+  const Surface doubled = ScaleImage(picture, 6, 4, ScaleQuality::Nearest);
+  EXPECT_EQ(doubled.At(5, 3), picture.At(2, 1));
+  EXPECT_EQ(doubled.At(2, 0), picture.At(1, 0));
+  const Surface smooth = ScaleImage(Surface(4, 4, MakeArgb(255, 9, 99, 199)), 2, 3, ScaleQuality::Smooth);
+  EXPECT_EQ(smooth.At(1, 2), MakeArgb(255, 9, 99, 199));
+  EXPECT_THROW(ScaleImage(picture, 0, 4, ScaleQuality::Nearest), Error);
+}
+
 }  // namespace
 }  // namespace platform::graphics

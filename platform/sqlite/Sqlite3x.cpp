@@ -1,0 +1,221 @@
+#include "platform/sqlite/Sqlite3x.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <utility>
+
+namespace sqlite3x {
+namespace {
+
+const char kNotOpen[] = "database is not open";
+const char kNothingToRead[] = "nothing to read";
+const char kReaderClosed[] = "reader is closed";
+
+}  // namespace
+
+// ---- connection ----------------------------------------------------------------
+
+sqlite3_connection::sqlite3_connection(const std::string& path) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open(path.c_str(), &db);
+  if (rc != SQLITE_OK) {
+    // SQLite hands out a handle even when it fails, to carry the message.
+    sqlite3_close(db);
+    throw database_error("unable to open database");
+  }
+  db_ = db;
+}
+
+sqlite3_connection::~sqlite3_connection() {
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+}
+
+void sqlite3_connection::close() {
+  if (db_ == nullptr) return;
+  if (sqlite3_close(db_) != SQLITE_OK) throw database_error(sqlite3_errmsg(db_));
+  db_ = nullptr;
+}
+
+sqlite3* sqlite3_connection::handle() {
+  if (db_ == nullptr) throw database_error(kNotOpen);
+  return db_;
+}
+
+std::string sqlite3_connection::error_message() const {
+  return db_ == nullptr ? std::string(kNotOpen) : std::string(sqlite3_errmsg(db_));
+}
+
+std::int64_t sqlite3_connection::last_insert_id() { return sqlite3_last_insert_rowid(handle()); }
+
+void sqlite3_connection::set_busy_timeout(int milliseconds) {
+  if (sqlite3_busy_timeout(handle(), milliseconds) != SQLITE_OK) throw database_error(error_message());
+}
+
+void sqlite3_connection::execute(const std::string& sql) {
+  handle();
+  sqlite3_statement(*this, sql).execute();
+}
+
+int sqlite3_connection::execute_int(const char* sql) {
+  handle();
+  return sqlite3_statement(*this, sql).execute_int();
+}
+
+int sqlite3_connection::execute_int(const std::string& sql) {
+  handle();
+  return sqlite3_statement(*this, sql).execute_int();
+}
+
+std::string sqlite3_connection::execute_string(const char* sql) {
+  handle();
+  return sqlite3_statement(*this, sql).execute_string();
+}
+
+// ---- statement -----------------------------------------------------------------
+
+sqlite3_statement::sqlite3_statement(sqlite3_connection& connection, const char* sql) : connection_(connection) {
+  prepare(sql, -1);
+}
+
+sqlite3_statement::sqlite3_statement(sqlite3_connection& connection, const std::string& sql)
+    : connection_(connection) {
+  if (sql.size() > static_cast<std::size_t>(INT_MAX)) throw database_error("statement too long");
+  prepare(sql.data(), static_cast<int>(sql.size()));
+}
+
+void sqlite3_statement::prepare(const char* sql, int length) {
+  // The v2 form reports the real error of a failing step and re-prepares
+  // itself after a schema change.
+  if (sqlite3_prepare_v2(connection_.handle(), sql, length, &statement_, nullptr) != SQLITE_OK) {
+    const std::string message = connection_.error_message();
+    sqlite3_finalize(statement_);
+    statement_ = nullptr;
+    throw database_error(message);
+  }
+  if (statement_ == nullptr) throw database_error("empty statement");
+  columns_ = sqlite3_column_count(statement_);
+}
+
+sqlite3_statement::~sqlite3_statement() { sqlite3_finalize(statement_); }
+
+void sqlite3_statement::bind(int index, int value) {
+  if (sqlite3_bind_int(statement_, index, value) != SQLITE_OK) throw database_error(connection_.error_message());
+}
+
+void sqlite3_statement::bind(int index, std::int64_t value) {
+  if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) throw database_error(connection_.error_message());
+}
+
+void sqlite3_statement::bind(int index, const std::string& value) {
+  if (value.size() > static_cast<std::size_t>(INT_MAX)) throw database_error("string or blob too big");
+  if (sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) !=
+      SQLITE_OK) {
+    throw database_error(connection_.error_message());
+  }
+}
+
+sqlite3_cursor sqlite3_statement::open_cursor() { return sqlite3_cursor(*this); }
+
+void sqlite3_statement::execute() {
+  sqlite3_cursor cursor(*this);
+  cursor.step();
+}
+
+int sqlite3_statement::execute_int() {
+  sqlite3_cursor cursor(*this);
+  if (!cursor.step()) throw database_error(kNothingToRead);
+  return cursor.get_int(0);
+}
+
+std::string sqlite3_statement::execute_string() {
+  sqlite3_cursor cursor(*this);
+  if (!cursor.step()) throw database_error(kNothingToRead);
+  return cursor.get_text(0);
+}
+
+// ---- cursor --------------------------------------------------------------------
+
+sqlite3_cursor::sqlite3_cursor(sqlite3_statement& statement) : statement_(&statement) { ++statement.open_cursors_; }
+
+sqlite3_cursor::sqlite3_cursor(sqlite3_cursor&& other) noexcept : statement_(std::exchange(other.statement_, nullptr)) {}
+
+sqlite3_cursor::~sqlite3_cursor() { close(); }
+
+void sqlite3_cursor::close() {
+  if (statement_ == nullptr) return;
+  if (statement_->open_cursors_ > 0 && --statement_->open_cursors_ == 0) {
+    // Makes the statement ready to be bound and run again; the error of the
+    // last step, if any, was reported by step itself.
+    sqlite3_reset(statement_->statement_);
+  }
+  statement_ = nullptr;
+}
+
+bool sqlite3_cursor::step() {
+  if (statement_ == nullptr) throw database_error(kReaderClosed);
+  switch (sqlite3_step(statement_->statement_)) {
+    case SQLITE_ROW:
+      return true;
+    case SQLITE_DONE:
+      return false;
+    default:
+      throw database_error(statement_->connection_.error_message());
+  }
+}
+
+void sqlite3_cursor::check(int index) const {
+  if (statement_ == nullptr) throw database_error(kReaderClosed);
+  if (index < 0 || index > statement_->columns_ - 1) throw std::out_of_range("index out of range");
+}
+
+int sqlite3_cursor::get_int(int index) {
+  check(index);
+  return sqlite3_column_int(statement_->statement_, index);
+}
+
+std::string sqlite3_cursor::get_text(int index) {
+  check(index);
+  // A NULL column gives a null pointer, which must not become a string.
+  const unsigned char* text = sqlite3_column_text(statement_->statement_, index);
+  if (text == nullptr) return std::string();
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<std::size_t>(sqlite3_column_bytes(statement_->statement_, index)));
+}
+
+std::string sqlite3_cursor::get_blob(int index) {
+  check(index);
+  // The pointer first, then the size: asking for the size first could make
+  // SQLite convert the value and move it.
+  const void* data = sqlite3_column_blob(statement_->statement_, index);
+  if (data == nullptr) return std::string();
+  return std::string(static_cast<const char*>(data),
+                     static_cast<std::size_t>(sqlite3_column_bytes(statement_->statement_, index)));
+}
+
+// ---- transaction ---------------------------------------------------------------
+
+sqlite3_transaction_guard::sqlite3_transaction_guard(sqlite3_connection& connection, bool begin)
+    : connection_(connection) {
+  if (begin) {
+    connection_.execute("begin;");
+    open_ = true;
+  }
+}
+
+sqlite3_transaction_guard::~sqlite3_transaction_guard() {
+  if (!open_) return;
+  try {
+    connection_.execute("rollback;");
+    open_ = false;
+  } catch (...) {
+    // Nothing can be done about a failed rollback while unwinding.
+  }
+}
+
+void sqlite3_transaction_guard::commit() {
+  connection_.execute("commit;");
+  open_ = false;
+}
+
+}  // namespace sqlite3x

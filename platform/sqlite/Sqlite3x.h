@@ -1,0 +1,133 @@
+// A thin layer over SQLite 3: a connection, prepared statements with
+// parameter binding, forward cursors and a transaction scope that rolls back
+// unless committed. Every failure is a database_error; no SQLite result code
+// reaches the caller. A connection and everything made from it belong to one
+// thread.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sqlite3x {
+
+// Either a fixed text of this layer or the connection's SQLite error message.
+class database_error : public std::runtime_error {
+ public:
+  explicit database_error(const std::string& message) : std::runtime_error(message) {}
+};
+
+class sqlite3_connection {
+ public:
+  // Opens (creating when missing) the database file; "unable to open database".
+  explicit sqlite3_connection(const std::string& path);
+  // Closes the handle; a failure is ignored (statements still open keep the
+  // database alive until they are finalized).
+  ~sqlite3_connection();
+  sqlite3_connection(const sqlite3_connection&) = delete;
+  sqlite3_connection& operator=(const sqlite3_connection&) = delete;
+
+  // Closes an open connection; on failure throws the SQLite message and stays
+  // open. Closing a closed connection does nothing.
+  void close();
+  bool is_open() const { return db_ != nullptr; }
+
+  // The row id of the last successful insertion on this connection.
+  std::int64_t last_insert_id();
+  void set_busy_timeout(int milliseconds);
+
+  // Prepare, run as the statement's operation of the same name, finalize.
+  void execute(const std::string& sql);
+  int execute_int(const char* sql);
+  int execute_int(const std::string& sql);
+  std::string execute_string(const char* sql);
+
+  // The open handle; "database is not open" when closed.
+  sqlite3* handle();
+  // The connection's current error message.
+  std::string error_message() const;
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+class sqlite3_cursor;
+
+// Prepared once, run many times: bind, open a cursor, step, close the cursor
+// (which resets the statement once no cursor is open), bind again.
+class sqlite3_statement {
+ public:
+  sqlite3_statement(sqlite3_connection& connection, const char* sql);
+  sqlite3_statement(sqlite3_connection& connection, const std::string& sql);
+  ~sqlite3_statement();
+  sqlite3_statement(const sqlite3_statement&) = delete;
+  sqlite3_statement& operator=(const sqlite3_statement&) = delete;
+
+  // Parameters count from 1. A string is always bound as text with its own
+  // length (SQLite copies it at once), so it may carry any bytes, zero bytes
+  // included: pictures and scheme files are stored this way.
+  void bind(int index, int value);
+  void bind(int index, std::int64_t value);
+  void bind(int index, const std::string& value);
+
+  sqlite3_cursor open_cursor();
+  // Steps once; any rows are not read.
+  void execute();
+  // Column 0 of the first row; "nothing to read" when there is no row.
+  int execute_int();
+  std::string execute_string();
+
+ private:
+  friend class sqlite3_cursor;
+  void prepare(const char* sql, int length);
+
+  sqlite3_connection& connection_;
+  sqlite3_stmt* statement_ = nullptr;
+  unsigned open_cursors_ = 0;
+  int columns_ = 0;
+};
+
+class sqlite3_cursor {
+ public:
+  explicit sqlite3_cursor(sqlite3_statement& statement);
+  sqlite3_cursor(sqlite3_cursor&& other) noexcept;
+  sqlite3_cursor& operator=(sqlite3_cursor&&) = delete;
+  sqlite3_cursor(const sqlite3_cursor&) = delete;
+  sqlite3_cursor& operator=(const sqlite3_cursor&) = delete;
+  ~sqlite3_cursor();
+
+  // True for a row, false when the rows are done; "reader is closed" after close.
+  bool step();
+  // std::out_of_range "index out of range" beyond the last column. A NULL
+  // column reads as 0 or as the empty string.
+  int get_int(int index);
+  std::string get_text(int index);
+  std::string get_blob(int index);
+  void close();
+
+ private:
+  void check(int index) const;
+
+  sqlite3_statement* statement_;
+};
+
+class sqlite3_transaction_guard {
+ public:
+  // With `begin` (the only use) executes "begin;".
+  explicit sqlite3_transaction_guard(sqlite3_connection& connection, bool begin = true);
+  // Rolls back when not committed; a failing rollback is swallowed.
+  ~sqlite3_transaction_guard();
+  sqlite3_transaction_guard(const sqlite3_transaction_guard&) = delete;
+  sqlite3_transaction_guard& operator=(const sqlite3_transaction_guard&) = delete;
+
+  void commit();
+
+ private:
+  sqlite3_connection& connection_;
+  bool open_ = false;
+};
+
+}  // namespace sqlite3x

@@ -1,0 +1,106 @@
+#include "platform/sqlite/Sqlite3x.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/Sandbox.h"
+
+namespace sqlite3x {
+namespace {
+
+class Sqlite3xTest : public ::testing::Test {
+ protected:
+  Sqlite3xTest() : db((sandbox.path() / "test.db").string()) {
+    db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, data BLOB)");
+  }
+
+  template <class F>
+  static std::string ErrorOf(F f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "no error";
+  }
+
+  platform::testing::Sandbox sandbox;
+  sqlite3_connection db;
+};
+
+TEST_F(Sqlite3xTest, ReadsOneValueOrSaysNothingToRead) {
+  EXPECT_EQ(db.execute_int("SELECT COUNT(*) FROM t"), 0);
+  EXPECT_EQ(ErrorOf([&] { db.execute_int("SELECT id FROM t WHERE name = 'x'"); }), "nothing to read");
+  EXPECT_EQ(ErrorOf([&] { db.execute("SELECT nope FROM t"); }), "no such column: nope");
+  // Double-quoted texts that name no column are string literals, as the
+  // database's statements expect.
+  db.execute("INSERT INTO t (name) VALUES (\"quoted\")");
+  EXPECT_EQ(db.execute_string("SELECT name FROM t WHERE name = \"quoted\""), "quoted");
+}
+
+TEST_F(Sqlite3xTest, StatementRunsAgainAfterItsCursorCloses) {
+  sqlite3_statement insert(db, "INSERT INTO t (name, data) VALUES (?, ?)");
+  const std::string bytes("a\0b\0\xff", 5);
+  insert.bind(1, std::string("first"));
+  insert.bind(2, bytes);
+  insert.execute();
+  EXPECT_EQ(db.last_insert_id(), 1);
+  insert.bind(1, std::string("second"));
+  insert.execute();
+  EXPECT_EQ(db.last_insert_id(), 2);
+
+  sqlite3_statement select(db, std::string("SELECT name, data, id FROM t WHERE id = ?"));
+  select.bind(1, std::int64_t{1});
+  EXPECT_EQ(select.execute_string(), "first");
+  select.bind(1, 2);
+  EXPECT_EQ(select.execute_string(), "second");
+
+  select.bind(1, 1);
+  sqlite3_cursor cursor = select.open_cursor();
+  ASSERT_TRUE(cursor.step());
+  EXPECT_EQ(cursor.get_blob(1), bytes);  // the full length, zero bytes included
+  EXPECT_EQ(cursor.get_text(1).size(), 5u);
+  EXPECT_EQ(cursor.get_int(2), 1);
+  EXPECT_THROW(cursor.get_int(3), std::out_of_range);
+  EXPECT_EQ(ErrorOf([&] { cursor.get_int(3); }), "index out of range");
+  EXPECT_FALSE(cursor.step());
+  cursor.close();
+  EXPECT_EQ(ErrorOf([&] { cursor.step(); }), "reader is closed");
+  EXPECT_EQ(ErrorOf([&] { cursor.get_text(0); }), "reader is closed");
+}
+
+TEST_F(Sqlite3xTest, NullColumnsReadAsEmpty) {
+  db.execute("INSERT INTO t (name, data) VALUES (NULL, NULL)");
+  sqlite3_statement select(db, "SELECT name, data FROM t");
+  sqlite3_cursor cursor = select.open_cursor();
+  ASSERT_TRUE(cursor.step());
+  EXPECT_EQ(cursor.get_text(0), "");
+  EXPECT_EQ(cursor.get_blob(1), "");
+  EXPECT_EQ(cursor.get_int(0), 0);
+}
+
+TEST_F(Sqlite3xTest, TransactionRollsBackUnlessCommitted) {
+  {
+    sqlite3_transaction_guard guard(db);
+    db.execute("INSERT INTO t (name) VALUES ('dropped')");
+  }
+  EXPECT_EQ(db.execute_int("SELECT COUNT(*) FROM t"), 0);
+  {
+    sqlite3_transaction_guard guard(db);
+    db.execute("INSERT INTO t (name) VALUES ('kept')");
+    guard.commit();
+  }
+  EXPECT_EQ(db.execute_int("SELECT COUNT(*) FROM t"), 1);
+}
+
+TEST_F(Sqlite3xTest, ClosedOrUnopenableConnectionsFail) {
+  db.close();
+  db.close();
+  EXPECT_EQ(ErrorOf([&] { db.execute_int("SELECT 1"); }), "database is not open");
+  EXPECT_EQ(ErrorOf([&] { db.last_insert_id(); }), "database is not open");
+  EXPECT_EQ(ErrorOf([&] { db.set_busy_timeout(5); }), "database is not open");
+  EXPECT_EQ(ErrorOf([&] { sqlite3_connection((sandbox.path() / "no" / "such" / "db").string()); }),
+            "unable to open database");
+}
+
+}  // namespace
+}  // namespace sqlite3x

@@ -1,0 +1,79 @@
+#include "skins/OutputDriver.h"
+
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+
+#include "document/MenuDocument.h"
+#include "document/ProgramFolder.h"
+#include "generator/Generator.h"
+#include "platform/fs/Files.h"
+#include "skins/OldTwsEnvironment.h"
+#include "skins/SkinRepository.h"
+
+namespace stdfs = std::filesystem;
+
+OutputDriver::OutputDriver(Menu::Document& document, SkinRepository& repository, const std::string& baseFolder)
+    : document_(document),
+      repository_(repository),
+      applier_(document, repository),
+      base_(baseFolder),
+      mapper_(baseFolder),
+      converter_(repository, mapper_) {}
+
+void OutputDriver::SaveDocumentSkin() {
+  if (!document_.HasSbs()) return;  // a simple skin lives wholly in the settings
+  const std::string sbsName = document_.GetSbsName();
+  try {
+    const std::string guid = repository_.FindGuidByComponent(sbsName);
+    if (!guid.empty()) {
+      mapper_.Save(SchemeConverter::ToScheme(repository_.Get(guid)), true);
+    } else {
+      CopyFromOlderInstallation(OldTwsEnvironment::Instance().GetProgramPath(), sbsName);
+    }
+  } catch (const std::exception&) {
+    SkinMissing(GetFileTitle(sbsName));
+    applier_.ApplyDefault();
+  }
+}
+
+void OutputDriver::CopyFromOlderInstallation(const std::string& olderFolder, const std::string& sbsName) {
+  if (!IsPlainFileName(sbsName)) throw std::runtime_error("invalid bitmap scheme name \"" + sbsName + "\"");
+  const stdfs::path older = platform::fs::ToNative(olderFolder);
+  const stdfs::path from = platform::fs::ResolveNoCase(older / SchemesFolderName() / sbsName);
+  const stdfs::path to = platform::fs::ResolveNoCaseForWrite(stdfs::path(mapper_.GetSchemesFolder()) / sbsName);
+  platform::fs::CopyFileAtomic(from, to);
+
+  std::string sbs;
+  if (!platform::fs::ReadFile(to, sbs)) throw std::runtime_error("unable to read \"" + to.string() + "\"");
+  const std::string olderGraphics = platform::fs::ResolveNoCase(older / GraphicsFolderName()).string();
+  for (const std::string& image : SchemeDiskMapper::ReadBitmapPaths(sbs)) {
+    const std::string source = SchemeDiskMapper::ImagePath(olderGraphics, image);
+    const std::string target = SchemeDiskMapper::ImagePath(mapper_.GetGraphicsFolder(), image);
+    if (source.empty() || target.empty()) throw std::runtime_error("invalid image name \"" + image + "\"");
+    // Images in folders of their own get those folders, as when the skin is
+    // written from the database.
+    const stdfs::path folder = platform::fs::ResolveNoCaseForWrite(stdfs::path(target).parent_path());
+    stdfs::create_directories(folder);
+    platform::fs::CopyFileAtomic(platform::fs::ResolveNoCase(source),
+                                 platform::fs::ResolveNoCaseForWrite(folder / stdfs::path(target).filename()));
+  }
+}
+
+bool OutputDriver::Generate() {
+  ProgramPathOverride programFolder(base_);
+  SaveDocumentSkin();
+  SetQuietMode(true);
+  return OutputCreator::Generate(true, document_.GetModel());
+}
+
+std::string OutputDriver::GeneratePreview() {
+  ProgramPathOverride programFolder(base_);
+  SaveDocumentSkin();
+  SetPreviewFolderName(std::to_string(static_cast<long long>(std::time(nullptr))), true);
+  const std::string page = JoinPath(GetPreviewFolder(), GetPreviewPageName(), PathSeparator::Slash);
+  std::error_code ec;
+  stdfs::remove(platform::fs::ToNative(page), ec);
+  if (!OutputCreator::GeneratePreview(document_.GetModel())) return std::string();
+  return page;
+}

@@ -1,0 +1,126 @@
+#include "skins/OutputDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "document/MenuDocument.h"
+#include "document/ProgramFolder.h"
+#include "document/RegistryKey.h"
+#include "platform/testing/Sandbox.h"
+#include "skins/SkinRepository.h"
+#include "skins/SkinsTesting.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace skins::testing;
+
+class OutputDriverTest : public ::testing::Test {
+ protected:
+  OutputDriverTest() {
+    const RegistryKey key("HKEY_CURRENT_USER\\Software\\Quandor\\TarnwickStudio\\Settings");
+    key.Create();
+    RegistryKey::Value(key, "ProgramPath") = older.string();
+    repository.PutSkin(MakeSkin(SkinRepository::kDefaultGuid, "Default",
+                                {{"Default.kvs", KvsBytes({false, "", 0, 0, 111}), "application/x-kvs", 1}}));
+    repository.PutSkin(MakeSkin("BAR", "Bar", {{"Bar.kvs", KvsBytes({true, "Bar", 0, 0, 5}), "application/x-kvs", 1000},
+                                               {"Bar.sbs", "[BitmapPaths]\r\nb=sub\\a.gif\r\n", "application/x-sbs", 1001},
+                                               {"sub\\a.gif", "GIF-a", "image/gif", 1002}}));
+    missing = driver.SkinMissing.connect([this](const std::string& name) { missingSkins.push_back(name); });
+  }
+
+  // Puts a bitmap skin of that .sbs name on the document without storing it.
+  void UseBitmapSkin(const std::string& sbs) {
+    applier.Apply(MakeSkin("X", "X", {{"X.kvs", KvsBytes({true, sbs, 0, 0, 7}), "application/x-kvs", 1}}));
+  }
+
+  platform::testing::Sandbox sandbox;
+  const fs::path older = sandbox.path() / "older";
+  const fs::path base = sandbox.path() / "program";
+  SkinRepository repository{(sandbox.path() / "skins").string(), {EmptyCatalogue(base).string()}};
+  Menu::Document document;
+  SkinApplier applier{document, repository};
+  OutputDriver driver{document, repository, base.string()};
+  std::vector<std::string> missingSkins;
+  boost::signals2::scoped_connection missing;
+};
+
+TEST_F(OutputDriverTest, WritesABitmapSkinFromTheDatabase) {
+  WriteFile(base / "Graphics" / "sub" / "a.gif", "stale", 1);
+  UseBitmapSkin("bar");  // found by name in any case
+  driver.SaveDocumentSkin();
+  EXPECT_EQ(ReadBytes(base / "Schemes" / "Bar.kvs"), KvsBytes({true, "Bar", 0, 0, 5}));
+  EXPECT_EQ(SecondsOf(base / "Schemes" / "Bar.kvs"), 1000);
+  EXPECT_EQ(ReadBytes(base / "Schemes" / "Bar.sbs"), "[BitmapPaths]\r\nb=sub\\a.gif\r\n");
+  EXPECT_EQ(ReadBytes(base / "Graphics" / "sub" / "a.gif"), "GIF-a");
+  EXPECT_EQ(SecondsOf(base / "Graphics" / "sub" / "a.gif"), 1002);
+  EXPECT_TRUE(missingSkins.empty());
+  EXPECT_EQ(document.GetModel().settings.fadeTime, 7);  // the document keeps its skin
+}
+
+TEST_F(OutputDriverTest, CopiesASkinTheDatabaseLacksFromTheOlderInstallation) {
+  WriteFile(older / "schemes" / "Old.sbs", "[BitmapPaths]\r\nx=Parts\\o.gif\r\n", 1);
+  WriteFile(older / "Graphics" / "parts" / "O.GIF", "GIF-o", 1);
+  WriteFile(base / "Schemes" / "Old.sbs", "stale", 1);
+  UseBitmapSkin("Old");
+  driver.SaveDocumentSkin();
+  EXPECT_EQ(ReadBytes(base / "Schemes" / "Old.sbs"), "[BitmapPaths]\r\nx=Parts\\o.gif\r\n");
+  EXPECT_EQ(ReadBytes(base / "Graphics" / "Parts" / "o.gif"), "GIF-o");
+  EXPECT_TRUE(missingSkins.empty());
+}
+
+TEST_F(OutputDriverTest, FallsBackToTheDefaultSkinWhenTheSkinCannotBeWritten) {
+  WriteFile(older / "Schemes" / "Escape.sbs", "[BitmapPaths]\r\nx=..\\..\\outside.gif\r\n", 1);
+  WriteFile(sandbox.path() / "outside.gif", "GIF", 1);
+  for (const char* sbs : {"Missing", "Escape"}) {
+    SCOPED_TRACE(sbs);
+    missingSkins.clear();
+    UseBitmapSkin(sbs);
+    driver.SaveDocumentSkin();
+    EXPECT_EQ(missingSkins, std::vector<std::string>{sbs});
+    EXPECT_FALSE(document.HasSbs());
+    EXPECT_EQ(document.GetModel().settings.fadeTime, 111);
+  }
+  EXPECT_FALSE(fs::exists(base / "outside.gif"));
+
+  // A simple skin writes nothing at all.
+  fs::remove_all(base / "Schemes");
+  driver.SaveDocumentSkin();
+  EXPECT_FALSE(fs::exists(base / "Schemes"));
+}
+
+TEST_F(OutputDriverTest, GeneratesWithTheProgramFolderPointedAtTheBase) {
+  const fs::path site = sandbox.path() / "site";
+  WriteFile(sandbox.path() / "handover.ini", "[Output]\r\nOutputDir=" + site.string() + "\r\nOutputName=menu.htm\r\n", 1);
+  document.ImportSettings((sandbox.path() / "handover.ini").string());
+  document.New();
+  UseBitmapSkin("Bar");
+  // The bar needs the image plug-in, which this base folder lacks, so the
+  // run's result is not the point here: the skin's files were written first.
+  driver.Generate();
+  EXPECT_TRUE(fs::exists(base / "Schemes" / "Bar.sbs"));
+  EXPECT_EQ(GetProgramPath(), older.string());
+
+  applier.ApplyDefault();
+  EXPECT_TRUE(driver.Generate());
+  EXPECT_TRUE(fs::exists(site / "menu.htm"));
+
+  const long long before = std::time(nullptr);
+  const std::string first = driver.GeneratePreview();
+  const std::string second = driver.GeneratePreview();
+  const long long after = std::time(nullptr);
+  ASSERT_FALSE(second.empty());
+  EXPECT_TRUE(fs::exists(second));
+  const fs::path folder = fs::path(second).parent_path();
+  EXPECT_EQ(fs::path(second).filename(), "index.htm");
+  const long long named = std::stoll(folder.filename().string());
+  EXPECT_GE(named, before);
+  EXPECT_LE(named, after);
+  if (first != second) {
+    EXPECT_FALSE(fs::exists(fs::path(first).parent_path()));  // the earlier one is gone
+  }
+  EXPECT_EQ(GetProgramPath(), older.string());
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// Turns a scheme (the disk form) into a skin (the gallery form) and back; a
+// scheme converted to a skin and back equals itself.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "skins/Scheme.h"
+#include "skins/Skin.h"
+#include "skins/SnapshotRenderer.h"
+
+class SchemeDiskMapper;
+class SkinRepository;
+
+class SchemeConverter {
+ public:
+  // Holds both by reference. The renderer is made from `snapshots` on the
+  // first conversion into a skin and kept.
+  SchemeConverter(SkinRepository& repository, SchemeDiskMapper& mapper, SnapshotRendererFactory snapshots = {});
+  ~SchemeConverter();
+  SchemeConverter(const SchemeConverter&) = delete;
+  SchemeConverter& operator=(const SchemeConverter&) = delete;
+
+  // The skin of a scheme: the repository's guid for its .kvs file (else a
+  // fresh one), its files as components (.kvs, then for a bitmap scheme the
+  // .sbs and the images), its type, style and orientation as meta values,
+  // the catalogue's tags and, with a renderer, its snapshot. Files without a
+  // name or without bytes are left out.
+  Skin ToSkin(const Scheme& scheme);
+  // The scheme of a skin; never fails on content, dropping what it does not
+  // know. Guid, tags and snapshot are not carried over.
+  static Scheme ToScheme(const Skin& skin);
+  // By kind, and for images by the lower-cased extension.
+  static std::string MimeTypeOf(const SchemeComponent& component);
+
+ private:
+  SkinRepository& repository_;
+  SchemeDiskMapper& mapper_;
+  SnapshotRendererFactory snapshots_;
+  std::unique_ptr<SnapshotRenderer> renderer_;
+};

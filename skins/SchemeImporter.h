@@ -1,0 +1,60 @@
+// Brings the schemes of an older installation into the skin database. The
+// scan compares every scheme of the older installation's schemes folder with
+// the gallery and collects the new and the changed ones; the import converts
+// each collected scheme into a skin and stores it. Both run on worker
+// threads, report through the signals (fired on the thread that runs the
+// pass) and stop early when cancelled.
+#pragma once
+
+#include <boost/signals2/signal.hpp>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "skins/Scheme.h"
+#include "skins/SchemeConverter.h"
+#include "skins/SchemeDiskMapper.h"
+
+class SkinRepository;
+
+class SchemeImporter {
+ public:
+  boost::signals2::signal<void(int newCount, int updatedCount)> UpdatesFound;
+  boost::signals2::signal<void(const std::string& name, int current, int total)> ImportProgress;
+  boost::signals2::signal<void()> ImportFinished;
+  boost::signals2::signal<void()> ScanCancelled;
+
+  // Reads schemes below `olderProgramPath`; snapshots are rendered through
+  // schemes written below `baseFolder`.
+  SchemeImporter(SkinRepository& repository, const std::string& olderProgramPath, const std::string& baseFolder,
+                 SnapshotRendererFactory snapshots = {});
+
+  // The scan: collects what is new or changed; UpdatesFound when it found
+  // something and was not cancelled, ScanCancelled when it met the cancel
+  // flag (then false). True when something is waiting to be imported.
+  bool FindUpdates();
+  // Stores what the scan collected: ImportProgress before each scheme,
+  // ImportFinished after the last; nothing more once cancelled.
+  void Import();
+  // Compares and stores the given schemes at once on the calling thread,
+  // without signals and without looking at the cancel flag.
+  void ImportSchemes(const std::vector<Scheme>& schemes);
+
+  void Cancel() { SetCancelled(true); }
+  void SetCancelled(bool cancelled);
+
+ private:
+  enum class Change { kNone, kNew, kUpdated };
+  // Appends `scheme` (or the stored skin's scheme updated from it) to `list`
+  // when it is new or carries changes.
+  Change Compare(const Scheme& scheme, std::vector<Scheme>& list);
+  bool IsCancelled() const;
+
+  SkinRepository& repository_;
+  SchemeDiskMapper source_;
+  SchemeDiskMapper target_;
+  SchemeConverter converter_;
+  std::vector<Scheme> pending_;
+  mutable std::mutex lock_;
+  bool cancelled_ = false;
+};

@@ -1,0 +1,123 @@
+#include "skins/SchemeImporter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/testing/Sandbox.h"
+#include "skins/SkinRepository.h"
+#include "skins/SkinsTesting.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace skins::testing;
+
+// A 3 x 2 snapshot for every scheme.
+class FakeRenderer : public SnapshotRenderer {
+ public:
+  gfx::Image TakeSnapshot(const Scheme&) override { return gfx::Image(3, 2); }
+};
+
+class SchemeImporterTest : public ::testing::Test {
+ protected:
+  SchemeImporterTest() {
+    WriteFile(older / "Schemes" / "A.kvs", KvsBytes({false, "", 0, 0, 1}), 100);
+    WriteFile(older / "Schemes" / "B.kvs", KvsBytes({true, "Bbar", 0, 0, 2}), 100);
+    WriteFile(older / "Schemes" / "Bbar.sbs", "[BitmapPaths]\r\na=b.gif\r\n", 100);
+    WriteFile(older / "Graphics" / "b.gif", "GIF-b", 100);
+    importer.UpdatesFound.connect([this](int n, int u) { events.push_back("found " + std::to_string(n) + "," + std::to_string(u)); });
+    importer.ImportProgress.connect([this](const std::string& name, int current, int total) {
+      events.push_back("progress " + name + " " + std::to_string(current) + "/" + std::to_string(total));
+    });
+    importer.ImportFinished.connect([this] { events.push_back("finished"); });
+    importer.ScanCancelled.connect([this] { events.push_back("cancelled"); });
+  }
+
+  Scheme Load(const std::string& name) { return SchemeDiskMapper(older.string()).Load(name); }
+
+  platform::testing::Sandbox sandbox;
+  const fs::path older = sandbox.path() / "older";
+  const fs::path base = sandbox.path() / "program";
+  SkinRepository repository{(sandbox.path() / "skins").string(), {EmptyCatalogue(base).string()}};
+  SchemeImporter importer{repository, older.string(), base.string(),
+                          [](SchemeDiskMapper&) { return std::make_unique<FakeRenderer>(); }};
+  std::vector<std::string> events;
+};
+
+TEST_F(SchemeImporterTest, ScanFindsNewAndChangedSchemesAndImportStoresThem) {
+  importer.ImportSchemes({Load("A.kvs"), Load("B.kvs")});
+  EXPECT_EQ(repository.Count(), 2);
+  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(importer.FindUpdates());  // everything is stored already
+  EXPECT_TRUE(events.empty());
+
+  WriteFile(older / "Schemes" / "B.kvs", KvsBytes({true, "Bbar", 1, 0, 2}), 200);
+  WriteFile(older / "Schemes" / "C.kvs", KvsBytes({false, "", 0, 1, 3}), 100);
+  EXPECT_TRUE(importer.FindUpdates());
+  EXPECT_EQ(events, std::vector<std::string>{"found 1,1"});
+  events.clear();
+  importer.Import();
+  EXPECT_EQ(events, (std::vector<std::string>{"progress B 1/2", "progress C 2/2", "finished"}));
+
+  EXPECT_EQ(repository.Count(), 3);
+  const Skin b = repository.Get(repository.FindGuidByComponent("B.kvs"));
+  // The newer style file replaced the stored one; the rest stayed.
+  EXPECT_EQ(b.components.size(), 3u);
+  EXPECT_EQ(SchemeConverter::ToScheme(b).kvs, Load("B.kvs").kvs);
+  EXPECT_EQ(SchemeConverter::ToScheme(b).images, Load("B.kvs").images);
+  EXPECT_EQ(b.snapshot, gfx::Image(3, 2));
+  events.clear();
+  EXPECT_FALSE(importer.FindUpdates());
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(SchemeImporterTest, CancelledImportStopsAfterTheCurrentScheme) {
+  ASSERT_TRUE(importer.FindUpdates());
+  events.clear();
+  boost::signals2::scoped_connection cancel = importer.ImportProgress.connect([this](const std::string&, int, int) {
+    importer.Cancel();
+  });
+  importer.Import();
+  EXPECT_EQ(events, std::vector<std::string>{"progress A 1/2"});
+  EXPECT_EQ(repository.Count(), 1);
+
+  // Import clears the flag: the pending schemes can be imported after all.
+  cancel.disconnect();
+  events.clear();
+  importer.Import();
+  EXPECT_EQ(events.back(), "finished");
+  EXPECT_EQ(repository.Count(), 2);
+}
+
+TEST_F(SchemeImporterTest, CancelledScanReportsNothingFound) {
+  for (int i = 0; i < 200; ++i) {
+    WriteFile(older / "Schemes" / ("s" + std::to_string(1000 + i) + ".kvs"), KvsBytes({}), 100);
+  }
+  // The scan clears the flag as it starts, so the cancel is repeated until
+  // the scan has ended; it meets the flag at one of its schemes.
+  std::atomic<bool> done{false};
+  bool found = true;
+  std::thread scan([&] {
+    found = importer.FindUpdates();
+    done = true;
+  });
+  while (!done) {
+    importer.Cancel();
+    std::this_thread::yield();
+  }
+  scan.join();
+  EXPECT_FALSE(found);
+  EXPECT_EQ(events, std::vector<std::string>{"cancelled"});
+}
+
+TEST_F(SchemeImporterTest, AnUnreadableSchemeEndsThePass) {
+  WriteFile(older / "Schemes" / "Broken.kvs", KvsBytes({true, "Gone", 0, 0, 0}), 100);
+  EXPECT_THROW(importer.FindUpdates(), std::exception);
+  EXPECT_TRUE(events.empty());
+  importer.ImportSchemes({});
+  EXPECT_EQ(repository.Count(), 0);
+}
+
+}  // namespace

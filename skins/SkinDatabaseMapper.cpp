@@ -1,0 +1,424 @@
+#include "skins/SkinDatabaseMapper.h"
+
+#include <atomic>
+#include <boost/format.hpp>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/fs/Files.h"
+#include "platform/sqlite/Sqlite3x.h"
+
+using sqlite3x::sqlite3_connection;
+using sqlite3x::sqlite3_cursor;
+using sqlite3x::sqlite3_statement;
+using sqlite3x::sqlite3_transaction_guard;
+
+namespace {
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS Skins (skin_id INTEGER NOT NULL PRIMARY KEY, name TEXT NOT NULL, snapshot BLOB NOT "
+    "NULL, timestamp INTEGER DEFAULT 0, status TEXT DEFAULT NULL)",
+    "CREATE TABLE IF NOT EXISTS Guids (skin_id INTEGER NOT NULL PRIMARY KEY, guid TEXT NOT NULL UNIQUE)",
+    "CREATE TABLE IF NOT EXISTS SkinsTags (skin_id INTEGER NOT NULL, tag_id INTEGER NOT NULL, UNIQUE (skin_id, "
+    "tag_id))",
+    "CREATE TABLE IF NOT EXISTS Tags (tag_id INTEGER NOT NULL PRIMARY KEY, name TEXT NOT NULL UNIQUE)",
+    "CREATE TABLE IF NOT EXISTS Components (comp_id INTEGER NOT NULL PRIMARY KEY, skin_id INTEGER NOT NULL, name "
+    "TEXT NOT NULL, data BLOB NOT NULL, size INTEGER NOT NULL, mimetype TEXT NOT NULL, timestamp INTEGER NOT NULL, "
+    "UNIQUE (skin_id, name))",
+    "CREATE TABLE IF NOT EXISTS Meta (skin_id INTEGER NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, UNIQUE "
+    "(skin_id, key))",
+    "CREATE TABLE IF NOT EXISTS KnownSchemes (kvs TEXT NOT NULL PRIMARY KEY, guid TEXT NOT NULL UNIQUE)",
+    "CREATE INDEX IF NOT EXISTS TagsByName ON Tags (name)",
+    "INSERT OR IGNORE INTO Meta (skin_id, key, value) VALUES (\"0\", \"SchemaVersion\", \"1.0\")",
+};
+
+const char kSelectTagId[] = "SELECT tag_id FROM Tags WHERE name = ?";
+const char kInsertTag[] = "INSERT INTO Tags (name) VALUES (?)";
+const char kLinkTag[] = "INSERT OR IGNORE INTO SkinsTags (skin_id, tag_id) VALUES (?, ?)";
+
+// Each thread's connections, by the key of the mapper that opened them; a
+// thread's connections close when the thread ends.
+thread_local std::unordered_map<std::uint64_t, std::unique_ptr<sqlite3_connection>> t_connections;
+std::atomic<std::uint64_t> g_nextSlot{1};
+
+std::string Format(const char* pattern, const std::string& a) { return (boost::format(pattern) % a).str(); }
+
+std::int32_t Now() { return static_cast<std::int32_t>(std::time(nullptr)); }
+
+}  // namespace
+
+SkinDatabaseMapper::SkinDatabaseMapper(const std::string& databasePath) : path_(databasePath), slot_(g_nextSlot++) {
+  const std::filesystem::path file = platform::fs::ToNative(path_);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec) && file.has_parent_path()) {
+    std::filesystem::create_directories(file.parent_path());
+  }
+  try {
+    CreateStructure();
+  } catch (...) {
+    t_connections.erase(slot_);
+    throw;
+  }
+}
+
+SkinDatabaseMapper::~SkinDatabaseMapper() { t_connections.erase(slot_); }
+
+sqlite3_connection& SkinDatabaseMapper::GetConnection() const {
+  std::unique_ptr<sqlite3_connection>& slot = t_connections[slot_];
+  if (!slot) {
+    auto connection = std::make_unique<sqlite3_connection>(platform::fs::ToNative(path_).string());
+    connection->set_busy_timeout(kBusyTimeoutMs);
+    slot = std::move(connection);
+  }
+  return *slot;
+}
+
+void SkinDatabaseMapper::CreateStructure() {
+  try {
+    const std::filesystem::path file = platform::fs::ToNative(path_);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    sqlite3_connection& connection = GetConnection();
+    sqlite3_transaction_guard guard(connection);
+    for (const char* statement : kSchema) connection.execute(statement);
+    guard.commit();
+  } catch (const std::exception& e) {
+    throw Exception("unable to create skin database structure", e);
+  }
+}
+
+gen::Version SkinDatabaseMapper::GetSchemaVersion() const {
+  return gen::Version(GetConnection().execute_string("SELECT value FROM Meta WHERE key = \"SchemaVersion\""));
+}
+
+// ---- reading and identity ---------------------------------------------------------
+
+bool SkinDatabaseMapper::Has(const std::string& guid) const {
+  try {
+    sqlite3_statement select(GetConnection(),
+                             "SELECT * FROM Skins s, Guids g WHERE s.skin_id = g.skin_id AND g.guid = ?");
+    select.bind(1, guid);
+    select.execute_string();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::int64_t SkinDatabaseMapper::GetSkinId(const std::string& guid) const {
+  sqlite3_statement select(GetConnection(), "SELECT skin_id FROM Guids WHERE guid = ?");
+  select.bind(1, guid);
+  return select.execute_int();
+}
+
+int SkinDatabaseMapper::Count() const { return GetConnection().execute_int("SELECT COUNT(*) FROM Skins"); }
+
+int SkinDatabaseMapper::CountKnownSchemes() const {
+  return GetConnection().execute_int("SELECT COUNT(*) FROM KnownSchemes ks, Guids g WHERE ks.guid = g.guid");
+}
+
+std::string SkinDatabaseMapper::FindGuidByComponent(const std::string& name) const {
+  try {
+    sqlite3_statement select(GetConnection(),
+                             "SELECT g.guid FROM Skins s, Guids g, Components c WHERE s.skin_id = g.skin_id AND "
+                             "s.skin_id = c.skin_id AND c.name LIKE ?");
+    select.bind(1, name);
+    return select.execute_string();
+  } catch (const std::exception&) {
+    return std::string();
+  }
+}
+
+std::string SkinDatabaseMapper::FindGuidByComponentOrKnownScheme(const std::string& name) const {
+  try {
+    sqlite3_statement select(GetConnection(),
+                             "SELECT g.guid FROM Skins s, Guids g, Components c WHERE s.skin_id = g.skin_id AND "
+                             "s.skin_id = c.skin_id AND c.name LIKE ? UNION SELECT guid FROM KnownSchemes WHERE kvs "
+                             "LIKE ?");
+    select.bind(1, name);
+    select.bind(2, name);
+    return select.execute_string();
+  } catch (const std::exception&) {
+    return std::string();
+  }
+}
+
+std::set<std::string> SkinDatabaseMapper::GetKnownSchemeTags(const std::string& kvsName) const {
+  std::set<std::string> tags;
+  try {
+    sqlite3_statement select(GetConnection(),
+                             "SELECT t.name FROM Tags t, SkinsTags st, Guids g, KnownSchemes ks WHERE t.tag_id = "
+                             "st.tag_id AND st.skin_id = g.skin_id AND g.guid = ks.guid AND ks.kvs = ?");
+    select.bind(1, kvsName);
+    sqlite3_cursor cursor = select.open_cursor();
+    while (cursor.step()) tags.insert(cursor.get_text(0));
+  } catch (const std::exception&) {
+    return {};
+  }
+  return tags;
+}
+
+Skin SkinDatabaseMapper::GetSkin(const std::string& guid) const {
+  if (!Has(guid)) throw Exception(Format("unable to get skin \"%1%\"", guid));
+  const std::int64_t id = GetSkinId(guid);
+  Skin skin;
+  skin.guid = guid;
+  ReadSkinEntry(id, skin);
+  ReadComponents(id, skin.components);
+  ReadMeta(id, skin.meta);
+  ReadTags(id, skin.tags);
+  return skin;
+}
+
+void SkinDatabaseMapper::ReadSkinEntry(std::int64_t id, Skin& skin) const {
+  sqlite3_statement select(GetConnection(), "SELECT name, snapshot FROM Skins WHERE skin_id = ?");
+  select.bind(1, id);
+  sqlite3_cursor cursor = select.open_cursor();
+  if (!cursor.step()) throw Exception("unable to read skin entry");
+  skin.name = cursor.get_text(0);
+  skin.snapshot.Load(cursor.get_blob(1));
+}
+
+void SkinDatabaseMapper::ReadComponents(std::int64_t id, std::vector<SkinComponent>& components) const {
+  components.clear();
+  // In the order they were stored: left to itself SQLite would return them
+  // by name through the table's unique index, and a skin read back would
+  // differ from the one stored.
+  sqlite3_statement select(GetConnection(), "SELECT name, data, mimetype, timestamp FROM Components WHERE skin_id = ? ORDER BY comp_id");
+  select.bind(1, id);
+  sqlite3_cursor cursor = select.open_cursor();
+  while (cursor.step()) {
+    components.push_back({cursor.get_text(0), cursor.get_blob(1), cursor.get_text(2), cursor.get_int(3)});
+  }
+}
+
+void SkinDatabaseMapper::ReadMeta(std::int64_t id, std::map<std::string, std::string>& meta) const {
+  meta.clear();
+  sqlite3_statement select(GetConnection(), "SELECT key, value FROM Meta WHERE skin_id = ?");
+  select.bind(1, id);
+  sqlite3_cursor cursor = select.open_cursor();
+  while (cursor.step()) meta[cursor.get_text(0)] = cursor.get_text(1);
+}
+
+void SkinDatabaseMapper::ReadTags(std::int64_t id, std::set<std::string>& tags) const {
+  tags.clear();
+  sqlite3_statement select(GetConnection(),
+                           "SELECT t.name FROM Tags t, SkinsTags st WHERE t.tag_id = st.tag_id AND st.skin_id = ?");
+  select.bind(1, id);
+  sqlite3_cursor cursor = select.open_cursor();
+  while (cursor.step()) tags.insert(cursor.get_text(0));
+}
+
+// ---- writing ----------------------------------------------------------------------
+
+void SkinDatabaseMapper::PutSkin(const Skin& skin) {
+  if (!skin.IsValid()) throw Exception(Format("invalid skin \"%1%\"", skin.name));
+  try {
+    sqlite3_transaction_guard guard(GetConnection());
+    const std::string status = Has(skin.guid) ? "udpated" : "new";
+    const std::int64_t id = RegisterGuid(skin.guid);
+    WriteSkinEntry(id, skin.name, skin.snapshot, status);
+    WriteComponents(id, skin.components);
+    WriteMeta(id, skin.meta);
+    WriteTags(id, skin.tags);
+    guard.commit();
+  } catch (const std::exception& e) {
+    throw Exception(Format("unable to put skin \"%1%\"", skin.name), e);
+  }
+}
+
+std::int64_t SkinDatabaseMapper::RegisterGuid(const std::string& guid) {
+  try {
+    sqlite3_statement insert(GetConnection(), "INSERT INTO Guids (guid) VALUES (?)");
+    insert.bind(1, guid);
+    insert.execute();
+    return GetConnection().last_insert_id();
+  } catch (const std::exception&) {
+    // Known already: the catalogue or an earlier store registered it.
+  }
+  try {
+    return GetSkinId(guid);
+  } catch (const std::exception& e) {
+    throw Exception("unable to register guid", e);
+  }
+}
+
+std::int64_t SkinDatabaseMapper::RegisterTag(const std::string& name) {
+  try {
+    sqlite3_statement insert(GetConnection(), kInsertTag);
+    insert.bind(1, name);
+    insert.execute();
+    return GetConnection().last_insert_id();
+  } catch (const std::exception&) {
+    // Known already.
+  }
+  try {
+    sqlite3_statement select(GetConnection(), kSelectTagId);
+    select.bind(1, name);
+    return select.execute_int();
+  } catch (const std::exception& e) {
+    throw Exception("unable to register tag", e);
+  }
+}
+
+void SkinDatabaseMapper::WriteSkinEntry(std::int64_t id, const std::string& name, const gfx::Image& snapshot,
+                                        const std::string& status) {
+  std::string png;
+  snapshot.Save(png, "image/png");
+  sqlite3_statement replace(GetConnection(),
+                            "REPLACE INTO Skins (skin_id, name, snapshot, timestamp, status) VALUES (?, ?, ?, ?, ?)");
+  replace.bind(1, id);
+  replace.bind(2, name);
+  replace.bind(3, png);
+  replace.bind(4, Now());
+  replace.bind(5, status);
+  replace.execute();
+}
+
+void SkinDatabaseMapper::WriteComponents(std::int64_t id, const std::vector<SkinComponent>& components) {
+  sqlite3_statement replace(GetConnection(),
+                            "REPLACE INTO Components (skin_id, name, data, size, mimetype, timestamp) VALUES (?, ?, "
+                            "?, ?, ?, ?)");
+  for (const SkinComponent& c : components) {
+    if (c.name.empty() || c.data.empty() || c.mimeType.empty()) {
+      throw Exception(Format("invalid component \"%1%\"", c.name));
+    }
+    replace.bind(1, id);
+    replace.bind(2, c.name);
+    replace.bind(3, c.data);
+    replace.bind(4, static_cast<int>(c.data.size()));
+    replace.bind(5, c.mimeType);
+    replace.bind(6, c.timestamp);
+    replace.execute();
+  }
+}
+
+void SkinDatabaseMapper::WriteMeta(std::int64_t id, const std::map<std::string, std::string>& meta) {
+  sqlite3_statement replace(GetConnection(), "REPLACE INTO Meta (skin_id, key, value) VALUES (?, ?, ?)");
+  for (const auto& [key, value] : meta) {
+    replace.bind(1, id);
+    replace.bind(2, key);
+    replace.bind(3, value);
+    replace.execute();
+  }
+}
+
+void SkinDatabaseMapper::WriteTags(std::int64_t id, const std::set<std::string>& tags) {
+  sqlite3_statement link(GetConnection(), kLinkTag);
+  for (const std::string& tag : tags) {
+    const std::int64_t tagId = RegisterTag(tag);
+    link.bind(1, id);
+    link.bind(2, tagId);
+    link.execute();
+  }
+}
+
+void SkinDatabaseMapper::AddTag(const std::string& guid, const std::string& tag) {
+  const std::int64_t id = GetSkinId(guid);
+  try {
+    sqlite3_connection& connection = GetConnection();
+    sqlite3_transaction_guard guard(connection);
+    std::int64_t tagId = 0;
+    try {
+      sqlite3_statement select(connection, kSelectTagId);
+      select.bind(1, tag);
+      tagId = select.execute_int();
+    } catch (const std::exception&) {
+      sqlite3_statement insert(connection, kInsertTag);
+      insert.bind(1, tag);
+      insert.execute();
+      tagId = connection.last_insert_id();
+    }
+    sqlite3_statement link(connection, kLinkTag);
+    link.bind(1, id);
+    link.bind(2, tagId);
+    link.execute();
+    guard.commit();
+  } catch (const std::exception&) {
+    // Tagging is best effort; the transaction has been rolled back.
+  }
+}
+
+void SkinDatabaseMapper::RemoveTag(const std::string& guid, const std::string& tag) {
+  const std::int64_t id = GetSkinId(guid);
+  try {
+    sqlite3_statement select(GetConnection(), kSelectTagId);
+    select.bind(1, tag);
+    const std::int64_t tagId = select.execute_int();
+    sqlite3_statement unlink(GetConnection(), "DELETE FROM SkinsTags WHERE skin_id = ? AND tag_id = ?");
+    unlink.bind(1, id);
+    unlink.bind(2, tagId);
+    unlink.execute();
+  } catch (const std::exception&) {
+    // A tag that does not exist has nothing to unlink.
+  }
+}
+
+bool SkinDatabaseMapper::HasTag(const std::string& guid, const std::string& tag) const {
+  try {
+    sqlite3_statement select(GetConnection(),
+                             "SELECT COUNT(t.name) FROM Guids g, SkinsTags st, Tags t WHERE g.skin_id = st.skin_id AND "
+                             "st.tag_id = t.tag_id AND g.guid = ? AND t.name = ?");
+    select.bind(1, guid);
+    select.bind(2, tag);
+    return select.execute_int() > 0;
+  } catch (const std::exception& e) {
+    throw Exception((boost::format("unable to check if skin \"%1%\" is tagged with \"%2%\"") % guid % tag).str(), e);
+  }
+}
+
+// ---- search -----------------------------------------------------------------------
+
+std::string SkinDatabaseMapper::BuildTagQuery(const std::set<std::string>& tags) {
+  std::string query;
+  for (const std::string& tag : tags) {
+    // The tag stands inside a double-quoted text of the statement: a quote of
+    // its own is doubled, so search text can never end that text early.
+    std::string quoted;
+    for (const char c : tag) {
+      quoted.push_back(c);
+      if (c == '"') quoted.push_back('"');
+    }
+    if (!query.empty()) query += " INTERSECT ";
+    query +=
+        "SELECT DISTINCT (s.skin_id) FROM Skins s, SkinsTags st, Tags t WHERE s.skin_id = st.skin_id AND st.tag_id = "
+        "t.tag_id AND t.name LIKE \"%" +
+        quoted + "%\"";
+  }
+  return query;
+}
+
+int SkinDatabaseMapper::CountByTags(const std::set<std::string>& tags) const {
+  try {
+    if (tags.empty()) return GetConnection().execute_int("SELECT COUNT(*) FROM Skins");
+    return GetConnection().execute_int(Format("SELECT COUNT(*) FROM (%1%)", BuildTagQuery(tags)));
+  } catch (const std::exception& e) {
+    throw Exception("error while performing search", e);
+  }
+}
+
+void SkinDatabaseMapper::FindByTags(std::vector<Skin>& out, const std::set<std::string>& tags, int count,
+                                    int offset) const {
+  try {
+    const std::string limit =
+        count > 0 ? "LIMIT " + std::to_string(offset) + ", " + std::to_string(count) : std::string();
+    const std::string query =
+        tags.empty() ? Format("SELECT g.guid FROM Skins s, Guids g WHERE s.skin_id = g.skin_id %1%", limit)
+                     : (boost::format("SELECT g.guid FROM Guids g WHERE g.skin_id IN (%1%) %2%") % BuildTagQuery(tags) %
+                        limit)
+                           .str();
+    std::vector<std::string> guids;
+    {
+      sqlite3_statement select(GetConnection(), query);
+      sqlite3_cursor cursor = select.open_cursor();
+      while (cursor.step()) guids.push_back(cursor.get_text(0));
+    }
+    std::vector<Skin> found;
+    found.reserve(guids.size());
+    for (const std::string& guid : guids) found.push_back(GetSkin(guid));
+    out = std::move(found);
+  } catch (const std::exception& e) {
+    throw Exception("error while performing search", e);
+  }
+}

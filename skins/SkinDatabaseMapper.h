@@ -1,0 +1,102 @@
+// The skin gallery's SQLite database: its file, its schema, one connection
+// per thread, and the operations on skins, tags and searches. Every
+// statement runs on the calling thread's own connection; writers that touch
+// several tables run in one transaction.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/Version.h"
+#include "skins/Skin.h"
+#include "skins/SkinsError.h"
+
+namespace sqlite3x {
+class sqlite3_connection;
+}
+
+class SkinDatabaseMapper {
+ public:
+  class Exception : public skins::Error {
+   public:
+    explicit Exception(const std::string& text) : Error("SkinDatabaseMapper", text) {}
+    Exception(const std::string& text, const std::exception& cause) : Error("SkinDatabaseMapper", text, cause) {}
+  };
+
+  // How long a statement waits for another connection's lock.
+  static constexpr int kBusyTimeoutMs = 5;
+
+  // Creates the missing folders above the file, then the schema (Exception
+  // "unable to create skin database structure" wrapping the cause).
+  explicit SkinDatabaseMapper(const std::string& databasePath);
+  // Closes the calling thread's connection; other threads' connections close
+  // when those threads end.
+  virtual ~SkinDatabaseMapper();
+  SkinDatabaseMapper(const SkinDatabaseMapper&) = delete;
+  SkinDatabaseMapper& operator=(const SkinDatabaseMapper&) = delete;
+
+  const std::string& GetDatabasePath() const { return path_; }
+  // The calling thread's connection, opened on its first use.
+  sqlite3x::sqlite3_connection& GetConnection() const;
+  void CreateStructure();
+  gen::Version GetSchemaVersion() const;
+
+  // ---- reading and identity ----
+  // A stored skin has this guid; never throws.
+  bool Has(const std::string& guid) const;
+  // The id of a known guid; sqlite3x::database_error "nothing to read" otherwise.
+  std::int64_t GetSkinId(const std::string& guid) const;
+  // Exception "unable to get skin ..." when no skin of that guid is stored.
+  Skin GetSkin(const std::string& guid) const;
+  int Count() const;
+  // Catalogued schemes whose guid is registered.
+  int CountKnownSchemes() const;
+  // The guid of a stored skin with a component whose name matches `name`
+  // (SQL LIKE: ASCII case ignored, '%' and '_' wildcards); empty when none.
+  std::string FindGuidByComponent(const std::string& name) const;
+  // The same, else the guid the catalogue gives a scheme file of that name.
+  std::string FindGuidByComponentOrKnownScheme(const std::string& name) const;
+  // The catalogue's tags of a scheme file; empty when none. Never throws.
+  std::set<std::string> GetKnownSchemeTags(const std::string& kvsName) const;
+
+  // ---- writing ----
+  // Stores the skin, merged over an earlier store of the same guid. Exception
+  // "invalid skin ..." for an invalid skin, "unable to put skin ..." wrapping
+  // any failure (nothing is then written).
+  void PutSkin(const Skin& skin);
+  // Links the tag (creating it when new); failures after the guid was found
+  // are swallowed.
+  void AddTag(const std::string& guid, const std::string& tag);
+  // Unlinks the tag; failures after the guid was found are swallowed.
+  void RemoveTag(const std::string& guid, const std::string& tag);
+  // Exact, case-sensitive tag name.
+  bool HasTag(const std::string& guid, const std::string& tag) const;
+
+  // ---- search ----
+  // The SQL selecting the ids of skins that have, for every tag, a tag name
+  // containing it (ASCII case ignored); empty for no tags.
+  static std::string BuildTagQuery(const std::set<std::string>& tags);
+  // Exception "error while performing search" wrapping any failure.
+  int CountByTags(const std::set<std::string>& tags) const;
+  // The matching skins; `count` above 0 pages them from `offset`, else all
+  // come. On failure `out` keeps what it held.
+  void FindByTags(std::vector<Skin>& out, const std::set<std::string>& tags, int count, int offset) const;
+
+ private:
+  std::int64_t RegisterGuid(const std::string& guid);
+  std::int64_t RegisterTag(const std::string& name);
+  void WriteSkinEntry(std::int64_t id, const std::string& name, const gfx::Image& snapshot,
+                      const std::string& status);
+  void WriteComponents(std::int64_t id, const std::vector<SkinComponent>& components);
+  void WriteMeta(std::int64_t id, const std::map<std::string, std::string>& meta);
+  void WriteTags(std::int64_t id, const std::set<std::string>& tags);
+  void ReadSkinEntry(std::int64_t id, Skin& skin) const;
+  void ReadComponents(std::int64_t id, std::vector<SkinComponent>& components) const;
+  void ReadMeta(std::int64_t id, std::map<std::string, std::string>& meta) const;
+  void ReadTags(std::int64_t id, std::set<std::string>& tags) const;
+
+  std::string path_;
+  std::uint64_t slot_;  // this mapper's key among the calling thread's connections
+};

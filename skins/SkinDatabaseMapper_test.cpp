@@ -1,0 +1,174 @@
+#include "skins/SkinDatabaseMapper.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/sqlite/Sqlite3x.h"
+#include "platform/testing/Sandbox.h"
+#include "skins/SkinsTesting.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using skins::testing::ErrorOf;
+using skins::testing::MakeSkin;
+
+class SkinDatabaseMapperTest : public ::testing::Test {
+ protected:
+  Skin Tagged(const std::string& guid, const std::string& name, std::set<std::string> tags) {
+    Skin skin = MakeSkin(guid, name, {{name + ".kvs", "kvs of " + name, "application/x-kvs", 1}});
+    skin.tags = std::move(tags);
+    return skin;
+  }
+  std::string Status(const std::string& guid) {
+    sqlite3x::sqlite3_statement select(db.GetConnection(),
+                                       "SELECT s.status FROM Skins s, Guids g WHERE s.skin_id = g.skin_id AND g.guid = ?");
+    select.bind(1, guid);
+    return select.execute_string();
+  }
+
+  platform::testing::Sandbox sandbox;
+  const fs::path file = sandbox.path() / "data" / "Quandor" / "Tarnwick" / "skins";
+  SkinDatabaseMapper db{file.string()};
+};
+
+TEST_F(SkinDatabaseMapperTest, CreatesTheSchemaOnceBelowNewFolders) {
+  EXPECT_TRUE(fs::is_regular_file(file));
+  SkinDatabaseMapper again(file.string());
+  EXPECT_EQ(again.GetSchemaVersion(), gen::Version("1.0"));
+  sqlite3x::sqlite3_statement schema(db.GetConnection(), "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid");
+  std::vector<std::string> statements;
+  for (sqlite3x::sqlite3_cursor c = schema.open_cursor(); c.step();) statements.push_back(c.get_text(0));
+  ASSERT_EQ(statements.size(), 8u);  // seven tables and the index
+  EXPECT_EQ(statements[0],
+            "CREATE TABLE Skins (skin_id INTEGER NOT NULL PRIMARY KEY, name TEXT NOT NULL, snapshot BLOB NOT NULL, "
+            "timestamp INTEGER DEFAULT 0, status TEXT DEFAULT NULL)");
+  EXPECT_EQ(statements.back(), "CREATE INDEX TagsByName ON Tags (name)");
+  EXPECT_EQ(db.GetConnection().execute_int("SELECT COUNT(*) FROM Meta"), 1);
+
+  // A file where the database's folder must be.
+  platform::fs::WriteFileAtomic(sandbox.path() / "blocker", "x");
+  EXPECT_NE(ErrorOf([&] { SkinDatabaseMapper((sandbox.path() / "blocker" / "skins").string()); }), "no error");
+}
+
+TEST_F(SkinDatabaseMapperTest, StoresSkinsWholeAndMergesLaterStores) {
+  Skin skin = MakeSkin("AAAA", "Blue", {{"Blue.kvs", std::string("\x02\0\0\0kvs", 7), "application/x-kvs", 10},
+                                        {"Bar.sbs", "[BitmapPaths]", "application/x-sbs", 11},
+                                        {"sub\\a.gif", "GIF89a\0\x01", "image/gif", 12}});
+  skin.meta = {{"Style", "bitmap"}, {"Type", "dropdown"}};
+  skin.tags = {"blue", "Shiny"};
+  skin.snapshot.GetDC()->Set(3, 4, platform::graphics::MakeArgb(77, 1, 2, 3));
+  db.PutSkin(skin);
+  EXPECT_EQ(Status("AAAA"), "new");
+  EXPECT_TRUE(db.Has("AAAA"));
+  EXPECT_EQ(db.GetSkin("AAAA"), skin);
+  EXPECT_EQ(db.GetSkin("AAAA").components[0].timestamp, 10);
+  const std::int64_t id = db.GetSkinId("AAAA");
+
+  // A later store replaces what it names and keeps the rest.
+  Skin update = MakeSkin("AAAA", "Blue 2", {{"Blue.kvs", "new kvs", "application/x-kvs", 20}});
+  update.meta = {{"Style", "simple"}};
+  db.PutSkin(update);
+  EXPECT_EQ(Status("AAAA"), "udpated");
+  EXPECT_EQ(db.GetSkinId("AAAA"), id);
+  const Skin merged = db.GetSkin("AAAA");
+  EXPECT_EQ(merged.name, "Blue 2");
+  ASSERT_EQ(merged.components.size(), 3u);
+  EXPECT_EQ(merged.components.back().name, "Blue.kvs");  // replaced, so stored last
+  EXPECT_EQ(merged.components.back().data, "new kvs");
+  EXPECT_EQ(merged.meta, (std::map<std::string, std::string>{{"Style", "simple"}, {"Type", "dropdown"}}));
+  EXPECT_EQ(merged.tags, (std::set<std::string>{"Shiny", "blue"}));
+  EXPECT_EQ(db.Count(), 1);
+}
+
+TEST_F(SkinDatabaseMapperTest, FailedStoresWriteNothing) {
+  EXPECT_EQ(ErrorOf([&] { db.PutSkin(MakeSkin("", "Nameless guid", {})); }),
+            "SkinDatabaseMapper: invalid skin \"Nameless guid\"");
+  Skin broken = MakeSkin("BBBB", "Broken", {{"Broken.kvs", "kvs", "application/x-kvs", 1},
+                                            {"Broken.sbs", "", "application/x-sbs", 1}});
+  broken.tags = {"red"};
+  EXPECT_EQ(ErrorOf([&] { db.PutSkin(broken); }),
+            "SkinDatabaseMapper: unable to put skin \"Broken\"\nSkinDatabaseMapper: invalid component \"Broken.sbs\"");
+  EXPECT_EQ(db.Count(), 0);
+  EXPECT_EQ(db.GetConnection().execute_int("SELECT COUNT(*) FROM Guids"), 0);
+  EXPECT_EQ(db.GetConnection().execute_int("SELECT COUNT(*) FROM Components"), 0);
+  EXPECT_EQ(ErrorOf([&] { db.GetSkin("BBBB"); }), "SkinDatabaseMapper: unable to get skin \"BBBB\"");
+  EXPECT_EQ(ErrorOf([&] { db.GetSkinId("BBBB"); }), "nothing to read");
+}
+
+TEST_F(SkinDatabaseMapperTest, TagsAreExactWhileSearchIgnoresCase) {
+  db.PutSkin(Tagged("G1", "One", {"Blue"}));
+  EXPECT_TRUE(db.HasTag("G1", "Blue"));
+  EXPECT_FALSE(db.HasTag("G1", "blue"));
+  EXPECT_EQ(db.CountByTags({"blue"}), 1);
+
+  db.AddTag("G1", "shiny");
+  db.AddTag("G1", "shiny");
+  EXPECT_TRUE(db.HasTag("G1", "shiny"));
+  EXPECT_EQ(db.GetConnection().execute_int("SELECT COUNT(*) FROM SkinsTags"), 2);
+  db.RemoveTag("G1", "no such tag");
+  db.RemoveTag("G1", "shiny");
+  EXPECT_FALSE(db.HasTag("G1", "shiny"));
+  EXPECT_EQ(ErrorOf([&] { db.AddTag("unknown", "x"); }), "nothing to read");
+}
+
+TEST_F(SkinDatabaseMapperTest, SearchesByEveryTagAndPages) {
+  db.PutSkin(Tagged("G1", "One", {"light blue", "shiny"}));
+  db.PutSkin(Tagged("G2", "Two", {"BLUE"}));
+  db.PutSkin(Tagged("G3", "Three", {"Blueish", "Shiny metal"}));
+  db.PutSkin(Tagged("G4", "Four", {"red"}));
+  db.PutSkin(Tagged("G5", "Five", {"red", "shiny"}));
+
+  auto names = [](const std::vector<Skin>& skins) {
+    std::set<std::string> out;
+    for (const Skin& s : skins) out.insert(s.name);
+    return out;
+  };
+  std::vector<Skin> found;
+  db.FindByTags(found, {"blue", "shiny"}, 0, 0);
+  EXPECT_EQ(names(found), (std::set<std::string>{"One", "Three"}));
+  EXPECT_EQ(db.CountByTags({"blue", "shiny"}), 2);
+  EXPECT_EQ(db.CountByTags({}), 5);
+
+  db.FindByTags(found, {}, 0, 0);
+  ASSERT_EQ(found.size(), 5u);
+  std::vector<Skin> page;
+  db.FindByTags(page, {}, 2, 2);
+  ASSERT_EQ(page.size(), 2u);
+  EXPECT_EQ(page[0].name, found[2].name);
+  EXPECT_EQ(page[1].name, found[3].name);
+
+  // Search text never breaks out of the statement's quoted text.
+  EXPECT_EQ(db.CountByTags({"\" OR 1=1 --"}), 0);
+  db.FindByTags(found, {"x\"y"}, 0, 0);
+  EXPECT_TRUE(found.empty());
+}
+
+TEST_F(SkinDatabaseMapperTest, FindsGuidsByComponentNames) {
+  db.PutSkin(MakeSkin("G1", "Bar", {{"Hor_Bar.sbs", "s", "application/x-sbs", 1}}));
+  db.GetConnection().execute("INSERT INTO KnownSchemes (kvs, guid) VALUES ('Known.kvs', 'K1')");
+  EXPECT_EQ(db.FindGuidByComponent("hor_bar.SBS"), "G1");
+  EXPECT_EQ(db.FindGuidByComponent("Known.kvs"), "");
+  EXPECT_EQ(db.FindGuidByComponentOrKnownScheme("known.kvs"), "K1");
+  EXPECT_EQ(db.FindGuidByComponentOrKnownScheme("none.kvs"), "");
+  EXPECT_TRUE(db.GetKnownSchemeTags("Known.kvs").empty());
+  EXPECT_FALSE(db.Has(""));
+}
+
+TEST_F(SkinDatabaseMapperTest, EachThreadHasItsOwnConnection) {
+  sqlite3x::sqlite3_connection* mine = &db.GetConnection();
+  EXPECT_EQ(&db.GetConnection(), mine);
+  sqlite3x::sqlite3_connection* theirs = nullptr;
+  int count = -1;
+  std::thread([&] {
+    theirs = &db.GetConnection();
+    db.PutSkin(Tagged("T1", "FromThread", {}));
+    count = db.Count();
+  }).join();
+  EXPECT_NE(theirs, mine);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(db.Count(), 1);
+}
+
+}  // namespace
