@@ -15,7 +15,7 @@
 #include "generator/GeneratorUtilities.h"
 #include "generator/OutputCreator.h"
 #include "platform/text/NoCase.h"
-#include "platform/text/Utf8Conversion.h"
+#include "platform/text/CodePage.h"
 #include "platform/xml/XmlDocument.h"
 
 using platform::text::EqualsNoCase;

@@ -49,6 +49,15 @@ void Convert(iconv_t cd, std::string_view in, std::string& out, Skip skip) {
   }
 }
 
+// The length of the UTF-8 sequence that starts with `lead`; 1 for a byte
+// that cannot start one, so that a refused byte is skipped on its own.
+std::size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead < 0xF8) return 4;
+  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
 unsigned Utf16Unit(const char* p) { return static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8; }
 
 }  // namespace
@@ -137,7 +146,7 @@ std::u16string FromCp1252(std::string_view bytes) {
 }
 
 // Strict UTF-8 decoding; each byte of a malformed sequence becomes U+FFFD.
-std::u16string FromUtf8(std::string_view bytes) {
+std::u16string Utf8ToUtf16(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   std::size_t i = 0;
@@ -215,7 +224,7 @@ std::optional<std::u16string> FromIconv(std::string_view bytes, unsigned codePag
 
 std::optional<std::u16string> ToUtf16(std::string_view bytes, unsigned codePage) {
   if (codePage == 0 || codePage == 1252) return FromCp1252(bytes);
-  if (codePage == 65001) return FromUtf8(bytes);
+  if (codePage == 65001) return Utf8ToUtf16(bytes);
   return FromIconv(bytes, codePage);
 }
 
@@ -246,6 +255,33 @@ std::string Utf16ToUtf8(std::u16string_view text) {
       out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
   }
+  return out;
+}
+
+std::string FromUtf8(std::string_view utf8, unsigned codePage) {
+  if (codePage == 0) codePage = kDefaultCodePage;
+  if (codePage == 65001) return std::string(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  iconv_t cd = ::iconv_open(IconvName(codePage).c_str(), "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    // Unknown code page: keep ASCII, one mark per character beyond it.
+    for (std::size_t i = 0; i < utf8.size();) {
+      const auto c = static_cast<unsigned char>(utf8[i]);
+      out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+      i += c < 0x80 ? 1 : Utf8SequenceLength(c);
+    }
+    return out;
+  }
+  // A character the code page lacks, a malformed or a cut-off sequence: one
+  // mark, then go on after it.
+  Convert(cd, utf8, out, [](const char* p, std::size_t left, int) {
+    std::size_t skip = 1;
+    const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(*p));
+    while (skip < length && skip < left && (static_cast<unsigned char>(p[skip]) & 0xC0) == 0x80) ++skip;
+    return skip;
+  });
+  ::iconv_close(cd);
   return out;
 }
 

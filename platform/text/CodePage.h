@@ -31,4 +31,10 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // never throws.
 std::string FromUtf16Le(std::string_view utf16, unsigned codePage = kDefaultCodePage);
 
+// `utf8` as bytes of code page `codePage` (0 means 1252; 65001 keeps the
+// text as it is): the way in for text that arrives as UTF-8 (XML files) and
+// is kept in the document's code page. Characters the code page lacks and
+// malformed sequences become '?'; never throws.
+std::string FromUtf8(std::string_view utf8, unsigned codePage = kDefaultCodePage);
+
 }  // namespace platform::text
