@@ -107,6 +107,11 @@ bool Process::GetExitCode(int& code) {
   return true;
 }
 
+bool Process::Running() {
+  int code = 0;
+  return GetExitCode(code) && !reaped_;
+}
+
 void Process::Terminate() {
   if (pid_ <= 0 || reaped_) return;
   ::kill(-pid_, SIGKILL);

@@ -39,6 +39,9 @@ class Process {
   // signal number for a child ended by a signal. False when no child is held
   // or its state cannot be read.
   bool GetExitCode(int& code);
+  // True while the child runs; false once it has ended (its exit code is
+  // then kept for GetExitCode) or when no child is held.
+  bool Running();
   // Kills the child and reaps it; its exit code becomes kTerminatedExitCode.
   void Terminate();
 

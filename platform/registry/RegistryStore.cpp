@@ -323,6 +323,19 @@ Status Modify(Root root, Change change) {
   return status;
 }
 
+// Keys below `path` follow it directly in the folded order, because they all
+// begin with `path` and a backslash.
+template <typename Map>
+auto SubtreeEnd(Map& keys, const std::string& path) {
+  const std::string prefix = path + "\\";
+  auto it = keys.lower_bound(prefix);
+  while (it != keys.end() && it->first.size() > prefix.size() &&
+         EqualsNoCase(std::string_view(it->first).substr(0, prefix.size()), prefix)) {
+    ++it;
+  }
+  return it;
+}
+
 }  // namespace
 
 std::optional<Root> RootFromName(std::string_view name) {
@@ -406,6 +419,51 @@ Status SetValue(Root root, const std::vector<std::string>& subKey, std::string_v
     changed = true;
     return Status::Ok;
   });
+}
+
+Status DeleteValue(Root root, const std::vector<std::string>& subKey, std::string_view name) {
+  const std::string path = JoinKey(subKey);
+  return Modify(root, [&](Keys& keys, bool& changed) {
+    const auto key = keys.find(path);
+    if (key == keys.end()) return Status::NotFound;
+    const auto value = key->second.find(name);
+    if (value == key->second.end()) return Status::NotFound;
+    key->second.erase(value);
+    changed = true;
+    return Status::Ok;
+  });
+}
+
+Status DeleteKey(Root root, const std::vector<std::string>& subKey) {
+  if (subKey.empty()) return Status::AccessDenied;
+  const std::string path = JoinKey(subKey);
+  return Modify(root, [&](Keys& keys, bool& changed) {
+    const auto key = keys.find(path);
+    if (key == keys.end()) return Status::NotFound;
+    keys.erase(keys.lower_bound(path + "\\"), SubtreeEnd(keys, path));
+    keys.erase(key);
+    changed = true;
+    return Status::Ok;
+  });
+}
+
+Status ListTree(Root root, const std::vector<std::string>& subKey, std::vector<KeyListing>& out) {
+  out.clear();
+  Keys keys;
+  const Status status = Load(root, keys);
+  if (status != Status::Ok) return status;
+  const std::string path = JoinKey(subKey);
+  const auto key = keys.find(path);
+  if (key == keys.end()) return Status::NotFound;
+  auto add = [&](const Keys::value_type& entry) {
+    KeyListing listing{entry.first, {}};
+    for (const auto& value : entry.second) listing.values.emplace_back(value.first, value.second);
+    out.push_back(std::move(listing));
+  };
+  add(*key);
+  const auto end = path.empty() ? keys.end() : SubtreeEnd(keys, path);
+  for (auto it = path.empty() ? std::next(key) : keys.lower_bound(path + "\\"); it != end; ++it) add(*it);
+  return Status::Ok;
 }
 
 ScopedStoreFolder::ScopedStoreFolder(std::filesystem::path folder) {

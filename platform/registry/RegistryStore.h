@@ -60,6 +60,21 @@ Status CreateKey(Root root, const std::vector<std::string>& subKey, bool& create
 Status GetValue(Root root, const std::vector<std::string>& subKey, std::string_view name, Value& out);
 // Writes into an existing key only, as the registry does.
 Status SetValue(Root root, const std::vector<std::string>& subKey, std::string_view name, const Value& value);
+// Removes one value of the key; NotFound when the key or the value is missing.
+Status DeleteValue(Root root, const std::vector<std::string>& subKey, std::string_view name);
+// Removes the key with every key and value below it; NotFound when there is
+// no such key. The root itself cannot be removed (AccessDenied).
+Status DeleteKey(Root root, const std::vector<std::string>& subKey);
+
+// One key of a listing: its path below the root (parts joined by
+// backslashes, as stored) and its values.
+struct KeyListing {
+  std::string path;
+  std::vector<std::pair<std::string, Value>> values;
+};
+// The key and every key below it, parents before children; NotFound when
+// there is no such key.
+Status ListTree(Root root, const std::vector<std::string>& subKey, std::vector<KeyListing>& out);
 
 // Points every root at files in one folder while the object lives (tests and
 // isolated runs); restores the previous location afterwards.

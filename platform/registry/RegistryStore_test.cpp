@@ -66,6 +66,35 @@ TEST(RegistryStoreTest, GarbledFileIsReportedAndNeverOverwritten) {
   }
 }
 
+// A key goes with everything below it, and only that: a sibling whose name
+// begins with the same letters, or sorts between the key and its children,
+// stays.
+TEST(RegistryStoreTest, DeleteKeyRemovesItsSubtreeOnly) {
+  testing::Sandbox sandbox;
+  bool created = false;
+  for (const std::vector<std::string>& key : std::vector<std::vector<std::string>>{
+           {"A", "Key", "Child", "Grandchild"}, {"A", "Key-sibling"}, {"A", "Keyboard"}, {"A", "Other"}}) {
+    ASSERT_EQ(CreateKey(Root::CurrentUser, key, created), Status::Ok);
+  }
+  ASSERT_EQ(SetValue(Root::CurrentUser, {"A", "Key"}, "v", Sz("x")), Status::Ok);
+
+  std::vector<KeyListing> listing;
+  ASSERT_EQ(ListTree(Root::CurrentUser, {"a", "KEY"}, listing), Status::Ok);
+  ASSERT_EQ(listing.size(), 3u);
+  EXPECT_EQ(listing[0].path, "A\\Key");
+  ASSERT_EQ(listing[0].values.size(), 1u);
+  EXPECT_EQ(listing[0].values[0].first, "v");
+  EXPECT_EQ(listing[2].path, "A\\Key\\Child\\Grandchild");
+
+  EXPECT_EQ(DeleteKey(Root::CurrentUser, {"a", "key"}), Status::Ok);
+  EXPECT_EQ(DeleteKey(Root::CurrentUser, {"A", "Key"}), Status::NotFound);
+  EXPECT_EQ(DeleteKey(Root::CurrentUser, {}), Status::AccessDenied);
+  ASSERT_EQ(ListTree(Root::CurrentUser, {"A"}, listing), Status::Ok);
+  std::vector<std::string> paths;
+  for (const KeyListing& key : listing) paths.push_back(key.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"A", "A\\Key-sibling", "A\\Keyboard", "A\\Other"}));
+}
+
 TEST(RegistryStoreTest, UnwritableMachineStoreRefusesWrites) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   testing::Sandbox sandbox;
