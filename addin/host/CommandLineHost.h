@@ -1,0 +1,20 @@
+// The command-line page editor: it registers the add-in module, and loads
+// the registered add-in as the page editor does to click one of its buttons
+// on an HTML page.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace addin::host {
+
+// The module's path and its class id as the registration names them; false
+// when the add-in is not registered.
+bool FindRegisteredModule(std::string& modulePath, std::string& clsid);
+
+// Runs one command; the exit status: 0 when no error was shown, 1 after an
+// error, 2 for a usage error.
+int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace addin::host

@@ -1,0 +1,314 @@
+#include "addin/host/HtmlFileHost.h"
+
+#include <filesystem>
+
+#include "platform/html/HtmlDocument.h"
+#include "platform/text/NoCase.h"
+
+namespace addin::host {
+
+namespace html = platform::html;
+using platform::text::EqualsNoCase;
+
+struct HtmlFileHost::Page {
+  html::Document document;
+  html::Node* active = nullptr;
+  std::optional<html::Document::Position> caret;
+  std::string url;
+  int viewMode = 1;
+  bool changed = false;
+};
+
+namespace {
+
+using PagePtr = std::shared_ptr<HtmlFileHost::Page>;
+
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(path.empty() ? "." : path, ec);
+  return (ec ? std::filesystem::path(path) : p.lexically_normal()).string();
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+class FileCollection final : public HtmlElementCollection {
+ public:
+  FileCollection(PagePtr page, std::vector<html::Node*> nodes) : page_(std::move(page)), nodes_(std::move(nodes)) {}
+
+  HResult QueryCollection(std::shared_ptr<HtmlElementCollection>& out) override {
+    return Self<HtmlElementCollection>(out, this);
+  }
+  HResult GetLength(long& out) override {
+    out = static_cast<long>(nodes_.size());
+    return S_OK;
+  }
+  HResult Item(long index, std::shared_ptr<HostObject>& out) override;
+  HResult Tags(const std::string& tagName, std::shared_ptr<HostObject>& out) override {
+    std::vector<html::Node*> matching;
+    for (html::Node* n : nodes_) {
+      if (EqualsNoCase(page_->document.TagName(n), tagName)) matching.push_back(n);
+    }
+    out = std::make_shared<FileCollection>(page_, std::move(matching));
+    return S_OK;
+  }
+
+ private:
+  PagePtr page_;
+  std::vector<html::Node*> nodes_;
+};
+
+class FileElement final : public HtmlElement {
+ public:
+  FileElement(PagePtr page, html::Node* node) : page_(std::move(page)), node_(node) {}
+
+  html::Node* Node() const { return node_; }
+
+  HResult QueryElement(std::shared_ptr<HtmlElement>& out) override { return Self<HtmlElement>(out, this); }
+  // Upper case, as a browser's document object model gives tag names.
+  HResult GetTagName(std::string& out) override {
+    out = platform::text::ToUpperAscii(page_->document.TagName(node_));
+    return S_OK;
+  }
+  HResult GetAttribute(const std::string& name, int /*flags*/, std::optional<std::string>& out) override {
+    out = page_->document.Attribute(node_, name);
+    return S_OK;
+  }
+  HResult Contains(const std::shared_ptr<HtmlElement>& other, bool& out) override {
+    const auto* element = dynamic_cast<const FileElement*>(other.get());
+    out = element != nullptr && page_->document.Contains(node_, element->node_);
+    return S_OK;
+  }
+  HResult GetChildren(std::shared_ptr<HostObject>& out) override {
+    out = std::make_shared<FileCollection>(page_, page_->document.Children(node_));
+    return S_OK;
+  }
+  HResult GetAll(std::shared_ptr<HostObject>& out) override {
+    out = std::make_shared<FileCollection>(page_, page_->document.Descendants(node_));
+    return S_OK;
+  }
+  HResult PutOuterHtml(const std::string& text) override {
+    try {
+      page_->document.Replace(node_, text);
+    } catch (const html::Error&) {
+      return E_FAIL;
+    }
+    page_->changed = true;
+    return S_OK;
+  }
+
+ private:
+  PagePtr page_;
+  html::Node* node_;
+};
+
+HResult FileCollection::Item(long index, std::shared_ptr<HostObject>& out) {
+  out.reset();
+  if (index < 0 || static_cast<std::size_t>(index) >= nodes_.size()) return E_INVALIDARG;
+  out = std::make_shared<FileElement>(page_, nodes_[static_cast<std::size_t>(index)]);
+  return S_OK;
+}
+
+// Pastes at the caret, else at the end of the active element, else at the
+// end of the body.
+class FileRange final : public HtmlTextRange {
+ public:
+  explicit FileRange(PagePtr page) : page_(std::move(page)) {}
+
+  HResult QueryTextRange(std::shared_ptr<HtmlTextRange>& out) override { return Self<HtmlTextRange>(out, this); }
+  HResult PasteHtml(const std::string& text) override {
+    html::Document& document = page_->document;
+    html::Document::Position at;
+    if (page_->caret && document.IsValid(*page_->caret)) {
+      at = *page_->caret;
+    } else {
+      at.parent = page_->active != nullptr ? page_->active : document.Body();
+    }
+    try {
+      document.Insert(at, text);
+    } catch (const html::Error&) {
+      return E_FAIL;
+    }
+    page_->changed = true;
+    return S_OK;
+  }
+
+ private:
+  PagePtr page_;
+};
+
+class FileSelection final : public HtmlSelection {
+ public:
+  explicit FileSelection(PagePtr page) : page_(std::move(page)) {}
+
+  HResult QuerySelection(std::shared_ptr<HtmlSelection>& out) override { return Self<HtmlSelection>(out, this); }
+  HResult CreateRange(std::shared_ptr<HostObject>& out) override {
+    out = std::make_shared<FileRange>(page_);
+    return S_OK;
+  }
+
+ private:
+  PagePtr page_;
+};
+
+// Late binding by name, names compared without regard to case.
+HResult IdOf(const std::vector<const char*>& names, const std::string& name, DispId& id) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (EqualsNoCase(names[i], name)) {
+      id = static_cast<DispId>(i + 1);
+      return S_OK;
+    }
+  }
+  return static_cast<HResult>(0x80020006u);  // unknown name
+}
+
+class FileDocument final : public PageDocument, public Dispatch {
+ public:
+  explicit FileDocument(PagePtr page) : page_(std::move(page)) {}
+
+  HResult QueryPageDocument(std::shared_ptr<PageDocument>& out) override { return Self<PageDocument>(out, this); }
+  HResult QueryDispatch(std::shared_ptr<Dispatch>& out) override { return Self<Dispatch>(out, this); }
+  HResult GetIdOfName(const std::string& name, DispId& id) override {
+    return IdOf({"activeElement", "selection", "body", "URL"}, name, id);
+  }
+  HResult GetProperty(DispId id, Variant& value) override {
+    value = Variant();
+    switch (id) {
+      case 1:
+        if (page_->active != nullptr) value.object = std::make_shared<FileElement>(page_, page_->active);
+        return S_OK;
+      case 2:
+        value.object = std::make_shared<FileSelection>(page_);
+        return S_OK;
+      case 3:
+        value.object = std::make_shared<FileElement>(page_, page_->document.Body());
+        return S_OK;
+      case 4:
+        value.text = page_->url;
+        return S_OK;
+      default:
+        return static_cast<HResult>(0x80020003u);  // no such member
+    }
+  }
+
+ private:
+  PagePtr page_;
+};
+
+class FilePageWindow final : public PageWindow, public Dispatch {
+ public:
+  explicit FilePageWindow(PagePtr page) : page_(std::move(page)) {}
+
+  HResult QueryDispatch(std::shared_ptr<Dispatch>& out) override { return Self<Dispatch>(out, this); }
+  HResult GetViewMode(int& out) override {
+    out = page_->viewMode;
+    return S_OK;
+  }
+  HResult GetIdOfName(const std::string& name, DispId& id) override { return IdOf({"ActiveDocument"}, name, id); }
+  HResult GetProperty(DispId id, Variant& value) override {
+    value = Variant();
+    if (id != 1) return static_cast<HResult>(0x80020003u);
+    value.object = std::make_shared<FileDocument>(page_);
+    return S_OK;
+  }
+
+ private:
+  PagePtr page_;
+};
+
+class FileWeb final : public Web {
+ public:
+  explicit FileWeb(std::string folder) : folder_(std::move(folder)) {}
+  HResult GetUrl(std::string& out) override {
+    out = folder_;
+    return S_OK;
+  }
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace
+
+class HtmlFileHost::FileApplication final : public addin::Application {
+ public:
+  FileApplication(HtmlFileHost& host) : host_(host) {}
+
+  HResult QueryApplication(std::shared_ptr<addin::Application>& out) override {
+    return Self<addin::Application>(out, this);
+  }
+  HResult GetCommandBars(std::shared_ptr<CommandBars>& out) override {
+    out = host_.bars_;
+    return S_OK;
+  }
+  HResult GetActiveWeb(std::shared_ptr<Web>& out) override {
+    out = std::make_shared<FileWeb>(host_.webFolder_);
+    return S_OK;
+  }
+  HResult GetActivePageWindow(std::shared_ptr<PageWindow>& out) override {
+    out.reset();
+    if (host_.page_ != nullptr) out = std::make_shared<FilePageWindow>(host_.page_);
+    return S_OK;
+  }
+
+ private:
+  HtmlFileHost& host_;
+};
+
+HtmlFileHost::HtmlFileHost(const std::string& webFolder)
+    : bars_(std::make_shared<CommandBarSet>()),
+      application_(std::make_shared<FileApplication>(*this)),
+      webFolder_(WithoutTrailingSlash(Absolute(webFolder))) {}
+
+HtmlFileHost::~HtmlFileHost() { Close(); }
+
+void HtmlFileHost::OpenPage(const std::string& path, const std::string& bytes, const PageOptions& options) {
+  const std::string absolute = Absolute(path);
+  std::optional<html::Document> document;
+  try {
+    document.emplace(html::Document::Parse(bytes, absolute));
+  } catch (const html::Error& e) {
+    throw Error(e.what());
+  }
+  auto page = std::make_shared<Page>(Page{std::move(*document), nullptr, std::nullopt, "file://" + absolute,
+                                          options.viewMode, false});
+  page->caret = page->document.TakeComment("caret");
+  // A caret outside the body (in the head, say) is no place for a menu.
+  if (page->caret && !page->document.Contains(page->document.Body(), page->caret->parent)) page->caret.reset();
+  if (options.viewMode == 1) {
+    if (!options.activeXPath.empty()) {
+      std::vector<html::Node*> selected;
+      try {
+        selected = page->document.Select(options.activeXPath);
+      } catch (const html::Error& e) {
+        throw Error(e.what());
+      }
+      if (selected.empty()) throw Error("the XPath expression \"" + options.activeXPath + "\" selects no element");
+      page->active = selected.front();
+    } else if (page->caret) {
+      page->active = page->caret->parent;
+    } else {
+      page->active = page->document.Body();
+    }
+  }
+  const std::string web = options.webFolder.empty() ? std::filesystem::path(absolute).parent_path().string()
+                                                    : Absolute(options.webFolder);
+  webFolder_ = WithoutTrailingSlash(web);
+  page_ = std::move(page);
+}
+
+std::shared_ptr<HostObject> HtmlFileHost::Application() const { return application_; }
+
+bool HtmlFileHost::Changed() const { return page_ != nullptr && page_->changed; }
+
+std::string HtmlFileHost::Serialize() const { return page_ != nullptr ? page_->document.Serialize() : std::string(); }
+
+void HtmlFileHost::Close() {
+  bars_->Clear();
+  page_.reset();
+}
+
+}  // namespace addin::host
+
