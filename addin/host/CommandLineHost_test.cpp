@@ -13,7 +13,7 @@
 #include "addin/MenuCode.h"
 #include "addin/testing/FakeDesigner.h"
 #include "platform/fs/Files.h"
-#include "platform/html/HtmlDocument.h"
+#include "platform/xml/HtmlPage.h"
 #include "platform/process/ChildProcess.h"
 
 namespace addin {
@@ -188,7 +188,7 @@ TEST_F(CommandLineHostTest, InsertEditAndRemoveAMenuInAPageFile) {
   EXPECT_EQ(testing::FakeDesignerArguments(designer), "--ini=" + (sandbox.temp() / "temp.ini").string() + "\n");
   EXPECT_TRUE(fs::exists(site / "menu-files" / "menu1_m1_scr.js"));
   {
-    platform::html::Document doc = platform::html::Document::Parse(Read(page), "page");
+    platform::xml::HtmlPage doc = platform::xml::HtmlPage::Parse(Read(page), "page");
     const auto menus = doc.Select("//div[@id='nav']/div");
     ASSERT_EQ(menus.size(), 1u) << Read(page);
     EXPECT_EQ(doc.Attribute(menus[0], "id").value_or(""), MakeMenuId(1, "/m/first.tws"));
@@ -202,7 +202,7 @@ TEST_F(CommandLineHostTest, InsertEditAndRemoveAMenuInAPageFile) {
   EXPECT_EQ(testing::FakeDesignerArguments(designer),
             "--ini=" + (sandbox.temp() / "temp.ini").string() + "\n/m/first.tws\n");
   {
-    platform::html::Document doc = platform::html::Document::Parse(Read(page), "page");
+    platform::xml::HtmlPage doc = platform::xml::HtmlPage::Parse(Read(page), "page");
     const auto menus = doc.Select("//div[@id='nav']/div[b]");
     ASSERT_EQ(menus.size(), 1u) << Read(page);
     EXPECT_EQ(doc.Attribute(menus[0], "id").value_or(""), MakeMenuId(1, "/m/second.tws"));
@@ -216,7 +216,7 @@ TEST_F(CommandLineHostTest, InsertEditAndRemoveAMenuInAPageFile) {
   EXPECT_EQ(Read(page), edited);
   run = Skellbridge(PageArgs("remove", {"--active", "//div/b", "--yes"}));
   ASSERT_EQ(run.code, 0) << run.err;
-  platform::html::Document doc = platform::html::Document::Parse(Read(page), "page");
+  platform::xml::HtmlPage doc = platform::xml::HtmlPage::Parse(Read(page), "page");
   EXPECT_TRUE(doc.Select("//div[@id='nav']/*").empty()) << Read(page);
   EXPECT_EQ(doc.Select("//h1").size(), 1u);
   EXPECT_FALSE(fs::exists(site / "menu-files" / "menu1_m1_scr.js"));

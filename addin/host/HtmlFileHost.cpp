@@ -2,18 +2,19 @@
 
 #include <filesystem>
 
-#include "platform/html/HtmlDocument.h"
+#include "platform/xml/HtmlPage.h"
 #include "platform/text/NoCase.h"
 
 namespace addin::host {
 
-namespace html = platform::html;
+using platform::xml::HtmlPage;
+using PageNode = HtmlPage::Node;
 using platform::text::EqualsNoCase;
 
 struct HtmlFileHost::Page {
-  html::Document document;
-  html::Node* active = nullptr;
-  std::optional<html::Document::Position> caret;
+  HtmlPage document;
+  PageNode* active = nullptr;
+  std::optional<HtmlPage::Position> caret;
   std::string url;
   int viewMode = 1;
   bool changed = false;
@@ -36,7 +37,7 @@ std::string WithoutTrailingSlash(std::string path) {
 
 class FileCollection final : public HtmlElementCollection {
  public:
-  FileCollection(PagePtr page, std::vector<html::Node*> nodes) : page_(std::move(page)), nodes_(std::move(nodes)) {}
+  FileCollection(PagePtr page, std::vector<PageNode*> nodes) : page_(std::move(page)), nodes_(std::move(nodes)) {}
 
   HResult QueryCollection(std::shared_ptr<HtmlElementCollection>& out) override {
     return Self<HtmlElementCollection>(out, this);
@@ -47,8 +48,8 @@ class FileCollection final : public HtmlElementCollection {
   }
   HResult Item(long index, std::shared_ptr<HostObject>& out) override;
   HResult Tags(const std::string& tagName, std::shared_ptr<HostObject>& out) override {
-    std::vector<html::Node*> matching;
-    for (html::Node* n : nodes_) {
+    std::vector<PageNode*> matching;
+    for (PageNode* n : nodes_) {
       if (EqualsNoCase(page_->document.TagName(n), tagName)) matching.push_back(n);
     }
     out = std::make_shared<FileCollection>(page_, std::move(matching));
@@ -57,14 +58,14 @@ class FileCollection final : public HtmlElementCollection {
 
  private:
   PagePtr page_;
-  std::vector<html::Node*> nodes_;
+  std::vector<PageNode*> nodes_;
 };
 
 class FileElement final : public HtmlElement {
  public:
-  FileElement(PagePtr page, html::Node* node) : page_(std::move(page)), node_(node) {}
+  FileElement(PagePtr page, PageNode* node) : page_(std::move(page)), node_(node) {}
 
-  html::Node* Node() const { return node_; }
+  PageNode* Node() const { return node_; }
 
   HResult QueryElement(std::shared_ptr<HtmlElement>& out) override { return Self<HtmlElement>(out, this); }
   // Upper case, as a browser's document object model gives tag names.
@@ -92,7 +93,7 @@ class FileElement final : public HtmlElement {
   HResult PutOuterHtml(const std::string& text) override {
     try {
       page_->document.Replace(node_, text);
-    } catch (const html::Error&) {
+    } catch (const HtmlPage::Error&) {
       return E_FAIL;
     }
     page_->changed = true;
@@ -101,7 +102,7 @@ class FileElement final : public HtmlElement {
 
  private:
   PagePtr page_;
-  html::Node* node_;
+  PageNode* node_;
 };
 
 HResult FileCollection::Item(long index, std::shared_ptr<HostObject>& out) {
@@ -119,8 +120,8 @@ class FileRange final : public HtmlTextRange {
 
   HResult QueryTextRange(std::shared_ptr<HtmlTextRange>& out) override { return Self<HtmlTextRange>(out, this); }
   HResult PasteHtml(const std::string& text) override {
-    html::Document& document = page_->document;
-    html::Document::Position at;
+    HtmlPage& document = page_->document;
+    HtmlPage::Position at;
     if (page_->caret && document.IsValid(*page_->caret)) {
       at = *page_->caret;
     } else {
@@ -128,7 +129,7 @@ class FileRange final : public HtmlTextRange {
     }
     try {
       document.Insert(at, text);
-    } catch (const html::Error&) {
+    } catch (const HtmlPage::Error&) {
       return E_FAIL;
     }
     page_->changed = true;
@@ -266,10 +267,10 @@ HtmlFileHost::~HtmlFileHost() { Close(); }
 
 void HtmlFileHost::OpenPage(const std::string& path, const std::string& bytes, const PageOptions& options) {
   const std::string absolute = Absolute(path);
-  std::optional<html::Document> document;
+  std::optional<HtmlPage> document;
   try {
-    document.emplace(html::Document::Parse(bytes, absolute));
-  } catch (const html::Error& e) {
+    document.emplace(HtmlPage::Parse(bytes, absolute));
+  } catch (const HtmlPage::Error& e) {
     throw Error(e.what());
   }
   auto page = std::make_shared<Page>(Page{std::move(*document), nullptr, std::nullopt, "file://" + absolute,
@@ -279,10 +280,10 @@ void HtmlFileHost::OpenPage(const std::string& path, const std::string& bytes, c
   if (page->caret && !page->document.Contains(page->document.Body(), page->caret->parent)) page->caret.reset();
   if (options.viewMode == 1) {
     if (!options.activeXPath.empty()) {
-      std::vector<html::Node*> selected;
+      std::vector<PageNode*> selected;
       try {
         selected = page->document.Select(options.activeXPath);
-      } catch (const html::Error& e) {
+      } catch (const HtmlPage::Error& e) {
         throw Error(e.what());
       }
       if (selected.empty()) throw Error("the XPath expression \"" + options.activeXPath + "\" selects no element");

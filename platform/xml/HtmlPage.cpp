@@ -1,4 +1,4 @@
-#include "platform/html/HtmlDocument.h"
+#include "platform/xml/HtmlPage.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
@@ -9,8 +9,11 @@
 
 #include "platform/text/NoCase.h"
 
-namespace platform::html {
+namespace platform::xml {
 namespace {
+
+using Node = HtmlPage::Node;
+constexpr std::size_t kMaxPageBytes = HtmlPage::kMaxPageBytes;
 
 // Blanks are kept (they are part of the page); no default document type is
 // added to a page that has none.
@@ -48,7 +51,7 @@ xmlNodePtr NextInOrder(xmlNodePtr node, const xmlNode* root) {
 
 }  // namespace
 
-struct Document::Impl {
+struct HtmlPage::Impl {
   htmlDocPtr doc = nullptr;
   // Nodes taken out by Replace; freed with the document so that handles to
   // them never dangle.
@@ -96,12 +99,12 @@ struct Document::Impl {
   }
 };
 
-Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Document::Document(Document&& other) noexcept = default;
-Document& Document::operator=(Document&& other) noexcept = default;
-Document::~Document() = default;
+HtmlPage::HtmlPage(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+HtmlPage::HtmlPage(HtmlPage&& other) noexcept = default;
+HtmlPage& HtmlPage::operator=(HtmlPage&& other) noexcept = default;
+HtmlPage::~HtmlPage() = default;
 
-Document Document::Parse(std::string_view bytes, const std::string& url) {
+HtmlPage HtmlPage::Parse(std::string_view bytes, const std::string& url) {
   if (bytes.size() > kMaxPageBytes) throw Error("the page \"" + url + "\" is too large");
   auto impl = std::make_unique<Impl>();
   impl->doc = ParseBytes(bytes, url.c_str(), nullptr);
@@ -111,10 +114,10 @@ Document Document::Parse(std::string_view bytes, const std::string& url) {
     impl->doc = htmlNewDocNoDtD(nullptr, nullptr);
   }
   if (impl->doc == nullptr) throw Error("the page \"" + url + "\" cannot be parsed");
-  return Document(std::move(impl));
+  return HtmlPage(std::move(impl));
 }
 
-std::string Document::Serialize() const {
+std::string HtmlPage::Serialize() const {
   xmlChar* mem = nullptr;
   int size = 0;
   htmlDocDumpMemoryFormat(impl_->doc, &mem, &size, 0);
@@ -124,7 +127,7 @@ std::string Document::Serialize() const {
   return out;
 }
 
-Node* Document::Body() {
+Node* HtmlPage::Body() {
   xmlNodePtr root = xmlDocGetRootElement(impl_->doc);
   if (root == nullptr) {
     root = xmlNewDocNode(impl_->doc, nullptr, reinterpret_cast<const xmlChar*>("html"), nullptr);
@@ -138,12 +141,12 @@ Node* Document::Body() {
   return N(body);
 }
 
-std::string Document::TagName(const Node* element) const {
+std::string HtmlPage::TagName(const Node* element) const {
   const xmlNode* n = X(element);
   return n != nullptr && n->name != nullptr ? std::string(Chars(n->name)) : std::string();
 }
 
-std::optional<std::string> Document::Attribute(const Node* element, std::string_view name) const {
+std::optional<std::string> HtmlPage::Attribute(const Node* element, std::string_view name) const {
   const xmlNode* n = X(element);
   if (n == nullptr || n->type != XML_ELEMENT_NODE) return std::nullopt;
   for (const xmlAttr* a = n->properties; a != nullptr; a = a->next) {
@@ -156,7 +159,7 @@ std::optional<std::string> Document::Attribute(const Node* element, std::string_
   return std::nullopt;
 }
 
-std::vector<Node*> Document::Children(const Node* element) const {
+std::vector<Node*> HtmlPage::Children(const Node* element) const {
   std::vector<Node*> out;
   const xmlNode* n = X(element);
   for (xmlNodePtr c = n != nullptr ? n->children : nullptr; c != nullptr; c = c->next) {
@@ -165,7 +168,7 @@ std::vector<Node*> Document::Children(const Node* element) const {
   return out;
 }
 
-std::vector<Node*> Document::Descendants(const Node* element) const {
+std::vector<Node*> HtmlPage::Descendants(const Node* element) const {
   std::vector<Node*> out;
   const xmlNode* root = X(element);
   if (root == nullptr || root->children == nullptr) return out;
@@ -175,14 +178,14 @@ std::vector<Node*> Document::Descendants(const Node* element) const {
   return out;
 }
 
-bool Document::Contains(const Node* ancestor, const Node* node) const {
+bool HtmlPage::Contains(const Node* ancestor, const Node* node) const {
   for (const xmlNode* n = X(node); n != nullptr; n = n->parent) {
     if (n == X(ancestor)) return true;
   }
   return false;
 }
 
-std::vector<Node*> Document::Select(const std::string& xpath) const {
+std::vector<Node*> HtmlPage::Select(const std::string& xpath) const {
   xmlXPathContextPtr context = xmlXPathNewContext(impl_->doc);
   if (context == nullptr) throw Error("out of memory");
   xmlXPathObjectPtr result = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(xpath.c_str()), context);
@@ -199,7 +202,7 @@ std::vector<Node*> Document::Select(const std::string& xpath) const {
   return out;
 }
 
-std::optional<Document::Position> Document::TakeComment(std::string_view text) {
+std::optional<HtmlPage::Position> HtmlPage::TakeComment(std::string_view text) {
   xmlNodePtr top = reinterpret_cast<xmlNodePtr>(impl_->doc);
   for (xmlNodePtr n = top->children; n != nullptr; n = NextInOrder(n, top)) {
     if (n->type != XML_COMMENT_NODE || n->content == nullptr) continue;
@@ -212,18 +215,18 @@ std::optional<Document::Position> Document::TakeComment(std::string_view text) {
   return std::nullopt;
 }
 
-bool Document::IsValid(const Position& at) const {
+bool HtmlPage::IsValid(const Position& at) const {
   if (at.parent == nullptr) return false;
   if (!Contains(N(reinterpret_cast<xmlNodePtr>(impl_->doc)), at.parent)) return false;
   return at.before == nullptr || X(at.before)->parent == X(at.parent);
 }
 
-void Document::Insert(const Position& at, std::string_view html) {
+void HtmlPage::Insert(const Position& at, std::string_view html) {
   if (!IsValid(at)) throw Error("the place to insert at is no longer in the page");
   impl_->InsertNodes(impl_->ParseFragment(html), X(at.parent), X(at.before));
 }
 
-void Document::Replace(Node* element, std::string_view html) {
+void HtmlPage::Replace(Node* element, std::string_view html) {
   xmlNodePtr old = X(element);
   if (old == nullptr || old->parent == nullptr) throw Error("the element is no longer in the page");
   impl_->InsertNodes(impl_->ParseFragment(html), old->parent, old);
@@ -231,4 +234,4 @@ void Document::Replace(Node* element, std::string_view html) {
   impl_->removed.push_back(old);
 }
 
-}  // namespace platform::html
+}  // namespace platform::xml

@@ -13,21 +13,21 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::html {
+namespace platform::xml {
 
-constexpr std::size_t kMaxPageBytes = 64u << 20;
-
-class Error : public std::runtime_error {
+class HtmlPage {
  public:
-  using std::runtime_error::runtime_error;
-};
+  static constexpr std::size_t kMaxPageBytes = 64u << 20;
 
-// A node of one Document. Handles stay valid for the document's lifetime,
-// also after the node was taken out of the tree by Replace.
-struct Node;
+  class Error : public std::runtime_error {
+   public:
+    using std::runtime_error::runtime_error;
+  };
 
-class Document {
- public:
+  // A node of one page. Handles stay valid for the page's lifetime, also
+  // after the node was taken out of the tree by Replace.
+  struct Node;
+
   // Where new nodes go: before `before` under `parent`, or at the end of
   // `parent` when `before` is null.
   struct Position {
@@ -37,11 +37,11 @@ class Document {
 
   // Throws Error when the bytes exceed kMaxPageBytes or nothing can be made
   // of them. `url` names the page in errors.
-  static Document Parse(std::string_view bytes, const std::string& url);
+  static HtmlPage Parse(std::string_view bytes, const std::string& url);
 
-  Document(Document&& other) noexcept;
-  Document& operator=(Document&& other) noexcept;
-  ~Document();
+  HtmlPage(HtmlPage&& other) noexcept;
+  HtmlPage& operator=(HtmlPage&& other) noexcept;
+  ~HtmlPage();
 
   // The page as bytes, in the encoding its meta element names (character
   // references for what that encoding cannot hold).
@@ -81,9 +81,9 @@ class Document {
 
  private:
   struct Impl;
-  explicit Document(std::unique_ptr<Impl> impl);
+  explicit HtmlPage(std::unique_ptr<Impl> impl);
 
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace platform::html
+}  // namespace platform::xml

@@ -1,23 +1,25 @@
-#include "platform/html/HtmlDocument.h"
+#include "platform/xml/HtmlPage.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace platform::html {
+namespace platform::xml {
 namespace {
 
-std::vector<std::string> Tags(const Document& doc, const std::vector<Node*>& nodes) {
+using Node = HtmlPage::Node;
+
+std::vector<std::string> Tags(const HtmlPage& doc, const std::vector<Node*>& nodes) {
   std::vector<std::string> out;
   for (const Node* n : nodes) out.push_back(doc.TagName(n));
   return out;
 }
 
-std::string Id(const Document& doc, const Node* n) { return doc.Attribute(n, "id").value_or("-"); }
+std::string Id(const HtmlPage& doc, const Node* n) { return doc.Attribute(n, "id").value_or("-"); }
 
-TEST(HtmlDocumentTest, TreeQueriesFollowDocumentOrder) {
-  Document doc = Document::Parse(
+TEST(HtmlPageTest, TreeQueriesFollowDocumentOrder) {
+  HtmlPage doc = HtmlPage::Parse(
       "<html><body><div ID=a><p>x<b>y</b></p><object id=o><param name=n value=v></object></div>"
       "<div id=b></div></body></html>",
       "page.html");
@@ -32,15 +34,15 @@ TEST(HtmlDocumentTest, TreeQueriesFollowDocumentOrder) {
   EXPECT_TRUE(doc.Contains(b, b));
   EXPECT_FALSE(doc.Contains(divs[1], b));
   EXPECT_FALSE(doc.Attribute(divs[1], "title").has_value());
-  EXPECT_THROW(doc.Select("//*["), Error);
+  EXPECT_THROW(doc.Select("//*["), HtmlPage::Error);
 }
 
 // The caret comment is taken out, and what is inserted there lands where it
 // stood; a replaced element is gone from the page, while its handle stays
 // usable.
-TEST(HtmlDocumentTest, EditsAtTheCaretAndInPlaceOfAnElement) {
-  Document doc = Document::Parse("<html><body><p>one <!--caret-->two</p><div id=old>gone</div></body></html>", "p");
-  const std::optional<Document::Position> caret = doc.TakeComment("caret");
+TEST(HtmlPageTest, EditsAtTheCaretAndInPlaceOfAnElement) {
+  HtmlPage doc = HtmlPage::Parse("<html><body><p>one <!--caret-->two</p><div id=old>gone</div></body></html>", "p");
+  const std::optional<HtmlPage::Position> caret = doc.TakeComment("caret");
   ASSERT_TRUE(caret.has_value());
   EXPECT_FALSE(doc.TakeComment("caret").has_value());
   doc.Insert(*caret, "<span id=new>3</span>");
@@ -49,9 +51,9 @@ TEST(HtmlDocumentTest, EditsAtTheCaretAndInPlaceOfAnElement) {
   doc.Replace(old, "<div id=\"TWSMenu1_QQ\r\nQQ\">\n<a href=\"x.htm\">x</a>\n</div>\n");
   EXPECT_FALSE(doc.Contains(doc.Body(), old));
   EXPECT_EQ(Id(doc, old), "old");
-  EXPECT_THROW(doc.Replace(old, ""), Error);
+  EXPECT_THROW(doc.Replace(old, ""), HtmlPage::Error);
 
-  Document again = Document::Parse(doc.Serialize(), "again");
+  HtmlPage again = HtmlPage::Parse(doc.Serialize(), "again");
   EXPECT_EQ(Tags(again, again.Descendants(again.Body())), (std::vector<std::string>{"p", "span", "div", "a"}));
   const std::string out = again.Serialize();
   EXPECT_NE(out.find("one <span id=\"new\">3</span>two"), std::string::npos) << out;
@@ -60,15 +62,15 @@ TEST(HtmlDocumentTest, EditsAtTheCaretAndInPlaceOfAnElement) {
   EXPECT_EQ(Id(again, again.Select("//div").at(0)), "TWSMenu1_QQ\r\nQQ");
 }
 
-TEST(HtmlDocumentTest, PageWithoutBodyGetsOneAndOversizedPageIsRefused) {
-  Document doc = Document::Parse("", "empty");
+TEST(HtmlPageTest, PageWithoutBodyGetsOneAndOversizedPageIsRefused) {
+  HtmlPage doc = HtmlPage::Parse("", "empty");
   Node* body = doc.Body();
   EXPECT_EQ(doc.TagName(body), "body");
   EXPECT_EQ(doc.Body(), body);
-  doc.Insert(Document::Position{body, nullptr}, "<div>x</div>");
+  doc.Insert(HtmlPage::Position{body, nullptr}, "<div>x</div>");
   EXPECT_EQ(doc.Children(body).size(), 1u);
-  EXPECT_THROW(Document::Parse(std::string(kMaxPageBytes + 1, ' '), "big"), Error);
+  EXPECT_THROW(HtmlPage::Parse(std::string(HtmlPage::kMaxPageBytes + 1, ' '), "big"), HtmlPage::Error);
 }
 
 }  // namespace
-}  // namespace platform::html
+}  // namespace platform::xml
