@@ -10,8 +10,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "addin/ComServer.h"
 #include "addin/MenuCode.h"
 #include "addin/testing/FakeDesigner.h"
+#include "addin/testing/FakeHost.h"
+#include "platform/dl/DynamicLibrary.h"
 #include "platform/fs/Files.h"
 #include "platform/xml/HtmlPage.h"
 #include "platform/process/ChildProcess.h"
@@ -279,6 +282,38 @@ TEST_F(CommandLineHostTest, BarAndHelpWithoutAPage) {
   run = Skellbridge({"help"});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out, (designer.parent_path() / "Help" / "Help.html").string() + "\n");
+}
+
+// The module serves its one class, and may be unloaded only when no object
+// of it lives and no lock holds it.
+TEST(ModuleTest, ServesTheAddinClassAndTellsWhenItCanGo) {
+  platform::dl::DynamicLibrary module(SKELLBRIDGE_MODULE);
+  const auto getClassObject = module.Find<DllGetClassObjectFunction>("DllGetClassObject");
+  const auto canUnloadNow = module.Find<DllCanUnloadNowFunction>("DllCanUnloadNow");
+  ASSERT_NE(getClassObject, nullptr);
+  ASSERT_NE(canUnloadNow, nullptr);
+  EXPECT_NE(module.Find<DllRegisterServerFunction>("DllRegisterServer"), nullptr);
+  EXPECT_NE(module.Find<DllUnregisterServerFunction>("DllUnregisterServer"), nullptr);
+
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(getClassObject("{00000000-1111-2222-3333-444444444444}", kIidIClassFactory, &object),
+            CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(getClassObject(kClsidAddin, kIidIDTExtensibility2, &object), E_NOINTERFACE);
+  ASSERT_EQ(getClassObject("{70dcd97b-eccd-462e-97eb-ee534d57a8eb}", kIidIClassFactory, &object), S_OK);
+  auto& factory = *static_cast<ClassFactory*>(object);
+
+  const auto ui = std::make_shared<testing::FakeUi>();
+  std::shared_ptr<AddinObject> addin;
+  EXPECT_EQ(factory.CreateInstance(kIidIClassFactory, ui, addin), E_NOINTERFACE);
+  EXPECT_EQ(canUnloadNow(), S_OK);
+  ASSERT_EQ(factory.CreateInstance(kIidIDTExtensibility2, ui, addin), S_OK);
+  EXPECT_EQ(canUnloadNow(), S_FALSE);
+  EXPECT_EQ(factory.LockServer(true), S_OK);
+  addin.reset();
+  EXPECT_EQ(canUnloadNow(), S_FALSE);
+  EXPECT_EQ(factory.LockServer(false), S_OK);
+  EXPECT_EQ(canUnloadNow(), S_OK);
 }
 
 }  // namespace
