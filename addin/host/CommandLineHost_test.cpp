@@ -267,6 +267,9 @@ TEST_F(CommandLineHostTest, PageIsSavedOnlyWhenChanged) {
   EXPECT_EQ(Read(page), kPage);
 
   EXPECT_EQ(Skellbridge({"insert", site.string()}).code, 1);  // a folder is no page
+  run = Skellbridge(PageArgs("insert", {"--active", "//table"}));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("the XPath expression \"//table\" selects no element"), std::string::npos) << run.err;
 }
 
 TEST_F(CommandLineHostTest, BarAndHelpWithoutAPage) {

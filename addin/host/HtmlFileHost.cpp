@@ -235,7 +235,7 @@ class FileWeb final : public Web {
 
 class HtmlFileHost::FileApplication final : public addin::Application {
  public:
-  FileApplication(HtmlFileHost& host) : host_(host) {}
+  explicit FileApplication(HtmlFileHost& host) : host_(host) {}
 
   HResult QueryApplication(std::shared_ptr<addin::Application>& out) override {
     return Self<addin::Application>(out, this);
