@@ -23,8 +23,11 @@ constexpr char kUsage[] =
     "and clicks one of the add-in's buttons.\n"
     "\n"
     "Commands:\n"
-    "  register [--module PATH]    register the add-in module (by default\n"
-    "                              Skellbridge.so beside this program)\n"
+    "  register [--module PATH] [--designer PATH]\n"
+    "                              register the add-in module (by default\n"
+    "                              Skellbridge.so beside this program); with\n"
+    "                              --designer, also record the menu designer\n"
+    "                              that the add-in starts\n"
     "  unregister [--module PATH]  remove the add-in's registration\n"
     "  insert PAGE                 insert a menu into PAGE\n"
     "  edit PAGE                   edit the menu at the active element of PAGE\n"
@@ -49,6 +52,7 @@ struct Options {
   std::string command;
   std::string page;
   std::string module;
+  std::string designer;
   std::string output;
   PageOptions pageOptions;
   bool yes = false;
@@ -123,6 +127,8 @@ int Parse(const std::vector<std::string>& arguments, Options& options, std::ostr
     bool ok = true;
     if (registration && a == "--module") {
       ok = value(options.module);
+    } else if (options.command == "register" && a == "--designer") {
+      ok = value(options.designer);
     } else if (pageCommand && a == "--web") {
       ok = value(options.pageOptions.webFolder);
     } else if (pageCommand && a == "--active") {
@@ -151,6 +157,26 @@ std::string DefaultModule() {
   return (folder / "Skellbridge.so").string();
 }
 
+// What an installation of the designer records: where the add-in finds the
+// program that it starts for this page editor.
+int RecordDesigner(const std::string& designer, std::ostream& err) {
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::absolute(designer, ec);
+  if (ec || !std::filesystem::is_regular_file(path, ec)) {
+    err << "Skellbridge: no program stands at \"" << designer << "\"\n";
+    return 1;
+  }
+  try {
+    const RegistryKey key("HKEY_CURRENT_USER\\Software\\Quandor\\Tarnwick\\Plugin\\FrontPage");
+    key.Create();
+    RegistryKey::Value(key, "ProgramPath") = path.lexically_normal().string();
+  } catch (const std::exception& e) {
+    err << "Skellbridge: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 int Register(const Options& options, std::ostream& err) {
   const std::string module = options.module.empty() ? DefaultModule() : options.module;
   try {
@@ -169,7 +195,7 @@ int Register(const Options& options, std::ostream& err) {
     err << "Skellbridge: " << e.what() << "\n";
     return 1;
   }
-  return 0;
+  return options.designer.empty() ? 0 : RecordDesigner(options.designer, err);
 }
 
 void PrintBars(CommandBarSet& bars, std::ostream& out) {

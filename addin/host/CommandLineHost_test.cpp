@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "addin/ComServer.h"
+#include "addin/HandOver.h"
 #include "addin/MenuCode.h"
 #include "addin/testing/FakeDesigner.h"
 #include "addin/testing/FakeHost.h"
@@ -178,6 +179,19 @@ TEST_F(CommandLineHostTest, RegistrationWritesTheAddinsKeysAndRemovesOnlyThose) 
             "HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\FrontPage\\Addins\n"
             "HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\FrontPage\\Addins\\Other.Addin\n");
   EXPECT_EQ(Skellbridge({"unregister"}).code, 0);
+}
+
+// Registering with --designer records the program that the add-in starts,
+// as an installation would; a designer that is not there is refused.
+TEST_F(CommandLineHostTest, RegistrationCanRecordTheDesigner) {
+  reg::DeleteKey(reg::Root::CurrentUser, {"Software"});
+  const Outcome missing = Skellbridge({"register", "--designer", (sandbox.path() / "nowhere").string()});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("no program stands at"), std::string::npos);
+  EXPECT_EQ(GetPlugInProgramPath(kFrontPage), "");
+
+  ASSERT_EQ(Skellbridge({"register", "--designer", designer.string()}).code, 0);
+  EXPECT_EQ(GetPlugInProgramPath(kFrontPage), designer.string());
 }
 
 // Insert at the caret, edit and remove the menu through the module the
