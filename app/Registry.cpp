@@ -1,7 +1,9 @@
 #include "app/Registry.h"
 
+#include <atomic>
 #include <boost/format.hpp>
 #include <filesystem>
+#include <iostream>
 #include <mutex>
 
 #include "document/MenuDocument.h"
@@ -15,6 +17,7 @@
 #include "skins/OutputDriver.h"
 #include "skins/SchemeGallery.h"
 #include "skins/SchemeImporter.h"
+#include "skins/SchemeSnapshotTaker.h"
 #include "skins/SkinApplier.h"
 #include "skins/SkinRepository.h"
 
@@ -23,6 +26,9 @@ namespace {
 std::mutex g_lock;
 std::unique_ptr<Registry> g_instance;
 std::vector<std::string> g_arguments;
+// Set when the program stops: a snapshot still waiting for the GUI thread
+// then gives up.
+std::atomic<bool> g_stopping{false};
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
@@ -42,6 +48,19 @@ class ErrorLines : public GenerationLogSink {
   std::vector<std::string> lines_;
 };
 
+// Snapshots are rendered in a browser, which needs a display; without one
+// skins keep their blank snapshot, and the run says so once.
+SnapshotRendererFactory SnapshotTakers() {
+  return [](SchemeDiskMapper& mapper) -> std::unique_ptr<SnapshotRenderer> {
+    if (SchemeSnapshotTaker::IsAvailable()) {
+      return std::make_unique<SchemeSnapshotTaker>(mapper, [] { return g_stopping.load(); });
+    }
+    static std::once_flag told;
+    std::call_once(told, [] { std::cerr << "No display: skins keep a blank snapshot." << std::endl; });
+    return nullptr;
+  };
+}
+
 }  // namespace
 
 Registry::Exception::Exception(const std::string& text, const std::string& causeText)
@@ -54,7 +73,10 @@ void Registry::SetArguments(std::vector<std::string> arguments) {
 
 Registry& Registry::Instance() {
   std::lock_guard<std::mutex> hold(g_lock);
-  if (!g_instance) g_instance.reset(new Registry(g_arguments));
+  if (!g_instance) {
+    g_stopping = false;
+    g_instance.reset(new Registry(g_arguments));
+  }
   return *g_instance;
 }
 
@@ -65,6 +87,7 @@ void Registry::Stop() {
     instance = std::move(g_instance);
   }
   if (!instance) return;
+  g_stopping = true;
   // The comparison pass stops between two schemes; nothing is deleted while
   // it still runs.
   if (instance->importer_) instance->importer_->Cancel();
@@ -106,7 +129,7 @@ void Registry::InitializeEngine() {
   try {
     repository_ = std::make_unique<SkinRepository>();
     importer_ = std::make_unique<SchemeImporter>(*repository_, OldTwsEnvironment::Instance().GetProgramPath(),
-                                                 GetModuleDirectory());
+                                                 GetModuleDirectory(), SnapshotTakers());
     document_ = std::make_unique<Menu::Document>();
     applier_ = std::make_unique<SkinApplier>(*document_, *repository_);
     outputDriver_ = std::make_unique<OutputDriver>(*document_, *repository_, GetModuleDirectory());

@@ -31,6 +31,10 @@ packages=(
   chromium
   nodejs
   npm
+  libgtk-3-dev
+  libwebkit2gtk-4.1-dev
+  xvfb
+  xauth
 )
 
 # A package counts as present when its command is, whoever installed it: a

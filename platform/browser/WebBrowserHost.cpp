@@ -1,0 +1,469 @@
+#include "platform/browser/WebBrowserHost.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/browser/GuiThread.h"
+
+namespace platform::browser {
+namespace {
+
+const char kCannotCreate[] = "cannot create browser window";
+const char kCannotNavigate[] = "cannot navigate to location";
+const char kContentRectFailed[] = "GetContentRect failed";
+const char kBitmapFailed[] = "GetBitmap failed";
+
+// How long a script or a capture may take before it counts as failed: both
+// run in the browser's own process, which may have died.
+constexpr std::chrono::milliseconds kReplyLimit{10000};
+
+// Pages call window.navigate to ask the host for something ("event:ready");
+// it is not a standard function, so every page gets it before its own scripts.
+const char kNavigateShim[] = "if(!window.navigate)window.navigate=function(u){window.location.href=u;};";
+
+// Local files are shown through a scheme of our own. The file scheme of this
+// WebKit takes a page's type from its content rather than its name, and the
+// generator's pages declare an XHTML document type: they would be parsed as
+// XML, where their scripts cannot write into the page. Served under our
+// scheme, a file's type comes from its name, as in every other browser;
+// owners see file URLs throughout.
+const char kLocalScheme[] = "velliard-file";
+const char kFileScheme[] = "file";
+
+bool HasSchemePrefix(const std::string& uri, const char* scheme) {
+  const std::size_t n = std::strlen(scheme);
+  return uri.size() > n && g_ascii_strncasecmp(uri.c_str(), scheme, n) == 0 && uri[n] == ':';
+}
+
+std::string SwapScheme(const std::string& uri, const char* from, const char* to) {
+  return HasSchemePrefix(uri, from) ? to + uri.substr(std::strlen(from)) : uri;
+}
+
+// What the owner sees of an address the browser reports.
+std::string Shown(const gchar* uri) { return uri ? SwapScheme(uri, kLocalScheme, kFileScheme) : std::string(); }
+
+void ServeLocalFile(WebKitURISchemeRequest* request, gpointer) {
+  gchar* path = g_uri_unescape_string(webkit_uri_scheme_request_get_path(request), nullptr);
+  GFile* file = g_file_new_for_path(path ? path : "");
+  GError* error = nullptr;
+  GFileInputStream* stream = g_file_read(file, nullptr, &error);
+  if (!stream) {
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+  } else {
+    GFileInfo* info = g_file_input_stream_query_info(stream, G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr);
+    const gint64 size = info ? g_file_info_get_size(info) : -1;
+    gboolean uncertain = FALSE;
+    gchar* type = g_content_type_guess(path, nullptr, 0, &uncertain);
+    gchar* mime = type && !uncertain ? g_content_type_get_mime_type(type) : nullptr;
+    // Without a type known from the name the browser looks at the content.
+    webkit_uri_scheme_request_finish(request, G_INPUT_STREAM(stream), size, mime);
+    g_free(mime);
+    g_free(type);
+    if (info) g_object_unref(info);
+    g_object_unref(stream);
+  }
+  g_object_unref(file);
+  g_free(path);
+}
+
+// The offset boxes of the body's child elements, joined: a child starts the
+// result while the result has no positive width, else the result grows to
+// hold it. Answers "x,y,width,height".
+const char kContentRectScript[] =
+    "(function(){"
+    "var c=document.body.children,r=null;"
+    "for(var i=0;i<c.length;i++){"
+    "var e=c[i],x=0,y=0;"
+    "for(var p=e;p;p=p.offsetParent){x+=p.offsetLeft|0;y+=p.offsetTop|0;}"
+    "var w=e.offsetWidth|0,h=e.offsetHeight|0;"
+    "if(!r||r[2]<=0){r=[x,y,w,h];continue;}"
+    "var l=Math.min(r[0],x),t=Math.min(r[1],y);"
+    "r=[l,t,Math.max(r[0]+r[2],x+w)-l,Math.max(r[1]+r[3],y+h)-t];"
+    "}"
+    "return r?r.join(','):'0,0,0,0';"
+    "})()";
+
+// An address with a scheme of at least two letters is a URL; anything else
+// (a drive letter included) is a file path.
+bool HasScheme(const std::string& address) {
+  std::size_t i = 0;
+  while (i < address.size() && (g_ascii_isalnum(address[i]) || address[i] == '+' || address[i] == '-' ||
+                                address[i] == '.')) {
+    ++i;
+  }
+  return i >= 2 && i < address.size() && address[i] == ':' && g_ascii_isalpha(address[0]);
+}
+
+// The URI of `address`, or empty when it makes none.
+std::string ToUri(const std::string& address) {
+  if (address.empty()) return std::string();
+  if (HasScheme(address)) {
+    if (!g_uri_is_valid(address.c_str(), G_URI_FLAGS_NONE, nullptr)) return std::string();
+    return SwapScheme(address, kFileScheme, kLocalScheme);
+  }
+  std::string path = address;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (ec) return std::string();
+  gchar* uri = g_filename_to_uri(absolute.c_str(), nullptr, nullptr);
+  if (!uri) return std::string();
+  const std::string result = SwapScheme(uri, kFileScheme, kLocalScheme);
+  g_free(uri);
+  return result;
+}
+
+// `text` as a JavaScript string literal.
+std::string JsQuote(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (u < 0x20 || c == '<') {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out.push_back(kHex[u >> 4]);
+      out.push_back(kHex[u & 15]);
+    } else {
+      out.push_back(c);
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
+// One reply of the browser's process (a script's value or a capture). The
+// callback owns a reference, so a reply that comes after the wait gave up
+// lands safely.
+struct Reply {
+  bool arrived = false;
+  std::string text;                    // a script's value, as a string
+  cairo_surface_t* surface = nullptr;  // a capture
+  bool failed = false;
+  GCancellable* cancellable = g_cancellable_new();
+
+  ~Reply() {
+    if (surface) cairo_surface_destroy(surface);
+    g_object_unref(cancellable);
+  }
+};
+
+using ReplyHolder = std::shared_ptr<Reply>;
+
+void OnScriptReply(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ReplyHolder> holder(static_cast<ReplyHolder*>(data));
+  Reply& reply = **holder;
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  if (value && jsc_value_is_string(value)) {
+    gchar* text = jsc_value_to_string(value);
+    reply.text = text ? text : "";
+    g_free(text);
+  } else if (!value || !jsc_value_is_undefined(value)) {
+    reply.failed = true;
+  }
+  if (value) g_object_unref(value);
+  if (error) g_error_free(error);
+  reply.arrived = true;
+}
+
+void OnSnapshotReply(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ReplyHolder> holder(static_cast<ReplyHolder*>(data));
+  Reply& reply = **holder;
+  GError* error = nullptr;
+  reply.surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  reply.failed = reply.surface == nullptr;
+  if (error) g_error_free(error);
+  reply.arrived = true;
+}
+
+// Waits for a reply; false when it failed or did not come in time.
+bool AwaitReply(const ReplyHolder& reply) {
+  if (PumpUntil([&reply] { return reply->arrived; }, kReplyLimit) != WaitResult::kDone) {
+    g_cancellable_cancel(reply->cancellable);
+    return false;
+  }
+  return !reply->failed;
+}
+
+bool ParseRect(const std::string& text, Rect& rect) {
+  int* fields[] = {&rect.x, &rect.y, &rect.width, &rect.height};
+  const char* p = text.c_str();
+  for (std::size_t i = 0; i < 4; ++i) {
+    char* end = nullptr;
+    errno = 0;
+    const long long n = std::strtoll(p, &end, 10);
+    if (end == p || errno != 0) return false;
+    *fields[i] = static_cast<int>(
+        std::clamp<long long>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    p = end;
+    if (i < 3) {
+      if (*p != ',') return false;
+      ++p;
+    }
+  }
+  return *p == '\0';
+}
+
+// A notification threw: nothing may cross back into GTK, so it is told here.
+void ReportCallbackError(const char* what) { std::cerr << "WebBrowserHost: " << what << std::endl; }
+
+}  // namespace
+
+struct WebBrowserHost::Native {
+  WebBrowserHost* owner = nullptr;
+  GtkWidget* window = nullptr;  // the off-screen window holding the view
+  WebKitWebView* view = nullptr;
+  int width = 0;
+  int height = 0;
+
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer data) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const gchar* uri = webkit_uri_request_get_uri(request);
+    bool cancel = false;
+    try {
+      static_cast<Native*>(data)->owner->OnBeforeNavigate(Shown(uri), cancel);
+    } catch (const std::exception& e) {
+      ReportCallbackError(e.what());
+    } catch (...) {
+      ReportCallbackError("unknown error");
+    }
+    if (!cancel) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    WebBrowserHost& host = *static_cast<Native*>(data)->owner;
+    host.documentComplete_ = true;
+    try {
+      host.OnDocumentComplete(Shown(webkit_web_view_get_uri(view)));
+    } catch (const std::exception& e) {
+      ReportCallbackError(e.what());
+    } catch (...) {
+      ReportCallbackError("unknown error");
+    }
+  }
+
+  static void OnHistoryChanged(WebKitBackForwardList* list, WebKitBackForwardListItem*, gpointer, gpointer data) {
+    WebBrowserHost& host = *static_cast<Native*>(data)->owner;
+    try {
+      host.OnCommandStateChange(kNavigateBack, webkit_back_forward_list_get_back_item(list) ? kEnabled : 0);
+      host.OnCommandStateChange(kNavigateForward, webkit_back_forward_list_get_forward_item(list) ? kEnabled : 0);
+    } catch (const std::exception& e) {
+      ReportCallbackError(e.what());
+    } catch (...) {
+      ReportCallbackError("unknown error");
+    }
+  }
+
+  // The page's message boxes, context menu and printing are handled by
+  // showing nothing; a confirmation then answers no, a prompt gives nothing.
+  static gboolean Suppress(WebKitWebView*, gpointer, gpointer) { return TRUE; }
+  static gboolean SuppressContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                      gpointer) {
+    return TRUE;
+  }
+  static gboolean RefuseFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer) {
+    webkit_file_chooser_request_cancel(request);
+    return TRUE;
+  }
+};
+
+WebBrowserHost::WebBrowserHost() = default;
+
+WebBrowserHost::~WebBrowserHost() { Destroy(); }
+
+bool WebBrowserHost::IsCreated() const { return native_ != nullptr; }
+
+GtkWidget* WebBrowserHost::GetWidget() const { return native_ ? GTK_WIDGET(native_->view) : nullptr; }
+
+void WebBrowserHost::Create(int width, int height) {
+  Destroy();
+  if (!IsGuiThread()) throw std::runtime_error(std::string(kCannotCreate) + "\nnot on the GUI thread");
+  if (!graphics::IsSaneSize(width, height)) {
+    throw std::runtime_error(std::string(kCannotCreate) + "\ninvalid size " + std::to_string(width) + "x" +
+                             std::to_string(height));
+  }
+  if (!InitializeGui()) throw std::runtime_error(std::string(kCannotCreate) + "\nno display can be opened");
+
+  // The pages are the program's own local files; the helper processes run
+  // unconfined, which also works where a sandbox cannot be set up (as root,
+  // in containers). Switching it off is allowed only before the first one
+  // starts, and it is off unless someone switched it on.
+  WebKitWebContext* context = webkit_web_context_get_default();
+  if (webkit_web_context_get_sandbox_enabled(context)) webkit_web_context_set_sandbox_enabled(context, FALSE);
+  static bool schemeRegistered = false;
+  if (!schemeRegistered) {
+    webkit_web_context_register_uri_scheme(context, kLocalScheme, ServeLocalFile, nullptr, nullptr);
+    // Its pages may use local files, as file pages may.
+    webkit_security_manager_register_uri_scheme_as_local(webkit_web_context_get_security_manager(context),
+                                                         kLocalScheme);
+    schemeRegistered = true;
+  }
+
+  auto native = std::make_unique<Native>();
+  native->owner = this;
+  native->width = width;
+  native->height = height;
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserScript* shim = webkit_user_script_new(kNavigateShim, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, shim);
+  webkit_user_script_unref(shim);
+  GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
+  g_object_unref(content);
+  if (!view) throw std::runtime_error(kCannotCreate);
+  native->view = WEBKIT_WEB_VIEW(view);
+
+  WebKitSettings* settings = webkit_web_view_get_settings(native->view);
+  // Captures must not depend on a GPU, which a virtual display lacks.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+
+  native->window = gtk_offscreen_window_new();
+  if (!native->window) {
+    g_object_ref_sink(view);
+    g_object_unref(view);
+    throw std::runtime_error(kCannotCreate);
+  }
+  gtk_window_set_default_size(GTK_WINDOW(native->window), width, height);
+  gtk_widget_set_size_request(view, width, height);
+  gtk_container_add(GTK_CONTAINER(native->window), view);
+
+  Native* data = native.get();
+  g_signal_connect(view, "decide-policy", G_CALLBACK(Native::OnDecidePolicy), data);
+  g_signal_connect(view, "load-changed", G_CALLBACK(Native::OnLoadChanged), data);
+  g_signal_connect(view, "script-dialog", G_CALLBACK(Native::Suppress), data);
+  g_signal_connect(view, "print", G_CALLBACK(Native::Suppress), data);
+  g_signal_connect(view, "context-menu", G_CALLBACK(Native::SuppressContextMenu), data);
+  g_signal_connect(view, "run-file-chooser", G_CALLBACK(Native::RefuseFileChooser), data);
+  g_signal_connect(webkit_web_view_get_back_forward_list(native->view), "changed",
+                   G_CALLBACK(Native::OnHistoryChanged), data);
+  gtk_widget_show_all(native->window);
+  native_ = std::move(native);
+}
+
+void WebBrowserHost::Destroy() {
+  if (!native_) return;
+  std::unique_ptr<Native> native = std::move(native_);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(native->view), native.get());
+  g_signal_handlers_disconnect_by_data(native->view, native.get());
+  webkit_web_view_stop_loading(native->view);
+  gtk_widget_destroy(native->window);
+  documentComplete_ = false;
+}
+
+void WebBrowserHost::Navigate(const std::string& address, int flags) {
+  const std::string uri = ToUri(address);
+  if (!native_ || uri.empty()) throw std::runtime_error(kCannotNavigate);
+  if (flags & kWait) documentComplete_ = false;
+  const gchar* current = webkit_web_view_get_uri(native_->view);
+  if ((flags & kNoHistory) && current && *current) {
+    // The page itself replaces its history entry with the new one.
+    auto reply = std::make_shared<Reply>();
+    const std::string script = "window.location.replace(" + JsQuote(uri) + ");";
+    webkit_web_view_evaluate_javascript(native_->view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, reply->cancellable, OnScriptReply, new ReplyHolder(reply));
+    if (!AwaitReply(reply)) throw std::runtime_error(kCannotNavigate);
+  } else {
+    webkit_web_view_load_uri(native_->view, uri.c_str());
+  }
+  if (flags & kWait) PumpUntil([this] { return documentComplete_; });
+}
+
+void WebBrowserHost::GoBack() {
+  if (native_) webkit_web_view_go_back(native_->view);
+}
+
+void WebBrowserHost::GoForward() {
+  if (native_) webkit_web_view_go_forward(native_->view);
+}
+
+Rect WebBrowserHost::GetContentRect() {
+  Rect rect;
+  if (!native_) return rect;
+  auto reply = std::make_shared<Reply>();
+  webkit_web_view_evaluate_javascript(native_->view, kContentRectScript, -1, nullptr, nullptr, reply->cancellable,
+                                      OnScriptReply, new ReplyHolder(reply));
+  if (!AwaitReply(reply) || !ParseRect(reply->text, rect)) throw std::runtime_error(kContentRectFailed);
+  return rect;
+}
+
+graphics::Surface WebBrowserHost::GetBitmap(const Rect& crop) {
+  if (!native_) throw std::runtime_error(kBitmapFailed);
+  auto reply = std::make_shared<Reply>();
+  webkit_web_view_get_snapshot(native_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                               reply->cancellable, OnSnapshotReply, new ReplyHolder(reply));
+  if (!AwaitReply(reply)) throw std::runtime_error(kBitmapFailed);
+
+  // The capture drawn into a picture of the host's size, whatever the
+  // surface kind and scale the browser answered with.
+  const int width = native_->width;
+  const int height = native_->height;
+  std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> image(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+  cairo_t* cr = cairo_create(image.get());
+  cairo_set_source_surface(cr, reply->surface, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  const cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(image.get());
+  if (status != CAIRO_STATUS_SUCCESS || cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error(kBitmapFailed);
+  }
+
+  try {
+    graphics::Surface shown(width, height);
+    const unsigned char* data = cairo_image_surface_get_data(image.get());
+    const int stride = cairo_image_surface_get_stride(image.get());
+    for (int y = 0; y < height; ++y) {
+      const auto* from = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      graphics::Argb* to = shown.Row(y);
+      for (int x = 0; x < width; ++x) {
+        // Cairo keeps colours multiplied by alpha; ours are straight.
+        const std::uint32_t p = from[x];
+        const unsigned a = graphics::AlphaOf(p);
+        if (a == 0) {
+          to[x] = 0;
+        } else if (a == 255) {
+          to[x] = p;
+        } else {
+          auto straight = [a](unsigned c) { return std::min(255u, (c * 255 + a / 2) / a); };
+          to[x] = graphics::MakeArgb(a, straight(graphics::RedOf(p)), straight(graphics::GreenOf(p)),
+                                     straight(graphics::BlueOf(p)));
+        }
+      }
+    }
+    if (crop.width <= 0 || crop.height <= 0) return shown;
+    graphics::Surface part(crop.width, crop.height);
+    part.Copy(shown, crop.x, crop.y, crop.width, crop.height, 0, 0);
+    return part;
+  } catch (const graphics::Error&) {
+    throw std::runtime_error(kBitmapFailed);
+  }
+}
+
+}  // namespace platform::browser

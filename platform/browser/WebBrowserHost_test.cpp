@@ -1,0 +1,221 @@
+// Runs on a virtual display: one browser serves every test of this file.
+#include "platform/browser/WebBrowserHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/browser/GuiThread.h"
+#include "platform/fs/Files.h"
+
+namespace platform::browser {
+namespace {
+
+using graphics::Argb;
+using graphics::MakeArgb;
+
+// Records what the browser reports and cancels the ready address.
+class RecordingHost : public WebBrowserHost {
+ public:
+  std::vector<std::string> navigations;
+  std::vector<std::string> completed;
+  int back = -1;
+  int forward = -1;
+  bool ready = false;
+
+ protected:
+  void OnBeforeNavigate(const std::string& url, bool& cancel) override {
+    navigations.push_back(url);
+    if (url == "event:ready") {
+      ready = true;
+      cancel = true;
+    }
+  }
+  void OnCommandStateChange(int command, int enable) override {
+    (command == kNavigateBack ? back : forward) = enable;
+  }
+  void OnDocumentComplete(const std::string& url) override { completed.push_back(url); }
+};
+
+class WebBrowserHostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new fs::TempFolder(fs::TempRoot(), "velliard-browser");
+    host_ = new RecordingHost;
+    host_->Create(640, 480);
+  }
+  static void TearDownTestSuite() {
+    delete host_;
+    delete folder_;
+  }
+  void SetUp() override {
+    host_->navigations.clear();
+    host_->completed.clear();
+    host_->ready = false;
+  }
+
+  // A page in the test folder; `body` goes between the body tags of a page
+  // without margins on a white ground.
+  static std::string Page(const std::string& name, const std::string& body) {
+    const fs::Path path = folder_->path() / name;
+    fs::WriteFileAtomic(path, "<!DOCTYPE html><html><head><style>body{margin:0;background:#fff}</style></head><body>" +
+                                  body + "</body></html>");
+    return path.string();
+  }
+  static std::string Uri(const std::string& path) { return "file://" + path; }
+
+  static RecordingHost& host() { return *host_; }
+
+ private:
+  static fs::TempFolder* folder_;
+  static RecordingHost* host_;
+};
+
+fs::TempFolder* WebBrowserHostTest::folder_ = nullptr;
+RecordingHost* WebBrowserHostTest::host_ = nullptr;
+
+TEST_F(WebBrowserHostTest, WaitingNavigationReturnsWithTheDocumentComplete) {
+  const std::string page = Page("plain.htm", "<p>text</p>");
+  host().Navigate(page, WebBrowserHost::kWait);
+  EXPECT_TRUE(host().IsDocumentComplete());
+  EXPECT_EQ(host().completed, std::vector<std::string>{Uri(page)});
+  EXPECT_EQ(host().navigations, std::vector<std::string>{Uri(page)});
+
+  // A quit request ends the wait at once and stays for the main loop.
+  RequestQuit();
+  host().Navigate(Page("other.htm", "<p>other</p>"), WebBrowserHost::kWait);
+  EXPECT_FALSE(host().IsDocumentComplete());
+  EXPECT_TRUE(IsQuitRequested());
+  ClearQuitRequest();
+  PumpUntil([] { return host().IsDocumentComplete(); });
+}
+
+TEST_F(WebBrowserHostTest, AddressesThatMakeNoLocationAreRefused) {
+  for (const char* address : {"", "http://[::1/", "http://host:99999999/"}) {
+    SCOPED_TRACE(address);
+    try {
+      host().Navigate(address);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "cannot navigate to location");
+    }
+  }
+  WebBrowserHost none;
+  EXPECT_THROW(none.Navigate(Page("x.htm", "")), std::runtime_error);
+  const Rect rect = none.GetContentRect();
+  EXPECT_EQ(rect.width + rect.height + rect.x + rect.y, 0);
+}
+
+// The page asks for "event:ready" once loaded, as snapshot pages do through
+// window.navigate; the host sees it and the browser stays on the page.
+TEST_F(WebBrowserHostTest, ReadyAddressIsSeenAndCancelled) {
+  const std::string page = Page(
+      "ready.htm", "<div style='width:10px;height:10px'></div>"
+                   "<script>window.addEventListener('load',function(){window.navigate('event:ready');});</script>");
+  host().Navigate(page);
+  ASSERT_EQ(PumpUntil([] { return host().ready; }, std::chrono::seconds(20)), WaitResult::kDone);
+  EXPECT_EQ(host().navigations, (std::vector<std::string>{Uri(page), "event:ready"}));
+  PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(host().completed, std::vector<std::string>{Uri(page)});
+  EXPECT_EQ(host().GetContentRect().width, 10);
+}
+
+// An alert would stop the page's script until someone closes it; here it
+// shows nothing and the script goes on to draw its box.
+TEST_F(WebBrowserHostTest, PageMessageBoxesShowNothingAndDoNotBlock) {
+  host().Navigate(Page("alert.htm",
+                       "<script>alert('hello');confirm('sure?');"
+                       "var d=document.createElement('div');d.style.cssText='width:50px;height:40px';"
+                       "document.body.appendChild(d);</script>"),
+                  WebBrowserHost::kWait);
+  const Rect rect = host().GetContentRect();
+  EXPECT_EQ(rect.width, 50);
+  EXPECT_EQ(rect.height, 40);
+}
+
+TEST_F(WebBrowserHostTest, ContentRectJoinsTheBodysChildren) {
+  struct Case {
+    const char* body;
+    Rect want;
+  };
+  const Case cases[] = {
+      {"", {0, 0, 0, 0}},
+      {"<div style='width:300px;height:120px'></div>", {0, 0, 300, 120}},
+      {"<div style='position:absolute;left:10px;top:20px;width:20px;height:30px'></div>"
+       "<div style='position:absolute;left:100px;top:200px;width:50px;height:60px'></div>",
+       {10, 20, 140, 240}},
+      // Children without width give way to the next one...
+      {"<div style='display:none'></div><div style='margin-left:30px;width:40px;height:50px'></div>", {30, 0, 40, 50}},
+      // ...but once the result has a width, a child without a box still
+      // counts, at the origin.
+      {"<div style='margin:30px;width:40px;height:50px'></div><script></script>", {0, 0, 70, 80}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    host().Navigate(Page("rect" + std::to_string(n++) + ".htm", c.body), WebBrowserHost::kWait);
+    const Rect got = host().GetContentRect();
+    EXPECT_EQ(got.x, c.want.x);
+    EXPECT_EQ(got.y, c.want.y);
+    EXPECT_EQ(got.width, c.want.width);
+    EXPECT_EQ(got.height, c.want.height);
+  }
+}
+
+TEST_F(WebBrowserHostTest, CaptureIsCroppedToTheContent) {
+  const Argb red = MakeArgb(255, 255, 0, 0);
+  const Argb white = MakeArgb(255, 255, 255, 255);
+  host().Navigate(Page("box.htm", "<div style='width:300px;height:120px;background:#f00'></div>"),
+                  WebBrowserHost::kWait);
+  const graphics::Surface box = host().GetBitmap(host().GetContentRect());
+  ASSERT_EQ(box.width(), 300);
+  ASSERT_EQ(box.height(), 120);
+  EXPECT_EQ(box.At(0, 0), red);
+  EXPECT_EQ(box.At(299, 119), red);
+
+  const graphics::Surface whole = host().GetBitmap();
+  ASSERT_EQ(whole.width(), 640);
+  ASSERT_EQ(whole.height(), 480);
+  EXPECT_EQ(whole.At(150, 60), red);
+  EXPECT_EQ(whole.At(300, 60), white);
+  EXPECT_EQ(whole.At(639, 479), white);
+
+  // A content rectangle larger than the window keeps its size; what lies
+  // outside the window is empty.
+  const graphics::Surface beyond = host().GetBitmap(Rect{600, 400, 100, 100});
+  ASSERT_EQ(beyond.width(), 100);
+  EXPECT_EQ(beyond.At(0, 0), white);
+  EXPECT_EQ(beyond.At(39, 79), white);
+  EXPECT_EQ(beyond.At(40, 0), 0u);
+  EXPECT_EQ(beyond.At(0, 80), 0u);
+
+  host().Navigate(Page("empty.htm", ""), WebBrowserHost::kWait);
+  const graphics::Surface empty = host().GetBitmap(host().GetContentRect());
+  EXPECT_EQ(empty.width(), 640);
+  EXPECT_EQ(empty.height(), 480);
+}
+
+TEST_F(WebBrowserHostTest, HistoryMovesAndReportsWhatIsPossible) {
+  const std::string a = Page("a.htm", "a"), b = Page("b.htm", "b"), c = Page("c.htm", "c");
+  host().Navigate(a, WebBrowserHost::kWait);
+  host().Navigate(b, WebBrowserHost::kWait);
+  EXPECT_EQ(host().back, WebBrowserHost::kEnabled);
+  EXPECT_EQ(host().forward, 0);
+  // Without history, c takes b's place: back leads to a.
+  host().Navigate(c, WebBrowserHost::kWait | WebBrowserHost::kNoHistory);
+  EXPECT_EQ(host().completed.back(), Uri(c));
+  host().completed.clear();
+  host().GoBack();
+  ASSERT_EQ(PumpUntil([] { return !host().completed.empty(); }, std::chrono::seconds(20)), WaitResult::kDone);
+  EXPECT_EQ(host().completed.back(), Uri(a));
+  EXPECT_EQ(host().forward, WebBrowserHost::kEnabled);
+  host().completed.clear();
+  host().GoForward();
+  ASSERT_EQ(PumpUntil([] { return !host().completed.empty(); }, std::chrono::seconds(20)), WaitResult::kDone);
+  EXPECT_EQ(host().completed.back(), Uri(c));
+}
+
+}  // namespace
+}  // namespace platform::browser

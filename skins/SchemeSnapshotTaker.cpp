@@ -1,0 +1,185 @@
+#include "skins/SchemeSnapshotTaker.h"
+
+#include <boost/format.hpp>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "document/MenuTree.h"
+#include "document/MenuViewState.h"
+#include "document/ProgramFolder.h"
+#include "document/SchemeFile.h"
+#include "generator/Generator.h"
+#include "platform/browser/GuiThread.h"
+#include "platform/browser/WebBrowserHost.h"
+#include "skins/Scheme.h"
+#include "skins/SchemeDiskMapper.h"
+
+namespace browser = platform::browser;
+
+namespace {
+
+const char kReadyAddress[] = "event:ready";
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// From the first `opening` up to and including the first ")" after it;
+// empty when either is missing.
+std::string FirstCall(const std::string& page, const char* opening) {
+  const std::size_t start = page.find(opening);
+  if (start == std::string::npos) return std::string();
+  const std::size_t close = page.find(')', start + std::strlen(opening));
+  if (close == std::string::npos) return std::string();
+  return page.substr(start, close + 1 - start);
+}
+
+std::string Quoted(const char* format, const std::string& name) { return (boost::format(format) % name).str(); }
+
+}  // namespace
+
+// The hidden browser: a navigation to "event:ready" is the page saying that
+// its menu is open; it sets the flag and goes nowhere.
+class SchemeSnapshotTaker::Browser : public browser::WebBrowserHost {
+ public:
+  bool ready = false;
+
+ protected:
+  void OnBeforeNavigate(const std::string& url, bool& cancel) override {
+    if (url != kReadyAddress) return;
+    ready = true;
+    cancel = true;
+  }
+};
+
+SchemeSnapshotTaker::SchemeSnapshotTaker(SchemeDiskMapper& mapper, std::function<bool()> cancelled)
+    : mapper_(mapper), cancelled_(std::move(cancelled)) {
+  browser::RunOnGuiThread([this] {
+    auto made = std::make_unique<Browser>();
+    made->Create(kWidth, kHeight);
+    browser_ = std::move(made);
+    browser::WebBrowserHost::MuteNavigationSound();
+  });
+}
+
+SchemeSnapshotTaker::~SchemeSnapshotTaker() {
+  try {
+    browser::RunOnGuiThread(
+        [this] {
+          browser::WebBrowserHost::RestoreNavigationSound();
+          browser_.reset();
+        },
+        cancelled_);
+  } catch (...) {
+    // The GUI thread is gone or no longer serves us: a browser cannot be
+    // taken down from here, so it is let go rather than touched.
+    (void)browser_.release();
+  }
+}
+
+bool SchemeSnapshotTaker::IsAvailable() { return browser::InitializeGui(); }
+
+std::string SchemeSnapshotTaker::InjectReadyScript(const std::string& page) {
+  const std::string background = FirstCall(page, "chgBg(");
+  const std::string expansion = FirstCall(page, "exM(");
+  std::string calls;
+  if (!background.empty()) calls += background + ";";
+  calls += expansion + ";";
+  const std::string script = "<script type='text/javascript'>function expand(){" + calls +
+                             "window.navigate('event:ready');}addLoadHandler('expand');</script>";
+  static const std::string kBodyEnd = "</body>";
+  std::string out;
+  out.reserve(page.size() + script.size());
+  std::size_t from = 0;
+  for (std::size_t at = page.find(kBodyEnd); at != std::string::npos; at = page.find(kBodyEnd, from)) {
+    out.append(page, from, at - from);
+    out += script;
+    from = at + kBodyEnd.size();
+  }
+  out.append(page, from, std::string::npos);
+  return out;
+}
+
+gfx::Image SchemeSnapshotTaker::TakeSnapshot(const Scheme& scheme) {
+  if (browser::IsGuiThread()) return Render(scheme);
+  std::optional<gfx::Image> image;
+  try {
+    browser::RunOnGuiThread([&] { image = Render(scheme); }, cancelled_);
+  } catch (const browser::GuiJobCancelled&) {
+    throw Exception(Quoted("snapshot of scheme \"%1%\" cancelled", scheme.name));
+  }
+  return std::move(*image);
+}
+
+std::string SchemeSnapshotTaker::WritePage(const Scheme& scheme) {
+  // The sample menu and the generator read the scheme from the base folder
+  // it was just written to, and no other generation runs meanwhile.
+  ProgramPathOverride programFolder(mapper_.GetBaseFolder());
+
+  sample_.Reset();
+  MenuViewState view;
+  sample_.AddSampleItems(false, nullptr, &view);
+  MenuTree::EnsurePlaceholders(kRootId, sample_, nullptr);
+  if (!SchemeFile::LoadByName(true, GetFileTitle(scheme.kvs.name), &sample_, nullptr)) {
+    throw Exception(Quoted("unable to apply scheme \"%1%\"",
+                           JoinPath(mapper_.GetBaseFolder(), scheme.kvs.name, PathSeparator::Slash)));
+  }
+  // No fade-in and no delay before a pop-up opens: the capture shows the
+  // menu as soon as the page says it is open.
+  sample_.settings.fadeTime = 0;
+  sample_.settings.openDelay = 0;
+
+  // The page goes into a folder of its own, named after the style file;
+  // the preview folder name is the default again on every path.
+  struct DefaultPreviewName {
+    ~DefaultPreviewName() { ResetPreviewFolderName(); }
+  } restoreName;
+  if (!SetPreviewFolderName(scheme.kvs.name, true)) {
+    throw Exception(Quoted("unable to make the page of scheme \"%1%\"", scheme.name));
+  }
+  const std::string folder = GetPreviewFolder();
+  const std::string page = JoinPath(folder, GetPreviewPageName(), PathSeparator::Slash);
+  std::error_code ec;
+  std::filesystem::remove(platform::fs::ToNative(page), ec);
+  std::string text;
+  if (folder.empty() || !OutputCreator::GeneratePreview(sample_) || !ReadTextFile(page, text) ||
+      !WriteTextFile(page, InjectReadyScript(text))) {
+    throw Exception(Quoted("unable to make the page of scheme \"%1%\"", scheme.name));
+  }
+  return page;
+}
+
+gfx::Image SchemeSnapshotTaker::Render(const Scheme& scheme) {
+  // A second snapshot started from inside the wait below would take the
+  // browser away from the first.
+  if (rendering_) throw Exception(Quoted("busy with another snapshot while \"%1%\" was asked for", scheme.name));
+  rendering_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{rendering_};
+
+  mapper_.Save(scheme, true);
+  const std::string page = WritePage(scheme);
+
+  browser_->ready = false;
+  browser_->Navigate(page, 0);
+  const browser::WaitResult waited =
+      browser::PumpUntil([this] { return browser_->ready; }, readyLimit_, [this] { Idle(); });
+  if (waited == browser::WaitResult::kTimedOut) {
+    throw Exception((boost::format("the page of scheme \"%1%\" did not signal that it was ready within %2% ms") %
+                     scheme.name % readyLimit_.count())
+                        .str());
+  }
+  if (waited == browser::WaitResult::kQuit) {
+    throw Exception(Quoted("snapshot of scheme \"%1%\" interrupted: the program is closing", scheme.name));
+  }
+
+  const browser::Rect content = browser_->GetContentRect();
+  const platform::graphics::Surface shown = browser_->GetBitmap(content);
+  gfx::Image image(shown.width(), shown.height());
+  gfx::Image::DeviceContext dc = image.GetDC();
+  dc->Copy(shown, 0, 0, shown.width(), shown.height(), 0, 0);
+  image.ReleaseDC(dc);
+  return image;
+}

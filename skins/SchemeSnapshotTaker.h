@@ -1,0 +1,71 @@
+// The snapshot picture of a scheme: the scheme written to disk, loaded into
+// a sample menu, generated as a preview page that signals when its menu is
+// open, shown in a hidden 640 x 480 browser, and the part that the menu
+// covers captured.
+//
+// The browser lives on the GUI thread (platform/browser/GuiThread.h). Called
+// from another thread, construction, each snapshot and destruction are handed
+// to the GUI thread, which must keep its main context running meanwhile; a
+// true `cancelled` fails a snapshot that has not started yet at once.
+#pragma once
+
+#include <boost/signals2/signal.hpp>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "document/MenuModel.h"
+#include "skins/SkinsError.h"
+#include "skins/SnapshotRenderer.h"
+
+class SchemeSnapshotTaker : public SnapshotRenderer {
+ public:
+  class Exception : public skins::Error {
+   public:
+    explicit Exception(const std::string& text) : Error("SchemeSnapshotTaker", text) {}
+  };
+
+  // How long a page may take, by default, to signal that its menu is open.
+  static constexpr std::chrono::seconds kReadyTimeLimit{30};
+
+  // Fired on every idle turn of the wait for a page.
+  boost::signals2::signal<void()> Idle;
+
+  // Creates the hidden browser and mutes the navigation sound; the
+  // browser's "cannot create browser window" when there is no display.
+  explicit SchemeSnapshotTaker(SchemeDiskMapper& mapper, std::function<bool()> cancelled = {});
+  // Restores the navigation sound and removes the browser.
+  ~SchemeSnapshotTaker() override;
+  SchemeSnapshotTaker(const SchemeSnapshotTaker&) = delete;
+  SchemeSnapshotTaker& operator=(const SchemeSnapshotTaker&) = delete;
+
+  // Writes the scheme through the mapper (overwriting) and renders it.
+  // Exception "unable to apply scheme \"<base folder>/<style file>\"" when
+  // the sample menu cannot take it, and an Exception naming the scheme when
+  // its page cannot be made, does not get ready in time, or the snapshot is
+  // cancelled; the browser's own errors pass unchanged.
+  gfx::Image TakeSnapshot(const Scheme& scheme) override;
+  void SetReadyTimeLimit(std::chrono::milliseconds limit) { readyLimit_ = limit; }
+
+  // True when a browser can be shown (GTK finds a display).
+  static bool IsAvailable();
+
+  // The page with its first "chgBg(...)" and "exM(...)" calls repeated on
+  // load, followed by the ready signal, in place of every "</body>".
+  static std::string InjectReadyScript(const std::string& page);
+
+ private:
+  class Browser;
+
+  gfx::Image Render(const Scheme& scheme);
+  // Load, generate and inject, under the program-folder override; the page.
+  std::string WritePage(const Scheme& scheme);
+
+  SchemeDiskMapper& mapper_;
+  std::function<bool()> cancelled_;
+  std::unique_ptr<Browser> browser_;
+  MenuModel sample_;
+  std::chrono::milliseconds readyLimit_ = kReadyTimeLimit;
+  bool rendering_ = false;
+};
