@@ -25,6 +25,7 @@ packages=(
   libpango1.0-dev
   libgdk-pixbuf-2.0-dev
   libpng-dev
+  liblitehtml-dev
   fontconfig
   fonts-dejavu-core
   fonts-liberation2

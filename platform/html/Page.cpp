@@ -1,0 +1,848 @@
+#include "platform/html/Page.h"
+
+#include <cairo.h>
+#include <litehtml/litehtml.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/html/Container.h"
+#include "platform/html/Markup.h"
+#include "platform/html/Selector.h"
+#include "platform/html/Url.h"
+#include "platform/text/NoCase.h"
+
+namespace platform::html {
+namespace {
+
+// litehtml lays out and paints recursively; elements deeper than this are
+// kept in the tree but not rendered.
+constexpr std::size_t kMaxRenderDepth = 160;
+// Rounds of layout, control and behaviour callbacks that may follow one
+// change before the engine stops and waits for the next.
+constexpr int kMaxLayoutRounds = 8;
+
+constexpr char kIndexAttribute[] = "data-vn";
+
+// The engine's own defaults, read before every page's style. `flow` is
+// mapped through an attribute the engine writes from the computed style.
+constexpr char kBaseStyle[] = R"css(
+html, body, div, p, address, blockquote, center, dl, dt, dd, fieldset, form, h1, h2, h3, h4, h5, h6, hr, menu,
+ol, ul, pre, header, footer, nav, section, article, aside, main, figure, figcaption { display: block; }
+head, style, script, title, meta, link, base, template, popup, [data-vflow] > popup { display: none; }
+html { font-family: sans-serif; }
+body { margin: 8px; }
+li { display: list-item; }
+ul { list-style-type: disc; margin: 1em 0; padding-left: 40px; }
+ol { list-style-type: decimal; margin: 1em 0; padding-left: 40px; }
+p { margin: 1em 0; }
+h1 { font-size: 2em; font-weight: bold; margin: 0.67em 0; }
+h2 { font-size: 1.5em; font-weight: bold; margin: 0.83em 0; }
+h3 { font-size: 1.17em; font-weight: bold; margin: 1em 0; }
+h4, h5, h6 { font-weight: bold; margin: 1em 0; }
+b, strong, th { font-weight: bold; }
+i, em { font-style: italic; }
+u { text-decoration: underline; }
+s, strike { text-decoration: line-through; }
+center { text-align: center; }
+pre { white-space: pre; font-family: monospace; }
+hr { border: 1px solid #a0a0a0; margin: 0.5em 0; }
+a[href] { color: #0000ee; text-decoration: underline; cursor: pointer; }
+table { display: table; border-spacing: 2px; }
+tr { display: table-row; }
+thead { display: table-header-group; }
+tbody { display: table-row-group; }
+tfoot { display: table-footer-group; }
+td, th { display: table-cell; padding: 1px; }
+img, input, button, select, textarea { display: inline-block; }
+input[type="text"], input[type="TEXT"] { width: 150px; height: 18px; padding: 1px 3px; border: 1px solid #7f9db9;
+  background-color: #ffffff; }
+input[type="progress"] { width: 150px; height: 12px; border: 1px solid #8c8c8c; background-color: #f0f0f0; }
+[data-vflow="h-flow"] > * { display: inline-block; vertical-align: top; }
+[data-vflow="vertical"] > * { display: block; }
+[data-vflow="horizontal"] { display: table; border-spacing: 0; }
+[data-vflow="horizontal"] > * { display: table-cell; vertical-align: top; }
+)css";
+
+bool IsFlowMapped(const std::string& flow) { return flow == "h-flow" || flow == "horizontal" || flow == "vertical"; }
+
+bool IsTextInput(const Element& e) {
+  if (e.Tag() != "input") return false;
+  const std::string* type = e.FindAttribute("type");
+  return type == nullptr || type->empty() || text::EqualsNoCase(*type, "text");
+}
+
+bool IsProgress(const Element& e) {
+  return e.Tag() == "input" && text::EqualsNoCase(e.GetAttribute("type"), "progress");
+}
+
+double Number(const std::string& s) {
+  double v = 0;
+  const char* b = s.data();
+  while (b != s.data() + s.size() && *b == ' ') ++b;
+  std::from_chars(b, s.data() + s.size(), v);
+  return v;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxMarkupBytes) {
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(static_cast<std::size_t>(st.st_size), '\0');
+  in.read(out.data(), st.st_size);
+  out.resize(static_cast<std::size_t>(in.gcount()));
+  return !in.bad();
+}
+
+template <class F>
+void ForEachElement(const ElementPtr& root, F&& f) {
+  if (!root) return;
+  std::vector<Element*> stack{root.get()};
+  while (!stack.empty()) {
+    Element* e = stack.back();
+    stack.pop_back();
+    f(*e);
+    const auto& nodes = e->Nodes();
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+      if (!(*it)->IsText()) stack.push_back(it->get());
+    }
+  }
+}
+
+}  // namespace
+
+struct Page::Layer {
+  litehtml::context context;
+  litehtml::document::ptr doc;
+  std::unordered_map<const litehtml::element*, Element*> owners;
+  std::vector<Element*> inputs;
+};
+
+Page::Page(PageHost& host) : host_(host), layer_(std::make_unique<Layer>()) {
+  layer_->context.load_master_stylesheet(kBaseStyle);
+  container_ = std::make_unique<Container>(*this);
+  container_->SetViewSize(viewWidth_, viewHeight_);
+}
+
+// The host is being torn down around us: nothing is reported to it any more.
+Page::~Page() {
+  ForEachElement(root_, [](Element& e) {
+    e.page_ = nullptr;
+    e.rendered_ = nullptr;
+    e.control_.reset();
+  });
+  layer_->doc.reset();
+}
+
+// ---- Page lifecycle --------------------------------------------------------
+
+void Page::Clear() {
+  if (root_) Release(root_);
+  layer_->doc.reset();
+  layer_->owners.clear();
+  layer_->inputs.clear();
+  container_->FlushCaches();
+  root_.reset();
+  hover_.reset();
+  focus_.reset();
+  if (capture_) ReleaseCapture();
+  controlled_.clear();
+  pendingChecks_.clear();
+  posted_.clear();
+  scroll_ = {};
+  dirty_ = renderDirty_ = false;
+}
+
+bool Page::LoadHtml(std::string_view bytes, const std::string& baseUrl) {
+  Clear();
+  url_ = baseUrl;
+  ElementPtr root = Markup::ParseDocument(bytes);
+  if (!root) {
+    InvalidateAll();
+    return false;
+  }
+  root_ = root;
+  Adopt(root_);
+  dirty_ = true;
+  Layout();
+  InvalidateAll();
+  Notification complete;
+  complete.code = kDocumentComplete;
+  complete.element = root_;
+  host_.OnNotify(complete);
+  return true;
+}
+
+std::string Page::CombineUrl(const std::string& relative) const { return html::CombineUrl(url_, relative); }
+
+std::string Page::LoadData(const std::string& url, bool* found) {
+  *found = false;
+  Notification request;
+  request.code = kLoadData;
+  request.uri = url;
+  host_.OnNotify(request);
+  std::string bytes;
+  if (request.data) {
+    bytes = std::move(*request.data);
+    *found = true;
+  } else if (std::optional<std::string> path = FilePathOfUrl(url)) {
+    *found = !path->empty() && ReadFile(*path, bytes);
+  }
+  if (*found) {
+    Notification loaded;
+    loaded.code = kDataLoaded;
+    loaded.uri = url;
+    host_.OnNotify(loaded);
+  }
+  return bytes;
+}
+
+bool Page::LoadInto(const ElementPtr& element, const std::string& url) {
+  if (!element || element->page_ != this) return false;
+  bool found = false;
+  const std::string bytes = LoadData(CombineUrl(url), &found);
+  if (!found) return false;
+  element->SetInnerHtml(bytes);
+  return true;
+}
+
+// ---- Element bookkeeping ---------------------------------------------------
+
+void Page::ElementChanged() {
+  if (!dirty_) InvalidateAll();
+  dirty_ = true;
+}
+
+void Page::ElementRepaint(const Element&) { InvalidateAll(); }
+
+void Page::Adopt(const ElementPtr& subtree) {
+  ForEachElement(subtree, [this](Element& e) {
+    e.page_ = this;
+    e.checked_ = false;
+  });
+  ElementChanged();
+}
+
+// Elements leaving the page lose their controls and handlers; the host hears
+// of each control.
+void Page::Release(const ElementPtr& subtree) {
+  std::vector<ElementPtr> leaving;
+  ForEachElement(subtree, [&](Element& e) {
+    if (e.page_ == this) leaving.push_back(e.shared_from_this());
+  });
+  for (const ElementPtr& e : leaving) {
+    if (e == hover_) hover_.reset();
+    if (e == focus_) focus_.reset();
+    if (e == capture_) ReleaseCapture();
+    if (e->rendered_ != nullptr) layer_->owners.erase(e->rendered_);
+    e->rendered_ = nullptr;
+    e->page_ = nullptr;
+    e->checked_ = false;
+  }
+  for (const ElementPtr& e : leaving) {
+    if (e->control_) {
+      controlled_.erase(std::remove(controlled_.begin(), controlled_.end(), e), controlled_.end());
+      e->control_->Place(Rect{}, false);
+      e->control_.reset();
+      Notification destroy;
+      destroy.code = kDestroyControl;
+      destroy.element = e;
+      host_.OnNotify(destroy);
+    }
+    while (!e->handlers_.empty()) e->DetachHandler(e->handlers_.back().handler.get());
+  }
+  ElementChanged();
+}
+
+// ---- Layout ----------------------------------------------------------------
+
+void Page::Rebuild() {
+  for (int pass = 0; pass < 2; ++pass) {
+    ForEachElement(root_, [](Element& e) { e.rendered_ = nullptr; });
+    layer_->owners.clear();
+    layer_->inputs.clear();
+    layer_->doc.reset();
+
+    std::vector<Element*> order;
+    Markup::Hooks hooks;
+    hooks.extraAttributes = [&order](const Element& e, std::string& out) {
+      out += ' ';
+      out += kIndexAttribute;
+      out += "=\"" + std::to_string(order.size()) + '"';
+      order.push_back(const_cast<Element*>(&e));
+      if (IsFlowMapped(e.flow_)) out += " data-vflow=\"" + e.flow_ + '"';
+    };
+    hooks.dropBlankText = [](const Element& e) { return e.flow_ == "h-flow" || e.flow_ == "horizontal"; };
+    hooks.maxDepth = kMaxRenderDepth;
+    std::string html;
+    Markup::Write(*root_, true, html, &hooks);
+    layer_->doc = litehtml::document::createFromUTF8(html.c_str(), container_.get(), &layer_->context);
+    if (!layer_->doc || !layer_->doc->root()) return;
+
+    // Map litehtml's elements back to ours; it may add elements of its own
+    // (table parts), which map to nothing.
+    bool states = false;
+    std::vector<litehtml::element*> stack{layer_->doc->root().get()};
+    while (!stack.empty()) {
+      litehtml::element* el = stack.back();
+      stack.pop_back();
+      if (const char* index = el->get_attr(kIndexAttribute)) {
+        std::size_t i = 0;
+        const auto r = std::from_chars(index, index + std::strlen(index), i);
+        if (r.ec == std::errc() && i < order.size() && order[i]->rendered_ == nullptr) {
+          Element* e = order[i];
+          e->rendered_ = el;
+          layer_->owners[el] = e;
+          if (e->state_ & kStateFocus) states = el->set_pseudo_class("focus", true) || states;
+          if (e->state_ & kStateCurrent) states = el->set_pseudo_class("current", true) || states;
+          if (IsProgress(*e) || IsTextInput(*e)) layer_->inputs.push_back(e);
+        }
+      }
+      for (std::size_t c = el->get_children_count(); c > 0; --c) stack.push_back(el->get_child(static_cast<int>(c - 1)).get());
+    }
+    if (states) {
+      layer_->doc->root()->refresh_styles();
+      layer_->doc->root()->parse_styles();
+    }
+
+    // `flow` takes effect through the attribute written above, so a change
+    // of it needs one more pass.
+    bool flowChanged = false;
+    for (Element* e : order) {
+      if (e->rendered_ == nullptr) continue;
+      const char* flow = e->rendered_->get_style_property("flow", false, "");
+      const std::string value = flow != nullptr ? flow : "";
+      if (value != e->flow_) {
+        flowChanged = flowChanged || IsFlowMapped(value) || IsFlowMapped(e->flow_);
+        e->flow_ = value;
+      }
+    }
+    if (flowChanged && pass == 0) continue;
+    for (Element* e : order) {
+      if (e->rendered_ != nullptr && !e->checked_) pendingChecks_.push_back(e->shared_from_this());
+    }
+    break;
+  }
+}
+
+void Page::Render() {
+  renderDirty_ = false;
+  if (!layer_->doc) return;
+  container_->SetViewSize(viewWidth_, viewHeight_);
+  layer_->doc->render(std::max(1, viewWidth_));
+  if (pointerInside_) {
+    litehtml::position::vector boxes;
+    if (layer_->doc->on_mouse_over(pointer_.x + scroll_.x, pointer_.y + scroll_.y, pointer_.x, pointer_.y, boxes)) {
+      layer_->doc->render(std::max(1, viewWidth_));
+    }
+  }
+}
+
+void Page::Layout() {
+  if (inLayout_ || !root_) return;
+  for (int round = 0; round < kMaxLayoutRounds; ++round) {
+    if (!dirty_ && !renderDirty_ && pendingChecks_.empty()) return;
+    {
+      inLayout_ = true;
+      struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+      } done{inLayout_};
+      if (dirty_) {
+        dirty_ = false;
+        Rebuild();
+        renderDirty_ = true;
+      }
+      if (renderDirty_) Render();
+    }
+    RunPendingCallbacks();
+    PlaceControls();
+  }
+}
+
+// New elements get their control (text boxes and `behavior: windowed`) and
+// their behaviour, each once.
+void Page::RunPendingCallbacks() {
+  std::vector<ElementPtr> pending = std::move(pendingChecks_);
+  pendingChecks_.clear();
+  for (const ElementPtr& e : pending) {
+    if (e->page_ != this || e->checked_) continue;
+    e->checked_ = true;
+    const std::string behavior = e->ComputedStyle("behavior");
+    if (IsTextInput(*e) || behavior == "windowed") {
+      Notification create;
+      create.code = kCreateControl;
+      create.element = e;
+      host_.OnNotify(create);
+      if (create.control && e->page_ == this) {
+        e->control_ = create.control;
+        controlled_.push_back(e);
+        Notification created;
+        created.code = kControlCreated;
+        created.element = e;
+        host_.OnNotify(created);
+      }
+      continue;
+    }
+    if (!behavior.empty() && e->page_ == this) {
+      Notification attach;
+      attach.code = kAttachBehavior;
+      attach.element = e;
+      attach.behaviorName = behavior;
+      host_.OnNotify(attach);
+    }
+  }
+}
+
+void Page::PlaceControls() {
+  std::vector<ElementPtr> controlled = controlled_;
+  for (const ElementPtr& e : controlled) {
+    if (e->page_ != this || !e->control_) continue;
+    Rect box = BoxOf(*e, false);
+    box.x -= scroll_.x;
+    box.y -= scroll_.y;
+    const bool visible = IsVisibleElement(*e) && !box.Empty();
+    e->control_->Place(box, visible);
+  }
+}
+
+void Page::InvalidateAll(bool now) { host_.Invalidate(Rect{0, 0, viewWidth_, viewHeight_}, now); }
+
+void Page::SetViewSize(int width, int height) {
+  width = std::max(0, width);
+  height = std::max(0, height);
+  if (width == viewWidth_ && height == viewHeight_) return;
+  viewWidth_ = width;
+  viewHeight_ = height;
+  renderDirty_ = true;
+  InvalidateAll();
+}
+
+void Page::ScrollTo(Point position) {
+  Layout();
+  const Rect doc = DocumentBox();
+  position.x = std::clamp(position.x, 0, std::max(0, doc.width - viewWidth_));
+  position.y = std::clamp(position.y, 0, std::max(0, doc.height - viewHeight_));
+  if (position.x == scroll_.x && position.y == scroll_.y) return;
+  scroll_ = position;
+  InvalidateAll();
+  PlaceControls();
+}
+
+Rect Page::DocumentBox() {
+  Layout();
+  if (!layer_->doc) return {};
+  return {0, 0, layer_->doc->width(), layer_->doc->height()};
+}
+
+void Page::Paint(cairo_t* cr, const Rect& area) {
+  Layout();
+  if (cr == nullptr || !layer_->doc) return;
+  cairo_save(cr);
+  cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+  cairo_clip(cr);
+  cairo_translate(cr, -scroll_.x, -scroll_.y);
+  const litehtml::position clip(area.x + scroll_.x, area.y + scroll_.y, area.width, area.height);
+  layer_->doc->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
+  PaintControls(cr);
+  cairo_restore(cr);
+}
+
+// Progress bars, and the value of a text box that no control covers.
+void Page::PaintControls(cairo_t* cr) {
+  for (Element* e : layer_->inputs) {
+    if (e->page_ != this || !IsVisibleElement(*e)) continue;
+    const Rect box = BoxOf(*e, false);
+    if (IsProgress(*e)) {
+      const double max = Number(e->GetAttribute("maxvalue"));
+      container_->DrawProgress(cr, box, max > 0 ? Number(e->GetAttribute("value")) / max : 0);
+    } else if (!e->control_) {
+      container_->DrawPlainText(cr, box, e->Value());
+    }
+  }
+}
+
+// ---- Queries ---------------------------------------------------------------
+
+Element* Page::ElementOf(const void* rendered) const {
+  auto it = layer_->owners.find(static_cast<const litehtml::element*>(rendered));
+  return it == layer_->owners.end() ? nullptr : it->second;
+}
+
+std::string Page::ComputedStyleOf(const Element& element, const std::string& name) {
+  Layout();
+  if (element.page_ != this || element.rendered_ == nullptr) return {};
+  const char* v = element.rendered_->get_style_property(name.c_str(), false, nullptr);
+  return v != nullptr ? v : "";
+}
+
+bool Page::IsVisibleElement(const Element& element) {
+  Layout();
+  if (element.page_ != this || element.rendered_ == nullptr) return false;
+  for (litehtml::element* el = element.rendered_; el != nullptr;) {
+    if (!el->is_visible()) return false;
+    litehtml::element::ptr parent = el->parent();
+    el = parent.get();
+  }
+  return !BoxOf(element, true).Empty();
+}
+
+Rect Page::BoxOf(const Element& element, bool border) {
+  Layout();
+  if (element.page_ != this || element.rendered_ == nullptr) return {};
+  const litehtml::element* el = element.rendered_;
+  const litehtml::position p = el->get_placement();
+  if (!border) return {p.x, p.y, p.width, p.height};
+  const int left = el->padding_left() + el->border_left();
+  const int top = el->padding_top() + el->border_top();
+  return {p.x - left, p.y - top, p.width + left + el->padding_right() + el->border_right(),
+          p.height + top + el->padding_bottom() + el->border_bottom()};
+}
+
+void Page::ScrollIntoView(const Element& element) {
+  const Rect box = BoxOf(element, true);
+  if (element.rendered_ == nullptr) return;
+  Point to = scroll_;
+  if (box.y < to.y || box.height > viewHeight_) {
+    to.y = box.y;
+  } else if (box.y + box.height > to.y + viewHeight_) {
+    to.y = box.y + box.height - viewHeight_;
+  }
+  if (box.x < to.x || box.width > viewWidth_) {
+    to.x = box.x;
+  } else if (box.x + box.width > to.x + viewWidth_) {
+    to.x = box.x + box.width - viewWidth_;
+  }
+  ScrollTo(to);
+}
+
+void Page::UpdateElement(const Element& element, bool now) {
+  Layout();
+  Rect box = BoxOf(element, true);
+  box.x -= scroll_.x;
+  box.y -= scroll_.y;
+  if (box.Empty()) box = Rect{0, 0, viewWidth_, viewHeight_};
+  host_.Invalidate(box, now);
+}
+
+ElementPtr Page::ElementById(const std::string& id) const {
+  ElementPtr found;
+  ForEachElement(root_, [&](Element& e) {
+    if (!found && e.page_ == this && e.GetAttribute("id") == id && e.HasAttribute("id")) found = e.shared_from_this();
+  });
+  return found;
+}
+
+void Page::Select(const ElementPtr& root, std::string_view selector,
+                  const std::function<bool(const ElementPtr&)>& each) const {
+  const Selector s(selector);
+  if (!root || !s.Valid()) return;
+  std::vector<ElementPtr> stack;
+  const auto& top = root->Nodes();
+  for (auto it = top.rbegin(); it != top.rend(); ++it) {
+    if (!(*it)->IsText()) stack.push_back(*it);
+  }
+  while (!stack.empty()) {
+    ElementPtr e = std::move(stack.back());
+    stack.pop_back();
+    if (s.Matches(*e) && each(e)) return;
+    const auto& nodes = e->Nodes();
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+      if (!(*it)->IsText()) stack.push_back(*it);
+    }
+  }
+}
+
+std::vector<ElementPtr> Page::SelectAll(const ElementPtr& root, std::string_view selector) const {
+  std::vector<ElementPtr> out;
+  Select(root, selector, [&](const ElementPtr& e) {
+    out.push_back(e);
+    return false;
+  });
+  return out;
+}
+
+ElementPtr Page::SelectFirst(const ElementPtr& root, std::string_view selector) const {
+  ElementPtr out;
+  Select(root, selector, [&](const ElementPtr& e) {
+    out = e;
+    return true;
+  });
+  return out;
+}
+
+ElementPtr Page::SelectFirstEnabledVisible(const ElementPtr& root, std::string_view selector) {
+  Layout();
+  ElementPtr out;
+  Select(root, selector, [&](const ElementPtr& e) {
+    if (e->IsEnabled() && IsVisibleElement(*e)) out = e;
+    return out != nullptr;
+  });
+  return out;
+}
+
+// ---- Events ----------------------------------------------------------------
+
+ElementPtr Page::HitTest(Point view) {
+  Layout();
+  if (!layer_->doc || !root_) return nullptr;
+  const int x = view.x + scroll_.x;
+  const int y = view.y + scroll_.y;
+  litehtml::element::ptr el = layer_->doc->root()->get_element_by_point(x, y, view.x, view.y);
+  for (litehtml::element* p = el.get(); p != nullptr;) {
+    if (Element* e = ElementOf(p)) return e->shared_from_this();
+    litehtml::element::ptr parent = p->parent();
+    p = parent.get();
+  }
+  return root_;
+}
+
+bool Page::Deliver(const ElementPtr& element, unsigned group, EventParams& params) {
+  std::vector<Element::Handler> handlers;
+  for (const Element::Handler& h : element->handlers_) {
+    if (group == kInitialization || (h.subscription & group) != 0) handlers.push_back(h);
+  }
+  if (handlers.empty()) return false;
+  if (group == kMouseEvents) {
+    auto& mouse = static_cast<MouseParams&>(params);
+    const Rect box = BoxOf(*element, true);
+    mouse.pos = {mouse.pagePos.x - box.x, mouse.pagePos.y - box.y};
+  }
+  for (const Element::Handler& h : handlers) {
+    if (!element->HasHandler(h.handler.get())) continue;
+    if (h.handler->HandleElementEvent(element, group, params)) return true;
+  }
+  return false;
+}
+
+bool Page::Route(const ElementPtr& target, unsigned group, EventParams& params) {
+  if (!target) return false;
+  std::vector<ElementPtr> path;
+  for (ElementPtr e = target; e; e = e->Parent()) path.push_back(e);
+  const unsigned cmd = params.cmd & ~kSinking;
+  ++dispatchDepth_;
+  struct Depth {
+    Page& page;
+    ~Depth() { --page.dispatchDepth_; }
+  } depth{*this};
+  bool handled = false;
+  for (auto it = path.rbegin(); it != path.rend() && !handled; ++it) {
+    params.cmd = cmd | kSinking;
+    handled = Deliver(*it, group, params);
+  }
+  for (auto it = path.begin(); it != path.end() && !handled; ++it) {
+    params.cmd = cmd;
+    handled = Deliver(*it, group, params);
+  }
+  params.cmd = cmd;
+  return handled;
+}
+
+void Page::DeliverPosted() {
+  if (dispatchDepth_ != 0) return;
+  // Bounded, so handlers that post from posted events cannot spin forever.
+  for (int i = 0; i < 1000 && !posted_.empty(); ++i) {
+    BehaviorEventParams p = std::move(posted_.front());
+    posted_.pop_front();
+    if (p.target && p.target->page_ == this) Route(p.target, kBehaviorEvents, p);
+  }
+}
+
+void Page::UpdateHover(Point view, unsigned buttons, unsigned modifiers) {
+  ElementPtr next = HitTest(view);
+  if (next == hover_) return;
+  std::unordered_set<Element*> nextChain;
+  for (ElementPtr e = next; e; e = e->Parent()) nextChain.insert(e.get());
+  std::vector<ElementPtr> leaving;
+  std::unordered_set<Element*> oldChain;
+  for (ElementPtr e = hover_; e; e = e->Parent()) {
+    oldChain.insert(e.get());
+    if (nextChain.count(e.get()) == 0) leaving.push_back(e);
+  }
+  std::vector<ElementPtr> entering;
+  for (ElementPtr e = next; e; e = e->Parent()) {
+    if (oldChain.count(e.get()) == 0) entering.push_back(e);
+  }
+  hover_ = next;
+  MouseParams p;
+  p.pagePos = {view.x + scroll_.x, view.y + scroll_.y};
+  p.buttons = buttons;
+  p.modifiers = modifiers;
+  for (const ElementPtr& e : leaving) {
+    e->state_ &= ~unsigned{kStateHover};
+    p.cmd = kMouseLeave;
+    p.target = e;
+    Deliver(e, kMouseEvents, p);
+  }
+  for (auto it = entering.rbegin(); it != entering.rend(); ++it) {
+    (*it)->state_ |= kStateHover;
+    p.cmd = kMouseEnter;
+    p.target = *it;
+    Deliver(*it, kMouseEvents, p);
+  }
+}
+
+bool Page::Mouse(unsigned cmd, Point at, unsigned buttons, unsigned modifiers) {
+  Layout();
+  if (!root_) return false;
+  pointerInside_ = true;
+  pointer_ = at;
+  ++dispatchDepth_;
+  bool handled = false;
+  {
+    struct Depth {
+      Page& page;
+      ~Depth() { --page.dispatchDepth_; }
+    } depth{*this};
+    UpdateHover(at, buttons, modifiers);
+    if (layer_->doc) {
+      litehtml::position::vector boxes;
+      if (layer_->doc->on_mouse_over(at.x + scroll_.x, at.y + scroll_.y, at.x, at.y, boxes)) {
+        renderDirty_ = true;
+        InvalidateAll();
+      }
+    }
+    ElementPtr target = capture_ && capture_->page_ == this ? capture_ : HitTest(at);
+    if (target) {
+      if (cmd == kMouseDown || cmd == kMouseDoubleClick) {
+        for (ElementPtr e = target; e; e = e->Parent()) {
+          const bool focusable =
+              e->Tag() == "input" || e->Tag() == "textarea" || e->Tag() == "select" || e->Tag() == "button" ||
+              (e->Tag() == "a" && e->HasAttribute("href")) || e->HasAttribute("tabindex") ||
+              std::any_of(e->handlers_.begin(), e->handlers_.end(),
+                          [](const Element::Handler& h) { return (h.subscription & kFocusEvents) != 0; });
+          if (focusable) {
+            SetFocus(e);
+            break;
+          }
+        }
+      }
+      MouseParams p;
+      p.cmd = cmd;
+      p.target = target;
+      p.pagePos = {at.x + scroll_.x, at.y + scroll_.y};
+      p.buttons = buttons;
+      p.modifiers = modifiers;
+      handled = Route(target, kMouseEvents, p);
+    }
+  }
+  DeliverPosted();
+  return handled;
+}
+
+bool Page::MouseMove(Point at, unsigned buttons, unsigned modifiers) { return Mouse(kMouseMove, at, buttons, modifiers); }
+bool Page::MouseDown(Point at, unsigned button, unsigned modifiers) { return Mouse(kMouseDown, at, button, modifiers); }
+bool Page::MouseUp(Point at, unsigned button, unsigned modifiers) { return Mouse(kMouseUp, at, button, modifiers); }
+bool Page::MouseDoubleClick(Point at, unsigned button, unsigned modifiers) {
+  return Mouse(kMouseDoubleClick, at, button, modifiers);
+}
+
+void Page::MouseLeave() {
+  if (!pointerInside_) return;
+  pointerInside_ = false;
+  std::vector<ElementPtr> leaving;
+  for (ElementPtr e = hover_; e; e = e->Parent()) leaving.push_back(e);
+  hover_.reset();
+  MouseParams p;
+  p.cmd = kMouseLeave;
+  for (const ElementPtr& e : leaving) {
+    e->state_ &= ~unsigned{kStateHover};
+    p.target = e;
+    Deliver(e, kMouseEvents, p);
+  }
+  if (layer_->doc) {
+    litehtml::position::vector boxes;
+    if (layer_->doc->on_mouse_leave(boxes)) {
+      renderDirty_ = true;
+      InvalidateAll();
+    }
+  }
+}
+
+bool Page::Key(unsigned cmd, unsigned code, unsigned modifiers) {
+  Layout();
+  if (!root_) return false;
+  if (focus_ && focus_->page_ != this) focus_.reset();
+  KeyParams p;
+  p.cmd = cmd;
+  p.target = focus_ ? focus_ : root_;
+  p.keyCode = code;
+  p.modifiers = modifiers;
+  const bool handled = Route(p.target, kKeyEvents, p);
+  DeliverPosted();
+  return handled;
+}
+
+bool Page::KeyDown(unsigned virtualKey, unsigned modifiers) { return Key(kKeyDown, virtualKey, modifiers); }
+bool Page::KeyUp(unsigned virtualKey, unsigned modifiers) { return Key(kKeyUp, virtualKey, modifiers); }
+bool Page::Char(char32_t character, unsigned modifiers) { return Key(kKeyChar, character, modifiers); }
+
+void Page::SetFocus(const ElementPtr& element) {
+  if (element == focus_ || (element && element->page_ != this)) return;
+  ElementPtr old = focus_;
+  focus_ = element;
+  if (old) {
+    old->SetState(0, kStateFocus);
+    FocusParams p;
+    p.cmd = kFocusLost;
+    p.target = old;
+    Route(old, kFocusEvents, p);
+  }
+  if (element && focus_ == element) {
+    element->SetState(kStateFocus);
+    FocusParams p;
+    p.cmd = kFocusGot;
+    p.target = element;
+    Route(element, kFocusEvents, p);
+  }
+  DeliverPosted();
+}
+
+void Page::SetCapture(const ElementPtr& element) {
+  if (!element || element->page_ != this) return;
+  const bool was = capture_ != nullptr;
+  capture_ = element;
+  if (!was) host_.SetCapture(true);
+}
+
+void Page::ReleaseCapture() {
+  if (!capture_) return;
+  capture_.reset();
+  host_.SetCapture(false);
+}
+
+bool Page::SendEvent(const ElementPtr& target, unsigned cmd, const ElementPtr& source) {
+  if (!target || target->page_ != this) return false;
+  BehaviorEventParams p;
+  p.cmd = cmd;
+  p.target = target;
+  p.source = source;
+  const bool handled = Route(target, kBehaviorEvents, p);
+  DeliverPosted();
+  return handled;
+}
+
+void Page::PostEvent(const ElementPtr& target, unsigned cmd, const ElementPtr& source) {
+  if (!target || target->page_ != this) return;
+  BehaviorEventParams p;
+  p.cmd = cmd;
+  p.target = target;
+  p.source = source;
+  posted_.push_back(std::move(p));
+  DeliverPosted();
+}
+
+bool Page::CallMethod(const ElementPtr& element, MethodParams& params) {
+  if (!element || element->page_ != this) return false;
+  params.target = element;
+  return Deliver(element, kMethodCalls, params);
+}
+
+}  // namespace platform::html

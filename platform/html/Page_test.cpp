@@ -1,0 +1,317 @@
+#include "platform/html/Page.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace platform::html {
+namespace {
+
+const std::string kFixtures = VELLIARD_SOURCE_DIR "/testdata/html/";
+
+std::string ReadFixture(const std::string& name) {
+  std::ifstream in(kFixtures + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A 16 x 16 green PNG, as a host would hand it over.
+std::string GreenPng() {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 0, 1, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  std::string png;
+  cairo_surface_write_to_png_stream(
+      s,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
+  cairo_surface_destroy(s);
+  return png;
+}
+
+struct FakeControl : EmbeddedControl {
+  void Place(const Rect& b, bool v) override {
+    box = b;
+    visible = v;
+    ++places;
+  }
+  Rect box;
+  bool visible = false;
+  int places = 0;
+};
+
+class FakeHost : public PageHost {
+ public:
+  struct Note {
+    unsigned code;
+    std::string id;  // the element's id
+    std::string uri;
+    std::string behavior;
+  };
+
+  long OnNotify(Notification& n) override {
+    if (n.code == kLoadData) {
+      const std::string name = n.uri.substr(n.uri.rfind('/') + 1);
+      if (data.count(name) != 0) n.data = data[name];
+    }
+    if (n.code == kCreateControl) {
+      auto c = std::make_shared<FakeControl>();
+      controls[n.element->GetAttribute("id")] = c;
+      n.control = c;
+    }
+    notes.push_back({n.code, n.element ? n.element->GetAttribute("id") : "", n.uri, n.behaviorName});
+    if (n.code == kAttachBehavior && onAttach) onAttach(n);
+    return 0;
+  }
+  void Invalidate(const Rect&, bool) override { ++invalidations; }
+  void SetCursor(const std::string& c) override { cursor = c; }
+  void SetCapture(bool c) override { captured = c; }
+
+  std::vector<std::string> Ids(unsigned code) const {
+    std::vector<std::string> out;
+    for (const Note& n : notes) {
+      if (n.code == code) out.push_back(n.id);
+    }
+    return out;
+  }
+
+  std::map<std::string, std::string> data;
+  std::map<std::string, std::shared_ptr<FakeControl>> controls;
+  std::vector<Note> notes;
+  std::function<void(Notification&)> onAttach;
+  int invalidations = 0;
+  std::string cursor;
+  bool captured = false;
+};
+
+std::uint32_t PixelAt(cairo_surface_t* s, int x, int y) {
+  cairo_surface_flush(s);
+  const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+  return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFu;
+}
+
+class PageTest : public ::testing::Test {
+ protected:
+  void Load() {
+    host.data["picture.png"] = GreenPng();
+    page.SetViewSize(400, 300);
+    ASSERT_TRUE(page.LoadHtml(ReadFixture("page.html"), kFixtures + "page.html"));
+  }
+  ElementPtr ById(const std::string& id) { return page.ElementById(id); }
+
+  FakeHost host;
+  Page page{host};
+};
+
+TEST_F(PageTest, FixturePageLaysOutAndPaintsHeadless) {
+  Load();
+  // Style sheet read from its file, picture handed over by the host.
+  bool css = false;
+  bool picture = false;
+  for (const auto& n : host.notes) {
+    css = css || (n.code == kDataLoaded && n.uri == kFixtures + "page.css");
+    picture = picture || (n.code == kDataLoaded && n.uri == kFixtures + "picture.png");
+  }
+  EXPECT_TRUE(css);
+  EXPECT_TRUE(picture);
+  ASSERT_FALSE(host.notes.empty());
+  EXPECT_EQ(host.notes.back().code, unsigned{kDocumentComplete});
+
+  EXPECT_EQ(ById("header")->BorderBox(), (Rect{0, 0, 400, 20}));
+  // h-flow: cells side by side, wrapping at the grid's width.
+  const Rect c0 = ById("c0")->BorderBox();
+  const Rect c1 = ById("c1")->BorderBox();
+  const Rect c2 = ById("c2")->BorderBox();
+  EXPECT_EQ(c0.width, 30);
+  EXPECT_EQ(c0.y, 22);
+  EXPECT_EQ(c1.y, c0.y);
+  EXPECT_EQ(c1.x, c0.x + 34);
+  EXPECT_GT(c2.y, c0.y);
+  EXPECT_EQ(ById("grid")->ComputedStyle("flow"), "h-flow");
+  EXPECT_EQ(ById("cmd")->ComputedStyle("behavior"), "command");
+  EXPECT_TRUE(ById("c0")->IsVisible());
+  EXPECT_FALSE(ById("tip")->IsVisible());
+  EXPECT_FALSE(ById("tipText")->IsVisible());
+
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 300);
+  cairo_t* cr = cairo_create(surface);
+  page.Paint(cr, Rect{0, 0, 400, 300});
+  cairo_destroy(cr);
+  EXPECT_EQ(PixelAt(surface, 300, 10), 0xFF0000u);
+  EXPECT_EQ(PixelAt(surface, c1.x + 15, c1.y + 15), 0x0000FFu);
+  const Rect pic = ById("picture")->BorderBox();
+  EXPECT_EQ(pic.width, 16);
+  EXPECT_EQ(PixelAt(surface, pic.x + 8, pic.y + 8), 0x00FF00u);
+  const Rect bar = ById("progress")->ContentBox();
+  EXPECT_EQ(bar.width, 100);
+  EXPECT_NE(PixelAt(surface, bar.x + 20, bar.y + 5), 0xFFFFFFu);  // value 1 of 2: the left half
+  EXPECT_EQ(PixelAt(surface, bar.x + 80, bar.y + 5), 0xFFFFFFu);
+  EXPECT_EQ(cairo_surface_write_to_png(surface, (::testing::TempDir() + "page.png").c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(surface);
+}
+
+TEST_F(PageTest, ControlsAndBehavioursAreAskedForOncePerElement) {
+  Load();
+  EXPECT_EQ(host.Ids(kCreateControl), std::vector<std::string>{"box"});
+  EXPECT_EQ(host.Ids(kControlCreated), std::vector<std::string>{"box"});
+  EXPECT_EQ(host.Ids(kAttachBehavior), std::vector<std::string>{"cmd"});
+  FakeControl& box = *host.controls["box"];
+  EXPECT_TRUE(box.visible);
+  EXPECT_EQ(box.box, ById("box")->ContentBox());
+
+  ById("box")->SetStyle("display", "none");
+  page.Layout();
+  EXPECT_FALSE(box.visible);
+
+  // New elements from inner HTML get theirs; the old ones are not asked again.
+  const ElementPtr buttons = ById("buttons");
+  buttons->SetInnerHtml("<div id='b1' style='behavior: command'></div><div id='b2' style='behavior: tabs'>"
+                        "<input id='edit' type='text'></div>");
+  buttons->Update();
+  EXPECT_EQ(host.Ids(kAttachBehavior), (std::vector<std::string>{"cmd", "b1", "b2"}));
+  EXPECT_EQ(host.Ids(kCreateControl), (std::vector<std::string>{"box", "edit"}));
+  page.SetViewSize(500, 300);
+  page.Layout();
+  EXPECT_EQ(host.Ids(kAttachBehavior).size(), 3u);
+
+  // Replacing them destroys the control of the old text box.
+  FakeControl& edit = *host.controls["edit"];
+  buttons->SetInnerText("none");
+  page.Layout();
+  EXPECT_EQ(host.Ids(kDestroyControl), std::vector<std::string>{"edit"});
+  EXPECT_FALSE(edit.visible);
+}
+
+TEST_F(PageTest, AttributeChangesRestyleThePage) {
+  page.SetViewSize(200, 100);
+  ASSERT_TRUE(page.LoadHtml("<style>#a { width: 10px; height: 5px; } #a[wide] { width: 50px; }"
+                            "#a:current { height: 9px; }</style><div id='a'></div>",
+                            "/nowhere/page.html"));
+  const ElementPtr a = page.ElementById("a");
+  EXPECT_EQ(a->BorderBox().width, 10);
+  a->SetAttribute("wide", "");
+  EXPECT_EQ(a->BorderBox().width, 50);
+  a->SetState(kStateCurrent);
+  EXPECT_EQ(a->BorderBox().height, 9);
+  a->RemoveAttribute("wide");
+  a->SetState(0, kStateCurrent);
+  EXPECT_EQ(a->BorderBox(), (Rect{8, 8, 10, 5}));
+}
+
+TEST_F(PageTest, BrokenAndDeepPagesDoNotFail) {
+  EXPECT_FALSE(page.LoadHtml("", "x.html"));
+  EXPECT_FALSE(page.Root());
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<div style='padding-left: 1px'>";
+  ASSERT_TRUE(page.LoadHtml(deep + "deep text", "/nowhere/deep.html"));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100);
+  cairo_t* cr = cairo_create(surface);
+  page.Paint(cr, Rect{0, 0, 100, 100});
+  page.MouseMove(Point{50, 10}, 0, 0);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  EXPECT_TRUE(page.LoadHtml("<div><p>unclosed <b>bold<img src='missing.png'><link rel=stylesheet href='none.css'>",
+                            "/nowhere/broken.html"));
+  EXPECT_GT(page.DocumentBox().height, 0);
+}
+
+TEST_F(PageTest, ScrollIntoViewBringsAnElementIntoTheView) {
+  page.SetViewSize(200, 100);
+  ASSERT_TRUE(page.LoadHtml("<body style='margin:0'><div style='height: 2000px'></div><div id='end' "
+                            "style='height: 20px'></div><div style='height: 500px'></div></body>",
+                            "/nowhere/tall.html"));
+  page.ElementById("end")->ScrollIntoView();
+  EXPECT_EQ(page.View().y, 2000 + 20 - 100);
+}
+
+// ---- Routing ---------------------------------------------------------------
+
+struct Recorder : ElementHandler {
+  Recorder(std::string n, std::vector<std::string>& l) : name(std::move(n)), log(l) {}
+  bool HandleElementEvent(const ElementPtr&, unsigned group, EventParams& p) override {
+    log.push_back(name + (group == kInitialization ? " init" : (p.cmd & kSinking) ? " sink" : " bubble") + ' ' +
+                  std::to_string(group) + '.' + std::to_string(p.cmd & ~kSinking));
+    return p.cmd == stopAt;
+  }
+  std::string name;
+  std::vector<std::string>& log;
+  unsigned stopAt = ~0u;
+};
+
+TEST_F(PageTest, EventsSinkThenBubbleAndStopWhereHandled) {
+  page.SetViewSize(200, 100);
+  ASSERT_TRUE(page.LoadHtml("<body style='margin:0'><div id='outer' style='height:50px'>"
+                            "<div id='inner' style='height:20px'>x</div></div></body>",
+                            "/nowhere/page.html"));
+  std::vector<std::string> log;
+  auto outer = std::make_shared<Recorder>("outer", log);
+  auto inner = std::make_shared<Recorder>("inner", log);
+  page.ElementById("outer")->AttachHandler(outer, kMouseEvents | kKeyEvents);
+  page.ElementById("inner")->AttachHandler(inner, kKeyEvents);
+  page.ElementById("inner")->AttachHandler(inner, kKeyEvents);  // once only
+  EXPECT_EQ(log, (std::vector<std::string>{"outer init 0.1", "inner init 0.1"}));
+
+  log.clear();
+  page.SetFocus(page.ElementById("inner"));
+  page.KeyDown(kVkReturn, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"outer sink 2.0", "inner sink 2.0", "inner bubble 2.0",
+                                           "outer bubble 2.0"}));
+
+  log.clear();
+  inner->stopAt = kKeyUp | kSinking;
+  page.KeyUp(kVkReturn, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"outer sink 2.1", "inner sink 2.1"}));
+
+  // The inner element did not ask for mouse events.
+  page.MouseMove(Point{5, 5}, 0, 0);
+  log.clear();
+  page.MouseDown(Point{5, 5}, kMainButton, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"outer sink 1.4", "outer bubble 1.4"}));
+
+  // Leaving the page detaches.
+  log.clear();
+  page.ElementById("outer")->SetInnerText("gone");
+  EXPECT_EQ(log, (std::vector<std::string>{"inner init 0.0"}));
+}
+
+TEST_F(PageTest, PointerEntersLeavesAndIsCaptured) {
+  page.SetViewSize(200, 100);
+  ASSERT_TRUE(page.LoadHtml("<body style='margin:0'><div id='a' style='height:30px; cursor: pointer'></div>"
+                            "<div id='b' style='height:30px'></div></body>",
+                            "/nowhere/page.html"));
+  std::vector<std::string> log;
+  auto a = std::make_shared<Recorder>("a", log);
+  auto b = std::make_shared<Recorder>("b", log);
+  const ElementPtr ea = page.ElementById("a");
+  ea->AttachHandler(a, kMouseEvents);
+  page.ElementById("b")->AttachHandler(b, kMouseEvents);
+  log.clear();
+  page.MouseMove(Point{5, 5}, 0, 0);
+  EXPECT_TRUE(ea->State() & kStateHover);
+  EXPECT_EQ(host.cursor, "pointer");
+  page.MouseMove(Point{5, 40}, 0, 0);
+  EXPECT_FALSE(ea->State() & kStateHover);
+  EXPECT_EQ(log, (std::vector<std::string>{"a bubble 1.0", "a sink 1.2", "a bubble 1.2", "a bubble 1.1",
+                                           "b bubble 1.0", "b sink 1.2", "b bubble 1.2"}));
+
+  // Captured: the pointer's events reach the captured element wherever it is.
+  page.SetCapture(ea);
+  EXPECT_TRUE(host.captured);
+  log.clear();
+  page.MouseUp(Point{5, 40}, kMainButton, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"a sink 1.3", "a bubble 1.3"}));
+  page.ReleaseCapture();
+  EXPECT_FALSE(host.captured);
+}
+
+}  // namespace
+}  // namespace platform::html
