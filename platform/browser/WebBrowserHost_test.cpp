@@ -67,6 +67,7 @@ class WebBrowserHostTest : public ::testing::Test {
   static std::string Uri(const std::string& path) { return "file://" + path; }
 
   static RecordingHost& host() { return *host_; }
+  static const fs::Path& folder_path() { return folder_->path(); }
 
  private:
   static fs::TempFolder* folder_;
@@ -89,7 +90,7 @@ TEST_F(WebBrowserHostTest, WaitingNavigationReturnsWithTheDocumentComplete) {
   EXPECT_FALSE(host().IsDocumentComplete());
   EXPECT_TRUE(IsQuitRequested());
   ClearQuitRequest();
-  PumpUntil([] { return host().IsDocumentComplete(); });
+  EXPECT_EQ(PumpUntil([] { return host().IsDocumentComplete(); }, std::chrono::seconds(20)), WaitResult::kDone);
 }
 
 TEST_F(WebBrowserHostTest, AddressesThatMakeNoLocationAreRefused) {
@@ -106,6 +107,25 @@ TEST_F(WebBrowserHostTest, AddressesThatMakeNoLocationAreRefused) {
   EXPECT_THROW(none.Navigate(Page("x.htm", "")), std::runtime_error);
   const Rect rect = none.GetContentRect();
   EXPECT_EQ(rect.width + rect.height + rect.x + rect.y, 0);
+  try {
+    none.GetBitmap();
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "GetBitmap failed");
+  }
+}
+
+// A document without a body has no content to measure.
+TEST_F(WebBrowserHostTest, ContentRectOfADocumentWithoutBodyFails) {
+  const fs::Path picture = folder_path() / "picture.svg";
+  fs::WriteFileAtomic(picture, "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>");
+  host().Navigate(picture.string(), WebBrowserHost::kWait);
+  try {
+    host().GetContentRect();
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "GetContentRect failed");
+  }
 }
 
 // The page asks for "event:ready" once loaded, as snapshot pages do through
