@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/DesignerApp.h"
 #include "document/MenuDocument.h"
 #include "document/RegistryKey.h"
@@ -32,8 +34,14 @@ class ScopedCurrentFolder {
 
 class RegistryTest : public ::testing::Test {
  protected:
-  // As at the program's start.
-  RegistryTest() { OldTwsEnvironment::Instance().SetUpLegacy(); }
+  // As at the program's start, without a display: snapshots of imported
+  // schemes have tests of their own, and the test's program folder lacks the
+  // runtime scripts that a snapshot page needs.
+  RegistryTest() {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    OldTwsEnvironment::Instance().SetUpLegacy();
+  }
   ~RegistryTest() override { Registry::Stop(); }
 
   // Runs a start and returns its error text, or "" when it succeeded.
