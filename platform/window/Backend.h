@@ -1,0 +1,51 @@
+// What the window layer needs of a display: a screen, native windows that
+// show the layer's top-level surfaces, a cursor, and a way to sleep until
+// there is work. Backends feed input into the WindowSystem's queue.
+#pragma once
+
+#include <optional>
+
+#include "platform/window/Clock.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/Geometry.h"
+
+namespace platform::window {
+
+class Window;
+class WindowSystem;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Called once by the system the backend is given to.
+  virtual void Attach(WindowSystem& system) { (void)system; }
+  virtual void Detach() {}
+
+  virtual Rect ScreenRect() const = 0;
+  // The screen less the desktop's panels.
+  virtual Rect WorkArea() const = 0;
+
+  // Top-level windows (their Surface() is what is shown).
+  virtual void TopLevelCreated(Window& window) { (void)window; }
+  virtual void TopLevelDestroyed(Window& window) { (void)window; }
+  virtual void TopLevelShown(Window& window, bool shown, bool activate) { (void)window, (void)shown, (void)activate; }
+  // The rectangle or the size of the surface changed.
+  virtual void TopLevelMoved(Window& window) { (void)window; }
+  virtual void TopLevelShapeChanged(Window& window) { (void)window; }
+  // The layer made `window` the active window.
+  virtual void TopLevelActivated(Window& window) { (void)window; }
+  // Painting changed `area` of the window's surface (window coordinates).
+  virtual void SurfaceChanged(Window& window, const Rect& area) { (void)window, (void)area; }
+
+  virtual void SetCursor(CursorShape shape) { (void)shape; }
+
+  // Any thread: the system has new work.
+  virtual void Wake() = 0;
+  // GUI thread: sleeps until Wake, new input, or `deadline` of `clock`.
+  virtual void Wait(std::optional<Clock::TimePoint> deadline, const Clock& clock) = 0;
+  // After each unit of work the system did.
+  virtual void AfterDispatch() {}
+};
+
+}  // namespace platform::window

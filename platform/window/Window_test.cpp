@@ -1,0 +1,345 @@
+#include "platform/window/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/window/SystemMetrics.h"
+#include "platform/window/WindowTestSupport.h"
+
+namespace platform::window {
+namespace {
+
+using testing::HeadlessTest;
+using testing::Probe;
+
+constexpr Colour kRed = Colour::Rgb(255, 0, 0);
+constexpr Colour kBlue = Colour::Rgb(0, 0, 255);
+constexpr Colour kGreen = Colour::Rgb(0, 255, 0);
+
+std::uint32_t PixelOf(const Window& top, Point p) { return SurfacePixel(top.Surface(), p.x, p.y); }
+
+class WindowTest : public HeadlessTest {};
+
+TEST_F(WindowTest, ParentsPaintBeforeChildrenAndChildrenBottomToTop) {
+  std::vector<std::string> log;
+  Probe top(&log), a(&log), b(&log), inner(&log);
+  ASSERT_TRUE(top.Make(nullptr, {10, 10, 210, 110}, style::kPopup, "top"));
+  ASSERT_TRUE(a.Make(&top, {0, 0, 100, 100}, style::kChild | style::kVisible, "a"));
+  ASSERT_TRUE(inner.Make(&a, {10, 10, 50, 50}, style::kChild | style::kVisible, "inner"));
+  ASSERT_TRUE(b.Make(&top, {50, 0, 150, 100}, style::kChild | style::kVisible, "b"));
+  top.Show(ShowCommand::Show);
+  log.clear();
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"top paint", "a paint", "inner paint", "b paint"}));
+}
+
+TEST_F(WindowTest, ClippingFollowsClipChildrenAndClipSiblings) {
+  // Two overlapping children; the lower one paints again, then the parent.
+  struct Case {
+    const char* name;
+    std::uint32_t parentStyle;
+    std::uint32_t lowerStyle;
+    Colour overlapAfterChild;
+    Colour overlapAfterParent;
+    int lowerPaints;
+  };
+  for (const Case& c : {
+           // Without clipping the lower child paints over the upper one, and
+           // the parent's painting repaints every child in order.
+           Case{"no clipping", 0, 0, kBlue, kGreen, 3},
+           Case{"clip siblings", style::kClipChildren, style::kClipSiblings, kGreen, kGreen, 2},
+           // A parent that clips its children leaves them alone.
+           Case{"clip children only", style::kClipChildren, 0, kBlue, kBlue, 2},
+       }) {
+    SCOPED_TRACE(c.name);
+    Probe top, lower, upper;
+    ASSERT_TRUE(top.Make(nullptr, {0, 0, 100, 100}, style::kPopup | c.parentStyle, "top"));
+    ASSERT_TRUE(lower.Make(&top, {10, 10, 60, 60}, style::kChild | style::kVisible | c.lowerStyle, "lower"));
+    ASSERT_TRUE(upper.Make(&top, {40, 40, 90, 90}, style::kChild | style::kVisible, "upper"));
+    top.paint = [](Canvas& cv, const Rect&) { cv.FillSolidRect({0, 0, 100, 100}, kRed); };
+    lower.paint = [](Canvas& cv, const Rect&) { cv.FillSolidRect({0, 0, 50, 50}, kBlue); };
+    upper.paint = [](Canvas& cv, const Rect&) { cv.FillSolidRect({0, 0, 50, 50}, kGreen); };
+    top.Show(ShowCommand::Show);
+    Pump();
+    EXPECT_EQ(PixelOf(top, {50, 50}), kGreen.ToArgb());
+    lower.Invalidate();
+    Pump();
+    EXPECT_EQ(PixelOf(top, {5, 5}), kRed.ToArgb());
+    EXPECT_EQ(PixelOf(top, {20, 20}), kBlue.ToArgb());
+    EXPECT_EQ(PixelOf(top, {50, 50}), c.overlapAfterChild.ToArgb());
+    top.Invalidate();
+    Pump();
+    EXPECT_EQ(PixelOf(top, {5, 5}), kRed.ToArgb());
+    EXPECT_EQ(PixelOf(top, {20, 20}), kBlue.ToArgb());
+    EXPECT_EQ(PixelOf(top, {50, 50}), c.overlapAfterParent.ToArgb());
+    EXPECT_EQ(lower.paints, c.lowerPaints);
+  }
+}
+
+TEST_F(WindowTest, InvalidationMergesAndUpdateNowPaintsAtOnce) {
+  Probe top;
+  ASSERT_TRUE(top.Make(nullptr, {0, 0, 200, 100}, style::kPopup | style::kVisible, "top"));
+  Pump();
+  const int before = top.paints;
+  top.Invalidate(Rect{10, 10, 20, 20});
+  top.Invalidate(Rect{50, 30, 60, 40});
+  top.Invalidate(Rect{12, 12, 18, 18});
+  EXPECT_TRUE(top.HasPendingPaint());
+  EXPECT_EQ(top.UpdateRegion().Bounds(), (Rect{10, 10, 60, 40}));
+  Pump();
+  EXPECT_EQ(top.paints, before + 1);
+  EXPECT_EQ(top.lastDirty, (Rect{10, 10, 60, 40}));
+
+  top.Invalidate(Rect{0, 0, 5, 5});
+  top.Redraw(nullptr, redraw::kUpdateNow);
+  EXPECT_EQ(top.paints, before + 2);
+  EXPECT_FALSE(top.HasPendingPaint());
+
+  top.Invalidate(Rect{0, 0, 5, 5});
+  top.Validate(Rect{0, 0, 5, 5});
+  EXPECT_FALSE(top.HasPendingPaint());
+  Pump();
+  EXPECT_EQ(top.paints, before + 2);
+}
+
+TEST_F(WindowTest, HiddenWindowsNeitherPaintNorCollectUpdates) {
+  Probe top, child;
+  ASSERT_TRUE(top.Make(nullptr, {0, 0, 100, 100}, style::kPopup | style::kVisible, "top"));
+  ASSERT_TRUE(child.Make(&top, {0, 0, 50, 50}, style::kChild, "child"));
+  child.Invalidate();
+  EXPECT_FALSE(child.HasPendingPaint());
+  Pump();
+  EXPECT_EQ(child.paints, 0);
+  child.Show(ShowCommand::Show);
+  Pump();
+  EXPECT_EQ(child.paints, 1);
+}
+
+TEST_F(WindowTest, DestroyTakesChildrenAndOwnedPopupsButLeavesTheObjects) {
+  std::vector<std::string> log;
+  Probe top(&log), child(&log), grandchild(&log);
+  Probe popup(&log);
+  ASSERT_TRUE(top.Make(nullptr, {0, 0, 100, 100}, style::kPopup | style::kVisible, "top"));
+  ASSERT_TRUE(child.Make(&top, {0, 0, 50, 50}, style::kChild | style::kVisible, "child"));
+  ASSERT_TRUE(grandchild.Make(&child, {0, 0, 20, 20}, style::kChild | style::kVisible, "grandchild"));
+  CreateParams p;
+  p.owner = &top;
+  p.rect = {200, 200, 250, 250};
+  p.style = style::kPopup | style::kVisible | style::kNoActivate;
+  p.text = "popup";
+  ASSERT_TRUE(popup.Create(p));
+  grandchild.SetFocus();
+  const WindowHandle h = grandchild.Handle();
+  log.clear();
+
+  child.Destroy();
+  // The focus leaves before anything is destroyed, and goes to the parent.
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[0], "grandchild killfocus to top");
+  EXPECT_EQ(log[1], "top setfocus from grandchild");
+  EXPECT_EQ(log[2], "child destroy");
+  EXPECT_FALSE(child.IsCreated());
+  EXPECT_FALSE(grandchild.IsCreated());
+  EXPECT_FALSE(h.IsAlive());
+  EXPECT_EQ(h.Get(), nullptr);
+  EXPECT_TRUE(top.Children().empty());
+
+  top.Destroy();
+  EXPECT_FALSE(popup.IsCreated());
+  EXPECT_TRUE(system_.TopLevelWindows().empty());
+  // The objects can make windows again.
+  EXPECT_TRUE(child.Make(nullptr, {0, 0, 10, 10}, style::kPopup, "again"));
+}
+
+TEST_F(WindowTest, HandlesOfDestroyedWindowsStayDeadWhenTheSlotIsReused) {
+  Probe a;
+  ASSERT_TRUE(a.Make(nullptr, {0, 0, 10, 10}, style::kPopup, "a"));
+  const WindowHandle old = a.Handle();
+  a.Destroy();
+  Probe b;
+  ASSERT_TRUE(b.Make(nullptr, {0, 0, 10, 10}, style::kPopup, "b"));
+  EXPECT_EQ(b.Handle().Index(), old.Index());
+  EXPECT_FALSE(old.IsAlive());
+  EXPECT_EQ(old.Get(), nullptr);
+  EXPECT_FALSE(WindowSystem::Post(old, message::kUser, 1, 2));
+  EXPECT_EQ(WindowSystem::Send(old, message::kUser, 1, 2), 0);
+}
+
+TEST_F(WindowTest, APostToAWindowDestroyedBeforeDeliveryIsDropped) {
+  Probe a;
+  int got = 0;
+  a.message = [&](MessageId, std::intptr_t, std::intptr_t) { return ++got; };
+  ASSERT_TRUE(a.Make(nullptr, {0, 0, 10, 10}, style::kPopup, "a"));
+  ASSERT_TRUE(a.Post(message::kUser));
+  a.Destroy();
+  ASSERT_TRUE(a.Make(nullptr, {0, 0, 10, 10}, style::kPopup, "a2"));
+  Pump();
+  EXPECT_EQ(got, 0);
+}
+
+TEST_F(WindowTest, FrameGeometryAndScreenMapping) {
+  Probe top, child;
+  ASSERT_TRUE(top.Make(nullptr, {100, 50, 300, 250}, style::kPopup | style::kBorder, "top"));
+  ASSERT_TRUE(child.Make(&top, {10, 20, 110, 120}, style::kChild | style::kBorder | style::kVScroll | style::kHScroll,
+                         "child"));
+  EXPECT_EQ(top.ClientRect(), (Rect{0, 0, 198, 198}));
+  EXPECT_EQ(child.ClientRect(), (Rect{0, 0, 100 - 2 - 17, 100 - 2 - 17}));
+  EXPECT_EQ(child.WindowRect(), (Rect{111, 71, 211, 171}));
+  EXPECT_EQ(child.ClientToScreen(Point{0, 0}), (Point{112, 72}));
+  EXPECT_EQ(child.ScreenToClient(Point{112, 72}), (Point{0, 0}));
+  EXPECT_EQ(Window::MapPoint(&child, &top, {0, 0}), (Point{11, 21}));
+  EXPECT_EQ(child.ScrollBarRect(ScrollBarKind::Vertical), (Rect{82, 1, 99, 82}));
+  EXPECT_EQ(child.ScrollBarRect(ScrollBarKind::Horizontal), (Rect{1, 82, 82, 99}));
+}
+
+class Resizable : public Probe {
+ public:
+  using Probe::Probe;
+  std::function<void(WindowPosition&)> changing;
+
+ protected:
+  void OnPositionChanging(WindowPosition& p) override {
+    if (changing) changing(p);
+  }
+};
+
+TEST_F(WindowTest, PositionChangesCanBeRewrittenAndSizesNeverGoNegative) {
+  std::vector<std::string> log;
+  Resizable w(&log);
+  ASSERT_TRUE(w.Make(nullptr, {0, 0, 100, 100}, style::kPopup, "w"));
+  w.changing = [](WindowPosition& p) { p.rect.right = p.rect.left + 40; };
+  log.clear();
+  w.Move({5, 5, 300, 60});
+  EXPECT_EQ(w.Bounds(), (Rect{5, 5, 45, 60}));
+  EXPECT_EQ(log, (std::vector<std::string>{"w size 40x55"}));
+  w.changing = nullptr;
+  w.Move({10, 10, 0, -5});
+  EXPECT_EQ(w.Bounds(), (Rect{10, 10, 10, 10}));
+  EXPECT_EQ(w.ClientRect(), (Rect{0, 0, 0, 0}));
+}
+
+TEST_F(WindowTest, ShowingAScrollBarResizesTheClientAreaBeforeReturning) {
+  std::vector<std::string> log;
+  Probe w(&log);
+  ASSERT_TRUE(w.Make(nullptr, {0, 0, 100, 80}, style::kPopup | style::kVisible, "w"));
+  log.clear();
+  w.ShowScrollBar(ScrollBarKind::Vertical, true);
+  EXPECT_EQ(log, (std::vector<std::string>{"w size 83x80"}));
+  EXPECT_TRUE(w.HasStyle(style::kVScroll));
+  log.clear();
+  w.ShowScrollBar(ScrollBarKind::Vertical, false);
+  EXPECT_EQ(log, (std::vector<std::string>{"w size 100x80"}));
+}
+
+TEST_F(WindowTest, SettingScrollInformationClampsAndShowsOrHidesTheBar) {
+  struct Case {
+    int min, max, page, position;
+    unsigned mask;
+    bool shown;
+    int keptPage, keptPosition;
+    unsigned disabled;
+  };
+  using namespace scroll_info;
+  for (const Case& c : {
+           Case{0, 99, 10, 95, kRange | kPage | kPosition, true, 10, 90, 0},
+           Case{0, 99, 10, -4, kRange | kPage | kPosition, true, 10, 0, 0},
+           Case{0, 9, 10, 3, kRange | kPage | kPosition, false, 10, 0, 0},
+           Case{0, 9, 500, 0, kRange | kPage, false, 10, 0, 0},
+           Case{0, 9, 10, 0, kRange | kPage | kDisableNoScroll, true, 10, 0, scroll_arrows::kDisableBoth},
+           Case{5, 5, 0, 0, kRange | kPosition, false, 0, 5, 0},
+       }) {
+    SCOPED_TRACE(c.max);
+    Probe w;
+    ASSERT_TRUE(w.Make(nullptr, {0, 0, 100, 100}, style::kPopup | style::kVScroll, "w"));
+    ScrollInfo in;
+    in.mask = c.mask;
+    in.min = c.min;
+    in.max = c.max;
+    in.page = c.page;
+    in.position = c.position;
+    w.SetScrollInfo(ScrollBarKind::Vertical, in);
+    const ScrollInfo out = w.GetScrollInfo(ScrollBarKind::Vertical);
+    EXPECT_EQ(w.HasStyle(style::kVScroll), c.shown);
+    EXPECT_EQ(out.page, c.keptPage);
+    EXPECT_EQ(out.position, c.keptPosition);
+    EXPECT_EQ(w.ScrollBarOf(ScrollBarKind::Vertical).DisabledArrows(), c.disabled);
+  }
+}
+
+TEST(RegisteredMessages, NamesGiveOneNumberInAnyLetterCase) {
+  const MessageId a = RegisterMessage("WM_TEST_ONE");
+  EXPECT_GE(a, message::kFirstRegistered);
+  EXPECT_EQ(RegisterMessage("wm_test_one"), a);
+  EXPECT_NE(RegisterMessage("WM_TEST_TWO"), a);
+  EXPECT_EQ(RegisterMessage(""), 0u);
+}
+
+TEST_F(WindowTest, SendIsReentrantAndReturnsTheAnswer) {
+  const MessageId ask = RegisterMessage("WindowTest.Ask");
+  Probe a, b;
+  ASSERT_TRUE(a.Make(nullptr, {0, 0, 10, 10}, style::kPopup, "a"));
+  ASSERT_TRUE(b.Make(nullptr, {0, 0, 10, 10}, style::kPopup, "b"));
+  // a asks b, b asks a back within its handler.
+  a.message = [&](MessageId id, std::intptr_t x, std::intptr_t) -> std::intptr_t {
+    if (id != ask) return 0;
+    return x <= 0 ? 100 : b.Send(ask, x - 1) + 1;
+  };
+  b.message = [&](MessageId id, std::intptr_t x, std::intptr_t) -> std::intptr_t {
+    return id == ask ? a.Send(ask, x) + 10 : 0;
+  };
+  EXPECT_EQ(a.Send(ask, 2), 100 + 10 + 1 + 10 + 1);
+}
+
+TEST_F(WindowTest, OtherThreadsSendAndPostThroughTheLoop) {
+  const MessageId ask = RegisterMessage("WindowTest.Threads");
+  Probe w;
+  std::vector<std::thread::id> threads;
+  w.message = [&](MessageId id, std::intptr_t x, std::intptr_t) -> std::intptr_t {
+    threads.push_back(std::this_thread::get_id());
+    if (id == message::kUser) system_.Quit(static_cast<int>(x));
+    return id == ask ? x * 2 : 0;
+  };
+  ASSERT_TRUE(w.Make(nullptr, {0, 0, 10, 10}, style::kPopup, "w"));
+  const WindowHandle h = w.Handle();
+  std::intptr_t answer = 0;
+  std::thread worker([&] {
+    answer = WindowSystem::Send(h, ask, 21);
+    WindowSystem::Post(h, message::kUser, 7);
+  });
+  const int code = system_.Run();
+  worker.join();
+  EXPECT_EQ(answer, 42);
+  EXPECT_EQ(code, 7);
+  ASSERT_EQ(threads.size(), 2u);
+  EXPECT_EQ(threads[0], std::this_thread::get_id());
+  EXPECT_EQ(threads[1], std::this_thread::get_id());
+}
+
+TEST_F(WindowTest, TimersFireByTheClockAndStopWithTheWindow) {
+  std::vector<std::string> log;
+  Probe w(&log);
+  ASSERT_TRUE(w.Make(nullptr, {0, 0, 10, 10}, style::kPopup, "w"));
+  w.SetTimer(1124, std::chrono::milliseconds(50));
+  w.SetTimer(7, std::chrono::milliseconds(120));
+  log.clear();
+  Advance(49);
+  EXPECT_TRUE(log.empty());
+  Advance(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"w timer 1124"}));
+  Advance(70);
+  EXPECT_EQ(log, (std::vector<std::string>{"w timer 1124", "w timer 1124", "w timer 7"}));
+  // A late timer fires once, not once for every interval it missed.
+  w.KillTimer(1124);
+  Advance(500);
+  EXPECT_EQ(log.size(), 4u);
+  w.Destroy();
+  log.clear();
+  Advance(500);
+  EXPECT_EQ(log, std::vector<std::string>{});
+  EXPECT_FALSE(system_.NextTimerDue().has_value());
+}
+
+
+}  // namespace
+}  // namespace platform::window
