@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/window/Colour.h"
+#include "platform/window/Geometry.h"
 
 namespace platform::window {
 class Canvas;
@@ -44,6 +45,8 @@ class GWCControl {
   virtual bool CategoriesDivided() const = 0;
   // Whether the window with the focus is the control or lies inside it.
   virtual bool HasFocusWithin() const = 0;
+  // The band of the control that the list window takes.
+  virtual platform::window::Rect GetListRect() const = 0;
 
   // The value of `row` changed its text: reload its editor, repaint the row.
   virtual void RefreshItem(const GWCDeepIterator& row) = 0;

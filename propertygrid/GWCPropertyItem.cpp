@@ -1,7 +1,9 @@
 #include "propertygrid/GWCPropertyItem.h"
 
+#include "platform/window/Canvas.h"
 #include "platform/window/SystemMetrics.h"
 #include "propertygrid/GWCControl.h"
+#include "propertygrid/GWCPainter.h"
 #include "propertygrid/GWCPropertyValue.h"
 
 using platform::window::Rect;
@@ -175,4 +177,99 @@ Rect GWCSubCategoryItem::GetNameRect(const Rect& row, const GWCDeepIterator& it)
 
 Rect GWCSubCategoryItem::GetCheckBoxRect(const Rect& row, const GWCDeepIterator& it) const {
   return GWCPropertyItem::GetCheckBoxRect(row, it);
+}
+
+// Drawing.
+
+namespace {
+
+using platform::window::Canvas;
+using platform::window::SysColour;
+using platform::window::SystemColour;
+
+// The row's text colour: grey when disabled, the selection text colour on
+// the selected row while the grid has the focus.
+platform::window::Colour RowTextColour(const GWCPropertyItem& item, bool focus) {
+  if (!item.IsEnabled()) return SysColour(SystemColour::GrayText);
+  if (item.IsSelected() && focus) return SysColour(SystemColour::HighlightText);
+  return item.GetTextColor();
+}
+
+// Whether the item's parent is enabled (true at the top).
+bool ParentEnabled(const GWCDeepIterator& it) {
+  if (!it.HasParent()) return true;
+  const GWCPropertyItem* parent = *it.Parent();
+  return !parent || parent->IsEnabled();
+}
+
+}  // namespace
+
+void GWCPropertyItem::Draw(Canvas& canvas, const Rect& row, const GWCDeepIterator& it) {
+  GWCPainter* painter = control_ ? control_->GetPainter() : nullptr;
+  if (!painter) return;
+  const bool focus = control_->HasFocusWithin();
+  canvas.Save();
+  canvas.SetTextColour(RowTextColour(*this, focus));
+  const Rect name = GetNameRect(row, it);
+  painter->DrawNameBackground(canvas, GetNameCellRect(row, it), it);
+  if (HasVisibleChildren(it)) painter->DrawGlyph(canvas, row, it);
+  const Rect value = GetValueRect(row);
+  painter->DrawBackground(canvas, value);
+  painter->DrawGridLines(canvas, row, name, it);
+  if (HasCheckBox()) painter->DrawCheckBox(canvas, GetCheckBoxRect(row, it), IsEnabled(), ParentEnabled(it));
+  canvas.Save();
+  canvas.IntersectClip(name);
+  painter->DrawName(canvas, name, it);
+  canvas.Restore();
+  if (value_) {
+    // The value keeps the row's own colour: the selection colour belongs to
+    // the name cell, and would vanish on the value's background.
+    canvas.SetTextColour(IsEnabled() ? textColour_ : SysColour(SystemColour::GrayText));
+    canvas.SetBackgroundMode(platform::window::BackgroundMode::Transparent);
+    canvas.IntersectClip(value);
+    if (GWCValueRenderer* renderer = value_->GetRenderer()) {
+      renderer->Draw(canvas, value, &it, true);
+    } else {
+      value_->Draw(canvas, value, &it, true);
+    }
+  }
+  canvas.Restore();
+}
+
+int GWCCategoryItem::DrawImage(Canvas& canvas, const Rect& row, const Rect& name) {
+  if (image_ == -1 || !GetControl()) return 0;
+  const int top = (row.top + row.bottom) / 2 - 8;
+  return GetControl()->DrawImage(image_, canvas, name.left, top) ? 16 + TextIndent : 0;
+}
+
+void GWCCategoryItem::Draw(Canvas& canvas, const Rect& row, const GWCDeepIterator& it) {
+  GWCPainter* painter = GetControl() ? GetControl()->GetPainter() : nullptr;
+  if (!painter) return;
+  canvas.Save();
+  canvas.SetTextColour(IsEnabled() ? GetTextColor() : SysColour(SystemColour::GrayText));
+  if (HasVisibleChildren(it)) painter->DrawGlyph(canvas, row, it);
+  Rect name = GetNameRect(row, it);
+  painter->DrawCategorySelection(canvas, {row.left + Margin() + 1, row.top, row.right, row.bottom}, it);
+  painter->DrawGridLines(canvas, row, name, it);
+  if (HasCheckBox()) painter->DrawCheckBox(canvas, GetCheckBoxRect(row, it), IsEnabled(), ParentEnabled(it));
+  name.left += DrawImage(canvas, row, name);
+  painter->DrawBoldName(canvas, name, it);
+  if (!caption_.empty()) painter->DrawCategoryCaption(canvas, GetValueRect(row), it);
+  canvas.Restore();
+}
+
+void GWCSubCategoryItem::Draw(Canvas& canvas, const Rect& row, const GWCDeepIterator& it) {
+  GWCPainter* painter = GetControl() ? GetControl()->GetPainter() : nullptr;
+  if (!painter) return;
+  canvas.Save();
+  canvas.SetTextColour(IsEnabled() ? GetTextColor() : SysColour(SystemColour::GrayText));
+  Rect name = GetNameRect(row, it);
+  painter->DrawSubCategorySelection(canvas, GetNameCellRect(row, it), it);
+  painter->DrawGridLines(canvas, row, name, it);
+  name.left += DrawImage(canvas, row, name);
+  painter->DrawSubCategoryName(canvas, name, it);
+  if (!GetCaption().empty()) painter->DrawSubCategoryCaption(canvas, GetValueRect(row), it);
+  if (HasVisibleChildren(it)) painter->DrawGlyph(canvas, row, it);
+  if (HasCheckBox()) painter->DrawCheckBox(canvas, GetCheckBoxRect(row, it), IsEnabled(), ParentEnabled(it));
+  canvas.Restore();
 }

@@ -34,6 +34,8 @@ class GWCPropertyItem {
   virtual Rect GetNameRect(const Rect& row, const GWCDeepIterator& it) const;
   virtual int GetIndent(const GWCDeepIterator& it) const;
   virtual Rect GetCheckBoxRect(const Rect& row, const GWCDeepIterator& it) const;
+  // Draws the row through the painter.
+  virtual void Draw(platform::window::Canvas& canvas, const Rect& row, const GWCDeepIterator& it);
   // True when the item set the cursor itself.
   virtual bool OnSetCursor(Point point, const Rect& row, const GWCDeepIterator& it);
   // A click on an enabled row.
@@ -132,6 +134,7 @@ class GWCCategoryItem : public GWCPropertyItem {
 
   Rect GetNameRect(const Rect& row, const GWCDeepIterator& it) const override;
   Rect GetCheckBoxRect(const Rect& row, const GWCDeepIterator& it) const override;
+  void Draw(platform::window::Canvas& canvas, const Rect& row, const GWCDeepIterator& it) override;
 
   int GetImage() const { return image_; }
   // A second text drawn in the value column.
@@ -141,6 +144,9 @@ class GWCCategoryItem : public GWCPropertyItem {
  protected:
   // The name's right edge: the name column or the row's right.
   int NameRight(const Rect& row) const;
+  // The category picture at the name's start; returns how far it moves the
+  // name.
+  int DrawImage(platform::window::Canvas& canvas, const Rect& row, const Rect& name);
 
  private:
   int image_;
@@ -154,6 +160,7 @@ class GWCSubCategoryItem : public GWCCategoryItem {
   Rect GetNameRect(const Rect& row, const GWCDeepIterator& it) const override;
   int GetIndent(const GWCDeepIterator& it) const override;
   Rect GetCheckBoxRect(const Rect& row, const GWCDeepIterator& it) const override;
+  void Draw(platform::window::Canvas& canvas, const Rect& row, const GWCDeepIterator& it) override;
 };
 
 // A row whose clicks are reported to the owner; it never takes a feel.

@@ -6,43 +6,11 @@
 #include "propertygrid/GWCControl.h"
 #include "propertygrid/GWCPropertyValue.h"
 #include "propertygrid/GWCValueType.h"
+#include "propertygrid/TestControl.h"
 
 namespace {
 
 using platform::window::Rect;
-
-// The grid as the items see it.
-struct FakeControl : GWCControl {
-  int GetViewMode() const override { return viewMode; }
-  int GetNameColumnWidth() const override { return nameColumn; }
-  int GetMarginWidth() const override { return margin; }
-  int GetRowHeight() override { return rowHeight; }
-  platform::window::Colour GetLineColor() const override { return {}; }
-  platform::window::Colour GetSelectionColor() const override { return {}; }
-  platform::window::Colour GetBackgroundColor() const override { return {}; }
-  const platform::window::Font& GetFont() override { return font; }
-  GWCPainter* GetPainter() const override { return nullptr; }
-  bool DrawImage(int, platform::window::Canvas&, int, int) override { return false; }
-  bool CategoriesDivided() const override { return divided; }
-  bool HasFocusWithin() const override { return false; }
-  void RefreshItem(const GWCDeepIterator&) override { ++refreshed; }
-  void ItemEnabled(const GWCDeepIterator&, bool enabled, bool bound) override {
-    ++enabledCalls;
-    lastEnabled = enabled;
-    lastBound = bound;
-  }
-  void InvalidateRows() override {}
-  void RowsChanged() override { ++rowsChanged; }
-
-  int viewMode = kCategorized;
-  int nameColumn = 150;
-  int margin = 16;
-  int rowHeight = 17;
-  bool divided = true;
-  int refreshed = 0, enabledCalls = 0, rowsChanged = 0;
-  bool lastEnabled = false, lastBound = false;
-  platform::window::Font font;
-};
 
 class ItemTest : public ::testing::Test {
  protected:
@@ -64,7 +32,7 @@ class ItemTest : public ::testing::Test {
     return GWCDeepIterator(node, &list);
   }
 
-  FakeControl control;
+  TestControl control;
   GWCItemList root;
   int savedIndent = 0;
 };
