@@ -130,6 +130,9 @@ Window* WindowSystem::WindowFromPoint(Point screen) const {
     if (!top->HasStyle(style::kVisible) || !top->rect_.Contains(screen)) continue;
     Point local = screen - top->rect_.TopLeft();
     if (top->shape_ && !top->shape_->Contains(local)) continue;
+    // A disabled top-level window (under a modal one) takes the point
+    // itself, and then drops it.
+    if (!top->IsEnabled()) return top;
     Window* w = top;
     for (;;) {
       if (!w->client_.Contains(local)) break;
