@@ -494,10 +494,39 @@ bool Page::IsVisibleElement(const Element& element) {
   return !BoxOf(element, true).Empty();
 }
 
+// litehtml places the content of inline elements, not the elements: their
+// box is what their content covers.
+Rect Page::InlineBox(const void* rendered) {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool any = false;
+  std::vector<const litehtml::element*> stack{static_cast<const litehtml::element*>(rendered)};
+  while (!stack.empty()) {
+    const litehtml::element* el = stack.back();
+    stack.pop_back();
+    for (std::size_t i = 0; i < el->get_children_count(); ++i) {
+      const litehtml::element::ptr c = el->get_child(static_cast<int>(i));
+      if (c->get_display() == litehtml::display_inline && !c->is_replaced()) {
+        stack.push_back(c.get());
+        continue;
+      }
+      if (c->get_display() == litehtml::display_none) continue;
+      const litehtml::position p = c->get_placement();
+      if (p.width <= 0 && p.height <= 0) continue;
+      left = any ? std::min(left, p.x) : p.x;
+      top = any ? std::min(top, p.y) : p.y;
+      right = any ? std::max(right, p.right()) : p.right();
+      bottom = any ? std::max(bottom, p.bottom()) : p.bottom();
+      any = true;
+    }
+  }
+  return any ? Rect{left, top, right - left, bottom - top} : Rect{};
+}
+
 Rect Page::BoxOf(const Element& element, bool border) {
   Layout();
   if (element.page_ != this || element.rendered_ == nullptr) return {};
   const litehtml::element* el = element.rendered_;
+  if (el->get_display() == litehtml::display_inline && !el->is_replaced()) return InlineBox(el);
   const litehtml::position p = el->get_placement();
   if (!border) return {p.x, p.y, p.width, p.height};
   const int left = el->padding_left() + el->border_left();
@@ -770,9 +799,15 @@ bool Page::Key(unsigned cmd, unsigned code, unsigned modifiers) {
   Layout();
   if (!root_) return false;
   if (focus_ && focus_->page_ != this) focus_.reset();
+  // Without a focus element keys go to the body, so that handlers on it
+  // (access keys) hear them.
+  ElementPtr target = focus_;
+  for (const ElementPtr& c : root_->Nodes()) {
+    if (!target && c->Tag() == "body") target = c;
+  }
   KeyParams p;
   p.cmd = cmd;
-  p.target = focus_ ? focus_ : root_;
+  p.target = target ? target : root_;
   p.keyCode = code;
   p.modifiers = modifiers;
   const bool handled = Route(p.target, kKeyEvents, p);

@@ -79,7 +79,7 @@ class Page {
   void MouseLeave();
   ElementPtr HoverElement() const { return hover_; }
 
-  // Key input, delivered to the focus element (or the root).
+  // Key input, delivered to the focus element (or the body).
   bool KeyDown(unsigned virtualKey, unsigned modifiers);
   bool KeyUp(unsigned virtualKey, unsigned modifiers);
   bool Char(char32_t character, unsigned modifiers);
@@ -114,6 +114,7 @@ class Page {
   std::string ComputedStyleOf(const Element& element, const std::string& name);
   bool IsVisibleElement(const Element& element);
   Rect BoxOf(const Element& element, bool border);
+  static Rect InlineBox(const void* rendered);
   void ScrollIntoView(const Element& element);
   void UpdateElement(const Element& element, bool now);
 
