@@ -1,0 +1,508 @@
+#include "platform/window/gtk/GtkBackend.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/text/CodePage.h"
+#include "platform/window/Keys.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/window/gtk/GtkKeys.h"
+#include "platform/window/gtk/NativeChild.h"
+
+namespace platform::window {
+namespace {
+
+// Work done per dispatch of the layer's source before GTK gets its turn.
+constexpr int kWorkPerDispatch = 64;
+
+void Report(const char* where, const char* what) { std::fprintf(stderr, "window layer: %s: %s\n", where, what); }
+
+// Runs a callback body; exceptions stop here, at the C boundary.
+template <class F>
+auto Guarded(const char* where, F&& body, decltype(body()) fallback) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    Report(where, e.what());
+  } catch (...) {
+    Report(where, "unknown failure");
+  }
+  return fallback;
+}
+
+}  // namespace
+
+struct Native {
+  GtkBackend::Impl* impl = nullptr;
+  WindowHandle handle;
+  GtkWidget* window = nullptr;
+  GtkWidget* overlay = nullptr;
+  GtkWidget* area = nullptr;
+  bool popup = false;
+};
+
+struct LayerSource {
+  GSource base;
+  GtkBackend::Impl* impl;
+};
+
+struct GtkBackend::Impl {
+  WindowSystem* system = nullptr;
+  GSource* source = nullptr;
+  std::unordered_map<WindowHandle, std::unique_ptr<Native>> natives;
+  std::vector<NativeChild*> children;
+  std::map<CursorShape, GdkCursor*> cursors;
+  CursorShape cursor = CursorShape::Arrow;
+  guint deactivateCheck = 0;
+
+  Native* Find(const Window& w) {
+    auto it = natives.find(w.Handle());
+    return it == natives.end() ? nullptr : it->second.get();
+  }
+
+  GdkCursor* CursorFor(CursorShape shape) {
+    if (auto it = cursors.find(shape); it != cursors.end()) return it->second;
+    GdkDisplay* display = gdk_display_get_default();
+    GdkCursor* c = gdk_cursor_new_from_name(display, CursorName(shape));
+    // Themes without the resize shapes of columns and rows get the plain ones.
+    if (c == nullptr && shape == CursorShape::ColumnResize) c = gdk_cursor_new_from_name(display, "ew-resize");
+    if (c == nullptr && shape == CursorShape::RowResize) c = gdk_cursor_new_from_name(display, "ns-resize");
+    if (c == nullptr) c = gdk_cursor_new_from_name(display, "default");
+    cursors[shape] = c;
+    return c;
+  }
+
+  void ApplyCursor(Native& n) {
+    GdkWindow* gw = gtk_widget_get_window(n.area);
+    if (gw) gdk_window_set_cursor(gw, CursorFor(cursor));
+  }
+
+  void Queue(InputEvent e) {
+    if (system) system->QueueInput(std::move(e));
+  }
+};
+
+namespace {
+
+Point ScreenPoint(Native* n, double x, double y) {
+  Window* w = n->handle.Get();
+  const Point origin = w ? w->WindowRect().TopLeft() : Point{};
+  return origin + Point{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
+}
+
+MouseButton ButtonOf(guint b) {
+  switch (b) {
+    case 1:
+      return MouseButton::Left;
+    case 2:
+      return MouseButton::Middle;
+    case 3:
+      return MouseButton::Right;
+    default:
+      return MouseButton::None;
+  }
+}
+
+gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+  return Guarded("draw", [&]() -> gboolean {
+    auto* n = static_cast<Native*>(data);
+    Window* w = n->handle.Get();
+    if (w == nullptr || w->Surface() == nullptr) return TRUE;
+    cairo_surface_flush(w->Surface());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, w->Surface(), 0, 0);
+    cairo_paint(cr);
+    return TRUE;
+  }, TRUE);
+}
+
+gboolean OnButton(GtkWidget*, GdkEventButton* e, gpointer data) {
+  return Guarded("button", [&]() -> gboolean {
+    // The layer makes its own double clicks from the plain presses.
+    if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
+    auto* n = static_cast<Native*>(data);
+    InputEvent ev;
+    ev.type = e->type == GDK_BUTTON_PRESS ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
+    ev.button = ButtonOf(e->button);
+    if (ev.button == MouseButton::None) return TRUE;
+    ev.screen = ScreenPoint(n, e->x, e->y);
+    n->impl->Queue(ev);
+    return TRUE;
+  }, TRUE);
+}
+
+gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
+  return Guarded("motion", [&]() -> gboolean {
+    auto* n = static_cast<Native*>(data);
+    InputEvent ev;
+    ev.type = InputEvent::Type::MouseMove;
+    ev.screen = ScreenPoint(n, e->x, e->y);
+    n->impl->Queue(ev);
+    return TRUE;
+  }, TRUE);
+}
+
+gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
+  return Guarded("scroll", [&]() -> gboolean {
+    auto* n = static_cast<Native*>(data);
+    int delta = 0;
+    if (e->direction == GDK_SCROLL_UP) delta = 120;
+    if (e->direction == GDK_SCROLL_DOWN) delta = -120;
+    if (e->direction == GDK_SCROLL_SMOOTH) delta = static_cast<int>(std::lround(-e->delta_y * 120));
+    if (delta == 0) return TRUE;
+    InputEvent ev;
+    ev.type = InputEvent::Type::Wheel;
+    ev.wheelDelta = std::clamp(delta, -1200, 1200);
+    ev.screen = ScreenPoint(n, e->x, e->y);
+    n->impl->Queue(ev);
+    return TRUE;
+  }, TRUE);
+}
+
+gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer data) {
+  return Guarded("key", [&]() -> gboolean {
+    auto* n = static_cast<Native*>(data);
+    // Keys for a native child (the browser) are left to GTK.
+    if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget))) {
+      for (NativeChild* c : n->impl->children) {
+        if (focus == c->Widget() || gtk_widget_is_ancestor(focus, c->Widget())) return FALSE;
+      }
+    }
+    int key = VirtualKeyFromKeyval(e->keyval);
+    const gunichar c = gdk_keyval_to_unicode(e->keyval);
+    if (key == 0 && c == 0) return FALSE;
+    InputEvent ev;
+    ev.type = e->type == GDK_KEY_PRESS ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+    ev.vk = key == 0 ? vk::kPacket : key;
+    if (e->type == GDK_KEY_PRESS && c >= 0x20 && c != 0x7F) ev.character = c;
+    if (key != vk::kCapsLock) ev.capsLock = (e->state & GDK_LOCK_MASK) != 0;
+    n->impl->Queue(ev);
+    return TRUE;
+  }, FALSE);
+}
+
+gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
+  return Guarded("focus", [&]() -> gboolean {
+    auto* n = static_cast<Native*>(data);
+    InputEvent ev;
+    ev.type = InputEvent::Type::Activate;
+    ev.window = n->handle;
+    n->impl->Queue(ev);
+    return FALSE;
+  }, FALSE);
+}
+
+gboolean CheckDeactivated(gpointer data) {
+  return Guarded("activation", [&]() -> gboolean {
+    auto* impl = static_cast<GtkBackend::Impl*>(data);
+    impl->deactivateCheck = 0;
+    for (const auto& entry : impl->natives) {
+      if (gtk_window_is_active(GTK_WINDOW(entry.second->window))) return G_SOURCE_REMOVE;
+    }
+    InputEvent ev;
+    ev.type = InputEvent::Type::Deactivate;
+    impl->Queue(ev);
+    return G_SOURCE_REMOVE;
+  }, G_SOURCE_REMOVE);
+}
+
+gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
+  return Guarded("focus", [&]() -> gboolean {
+    // Focus moving between our own windows is no deactivation: decide once
+    // the pair of events has been handled.
+    auto* n = static_cast<Native*>(data);
+    if (n->impl->deactivateCheck == 0) n->impl->deactivateCheck = g_idle_add(CheckDeactivated, n->impl);
+    return FALSE;
+  }, FALSE);
+}
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  return Guarded("close", [&]() -> gboolean {
+    auto* n = static_cast<Native*>(data);
+    WindowSystem::Post(n->handle, message::kClose);
+    return TRUE;
+  }, TRUE);
+}
+
+gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
+  return Guarded("configure", [&]() -> gboolean {
+    auto* n = static_cast<Native*>(data);
+    Window* w = n->handle.Get();
+    if (w == nullptr || n->popup) return FALSE;
+    // The window manager placed the window elsewhere: the layer follows.
+    const Rect r = w->Bounds();
+    if (e->x != r.left || e->y != r.top) {
+      const WindowHandle h = n->handle;
+      const Point at{e->x, e->y};
+      n->impl->system->PostTask([h, at] {
+        if (Window* t = h.Get()) t->SetPosition(Rect::At(at, t->Bounds().GetSize()),
+                                                position::kNoSize | position::kNoZOrder | position::kNoActivate);
+      });
+    }
+    return FALSE;
+  }, FALSE);
+}
+
+gboolean OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, gpointer data) {
+  return Guarded("placement", [&]() -> gboolean {
+    auto* impl = static_cast<GtkBackend::Impl*>(data);
+    for (NativeChild* c : impl->children) {
+      if (c->Widget() == widget) {
+        const Rect r = c->Placement();
+        *allocation = {r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height())};
+        return TRUE;
+      }
+    }
+    return FALSE;
+  }, FALSE);
+}
+
+gboolean SourcePrepare(GSource* source, gint* timeout) {
+  return Guarded("queue", [&]() -> gboolean {
+    WindowSystem* sys = reinterpret_cast<LayerSource*>(source)->impl->system;
+    *timeout = -1;
+    if (sys == nullptr) return FALSE;
+    if (sys->HasReadyWork()) {
+      *timeout = 0;
+      return TRUE;
+    }
+    if (const auto due = sys->NextTimerDue()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - sys->GetClock().Now()).count();
+      *timeout = static_cast<gint>(std::clamp<long long>(left, 0, INT_MAX));
+    }
+    return FALSE;
+  }, FALSE);
+}
+
+gboolean SourceCheck(GSource* source) {
+  return Guarded("queue", [&]() -> gboolean {
+    WindowSystem* sys = reinterpret_cast<LayerSource*>(source)->impl->system;
+    return sys != nullptr && sys->HasReadyWork();
+  }, FALSE);
+}
+
+gboolean SourceDispatch(GSource* source, GSourceFunc, gpointer) {
+  return Guarded("queue", [&]() -> gboolean {
+    WindowSystem* sys = reinterpret_cast<LayerSource*>(source)->impl->system;
+    for (int i = 0; sys && i < kWorkPerDispatch && sys->PumpOne(); ++i) {
+    }
+    return G_SOURCE_CONTINUE;
+  }, G_SOURCE_CONTINUE);
+}
+
+GSourceFuncs kSourceFuncs = {SourcePrepare, SourceCheck, SourceDispatch, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+bool GtkBackend::DisplayAvailable() {
+  static std::once_flag once;
+  static bool available = false;
+  std::call_once(once, [] {
+    // Pop-ups are placed in screen coordinates, which only X11 gives.
+    gdk_set_allowed_backends("x11");
+    available = gtk_init_check(nullptr, nullptr);
+  });
+  return available;
+}
+
+GtkBackend::GtkBackend() : impl_(std::make_unique<Impl>()) {
+  if (!DisplayAvailable()) {
+    throw NoDisplay("no display: the windows cannot be shown (is DISPLAY set to an X server?)");
+  }
+}
+
+GtkBackend::~GtkBackend() {
+  Detach();
+  if (impl_->deactivateCheck) g_source_remove(impl_->deactivateCheck);
+  for (auto& entry : impl_->natives) gtk_widget_destroy(entry.second->window);
+  for (auto& entry : impl_->cursors) {
+    if (entry.second) g_object_unref(entry.second);
+  }
+}
+
+namespace {
+
+GdkMonitor* Monitor() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* m = display ? gdk_display_get_primary_monitor(display) : nullptr;
+  if (m == nullptr && display) m = gdk_display_get_monitor(display, 0);
+  return m;
+}
+
+}  // namespace
+
+Rect GtkBackend::ScreenRect() const {
+  GdkMonitor* m = Monitor();
+  if (m == nullptr) return {};
+  GdkRectangle r;
+  gdk_monitor_get_geometry(m, &r);
+  return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+Rect GtkBackend::WorkArea() const {
+  GdkMonitor* m = Monitor();
+  if (m == nullptr) return {};
+  GdkRectangle r;
+  gdk_monitor_get_workarea(m, &r);
+  return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+void GtkBackend::Attach(WindowSystem& system) {
+  impl_->system = &system;
+  impl_->source = g_source_new(&kSourceFuncs, sizeof(LayerSource));
+  reinterpret_cast<LayerSource*>(impl_->source)->impl = impl_.get();
+  // Nested loops (GTK dialogs, waits that pump) keep the layer going.
+  g_source_set_can_recurse(impl_->source, TRUE);
+  g_source_attach(impl_->source, nullptr);
+}
+
+void GtkBackend::Detach() {
+  if (impl_->source) {
+    g_source_destroy(impl_->source);
+    g_source_unref(impl_->source);
+    impl_->source = nullptr;
+  }
+  impl_->system = nullptr;
+}
+
+void GtkBackend::TopLevelCreated(Window& w) {
+  auto n = std::make_unique<Native>();
+  n->impl = impl_.get();
+  n->handle = w.Handle();
+  n->popup = w.HasStyle(style::kNoActivate) || w.HasStyle(style::kToolWindow) || w.HasStyle(style::kChild);
+  n->window = gtk_window_new(n->popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+  GtkWindow* win = GTK_WINDOW(n->window);
+  gtk_window_set_decorated(win, FALSE);
+  gtk_window_set_title(win, text::ToUtf8(w.Text()).c_str());
+  if (w.Owner()) {
+    if (Native* owner = impl_->Find(*w.Owner())) gtk_window_set_transient_for(win, GTK_WINDOW(owner->window));
+  }
+  if (w.HasStyle(style::kTopmost)) gtk_window_set_keep_above(win, TRUE);
+  n->overlay = gtk_overlay_new();
+  n->area = gtk_drawing_area_new();
+  gtk_container_add(GTK_CONTAINER(n->overlay), n->area);
+  gtk_container_add(GTK_CONTAINER(n->window), n->overlay);
+  gtk_widget_add_events(n->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                     GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+  gtk_widget_add_events(n->window, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
+                                       GDK_STRUCTURE_MASK);
+  Native* raw = n.get();
+  g_signal_connect(n->area, "draw", G_CALLBACK(OnDraw), raw);
+  g_signal_connect(n->area, "button-press-event", G_CALLBACK(OnButton), raw);
+  g_signal_connect(n->area, "button-release-event", G_CALLBACK(OnButton), raw);
+  g_signal_connect(n->area, "motion-notify-event", G_CALLBACK(OnMotion), raw);
+  g_signal_connect(n->area, "scroll-event", G_CALLBACK(OnScroll), raw);
+  g_signal_connect(n->window, "key-press-event", G_CALLBACK(OnKey), raw);
+  g_signal_connect(n->window, "key-release-event", G_CALLBACK(OnKey), raw);
+  g_signal_connect(n->window, "focus-in-event", G_CALLBACK(OnFocusIn), raw);
+  g_signal_connect(n->window, "focus-out-event", G_CALLBACK(OnFocusOut), raw);
+  g_signal_connect(n->window, "delete-event", G_CALLBACK(OnDelete), raw);
+  g_signal_connect(n->window, "configure-event", G_CALLBACK(OnConfigure), raw);
+  g_signal_connect(n->overlay, "get-child-position", G_CALLBACK(OnChildPosition), impl_.get());
+  gtk_widget_show_all(n->overlay);
+  impl_->natives[w.Handle()] = std::move(n);
+  TopLevelMoved(w);
+  TopLevelShapeChanged(w);
+}
+
+void GtkBackend::TopLevelDestroyed(Window& w) {
+  auto it = impl_->natives.find(w.Handle());
+  if (it == impl_->natives.end()) return;
+  std::unique_ptr<Native> n = std::move(it->second);
+  impl_->natives.erase(it);
+  for (NativeChild* c : impl_->children) {
+    if (c->overlay_ == n->overlay) c->Detach();
+  }
+  g_signal_handlers_disconnect_by_data(n->window, n.get());
+  g_signal_handlers_disconnect_by_data(n->area, n.get());
+  g_signal_handlers_disconnect_by_data(n->overlay, impl_.get());
+  gtk_widget_destroy(n->window);
+}
+
+void GtkBackend::TopLevelShown(Window& w, bool shown, bool activate) {
+  Native* n = impl_->Find(w);
+  if (n == nullptr) return;
+  if (!shown) {
+    gtk_widget_hide(n->window);
+    return;
+  }
+  gtk_window_set_focus_on_map(GTK_WINDOW(n->window), activate);
+  gtk_widget_show(n->window);
+  impl_->ApplyCursor(*n);
+  if (activate) gtk_window_present(GTK_WINDOW(n->window));
+}
+
+void GtkBackend::TopLevelMoved(Window& w) {
+  Native* n = impl_->Find(w);
+  if (n == nullptr) return;
+  const Rect r = w.Bounds();
+  const int width = std::max(1, r.Width()), height = std::max(1, r.Height());
+  gtk_widget_set_size_request(n->area, width, height);
+  gtk_window_resize(GTK_WINDOW(n->window), width, height);
+  gtk_window_move(GTK_WINDOW(n->window), r.left, r.top);
+  gtk_widget_queue_draw(n->area);
+}
+
+void GtkBackend::TopLevelShapeChanged(Window& w) {
+  Native* n = impl_->Find(w);
+  if (n == nullptr) return;
+  if (!w.Shape()) {
+    gtk_widget_shape_combine_region(n->window, nullptr);
+    gtk_widget_input_shape_combine_region(n->window, nullptr);
+    return;
+  }
+  cairo_region_t* region = cairo_region_copy(w.Shape()->Native());
+  gtk_widget_shape_combine_region(n->window, region);
+  gtk_widget_input_shape_combine_region(n->window, region);
+  cairo_region_destroy(region);
+}
+
+void GtkBackend::TopLevelActivated(Window& w) {
+  Native* n = impl_->Find(w);
+  if (n && gtk_widget_get_visible(n->window)) gtk_window_present(GTK_WINDOW(n->window));
+}
+
+void GtkBackend::SurfaceChanged(Window& w, const Rect& area) {
+  Native* n = impl_->Find(w);
+  if (n == nullptr || area.IsEmpty()) return;
+  gtk_widget_queue_draw_area(n->area, area.left, area.top, area.Width(), area.Height());
+}
+
+void GtkBackend::SetCursor(CursorShape shape) {
+  impl_->cursor = shape;
+  for (auto& entry : impl_->natives) impl_->ApplyCursor(*entry.second);
+}
+
+void GtkBackend::Wake() { g_main_context_wakeup(nullptr); }
+
+void GtkBackend::Wait(std::optional<Clock::TimePoint>, const Clock&) {
+  // The layer's source tells GLib how long it may sleep.
+  g_main_context_iteration(nullptr, TRUE);
+}
+
+void GtkBackend::AfterDispatch() {
+  for (NativeChild* c : std::vector<NativeChild*>(impl_->children)) c->Sync();
+}
+
+void GtkBackend::AddNativeChild(NativeChild* child) { impl_->children.push_back(child); }
+
+void GtkBackend::RemoveNativeChild(NativeChild* child) {
+  auto& list = impl_->children;
+  list.erase(std::remove(list.begin(), list.end(), child), list.end());
+}
+
+GtkWidget* GtkBackend::NativeWindow(const Window& topLevel) const {
+  Native* n = impl_->Find(topLevel);
+  return n ? n->window : nullptr;
+}
+
+}  // namespace platform::window

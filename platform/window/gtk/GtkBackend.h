@@ -1,0 +1,68 @@
+// The screen through GTK 3 on X11: one GtkWindow per top-level window of the
+// layer, showing its surface in a drawing area, with the layer's queue as a
+// source of GLib's main context, so that nested GTK loops (dialogs) keep it
+// running. Owned pop-ups that take no activation are override-redirect
+// windows placed exactly; the others are undecorated top-level windows.
+// Input is put into the layer's queue in the layer's screen coordinates.
+//
+// GTK is initialised on first use, on the X11 backend only; without a
+// display the constructor throws.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+
+#include "platform/window/Backend.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace platform::window {
+
+class NativeChild;
+
+class GtkBackend : public Backend {
+ public:
+  class NoDisplay : public std::runtime_error {
+   public:
+    using std::runtime_error::runtime_error;
+  };
+
+  // Initialises GTK once; false (for good) when no display can be opened.
+  static bool DisplayAvailable();
+
+  // Throws NoDisplay with the reason when there is no display.
+  GtkBackend();
+  ~GtkBackend() override;
+
+  Rect ScreenRect() const override;
+  Rect WorkArea() const override;
+  void Attach(WindowSystem& system) override;
+  void Detach() override;
+  void TopLevelCreated(Window& window) override;
+  void TopLevelDestroyed(Window& window) override;
+  void TopLevelShown(Window& window, bool shown, bool activate) override;
+  void TopLevelMoved(Window& window) override;
+  void TopLevelShapeChanged(Window& window) override;
+  void TopLevelActivated(Window& window) override;
+  void SurfaceChanged(Window& window, const Rect& area) override;
+  void SetCursor(CursorShape shape) override;
+  void Wake() override;
+  void Wait(std::optional<Clock::TimePoint> deadline, const Clock& clock) override;
+  void AfterDispatch() override;
+
+  // The GtkWindow that shows a top-level window; null for others.
+  GtkWidget* NativeWindow(const Window& topLevel) const;
+
+ private:
+  friend class NativeChild;
+  void AddNativeChild(NativeChild* child);
+  void RemoveNativeChild(NativeChild* child);
+
+ public:
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::window

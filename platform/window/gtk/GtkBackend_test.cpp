@@ -1,0 +1,95 @@
+#include "platform/window/gtk/GtkBackend.h"
+
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/window/Keys.h"
+#include "platform/window/WindowTestSupport.h"
+#include "platform/window/gtk/GtkKeys.h"
+
+namespace platform::window {
+namespace {
+
+using testing::Probe;
+
+// Runs GTK's loop, and the layer's with it, until `done` or five seconds.
+bool PumpUntil(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+void PutButton(GdkWindow* target, GdkEventType type, double x, double y) {
+  GdkEvent* e = gdk_event_new(type);
+  e->button.window = GDK_WINDOW(g_object_ref(target));
+  e->button.send_event = TRUE;
+  e->button.x = x;
+  e->button.y = y;
+  e->button.button = 1;
+  e->button.time = GDK_CURRENT_TIME;
+  gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+  gdk_event_put(e);
+  gdk_event_free(e);
+}
+
+TEST(GtkBackend, ATopLevelWindowShowsTakesAClickThroughGdkAndPaints) {
+  ASSERT_TRUE(GtkBackend::DisplayAvailable());
+  auto owned = std::make_unique<GtkBackend>();
+  GtkBackend* backend = owned.get();
+  WindowSystem system(std::move(owned));
+  EXPECT_FALSE(system.WorkArea().IsEmpty());
+  EXPECT_TRUE(system.ScreenRect().Contains(system.WorkArea()));
+
+  const Colour fill = Colour::Rgb(0, 128, 255);
+  Probe w;
+  ASSERT_TRUE(w.Make(nullptr, {40, 30, 240, 130}, style::kPopup | style::kVisible, "smoke", fill));
+  GtkWidget* native = backend->NativeWindow(w);
+  ASSERT_NE(native, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(native) && w.paints > 0; }));
+
+  // What the X server shows is the layer's picture.
+  ASSERT_TRUE(PumpUntil([&] {
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(native), 10, 10, 1, 1);
+    if (shot == nullptr) return false;
+    const guchar* p = gdk_pixbuf_get_pixels(shot);
+    const bool same = p[0] == fill.r && p[1] == fill.g && p[2] == fill.b;
+    g_object_unref(shot);
+    return same;
+  }));
+
+  GtkWidget* area = gtk_bin_get_child(GTK_BIN(gtk_bin_get_child(GTK_BIN(native))));
+  ASSERT_NE(area, nullptr);
+  PutButton(gtk_widget_get_window(area), GDK_BUTTON_PRESS, 20, 15);
+  // GTK's own double-press event is ignored: the layer makes double clicks.
+  PutButton(gtk_widget_get_window(area), GDK_2BUTTON_PRESS, 20, 15);
+  PutButton(gtk_widget_get_window(area), GDK_BUTTON_RELEASE, 20, 15);
+  ASSERT_TRUE(PumpUntil([&] { return w.mice.size() >= 2; }));
+  ASSERT_EQ(w.mice.size(), 2u);
+  EXPECT_EQ(w.mice[0].action, MouseAction::Down);
+  EXPECT_EQ(w.mice[0].point, (Point{20, 15}));
+  EXPECT_EQ(w.mice[0].screen, (Point{60, 45}));
+  EXPECT_EQ(w.mice[1].action, MouseAction::Up);
+}
+
+TEST(GtkBackend, KeyValuesBecomeUsKeyboardKeys) {
+  struct Case {
+    unsigned keyval;
+    int key;
+  };
+  for (const Case& c : {Case{GDK_KEY_a, 'A'}, Case{GDK_KEY_A, 'A'}, Case{GDK_KEY_exclam, '1'}, Case{GDK_KEY_7, '7'},
+                        Case{GDK_KEY_Return, vk::kReturn}, Case{GDK_KEY_ISO_Left_Tab, vk::kTab},
+                        Case{GDK_KEY_KP_Subtract, vk::kSubtract}, Case{GDK_KEY_minus, vk::kMinus},
+                        Case{GDK_KEY_F9, vk::kF1 + 8}, Case{GDK_KEY_Caps_Lock, vk::kCapsLock},
+                        Case{GDK_KEY_braceleft, vk::kOpenBracket}, Case{GDK_KEY_eacute, 0}}) {
+    EXPECT_EQ(VirtualKeyFromKeyval(c.keyval), c.key) << c.keyval;
+  }
+}
+
+}  // namespace
+}  // namespace platform::window

@@ -1,0 +1,58 @@
+#include "platform/window/gtk/NativeChild.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+
+#include "platform/window/Window.h"
+#include "platform/window/gtk/GtkBackend.h"
+
+namespace platform::window {
+
+NativeChild::NativeChild(GtkBackend& backend, Window& host, GtkWidget* widget)
+    : backend_(backend), host_(host.Handle()), widget_(widget) {
+  g_object_ref_sink(widget_);
+  backend_.AddNativeChild(this);
+  Sync();
+}
+
+NativeChild::~NativeChild() {
+  backend_.RemoveNativeChild(this);
+  Detach();
+  g_object_unref(widget_);
+}
+
+void NativeChild::Detach() {
+  if (overlay_) gtk_container_remove(GTK_CONTAINER(overlay_), widget_);
+  overlay_ = nullptr;
+  shown_ = false;
+  placed_ = {};
+}
+
+void NativeChild::Sync() {
+  Window* host = host_.Get();
+  Window* top = host ? host->TopLevel() : nullptr;
+  GtkWidget* window = top ? backend_.NativeWindow(*top) : nullptr;
+  GtkWidget* overlay = window ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
+  if (overlay != overlay_) {
+    Detach();
+    if (overlay == nullptr) return;
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), widget_);
+    overlay_ = overlay;
+    gtk_widget_set_visible(widget_, FALSE);
+  }
+  if (overlay_ == nullptr) return;
+  const Point origin = host->ClientToScreen(Point{}) - top->WindowRect().TopLeft();
+  const Rect r = Rect::At(origin, host->ClientRect().GetSize());
+  const bool show = host->IsVisible() && !r.IsEmpty();
+  if (r != placed_) {
+    placed_ = r;
+    gtk_widget_queue_resize(widget_);
+  }
+  if (show != shown_) {
+    shown_ = show;
+    gtk_widget_set_visible(widget_, show);
+  }
+}
+
+}  // namespace platform::window
