@@ -102,6 +102,9 @@ struct Notification {
 class Window {
  public:
   Window();
+  // Destroys the window if it is still there. By then the derived parts of
+  // the object are gone and OnDestroy is this class's: a derived class that
+  // needs its own OnDestroy calls Destroy in its destructor.
   virtual ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

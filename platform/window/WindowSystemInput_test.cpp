@@ -311,5 +311,39 @@ TEST_F(InputTest, PopUpsThatTakeNoActivationStayInactiveWhenClicked) {
   EXPECT_EQ(system_.Focus(), &top_);
 }
 
+TEST_F(InputTest, InputMadeDuringAClickReachesTheWindowShownUnderThePointer) {
+  // A click on a row shows an editor there and hands the click on to it:
+  // the injected press is hit-tested when it is taken, after the editor
+  // exists.
+  Probe editor(&log_);
+  left_.mouse = [&](const MouseEvent& e) {
+    if (e.action != MouseAction::Down || editor.IsCreated()) return false;
+    editor.Make(&left_, {0, 0, 100, 20}, style::kChild | style::kVisible, "editor");
+    input_.Press(system_.CursorPosition());
+    return true;
+  };
+  input_.Click(Injector::At(left_, {30, 10}));
+  Pump();
+  ASSERT_EQ(Presses(editor).size(), 1u);
+  EXPECT_EQ(editor.mice.front().point, (Point{30, 10}));
+  EXPECT_EQ(Presses(left_).size(), 1u);
+}
+
+TEST_F(InputTest, AChildFloatedOutOfItsParentIsATopLevelWindowOnTheScreen) {
+  Probe list(&log_);
+  ASSERT_TRUE(list.Make(&left_, {500, 400, 560, 450}, style::kChild | style::kVisible, "list", Colour::Rgb(9, 9, 9)));
+  EXPECT_EQ(list.Surface(), nullptr);
+  list.SetParent(nullptr);
+  EXPECT_TRUE(list.IsTopLevel());
+  EXPECT_EQ(list.WindowRect(), (Rect{500, 400, 560, 450}));
+  ASSERT_NE(list.Surface(), nullptr);
+  Pump();
+  EXPECT_EQ(SurfacePixel(list.Surface(), 5, 5), Colour::Rgb(9, 9, 9).ToArgb());
+  EXPECT_EQ(system_.WindowFromPoint({510, 410}), &list);
+  list.SetParent(&left_);
+  EXPECT_EQ(list.Surface(), nullptr);
+  EXPECT_EQ(list.Parent(), &left_);
+}
+
 }  // namespace
 }  // namespace platform::window

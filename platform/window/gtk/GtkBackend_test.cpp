@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -36,6 +37,22 @@ void PutButton(GdkWindow* target, GdkEventType type, double x, double y) {
   gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
   gdk_event_put(e);
   gdk_event_free(e);
+}
+
+// Run in a process of its own without DISPLAY (see CMakeLists.txt).
+TEST(GtkBackendWithoutDisplay, TheScreenIsRefusedWithAClearError) {
+  if (std::getenv("DISPLAY") != nullptr) GTEST_SKIP() << "a display is there";
+  EXPECT_FALSE(GtkBackend::DisplayAvailable());
+  try {
+    GtkBackend backend;
+    ADD_FAILURE() << "a backend without a display";
+  } catch (const GtkBackend::NoDisplay& e) {
+    EXPECT_NE(std::string(e.what()).find("no display"), std::string::npos);
+  }
+  // Windows still work headless.
+  WindowSystem system(std::make_unique<HeadlessBackend>());
+  Probe w;
+  EXPECT_TRUE(w.Make(nullptr, {0, 0, 10, 10}, style::kPopup, "w"));
 }
 
 TEST(GtkBackend, ATopLevelWindowShowsTakesAClickThroughGdkAndPaints) {
