@@ -1,5 +1,6 @@
 #include "app/AccessKeysBehavior.h"
 
+#include "app/ControlValue.h"
 #include "app/HtmlHost.h"
 #include "platform/html/Page.h"
 
@@ -33,26 +34,6 @@ std::string VirtualKeyName(unsigned vk) {
   return {};
 }
 
-std::string Utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string AccessKeysBehavior::KeyName(unsigned cmd, unsigned keyCode, unsigned modifiers) {
@@ -68,7 +49,7 @@ std::string AccessKeysBehavior::KeyName(unsigned cmd, unsigned keyCode, unsigned
         (keyCode >= 0xD800 && keyCode <= 0xDFFF)) {
       return {};
     }
-    return Utf8(static_cast<char32_t>(keyCode));
+    return ControlValue::FromWide(std::wstring(1, static_cast<wchar_t>(keyCode))).ToString();
   }
   return {};
 }

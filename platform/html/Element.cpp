@@ -4,6 +4,7 @@
 
 #include "platform/html/Markup.h"
 #include "platform/html/Page.h"
+#include "platform/html/PageHost.h"
 #include "platform/text/NoCase.h"
 
 namespace platform::html {
@@ -249,6 +250,7 @@ void Element::SetValue(std::string_view value) {
   if (hasValue_ && value_ == value) return;
   value_.assign(value);
   hasValue_ = true;
+  if (control_) control_->ValueChanged(value_);
   if (page_ != nullptr) page_->ElementRepaint(*this);
 }
 

@@ -68,6 +68,15 @@ input[type="progress"] { width: 150px; height: 12px; border: 1px solid #8c8c8c; 
 [data-vflow="horizontal"] > * { display: table-cell; vertical-align: top; }
 )css";
 
+// Posted events wait until no dispatch is under way.
+struct DispatchScope {
+  explicit DispatchScope(int& depth) : depth_(depth) { ++depth_; }
+  ~DispatchScope() { --depth_; }
+  DispatchScope(const DispatchScope&) = delete;
+  DispatchScope& operator=(const DispatchScope&) = delete;
+  int& depth_;
+};
+
 bool IsFlowMapped(const std::string& flow) { return flow == "h-flow" || flow == "horizontal" || flow == "vertical"; }
 
 bool IsTextInput(const Element& e) {
@@ -656,11 +665,7 @@ bool Page::Route(const ElementPtr& target, unsigned group, EventParams& params) 
   std::vector<ElementPtr> path;
   for (ElementPtr e = target; e; e = e->Parent()) path.push_back(e);
   const unsigned cmd = params.cmd & ~kSinking;
-  ++dispatchDepth_;
-  struct Depth {
-    Page& page;
-    ~Depth() { --page.dispatchDepth_; }
-  } depth{*this};
+  const DispatchScope scope(dispatchDepth_);
   bool handled = false;
   for (auto it = path.rbegin(); it != path.rend() && !handled; ++it) {
     params.cmd = cmd | kSinking;
@@ -723,13 +728,9 @@ bool Page::Mouse(unsigned cmd, Point at, unsigned buttons, unsigned modifiers) {
   if (!root_) return false;
   pointerInside_ = true;
   pointer_ = at;
-  ++dispatchDepth_;
   bool handled = false;
   {
-    struct Depth {
-      Page& page;
-      ~Depth() { --page.dispatchDepth_; }
-    } depth{*this};
+    const DispatchScope scope(dispatchDepth_);
     UpdateHover(at, buttons, modifiers);
     if (layer_->doc) {
       litehtml::position::vector boxes;

@@ -18,6 +18,10 @@ class EmbeddedControl {
  public:
   virtual ~EmbeddedControl() = default;
   virtual void Place(const Rect& box, bool visible) = 0;
+  // The element's value was set through the engine (a text box's text); a
+  // control that edits the value hands the user's edits back with
+  // Element::SetValue.
+  virtual void ValueChanged(const std::string& value) { (void)value; }
 };
 
 enum NotificationCode : unsigned {

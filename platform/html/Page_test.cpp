@@ -44,6 +44,8 @@ struct FakeControl : EmbeddedControl {
     visible = v;
     ++places;
   }
+  void ValueChanged(const std::string& v) override { value = v; }
+  std::string value;
   Rect box;
   bool visible = false;
   int places = 0;
@@ -167,6 +169,10 @@ TEST_F(PageTest, ControlsAndBehavioursAreAskedForOncePerElement) {
   FakeControl& box = *host.controls["box"];
   EXPECT_TRUE(box.visible);
   EXPECT_EQ(box.box, ById("box")->ContentBox());
+
+  ById("box")->SetValue("set by the program");
+  EXPECT_EQ(box.value, "set by the program");
+  EXPECT_EQ(ById("box")->GetAttribute("value"), "typed");
 
   ById("box")->SetStyle("display", "none");
   page.Layout();
