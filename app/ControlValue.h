@@ -17,6 +17,8 @@ class ControlValue {
   explicit ControlValue(int v) : value_(v) {}
   explicit ControlValue(double v) : value_(v) {}
   explicit ControlValue(std::string utf8) : value_(std::move(utf8)) {}
+  // Without it a literal would become a bool.
+  explicit ControlValue(const char* utf8) : value_(std::string(utf8 != nullptr ? utf8 : "")) {}
   // A string value from wide text; characters that are not Unicode scalar
   // values become U+FFFD.
   static ControlValue FromWide(std::wstring_view text);

@@ -119,6 +119,7 @@ TEST(ControlValueTest, TextForms) {
            Case{ControlValue(-0.125), ControlValue::Type::Float, "-0.125000"},
            Case{ControlValue(1e20), ControlValue::Type::Float, "100000000000000000000.000000"},
            Case{ControlValue(std::string("blue shiny")), ControlValue::Type::String, "blue shiny"},
+           Case{ControlValue("search"), ControlValue::Type::String, "search"},
            Case{ControlValue::FromWide(L"caf\u00e9 \U0001F600"), ControlValue::Type::String,
                 "caf\xC3\xA9 \xF0\x9F\x98\x80"},
        }) {

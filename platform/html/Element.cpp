@@ -16,11 +16,23 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+// Names end up in the markup the layout engine reads: nothing in them may
+// end the tag or the attribute.
+bool IsName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                    c == '_' || c == ':' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ElementPtr Element::Create(std::string_view tag) {
   std::string name = Lower(tag);
-  if (name.empty()) name = "div";
+  if (!IsName(name)) name = "div";
   return ElementPtr(new Element(std::move(name)));
 }
 
@@ -63,7 +75,7 @@ std::string Element::GetAttribute(std::string_view name) const {
 }
 
 void Element::SetAttribute(std::string_view name, std::string_view value) {
-  if (IsText() || name.empty()) return;
+  if (IsText() || !IsName(name)) return;
   for (Attribute& a : attributes_) {
     if (text::EqualsNoCase(a.first, name)) {
       if (a.second == value) return;

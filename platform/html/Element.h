@@ -44,6 +44,7 @@ class Element : public std::enable_shared_from_this<Element> {
   // The value; empty when the attribute is absent.
   std::string GetAttribute(std::string_view name) const;
   const std::string* FindAttribute(std::string_view name) const;
+  // Names other than letters, digits and "-_:." are refused.
   void SetAttribute(std::string_view name, std::string_view value);
   void RemoveAttribute(std::string_view name);
 

@@ -225,7 +225,12 @@ void Markup::Write(const Element& element, bool withSelf, std::string& out, cons
       if (c.IsText()) {
         if (f.dropBlank && IsBlankText(c.text_)) continue;
         if (IsRawText(f.element->tag_)) {
-          out += c.text_;
+          // Raw text ends at the first "</"; a style sheet or script never
+          // needs one unescaped.
+          for (std::size_t i = 0; i < c.text_.size(); ++i) {
+            out += c.text_[i];
+            if (c.text_[i] == '<' && i + 1 < c.text_.size() && c.text_[i + 1] == '/') out += '\\';
+          }
         } else {
           AppendEscaped(c.text_, false, out);
         }

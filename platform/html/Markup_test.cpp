@@ -51,6 +51,20 @@ TEST(MarkupTest, InlineStyleOverridesAreWrittenIntoTheStyleAttribute) {
   EXPECT_EQ(out, "<div style=\"color: red;width:12px\">x</div>");
 }
 
+TEST(MarkupTest, ProgramTextCannotBreakOutOfItsPlace) {
+  const ElementPtr html = Markup::ParseDocument("<head><style>p { color: red }</style></head><div>x</div>");
+  const ElementPtr div = Body(html)->Children().at(0);
+  div->SetAttribute("onclick\" x=\"1", "v");
+  div->SetAttribute("title", "a\"><script>");
+  div->SetInnerText("</div><b>");
+  html->Children().at(0)->Children().at(0)->SetInnerText("p {} </style><script>");
+  std::string out;
+  Markup::Write(*html, true, out);
+  EXPECT_EQ(out,
+            "<html><head><style>p {} <\\/style><script></style></head><body><div title=\"a&quot;&gt;&lt;script&gt;\">"
+            "&lt;/div&gt;&lt;b&gt;</div></body></html>");
+}
+
 TEST(MarkupTest, BrokenAndHostileMarkupNeverFails) {
   EXPECT_FALSE(Markup::ParseDocument(""));
   for (const std::string& page : {std::string("<div><p>unclosed <b>bold"), std::string("</div></div><<>>&&;"),
