@@ -55,7 +55,11 @@ struct Font::Impl {
   }
 };
 
-Font::Font() : Font(IconTitleFont()) {}
+Font::Font() {
+  // Every canvas starts with this font; it is made once per thread.
+  thread_local const Font kDefault(IconTitleFont());
+  impl_ = kDefault.impl_;
+}
 
 Font::Font(const LogicalFont& logical) {
   auto impl = std::make_shared<Impl>();
