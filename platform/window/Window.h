@@ -302,6 +302,8 @@ class Window {
   ScrollBar& BarOf(ScrollBarKind bar);
   void InvalidateFrame(const Rect& windowPart);
   void PaintSelf();
+  // A canvas whose origin is the part's top-left corner.
+  Canvas CanvasOver(const Rect& windowPart, bool clipChildren);
   void ExposeChildArea(const Rect& childRect);
 
   WindowSystem* system_ = nullptr;

@@ -219,11 +219,10 @@ void Window::Update() {
   }
 }
 
-Canvas Window::ClientCanvas() {
+Canvas Window::CanvasOver(const Rect& windowPart, bool clipChildren) {
   Window* top = TopLevel();
   if (!IsVisible() || top == nullptr || top->surface_ == nullptr) return Canvas(Size{1, 1});
-  const Point origin = OffsetInTop() + client_.TopLeft();
-  Canvas canvas(top->surface_, origin, VisibleRegion(client_, HasStyle(style::kClipChildren)));
+  Canvas canvas(top->surface_, OffsetInTop() + windowPart.TopLeft(), VisibleRegion(windowPart, clipChildren));
   WindowSystem* sys = system_;
   const WindowHandle topHandle = top->handle_;
   canvas.OnRelease([sys, topHandle](const Rect& area) {
@@ -232,17 +231,8 @@ Canvas Window::ClientCanvas() {
   return canvas;
 }
 
-Canvas Window::WindowCanvas() {
-  Window* top = TopLevel();
-  if (!IsVisible() || top == nullptr || top->surface_ == nullptr) return Canvas(Size{1, 1});
-  const Rect whole = Rect::OfSize(rect_.GetSize());
-  Canvas canvas(top->surface_, OffsetInTop(), VisibleRegion(whole, false));
-  WindowSystem* sys = system_;
-  const WindowHandle topHandle = top->handle_;
-  canvas.OnRelease([sys, topHandle](const Rect& area) {
-    if (Window* t = topHandle.Get()) sys->SurfaceDamaged(*t, area);
-  });
-  return canvas;
-}
+Canvas Window::ClientCanvas() { return CanvasOver(client_, HasStyle(style::kClipChildren)); }
+
+Canvas Window::WindowCanvas() { return CanvasOver(Rect::OfSize(rect_.GetSize()), false); }
 
 }  // namespace platform::window

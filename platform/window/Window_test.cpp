@@ -103,6 +103,27 @@ TEST_F(WindowTest, InvalidationMergesAndUpdateNowPaintsAtOnce) {
   EXPECT_EQ(top.paints, before + 2);
 }
 
+TEST_F(WindowTest, DrawingOutsidePaintingStaysInTheVisibleClientArea) {
+  Probe top, child;
+  ASSERT_TRUE(top.Make(nullptr, {0, 0, 100, 100}, style::kPopup | style::kVisible, "top"));
+  ASSERT_TRUE(child.Make(&top, {10, 10, 50, 50}, style::kChild | style::kVisible | style::kBorder, "child"));
+  Pump();
+  {
+    Canvas c = child.ClientCanvas();
+    EXPECT_EQ(c.Origin(), (Point{11, 11}));
+    c.FillSolidRect({-20, -20, 200, 200}, kRed);
+  }
+  const std::uint32_t frame = SysColour(SystemColour::WindowFrame).ToArgb();
+  EXPECT_EQ(PixelOf(top, {10, 10}), frame);  // the border is not the client area
+  EXPECT_EQ(PixelOf(top, {11, 11}), kRed.ToArgb());
+  EXPECT_EQ(PixelOf(top, {48, 48}), kRed.ToArgb());
+  EXPECT_EQ(PixelOf(top, {49, 49}), frame);
+  child.Show(ShowCommand::Hide);
+  Canvas hidden = child.ClientCanvas();
+  hidden.FillSolidRect({0, 0, 10, 10}, kBlue);
+  EXPECT_EQ(PixelOf(top, {12, 12}), kRed.ToArgb());
+}
+
 TEST_F(WindowTest, HiddenWindowsNeitherPaintNorCollectUpdates) {
   Probe top, child;
   ASSERT_TRUE(top.Make(nullptr, {0, 0, 100, 100}, style::kPopup | style::kVisible, "top"));
