@@ -108,7 +108,7 @@ class Canvas {
   // `origin` of the surface and nothing outside `clip` (surface coordinates).
   Canvas(cairo_surface_t* target, Point origin, const Region& clip);
   // A memory canvas: a fresh transparent-black surface of the given size,
-  // each side at least 1.
+  // each side at least 1. One of 1 x 1 serves for measuring text.
   explicit Canvas(Size size);
   ~Canvas();
   Canvas(Canvas&& other) noexcept;

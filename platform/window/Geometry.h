@@ -47,7 +47,8 @@ struct Rect {
   constexpr Point Centre() const { return {(left + right) / 2, (top + bottom) / 2}; }
   constexpr bool IsEmpty() const { return right <= left || bottom <= top; }
   constexpr bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-  constexpr bool Contains(const Rect& r) const {
+  // Named apart from Contains(Point), so that Contains({x, y}) stays plain.
+  constexpr bool Encloses(const Rect& r) const {
     return r.left >= left && r.top >= top && r.right <= right && r.bottom <= bottom;
   }
 

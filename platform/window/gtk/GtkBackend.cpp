@@ -237,7 +237,7 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
   return Guarded("configure", [&]() -> gboolean {
     auto* n = static_cast<Native*>(data);
     Window* w = n->handle.Get();
-    if (w == nullptr || n->popup) return FALSE;
+    if (w == nullptr || n->popup || n->impl->system == nullptr) return FALSE;
     // The window manager placed the window elsewhere: the layer follows.
     const Rect r = w->Bounds();
     if (e->x != r.left || e->y != r.top) {

@@ -61,7 +61,7 @@ TEST(GtkBackend, ATopLevelWindowShowsTakesAClickThroughGdkAndPaints) {
   GtkBackend* backend = owned.get();
   WindowSystem system(std::move(owned));
   EXPECT_FALSE(system.WorkArea().IsEmpty());
-  EXPECT_TRUE(system.ScreenRect().Contains(system.WorkArea()));
+  EXPECT_TRUE(system.ScreenRect().Encloses(system.WorkArea()));
 
   const Colour fill = Colour::Rgb(0, 128, 255);
   Probe w;
