@@ -52,7 +52,7 @@ bool Window::Create(const CreateParams& p) {
   if (self.Get() != this) return false;
   OnSize(client_.GetSize());
   if (self.Get() != this) return false;
-  OnMove(parent_ ? rect_.TopLeft() + client_.TopLeft() : WindowRect().TopLeft() + client_.TopLeft());
+  OnMove(rect_.TopLeft() + client_.TopLeft());
   if (self.Get() != this) return false;
   if (p.style & style::kVisible) {
     Show((p.style & style::kNoActivate) ? ShowCommand::ShowNoActivate : ShowCommand::Show);
@@ -312,7 +312,7 @@ void Window::SetPosition(const Rect& requested, unsigned flags) {
     if (HasStyle(style::kVisible)) Redraw(nullptr, redraw::kInvalidate | redraw::kErase | redraw::kFrame | redraw::kAllChildren);
   }
   if (moved || client_.TopLeft() != oldClient) {
-    OnMove(parent_ ? rect_.TopLeft() + client_.TopLeft() : rect_.TopLeft() + client_.TopLeft());
+    OnMove(rect_.TopLeft() + client_.TopLeft());
     if (self.Get() != this) return;
   }
   if (clientSized) {

@@ -10,6 +10,7 @@
 #include "platform/window/Keys.h"
 #include "platform/window/WindowTestSupport.h"
 #include "platform/window/gtk/GtkKeys.h"
+#include "platform/window/gtk/NativeChild.h"
 
 namespace platform::window {
 namespace {
@@ -92,6 +93,25 @@ TEST(GtkBackend, ATopLevelWindowShowsTakesAClickThroughGdkAndPaints) {
   EXPECT_EQ(w.mice[0].point, (Point{20, 15}));
   EXPECT_EQ(w.mice[0].screen, (Point{60, 45}));
   EXPECT_EQ(w.mice[1].action, MouseAction::Up);
+
+  // A GTK widget over a child window follows its place and visibility.
+  Probe host;
+  ASSERT_TRUE(host.Make(&w, {10, 20, 110, 70}, style::kChild | style::kVisible | style::kBorder, "host"));
+  NativeChild child(*backend, host, gtk_label_new("native"));
+  EXPECT_EQ(child.Placement(), (Rect{11, 21, 109, 69}));
+  ASSERT_TRUE(PumpUntil([&] {
+    int x = -1, y = -1;
+    if (!gtk_widget_get_mapped(child.Widget()) ||
+        !gtk_widget_translate_coordinates(child.Widget(), native, 0, 0, &x, &y)) {
+      return false;
+    }
+    return x == 11 && y == 21 && gtk_widget_get_allocated_width(child.Widget()) == 98 &&
+           gtk_widget_get_allocated_height(child.Widget()) == 48;
+  }));
+  host.Move({30, 20, 130, 70});
+  host.Show(ShowCommand::Hide);
+  ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_get_visible(child.Widget()); }));
+  EXPECT_EQ(child.Placement(), (Rect{31, 21, 129, 69}));
 }
 
 TEST(GtkBackend, KeyValuesBecomeUsKeyboardKeys) {
