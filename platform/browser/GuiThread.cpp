@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/window/gtk/GtkBackend.h"
+
 namespace platform::browser {
 namespace {
 
@@ -67,7 +69,8 @@ bool InitializeGui() {
     RunOnGuiThread([&available] { available = InitializeGui(); });
     return available;
   }
-  g_gtkState.store(gtk_init_check(nullptr, nullptr) ? 1 : 0);
+  // One start of GTK for the whole program, the window layer's.
+  g_gtkState.store(window::GtkBackend::DisplayAvailable() ? 1 : 0);
   return g_gtkState.load() == 1;
 }
 
