@@ -1,0 +1,82 @@
+// A one-line edit field painted on the canvas: text in the code page of the
+// canvas (one byte a character), a selection and a caret, horizontal
+// scrolling to keep the caret in view, the clipboard, margins and a
+// password character.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "platform/window/Canvas.h"
+#include "platform/window/Font.h"
+#include "platform/window/Window.h"
+
+class EditControl : public platform::window::Window {
+ public:
+  using Colour = platform::window::Colour;
+  using Point = platform::window::Point;
+  using Rect = platform::window::Rect;
+
+  // Notification codes to the parent.
+  static constexpr int kChange = 0x300;
+
+  EditControl();
+
+  void SetFont(const platform::window::Font& font, bool redraw = true);
+  const platform::window::Font& GetFont() const { return font_; }
+  // The left margin an edit has in `font` by default.
+  static int DefaultMargin(const platform::window::Font& font);
+  void SetMargins(int left, int right);
+  int LeftMargin() const { return leftMargin_; }
+  // 0: the text is shown as it is.
+  void SetPasswordChar(char c);
+  char PasswordChar() const { return passwordChar_; }
+
+  void SetText(std::string text) override;
+  // Byte offsets; the end may lie before the start (the caret is at the end).
+  void SetSel(int start, int end);
+  std::pair<int, int> GetSel() const;
+  // Replaces the selection as if typed.
+  void ReplaceSel(const std::string& text);
+  void Cut();
+  void Copy();
+  void Paste();
+  void Clear();
+  // A key handed on by another window.
+  bool HandleKey(const platform::window::KeyEvent& event) { return OnKey(event); }
+
+ protected:
+  // After the user changed the text; the default tells the parent.
+  virtual void OnChange();
+  // The field's background.
+  virtual Colour BackgroundColour() const;
+
+  bool OnKey(const platform::window::KeyEvent& event) override;
+  bool OnMouse(const platform::window::MouseEvent& event) override;
+  void OnPaint(platform::window::Canvas& canvas, const Rect& dirty) override;
+  bool OnEraseBackground(platform::window::Canvas&) override { return true; }
+  void OnSetFocus(platform::window::Window* other) override;
+  void OnKillFocus(platform::window::Window* other) override;
+  void OnSize(platform::window::Size client) override;
+  std::intptr_t OnMessage(platform::window::MessageId id, std::intptr_t a, std::intptr_t b) override;
+
+  // The x of the caret at byte `index`, in client coordinates.
+  int XOfIndex(int index) const;
+  int IndexAt(int x) const;
+
+ private:
+  std::string Shown() const;
+  void ScrollToCaret();
+  void Changed();
+  int Width(std::string_view text) const;
+
+  platform::window::Font font_;
+  platform::window::Canvas measure_;
+  int leftMargin_ = 1;
+  int rightMargin_ = 1;
+  char passwordChar_ = 0;
+  int anchor_ = 0;
+  int caret_ = 0;
+  int scroll_ = 0;  // pixels of text left of the margin
+  bool selecting_ = false;
+};

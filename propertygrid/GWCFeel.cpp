@@ -1,0 +1,146 @@
+#include "propertygrid/GWCFeel.h"
+
+#include "platform/window/Canvas.h"
+#include "propertygrid/GWCControl.h"
+#include "propertygrid/GWCInPlaceButton.h"
+#include "propertygrid/GWCInPlaceEdit.h"
+#include "propertygrid/GWCInPlaceList.h"
+#include "propertygrid/GWCMessages.h"
+#include "propertygrid/GWCPainter.h"
+#include "propertygrid/GWCPropertyItem.h"
+#include "propertygrid/GWCPropertyList.h"
+#include "propertygrid/GWCPropertyValue.h"
+#include "propertygrid/PropertiesCtrl.h"
+
+namespace pw = platform::window;
+
+GWCFeel::GWCFeel(PropertiesCtrl* owner) : list_(owner ? owner->GetListWindow() : nullptr), owner_(owner) {}
+
+GWCFeel::~GWCFeel() = default;
+
+void GWCFeel::SetFont() {
+  if (!control_ || !owner_) return;
+  const pw::Font& font = owner_->GetFont();
+  if (auto* edit = dynamic_cast<EditControl*>(control_.get())) {
+    edit->SetFont(font);
+    SetGridEditMargins(*edit);
+  } else if (auto* composite = dynamic_cast<GWCInPlaceComposite*>(control_.get())) {
+    composite->SetFont(font);
+  }
+  control_->Invalidate();
+}
+
+bool GWCFeel::CreateControl(std::unique_ptr<pw::Window> control, std::uint32_t controlStyle) {
+  if (!list_ || !list_->IsCreated()) return false;
+  pw::CreateParams p;
+  p.parent = list_;
+  p.rect = {0, 0, 0, 0};
+  p.style = pw::style::kChild;
+  p.controlStyle = controlStyle;
+  p.id = id_;
+  if (!control->Create(p)) return false;
+  control_ = std::move(control);
+  SetFont();
+  return true;
+}
+
+void GWCFeel::Announce() {
+  if (list_ && control_) list_->Send(GWCMsg().inplaceShow, reinterpret_cast<std::intptr_t>(control_.get()));
+}
+
+pw::Window* GWCFeel::Show(Rect, const GWCDeepIterator&) {
+  if (control_) control_->Show(pw::ShowCommand::Show);
+  return control_.get();
+}
+
+void GWCFeel::Move(Rect cell, const GWCDeepIterator&) {
+  if (!control_) return;
+  control_->SetPosition({cell.left, cell.top, cell.right, cell.bottom - 1},
+                        pw::position::kNoZOrder | pw::position::kNoRedraw | pw::position::kNoActivate);
+  control_->Redraw(nullptr, pw::redraw::kInvalidate | pw::redraw::kErase | pw::redraw::kAllChildren |
+                                pw::redraw::kUpdateNow | pw::redraw::kFrame);
+}
+
+void GWCFeel::Unbind() {}
+
+// Edit.
+
+pw::Window* GWCFeelEdit::Show(Rect cell, const GWCDeepIterator& row) {
+  if (!control_ && !CreateControl(std::make_unique<GWCInPlaceEdit>())) return nullptr;
+  auto* edit = static_cast<GWCInPlaceEdit*>(control_.get());
+  if (password_ && owner_ && owner_->GetPainter()) edit->SetPasswordChar(owner_->GetPainter()->GetPasswordChar());
+  Announce();
+  Move(cell, row);
+  edit->Bind(row);
+  edit->SetCell(cell);
+  // A control that has the focus keeps what the user typed.
+  if (!edit->HasFocus()) {
+    const GWCPropertyItem* item = *row;
+    const GWCPropertyValue* value = item ? item->GetValue() : nullptr;
+    const std::string text = value ? value->GetDisplayText() : std::string();
+    if (edit->Text() != text) edit->SetText(text);
+  }
+  return GWCFeel::Show(cell, row);
+}
+
+void GWCFeelEdit::Move(Rect cell, const GWCDeepIterator& row) {
+  if (!control_ || !owner_) return;
+  GWCPropertyItem* item = *row;
+  GWCPropertyValue* value = item ? item->GetValue() : nullptr;
+  const pw::Font& font = owner_->GetFont();
+  pw::Canvas canvas(pw::Size{1, 1});
+  canvas.SetFont(font);
+  Rect text = cell;
+  if (value) text = value->GetTextRect(canvas, font, cell);
+  const int x = text.left - TextIndent;
+  const int height = font.Metrics().height;
+  const int t = text.top + 1;
+  const int b = text.bottom - 1;
+  const int top = t + (b - t - height) / 2;
+  control_->Move({x, top, cell.right, b}, true);
+}
+
+void GWCFeelEdit::Unbind() {
+  if (auto* edit = dynamic_cast<GWCInPlaceEdit*>(control_.get())) edit->Bind(GWCDeepIterator());
+}
+
+// List.
+
+pw::Window* GWCFeelList::Show(Rect cell, const GWCDeepIterator& row) {
+  if (!control_ && !CreateControl(std::make_unique<GWCInPlaceList>(editable_, custom_))) return nullptr;
+  Announce();
+  auto* list = static_cast<GWCInPlaceList*>(control_.get());
+  list->Bind(row);
+  Move(cell, row);
+  return GWCFeel::Show(cell, row);
+}
+
+void GWCFeelList::Move(Rect cell, const GWCDeepIterator& row) {
+  GWCFeel::Move(cell, row);
+  if (auto* list = dynamic_cast<GWCInPlaceList*>(control_.get())) list->Place(cell);
+}
+
+void GWCFeelList::Unbind() {
+  if (auto* list = dynamic_cast<GWCInPlaceList*>(control_.get())) list->Bind(GWCDeepIterator());
+}
+
+// Button.
+
+pw::Window* GWCFeelButton::Show(Rect cell, const GWCDeepIterator& row) {
+  if (!control_ && !CreateControl(std::make_unique<GWCInPlaceButton>(editable_, popup_))) return nullptr;
+  control_->SetText("...");
+  Announce();
+  auto* button = static_cast<GWCInPlaceButton*>(control_.get());
+  button->Bind(row);
+  Move(cell, row);
+  return GWCFeel::Show(cell, row);
+}
+
+void GWCFeelButton::Move(Rect cell, const GWCDeepIterator& row) {
+  GWCFeel::Move(cell, row);
+  if (auto* button = dynamic_cast<GWCInPlaceButton*>(control_.get())) button->Place(cell);
+}
+
+void GWCFeelButton::Unbind() {
+  if (auto* button = dynamic_cast<GWCInPlaceButton*>(control_.get())) button->Bind(GWCDeepIterator());
+}

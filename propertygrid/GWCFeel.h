@@ -1,0 +1,93 @@
+// Editor kinds. A feel owns one in-place control, makes it on first use and
+// moves it to whichever row of its kind is selected.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/window/Geometry.h"
+#include "platform/window/Window.h"
+#include "propertygrid/GWCDeepIterator.h"
+
+class GWCPropertyList;
+class PropertiesCtrl;
+
+class GWCFeel {
+ public:
+  using Rect = platform::window::Rect;
+
+  explicit GWCFeel(PropertiesCtrl* owner);
+  virtual ~GWCFeel();
+  GWCFeel(const GWCFeel&) = delete;
+  GWCFeel& operator=(const GWCFeel&) = delete;
+
+  // Gives the control the owner's font.
+  void SetFont();
+  // Places the control over `cell` for `row` and shows it; the base only
+  // shows the control when there is one.
+  virtual platform::window::Window* Show(Rect cell, const GWCDeepIterator& row);
+  // Height bottom - 1 - top.
+  virtual void Move(Rect cell, const GWCDeepIterator& row);
+  // The rows are going away: the control lets go of its row.
+  virtual void Unbind();
+
+  platform::window::Window* GetControl() const { return control_.get(); }
+  int GetId() const { return id_; }
+  void SetId(int id) { id_ = id; }
+  const std::string& GetName() const { return name_; }
+  void SetName(const std::string& name) { name_ = name; }
+
+ protected:
+  // Creates `control` hidden as a child of the row window with the feel's
+  // id and the owner's font; false when the window could not be made.
+  bool CreateControl(std::unique_ptr<platform::window::Window> control, std::uint32_t controlStyle = 0);
+  // Tells the row window a control is about to be shown.
+  void Announce();
+
+  std::unique_ptr<platform::window::Window> control_;
+  int id_ = 0;
+  GWCPropertyList* list_;
+  PropertiesCtrl* owner_;
+  std::string name_;
+};
+
+// "edit" and "editpwd".
+class GWCFeelEdit : public GWCFeel {
+ public:
+  GWCFeelEdit(PropertiesCtrl* owner, bool password = false) : GWCFeel(owner), password_(password) {}
+  platform::window::Window* Show(Rect cell, const GWCDeepIterator& row) override;
+  // Centred on the value's text by the font's height.
+  void Move(Rect cell, const GWCDeepIterator& row) override;
+  void Unbind() override;
+
+ private:
+  bool password_;
+};
+
+// "list", "editlist" and "customlist".
+class GWCFeelList : public GWCFeel {
+ public:
+  GWCFeelList(PropertiesCtrl* owner, bool editable, bool custom)
+      : GWCFeel(owner), editable_(editable), custom_(custom) {}
+  platform::window::Window* Show(Rect cell, const GWCDeepIterator& row) override;
+  void Move(Rect cell, const GWCDeepIterator& row) override;
+  void Unbind() override;
+
+ private:
+  bool editable_;
+  bool custom_;
+};
+
+// "button", "editbutton", "popup" and "editpopup".
+class GWCFeelButton : public GWCFeel {
+ public:
+  GWCFeelButton(PropertiesCtrl* owner, bool editable, bool popup)
+      : GWCFeel(owner), editable_(editable), popup_(popup) {}
+  platform::window::Window* Show(Rect cell, const GWCDeepIterator& row) override;
+  void Move(Rect cell, const GWCDeepIterator& row) override;
+  void Unbind() override;
+
+ private:
+  bool editable_;
+  bool popup_;
+};

@@ -1,0 +1,33 @@
+// The pop-up button: a "..." button at the right end of the value cell and,
+// for the edit kinds, an edit over the rest. The button asks the program
+// (which may open a dialog) and reports a change when it says so.
+#pragma once
+
+#include "propertygrid/GWCInPlaceComposite.h"
+
+class GWCInPlaceButton : public GWCInPlaceComposite {
+ public:
+  GWCInPlaceButton(bool editable, bool popup) : GWCInPlaceComposite(editable), popup_(popup) {}
+  ~GWCInPlaceButton() override { Destroy(); }
+
+  // What a click on the button does.
+  void ButtonAction();
+  bool IsPressed() const { return pressed_; }
+  bool OnPartKey(const platform::window::KeyEvent& event) override;
+
+ protected:
+  void OnPaint(platform::window::Canvas& canvas, const Rect& dirty) override;
+  bool OnMouse(const platform::window::MouseEvent& event) override;
+  bool OnKey(const platform::window::KeyEvent& event) override;
+  void OnCaptureChanged(platform::window::Window* gaining) override;
+  std::intptr_t OnMessage(platform::window::MessageId id, std::intptr_t a, std::intptr_t b) override;
+  bool TakesKey(int vk) const override;
+
+ private:
+  void SetPressed(bool pressed);
+
+  bool popup_;
+  bool pressed_ = false;
+  bool tracking_ = false;
+  bool rowDeleted_ = false;
+};

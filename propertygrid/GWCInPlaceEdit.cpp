@@ -1,0 +1,92 @@
+#include "propertygrid/GWCInPlaceEdit.h"
+
+#include "platform/window/Keys.h"
+#include "propertygrid/GWCMessages.h"
+#include "propertygrid/GWCPainter.h"
+#include "propertygrid/GWCPropertyList.h"
+#include "propertygrid/GWCPropertyValue.h"
+#include "propertygrid/PropertiesCtrl.h"
+
+namespace vk = platform::window::vk;
+using platform::window::KeyAction;
+using platform::window::KeyEvent;
+
+void SetGridEditMargins(EditControl& edit) {
+  const int margin = EditControl::DefaultMargin(edit.GetFont()) + 2;
+  edit.SetMargins(margin, margin);
+}
+
+void GWCInPlaceEdit::LoadValue() {
+  if (GWCPropertyValue* value = Value()) SetText(value->GetDisplayText());
+}
+
+void GWCInPlaceEdit::OnChange() {
+  BeginEdit();
+  EditControl::OnChange();
+}
+
+EditControl::Colour GWCInPlaceEdit::BackgroundColour() const {
+  if (PropertiesCtrl* control = Control()) {
+    if (GWCPainter* painter = control->GetPainter()) return painter->GetBackgroundColor();
+  }
+  return EditControl::BackgroundColour();
+}
+
+bool GWCInPlaceEdit::OnKey(const KeyEvent& event) {
+  if (event.action == KeyAction::Down) {
+    const bool shift = (event.modifiers & platform::window::modifier::kShift) != 0;
+    switch (event.vk) {
+      case vk::kReturn:
+        CommitText();
+        FocusToList();
+        return true;
+      case vk::kEscape:
+        LoadValue();
+        EndEdit();
+        FocusToList();
+        return true;
+      case vk::kTab:
+        PostNextControl(shift);
+        return true;
+      case vk::kUp:
+      case vk::kDown:
+        if (Parent() && Parent()->Send(GWCMsg().notifyParentArrowKey, event.vk) != 0) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return EditControl::OnKey(event);
+}
+
+void GWCInPlaceEdit::OnSetFocus(platform::window::Window* other) {
+  EditControl::OnSetFocus(other);
+  if (other == nullptr) {
+    if (GWCPropertyList* list = ListWindow()) list->Post(GWCMsg().inplaceGainFocus, reinterpret_cast<std::intptr_t>(this));
+  }
+}
+
+void GWCInPlaceEdit::OnKillFocus(platform::window::Window* other) {
+  EditControl::OnKillFocus(other);
+  const platform::window::WindowHandle self = Handle();
+  CommitText();
+  if (self.Get() != this) return;
+  FocusLeft(other);
+}
+
+std::intptr_t GWCInPlaceEdit::OnMessage(platform::window::MessageId id, std::intptr_t a, std::intptr_t b) {
+  const GWCMessages& m = GWCMsg();
+  if (id == m.wantFocus) return a == vk::kControl || a == vk::kShift ? -1 : 0;
+  if (id == m.updateValue) {
+    LoadValue();
+    return 0;
+  }
+  if (id == gwcmsg::kCommand) {
+    SetFocus();
+    if (a == gwcmsg::kEditCut) Cut();
+    if (a == gwcmsg::kEditCopy) Copy();
+    if (a == gwcmsg::kEditPaste) Paste();
+    return 0;
+  }
+  return EditControl::OnMessage(id, a, b);
+}

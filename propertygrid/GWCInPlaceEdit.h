@@ -1,0 +1,28 @@
+// The in-place edit: one line over the value cell. Enter commits, Esc puts
+// the value's text back, Tab moves on; leaving it commits.
+#pragma once
+
+#include "propertygrid/EditControl.h"
+#include "propertygrid/GWCInPlace.h"
+
+class GWCInPlaceEdit : public EditControl, public GWCInPlaceBase {
+ public:
+  GWCInPlaceEdit() : GWCInPlaceBase(static_cast<platform::window::Window&>(*this)) {}
+  ~GWCInPlaceEdit() override { Destroy(); }
+
+  // The value's edit text into the field.
+  void LoadValue();
+  // The field's text into the value, when it differs.
+  bool CommitText(std::intptr_t detail = 0) { return Commit(Text(), detail); }
+
+ protected:
+  void OnChange() override;
+  Colour BackgroundColour() const override;
+  bool OnKey(const platform::window::KeyEvent& event) override;
+  void OnSetFocus(platform::window::Window* other) override;
+  void OnKillFocus(platform::window::Window* other) override;
+  std::intptr_t OnMessage(platform::window::MessageId id, std::intptr_t a, std::intptr_t b) override;
+};
+
+// The margin that lines typed text up with painted text.
+void SetGridEditMargins(EditControl& edit);

@@ -1,0 +1,40 @@
+#include "propertygrid/GWCMessages.h"
+
+#include <optional>
+
+using platform::window::RegisterMessage;
+
+const GWCMessages& GWCMsg() {
+  static const GWCMessages messages{
+      RegisterMessage("WM_PROPERTY_CHANGED"),
+      RegisterMessage("WM_PROPERTYBUTTON_CLICKED"),
+      RegisterMessage("WM_GWCPROPERTYBUTTONBKG_CLICKED"),
+      RegisterMessage("WM_GWCINPLACE_LOOSEFOCUS"),
+      RegisterMessage("WM_GWCINPLACE_GAINFOCUS"),
+      RegisterMessage("WM_GWCINPLACE_SHOW"),
+      RegisterMessage("WM_GWCREQUESTLISTBOX"),
+      RegisterMessage("WM_GWCHOTLINK_CLICKED"),
+      RegisterMessage("WM_GWCSELECTEDITEMDELETED"),
+      RegisterMessage("WM_GWCINPLACE_FORBIDCLICKTHROUGH"),
+      RegisterMessage("WM_GWCINPLACE_UPDATEVALUE"),
+      RegisterMessage("WM_GWCPROPERTY_UPDOWN"),
+      RegisterMessage("WM_GWCPROPERTY_BEGINEDIT"),
+      RegisterMessage("WM_GWCFEEL_LIST_SETHEIGHT"),
+      RegisterMessage("WM_GWC_WANTFOCUS"),
+      RegisterMessage("WM_GWC_NOTIFYPARENT_ARROWKEY"),
+  };
+  return messages;
+}
+
+namespace GWCClipboard {
+namespace {
+std::optional<std::string>& Slot() {
+  static std::optional<std::string> text;
+  return text;
+}
+}  // namespace
+
+void SetText(const std::string& text) { Slot() = text; }
+bool HasText() { return Slot().has_value(); }
+std::string GetText() { return Slot().value_or(std::string()); }
+}  // namespace GWCClipboard
