@@ -44,34 +44,6 @@ std::string AttributeValue(xmlAttr* a) {
   return value;
 }
 
-ElementPtr Convert(xmlNode* n) {
-  if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
-    return Element::CreateText(n->content != nullptr ? Chars(n->content) : "");
-  }
-  if (n->type != XML_ELEMENT_NODE || n->name == nullptr) return nullptr;
-  ElementPtr e = Element::Create(Chars(n->name));
-  for (xmlAttr* a = n->properties; a != nullptr; a = a->next) {
-    if (a->name != nullptr && !e->HasAttribute(Chars(a->name))) e->SetAttribute(Chars(a->name), AttributeValue(a));
-  }
-  return e;
-}
-
-// Copies the children of `from` below `to`, breadth of the tree walked with
-// an explicit stack.
-void CopyChildren(xmlNode* from, const ElementPtr& to) {
-  std::vector<std::pair<xmlNode*, ElementPtr>> stack{{from, to}};
-  while (!stack.empty()) {
-    auto [src, dst] = stack.back();
-    stack.pop_back();
-    for (xmlNode* c = src->children; c != nullptr; c = c->next) {
-      ElementPtr e = Convert(c);
-      if (!e) continue;
-      dst->Append(e);
-      if (!e->IsText() && c->children != nullptr) stack.emplace_back(c, e);
-    }
-  }
-}
-
 xmlNode* FindChild(xmlNode* parent, const char* name) {
   for (xmlNode* c = parent != nullptr ? parent->children : nullptr; c != nullptr; c = c->next) {
     if (c->type == XML_ELEMENT_NODE && c->name != nullptr && text::EqualsNoCase(Chars(c->name), name)) return c;
@@ -90,6 +62,35 @@ bool IsRawText(std::string_view tag) { return tag == "style" || tag == "script";
 
 }  // namespace
 
+ElementPtr Markup::Convert(xmlNode* n) {
+  if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+    return Element::CreateText(n->content != nullptr ? Chars(n->content) : "");
+  }
+  if (n->type != XML_ELEMENT_NODE || n->name == nullptr) return nullptr;
+  ElementPtr e = Element::Create(Chars(n->name));
+  // The parser has already dropped repeated attributes.
+  for (xmlAttr* a = n->properties; a != nullptr; a = a->next) {
+    if (a->name != nullptr) e->attributes_.emplace_back(Chars(a->name), AttributeValue(a));
+  }
+  return e;
+}
+
+void Markup::CopyChildren(xmlNode* from, const ElementPtr& to) {
+  std::vector<std::pair<xmlNode*, ElementPtr>> stack{{from, to}};
+  while (!stack.empty()) {
+    auto [src, dst] = stack.back();
+    stack.pop_back();
+    for (xmlNode* c = src->children; c != nullptr; c = c->next) {
+      ElementPtr e = Convert(c);
+      if (!e) continue;
+      // Fresh, detached nodes: no need for Append's checks.
+      e->parent_ = dst;
+      dst->nodes_.push_back(e);
+      if (!e->IsText() && c->children != nullptr) stack.emplace_back(c, e);
+    }
+  }
+}
+
 ElementPtr Markup::ParseDocument(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > kMaxMarkupBytes) return nullptr;
   DocPtr doc = Parse(bytes);
@@ -99,11 +100,11 @@ ElementPtr Markup::ParseDocument(std::string_view bytes) {
     // Bytes that hold no element at all still make an (empty) page.
   } else if (text::EqualsNoCase(Chars(root->name), "html")) {
     for (xmlAttr* a = root->properties; a != nullptr; a = a->next) {
-      if (a->name != nullptr) html->SetAttribute(Chars(a->name), AttributeValue(a));
+      if (a->name != nullptr) html->attributes_.emplace_back(Chars(a->name), AttributeValue(a));
     }
     CopyChildren(root, html);
   } else {
-    ElementPtr e = Convert(root);
+    ElementPtr e = Markup::Convert(root);
     if (e) {
       html->Append(e);
       CopyChildren(root, e);

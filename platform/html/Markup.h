@@ -11,6 +11,8 @@
 
 #include "platform/html/Element.h"
 
+struct _xmlNode;
+
 namespace platform::html {
 
 // Pages above this size are refused.
@@ -39,6 +41,13 @@ class Markup {
 
   static void AppendEscaped(std::string_view text, bool attribute, std::string& out);
   static bool IsVoid(std::string_view tag);
+
+ private:
+  // One parsed node as an element or text; null for what pages do not keep
+  // (comments, processing instructions).
+  static ElementPtr Convert(::_xmlNode* node);
+  // Copies the children of `from` below `to`, walking with an explicit stack.
+  static void CopyChildren(::_xmlNode* from, const ElementPtr& to);
 };
 
 }  // namespace platform::html
