@@ -170,6 +170,8 @@ void Page::Clear() {
 }
 
 bool Page::LoadHtml(std::string_view bytes, const std::string& baseUrl) {
+  // Not while litehtml builds the current page (asked from a data request).
+  if (inLayout_) return false;
   Clear();
   url_ = baseUrl;
   ElementPtr root = Markup::ParseDocument(bytes);
@@ -279,13 +281,15 @@ void Page::Rebuild() {
     layer_->inputs.clear();
     layer_->doc.reset();
 
-    std::vector<Element*> order;
+    // Held, not pointed to: the host may change the tree while litehtml
+    // asks it for style sheets and images.
+    std::vector<ElementPtr> order;
     Markup::Hooks hooks;
     hooks.extraAttributes = [&order](const Element& e, std::string& out) {
       out += ' ';
       out += kIndexAttribute;
       out += "=\"" + std::to_string(order.size()) + '"';
-      order.push_back(const_cast<Element*>(&e));
+      order.push_back(const_cast<Element&>(e).shared_from_this());
       if (IsFlowMapped(e.flow_)) out += " data-vflow=\"" + e.flow_ + '"';
     };
     hooks.dropBlankText = [](const Element& e) { return e.flow_ == "h-flow" || e.flow_ == "horizontal"; };
@@ -305,8 +309,8 @@ void Page::Rebuild() {
       if (const char* index = el->get_attr(kIndexAttribute)) {
         std::size_t i = 0;
         const auto r = std::from_chars(index, index + std::strlen(index), i);
-        if (r.ec == std::errc() && i < order.size() && order[i]->rendered_ == nullptr) {
-          Element* e = order[i];
+        if (r.ec == std::errc() && i < order.size() && order[i]->rendered_ == nullptr && order[i]->page_ == this) {
+          Element* e = order[i].get();
           e->rendered_ = el;
           layer_->owners[el] = e;
           if (e->state_ & kStateFocus) states = el->set_pseudo_class("focus", true) || states;
@@ -324,7 +328,7 @@ void Page::Rebuild() {
     // `flow` takes effect through the attribute written above, so a change
     // of it needs one more pass.
     bool flowChanged = false;
-    for (Element* e : order) {
+    for (const ElementPtr& e : order) {
       if (e->rendered_ == nullptr) continue;
       const char* flow = e->rendered_->get_style_property("flow", false, "");
       const std::string value = flow != nullptr ? flow : "";
@@ -334,8 +338,8 @@ void Page::Rebuild() {
       }
     }
     if (flowChanged && pass == 0) continue;
-    for (Element* e : order) {
-      if (e->rendered_ != nullptr && !e->checked_) pendingChecks_.push_back(e->shared_from_this());
+    for (const ElementPtr& e : order) {
+      if (e->rendered_ != nullptr && !e->checked_) pendingChecks_.push_back(e);
     }
     break;
   }

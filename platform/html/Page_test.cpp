@@ -64,6 +64,7 @@ class FakeHost : public PageHost {
     if (n.code == kLoadData) {
       const std::string name = n.uri.substr(n.uri.rfind('/') + 1);
       if (data.count(name) != 0) n.data = data[name];
+      if (onLoadData) onLoadData(n);
     }
     if (n.code == kCreateControl) {
       auto c = std::make_shared<FakeControl>();
@@ -90,6 +91,7 @@ class FakeHost : public PageHost {
   std::map<std::string, std::shared_ptr<FakeControl>> controls;
   std::vector<Note> notes;
   std::function<void(Notification&)> onAttach;
+  std::function<void(Notification&)> onLoadData;
   int invalidations = 0;
   std::string cursor;
   bool captured = false;
@@ -228,6 +230,18 @@ TEST_F(PageTest, BrokenAndDeepPagesDoNotFail) {
   EXPECT_TRUE(page.LoadHtml("<div><p>unclosed <b>bold<img src='missing.png'><link rel=stylesheet href='none.css'>",
                             "/nowhere/broken.html"));
   EXPECT_GT(page.DocumentBox().height, 0);
+}
+
+TEST_F(PageTest, AHostChangingThePageWhileItIsBuiltIsSafe) {
+  page.SetViewSize(200, 100);
+  host.onLoadData = [&](Notification&) {
+    if (ElementPtr list = page.ElementById("list")) list->SetInnerHtml("<p id='new'>new</p>");
+    EXPECT_FALSE(page.LoadHtml("<p>other page</p>", "/nowhere/other.html"));
+  };
+  ASSERT_TRUE(page.LoadHtml("<div id='list'><img src='a.png'><b>old</b></div>", "/nowhere/page.html"));
+  host.onLoadData = nullptr;
+  EXPECT_TRUE(page.ElementById("new"));
+  EXPECT_TRUE(page.ElementById("new")->IsVisible());
 }
 
 TEST_F(PageTest, ScrollIntoViewBringsAnElementIntoTheView) {
