@@ -76,6 +76,7 @@ std::string Element::GetAttribute(std::string_view name) const {
 
 void Element::SetAttribute(std::string_view name, std::string_view value) {
   if (IsText() || !IsName(name)) return;
+  if (page_ != nullptr && text::EqualsNoCase(name, "id")) page_->IdsChanged();
   for (Attribute& a : attributes_) {
     if (text::EqualsNoCase(a.first, name)) {
       if (a.second == value) return;
@@ -92,6 +93,7 @@ void Element::RemoveAttribute(std::string_view name) {
   auto it = std::find_if(attributes_.begin(), attributes_.end(),
                          [&](const Attribute& a) { return text::EqualsNoCase(a.first, name); });
   if (it == attributes_.end()) return;
+  if (page_ != nullptr && text::EqualsNoCase(name, "id")) page_->IdsChanged();
   attributes_.erase(it);
   Changed();
 }

@@ -153,6 +153,7 @@ Page::~Page() {
 // ---- Page lifecycle --------------------------------------------------------
 
 void Page::Clear() {
+  idsDirty_ = true;
   if (root_) Release(root_);
   layer_->doc.reset();
   layer_->owners.clear();
@@ -234,6 +235,7 @@ void Page::ElementChanged() {
 void Page::ElementRepaint(const Element&) { InvalidateAll(); }
 
 void Page::Adopt(const ElementPtr& subtree) {
+  idsDirty_ = true;
   ForEachElement(subtree, [this](Element& e) {
     e.page_ = this;
     e.checked_ = false;
@@ -244,6 +246,7 @@ void Page::Adopt(const ElementPtr& subtree) {
 // Elements leaving the page lose their controls and handlers; the host hears
 // of each control.
 void Page::Release(const ElementPtr& subtree) {
+  idsDirty_ = true;
   std::vector<ElementPtr> leaving;
   ForEachElement(subtree, [&](Element& e) {
     if (e.page_ == this) leaving.push_back(e.shared_from_this());
@@ -575,11 +578,15 @@ void Page::UpdateElement(const Element& element, bool now) {
 }
 
 ElementPtr Page::ElementById(const std::string& id) const {
-  ElementPtr found;
-  ForEachElement(root_, [&](Element& e) {
-    if (!found && e.page_ == this && e.GetAttribute("id") == id && e.HasAttribute("id")) found = e.shared_from_this();
-  });
-  return found;
+  if (idsDirty_) {
+    ids_.clear();
+    ForEachElement(root_, [this](Element& e) {
+      if (const std::string* v = e.FindAttribute("id")) ids_.emplace(*v, &e);
+    });
+    idsDirty_ = false;
+  }
+  auto it = ids_.find(id);
+  return it == ids_.end() ? nullptr : it->second->shared_from_this();
 }
 
 void Page::Select(const ElementPtr& root, std::string_view selector,

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/html/Element.h"
@@ -108,6 +109,7 @@ class Page {
 
   // Services of Element.
   void ElementChanged();
+  void IdsChanged() { idsDirty_ = true; }
   void ElementRepaint(const Element& element);
   void Adopt(const ElementPtr& subtree);
   void Release(const ElementPtr& subtree);
@@ -153,6 +155,10 @@ class Page {
   ElementPtr hover_;
   ElementPtr focus_;
   ElementPtr capture_;
+  // Elements by id, the first in document order for each; rebuilt after
+  // the tree or an id changed.
+  mutable std::unordered_map<std::string, Element*> ids_;
+  mutable bool idsDirty_ = true;
   std::vector<ElementPtr> controlled_;
   std::vector<ElementPtr> pendingChecks_;
   std::deque<BehaviorEventParams> posted_;

@@ -244,6 +244,22 @@ TEST_F(PageTest, AHostChangingThePageWhileItIsBuiltIsSafe) {
   EXPECT_TRUE(page.ElementById("new")->IsVisible());
 }
 
+TEST_F(PageTest, ElementsAreFoundByTheirCurrentId) {
+  ASSERT_TRUE(page.LoadHtml("<div id='a'>1</div><div id='a'>2</div><div id='b'><i id='c'></i></div>", "/x.html"));
+  EXPECT_EQ(page.ElementById("a")->InnerText(), "1");
+  page.ElementById("a")->SetAttribute("id", "z");
+  EXPECT_EQ(page.ElementById("a")->InnerText(), "2");
+  EXPECT_EQ(page.ElementById("z")->InnerText(), "1");
+  const ElementPtr c = page.ElementById("c");
+  page.ElementById("b")->SetInnerHtml("<u id='d'></u>");
+  EXPECT_FALSE(page.ElementById("c"));
+  EXPECT_TRUE(page.ElementById("d"));
+  c->SetAttribute("id", "e");  // no longer on the page
+  EXPECT_FALSE(page.ElementById("e"));
+  page.ElementById("z")->RemoveAttribute("id");
+  EXPECT_FALSE(page.ElementById("z"));
+}
+
 TEST_F(PageTest, ScrollIntoViewBringsAnElementIntoTheView) {
   page.SetViewSize(200, 100);
   ASSERT_TRUE(page.LoadHtml("<body style='margin:0'><div style='height: 2000px'></div><div id='end' "
