@@ -112,6 +112,7 @@ void GWCPropertyList::RemoveAll() {
   top_ = shown_->End();
   topLine_ = 1;
   Repaint();
+  RepaintOwner();
   if (IsCreated() && HasStyle(pw::style::kVScroll)) {
     SetScrollPosition(ScrollBarKind::Vertical, 0);
     RecalcLayout();
@@ -442,8 +443,10 @@ void GWCPropertyList::PlaceEditor(const GWCDeepIterator& it) {
     return;
   }
   const Rect row = GetItemRect(it);
-  const int valueLeft = row.left + nameColumn_ + margin_ + 2;
   if (GetInPlaceControl()) HideEditor();
+  // A row off the screen gets its editor when it scrolls in.
+  if (row == kNoRect) return;
+  const int valueLeft = row.left + nameColumn_ + margin_ + 2;
   if (GWCFeel* feel = item->GetFeel()) {
     if (pw::Window* control = feel->Show({valueLeft, row.top, row.right, row.bottom}, it)) inPlace_ = control->Handle();
   }
@@ -455,7 +458,7 @@ void GWCPropertyList::HideEditor() {
   inPlace_ = pw::WindowHandle();
   const bool hadFocus = FocusInside();
   control->Show(pw::ShowCommand::Hide);
-  if (hadFocus && IsCreated() && !HasFocus() && FocusInside() == false) SetFocus();
+  if (hadFocus && IsCreated() && !FocusInside()) SetFocus();
 }
 
 void GWCPropertyList::Expand(const GWCDeepIterator& it, bool expand) {

@@ -261,6 +261,18 @@ TEST_F(ListTest, TheSplitterDragsWithinBoundsAndADoubleClickFitsTheNames) {
   EXPECT_GT(expected, 100);
 }
 
+TEST_F(ListTest, ADoubleClickOnALeafRowPressesEnterForItsEditor) {
+  GWCDeepIterator category = Fill(0);
+  GWCDeepIterator row = AddText(category, 7, "Caption", "edit", "text");
+  Pump();
+  input_.DoubleClick(AtRow(row, 20));
+  Pump();
+  // The Enter went down and up again: nothing stays held.
+  EXPECT_FALSE(system_.IsKeyDown(vk::kReturn));
+  EXPECT_EQ(Selected(), 7);
+  EXPECT_TRUE(List().HasFocus());
+}
+
 TEST_F(ListTest, AClickOnTheGlyphTogglesAndADoubleClickTogglesAgain) {
   GWCDeepIterator category = Fill(2);
   const Rect row = grid->GetItemRect(category);

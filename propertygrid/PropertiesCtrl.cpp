@@ -155,7 +155,7 @@ GWCDeepIterator PropertiesCtrl::GetSelectedItem() const { return list_->GetSelec
 
 void PropertiesCtrl::SelectItem(const GWCDeepIterator& it) {
   list_->SelectItem(it);
-  if (!it.IsEnd()) list_->PlaceEditor(it);
+  if (!it.IsEnd() && !list_->GetInPlaceControl()) list_->PlaceEditor(it);
   list_->Invalidate(false);
 }
 
