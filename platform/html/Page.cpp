@@ -131,7 +131,7 @@ struct Page::Layer {
   litehtml::context context;
   litehtml::document::ptr doc;
   std::unordered_map<const litehtml::element*, Element*> owners;
-  std::vector<Element*> inputs;
+  std::vector<ElementPtr> inputs;
 };
 
 Page::Page(PageHost& host) : host_(host), layer_(std::make_unique<Layer>()) {
@@ -318,7 +318,7 @@ void Page::Rebuild() {
           layer_->owners[el] = e;
           if (e->state_ & kStateFocus) states = el->set_pseudo_class("focus", true) || states;
           if (e->state_ & kStateCurrent) states = el->set_pseudo_class("current", true) || states;
-          if (IsProgress(*e) || IsTextInput(*e)) layer_->inputs.push_back(e);
+          if (IsProgress(*e) || IsTextInput(*e)) layer_->inputs.push_back(order[i]);
         }
       }
       for (std::size_t c = el->get_children_count(); c > 0; --c) stack.push_back(el->get_child(static_cast<int>(c - 1)).get());
@@ -473,7 +473,7 @@ void Page::Paint(cairo_t* cr, const Rect& area) {
 
 // Progress bars, and the value of a text box that no control covers.
 void Page::PaintControls(cairo_t* cr) {
-  for (Element* e : layer_->inputs) {
+  for (const ElementPtr& e : layer_->inputs) {
     if (e->page_ != this || !IsVisibleElement(*e)) continue;
     const Rect box = BoxOf(*e, false);
     if (IsProgress(*e)) {
