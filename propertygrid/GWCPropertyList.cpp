@@ -12,6 +12,7 @@
 #include "propertygrid/GWCMessages.h"
 #include "propertygrid/GWCPropertyItem.h"
 #include "propertygrid/GWCPropertyValue.h"
+#include "propertygrid/GWCToolTip.h"
 #include "propertygrid/PropertiesCtrl.h"
 
 namespace pw = platform::window;
@@ -35,6 +36,7 @@ GWCPropertyList::~GWCPropertyList() {
   // The window goes first, so that an editor commits into rows that still
   // exist; then the rows.
   Destroy();
+  tip_.reset();
   flat_.Clear();
   tree_.Clear();
 }
@@ -951,6 +953,7 @@ bool GWCPropertyList::OnMouse(const pw::MouseEvent& event) {
         if (nameColumn_ != before) Redraw(nullptr, pw::redraw::kInvalidate | pw::redraw::kErase | pw::redraw::kFrame);
         return true;
       }
+      UpdateToolTip(event.point);
       return false;
     case pw::MouseAction::Up:
       if (splitterDragging_) {
@@ -967,6 +970,35 @@ bool GWCPropertyList::OnMouse(const pw::MouseEvent& event) {
     default:
       return false;
   }
+}
+
+void GWCPropertyList::ClickFromTip(const pw::MouseEvent& event) { Click(event); }
+
+void GWCPropertyList::UpdateToolTip(Point p) {
+  Rect row;
+  const GWCDeepIterator it = RowFromPoint(p, &row);
+  const GWCPropertyItem* item = *it;
+  std::string text;
+  Rect name;
+  if (item && System()) {
+    name = item->GetNameRect(row, it);
+    name.bottom = name.top + GetRowHeight();
+    if (name.Contains(p)) {
+      Canvas measure(pw::Size{1, 1});
+      measure.SetFont(GetFont());
+      if (measure.TextExtent(item->GetName()).width > name.Width()) text = item->GetName();
+    }
+  }
+  if (text.empty()) {
+    if (tip_) tip_->TrackActivate(false);
+    return;
+  }
+  if (!tip_) tip_ = std::make_unique<GWCToolTip>(this);
+  if (!tip_->Make(TopLevel(), GetFont())) return;
+  const int border = pw::Metric(pw::SystemMetric::BorderWidth);
+  // Over the name, so that its text stays where it was.
+  tip_->TrackPosition(ClientToScreen(Point{name.left - 2 - border, name.top + (name.Height() - tip_->BubbleSize(text).height) / 2}));
+  tip_->TrackActivate(true, text);
 }
 
 void GWCPropertyList::OnCaptureChanged(pw::Window* gaining) {

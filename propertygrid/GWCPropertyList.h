@@ -15,6 +15,7 @@
 
 class PropertiesCtrl;
 class GWCPropertyItem;
+class GWCToolTip;
 
 class GWCPropertyList : public platform::window::Window {
  public:
@@ -107,6 +108,10 @@ class GWCPropertyList : public platform::window::Window {
 
   // One scroll request, as the scroll bar makes them.
   void VScroll(platform::window::ScrollCode code, int position = 0);
+  // A click that landed on the row tip.
+  void ClickFromTip(const platform::window::MouseEvent& event);
+  // The tip over a row whose name is cut; null until it is first needed.
+  GWCToolTip* GetToolTip() const { return tip_.get(); }
 
  protected:
   bool OnCreate() override;
@@ -156,6 +161,8 @@ class GWCPropertyList : public platform::window::Window {
   void BuildFlatList();
   void SynthesiseClick(Point screen);
   void SynthesiseEnter();
+  // Shows the whole name of the row under `p` when the name column cuts it.
+  void UpdateToolTip(Point p);
 
   PropertiesCtrl* owner_ = nullptr;
   GWCItemList tree_;
@@ -182,4 +189,5 @@ class GWCPropertyList : public platform::window::Window {
   std::unique_ptr<GWCPainter> painter_;
   bool synchronising_ = false;
   bool categoryFlag_ = true;
+  std::unique_ptr<GWCToolTip> tip_;
 };

@@ -9,6 +9,7 @@
 #include "platform/window/SystemMetrics.h"
 #include "propertygrid/EditControl.h"
 #include "propertygrid/GWCMessages.h"
+#include "propertygrid/GWCToolTip.h"
 #include "propertygrid/GridTestSupport.h"
 
 namespace gridtest {
@@ -271,6 +272,31 @@ TEST_F(ListTest, ADoubleClickOnALeafRowPressesEnterForItsEditor) {
   EXPECT_FALSE(system_.IsKeyDown(vk::kReturn));
   EXPECT_EQ(Selected(), 7);
   EXPECT_TRUE(List().HasFocus());
+}
+
+TEST_F(ListTest, ACutNameShowsWholeInATipThatPassesClicksOn) {
+  GWCDeepIterator category = Fill(1);
+  GWCDeepIterator row = AddText(category, 7, "A name far too long for a narrow name column", nullptr);
+  List().SetNameColumnWidth(40);
+  Pump();
+  const Rect r = grid->GetItemRect(row);
+  const Rect name = (*row)->GetNameRect(r, row);
+  input_.MoveTo(At(name.left + 5, r.top + 3));
+  Pump();
+  GWCToolTip* tip = List().GetToolTip();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(tip->IsVisible());
+  EXPECT_EQ(tip->Text(), (*row)->GetName());
+  EXPECT_TRUE(tip->WindowRect().Contains(system_.CursorPosition()));
+
+  Click(At(name.left + 5, r.top + 3));  // lands on the tip
+  EXPECT_FALSE(tip->IsVisible());
+  EXPECT_EQ(Selected(), 7);
+
+  // A name that fits shows none.
+  input_.MoveTo(AtRow(grid->FindItem(100), grid->GetMarginWidth() + TextIndent + 3));
+  Pump();
+  EXPECT_FALSE(tip->IsVisible());
 }
 
 TEST_F(ListTest, AClickOnTheGlyphTogglesAndADoubleClickTogglesAgain) {
