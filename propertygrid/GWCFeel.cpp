@@ -2,9 +2,13 @@
 
 #include "platform/window/Canvas.h"
 #include "propertygrid/GWCControl.h"
+#include "propertygrid/GWCHotKeyValue.h"
 #include "propertygrid/GWCInPlaceButton.h"
+#include "propertygrid/GWCInPlaceChoice.h"
 #include "propertygrid/GWCInPlaceEdit.h"
+#include "propertygrid/GWCInPlaceHotKey.h"
 #include "propertygrid/GWCInPlaceList.h"
+#include "propertygrid/GWCInPlaceSpin.h"
 #include "propertygrid/GWCMessages.h"
 #include "propertygrid/GWCPainter.h"
 #include "propertygrid/GWCPropertyItem.h"
@@ -26,6 +30,10 @@ void GWCFeel::SetFont() {
     SetGridEditMargins(*edit);
   } else if (auto* composite = dynamic_cast<GWCInPlaceComposite*>(control_.get())) {
     composite->SetFont(font);
+  } else if (auto* drawn = dynamic_cast<GWCInPlaceOwnerDrawn*>(control_.get())) {
+    drawn->SetFont(font);
+  } else if (auto* hotKey = dynamic_cast<GWCInPlaceHotKey*>(control_.get())) {
+    hotKey->SetFont(font);
   }
   control_->Invalidate();
 }
@@ -143,4 +151,72 @@ void GWCFeelButton::Move(Rect cell, const GWCDeepIterator& row) {
 
 void GWCFeelButton::Unbind() {
   if (auto* button = dynamic_cast<GWCInPlaceButton*>(control_.get())) button->Bind(GWCDeepIterator());
+}
+
+// Spin edit.
+
+pw::Window* GWCFeelEditSpin::Show(Rect cell, const GWCDeepIterator& row) {
+  if (!control_ && !CreateControl(std::make_unique<GWCInPlaceSpin>())) return nullptr;
+  Announce();
+  auto* spin = static_cast<GWCInPlaceSpin*>(control_.get());
+  spin->Bind(row);
+  Move(cell, row);
+  spin->Place(cell);
+  return GWCFeel::Show(cell, row);
+}
+
+void GWCFeelEditSpin::Unbind() {
+  if (auto* spin = dynamic_cast<GWCInPlaceSpin*>(control_.get())) spin->Bind(GWCDeepIterator());
+}
+
+// Check boxes and radio buttons.
+
+pw::Window* GWCFeelChoice::Show(Rect cell, const GWCDeepIterator& row) {
+  if (!control_) {
+    std::unique_ptr<GWCInPlaceOwnerDrawn> control;
+    if (kind_ == kCheckBox) {
+      control = std::make_unique<GWCInPlaceCheckBox>();
+    } else if (kind_ == kMultiCheckBox) {
+      control = std::make_unique<GWCInPlaceMultiCheck>();
+    } else {
+      control = std::make_unique<GWCInPlaceRadio>();
+    }
+    if (!CreateControl(std::move(control))) return nullptr;
+  }
+  Announce();
+  Move(cell, row);
+  static_cast<GWCInPlaceOwnerDrawn*>(control_.get())->Bind(row);
+  return GWCFeel::Show(cell, row);
+}
+
+void GWCFeelChoice::Unbind() {
+  if (auto* drawn = dynamic_cast<GWCInPlaceOwnerDrawn*>(control_.get())) drawn->Bind(GWCDeepIterator());
+}
+
+// Hot key.
+
+pw::Window* GWCFeelHotKey::Show(Rect cell, const GWCDeepIterator& row) {
+  if (!control_ && !CreateControl(std::make_unique<GWCInPlaceHotKey>())) return nullptr;
+  Announce();
+  auto* hotKey = static_cast<GWCInPlaceHotKey*>(control_.get());
+  const GWCPropertyItem* item = *row;
+  if (const auto* value = item ? dynamic_cast<const GWCHotKeyValue*>(item->GetValue()) : nullptr) {
+    hotKey->SetHotKey(value->GetHotKey());
+  }
+  hotKey->Bind(row);
+  Move(cell, row);
+  return GWCFeel::Show(cell, row);
+}
+
+void GWCFeelHotKey::Move(Rect cell, const GWCDeepIterator&) {
+  if (!control_ || !owner_) return;
+  const int height = owner_->GetFont().Metrics().height;
+  const int b = cell.bottom - 1;
+  const int top = cell.top + (b - cell.top - height) / 2;
+  control_->SetPosition({cell.left + 1, top, cell.right, b},
+                        pw::position::kNoZOrder | pw::position::kNoActivate | pw::position::kShow);
+}
+
+void GWCFeelHotKey::Unbind() {
+  if (auto* hotKey = dynamic_cast<GWCInPlaceHotKey*>(control_.get())) hotKey->Bind(GWCDeepIterator());
 }

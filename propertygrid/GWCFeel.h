@@ -91,3 +91,33 @@ class GWCFeelButton : public GWCFeel {
   bool editable_;
   bool popup_;
 };
+
+// "editspin".
+class GWCFeelEditSpin : public GWCFeel {
+ public:
+  using GWCFeel::GWCFeel;
+  platform::window::Window* Show(Rect cell, const GWCDeepIterator& row) override;
+  void Unbind() override;
+};
+
+// "checkbox", "multicheckbox" and "radiobutton".
+class GWCFeelChoice : public GWCFeel {
+ public:
+  enum Kind { kCheckBox, kMultiCheckBox, kRadioButton };
+  GWCFeelChoice(PropertiesCtrl* owner, Kind kind) : GWCFeel(owner), kind_(kind) {}
+  platform::window::Window* Show(Rect cell, const GWCDeepIterator& row) override;
+  void Unbind() override;
+
+ private:
+  Kind kind_;
+};
+
+// "hotkey".
+class GWCFeelHotKey : public GWCFeel {
+ public:
+  using GWCFeel::GWCFeel;
+  platform::window::Window* Show(Rect cell, const GWCDeepIterator& row) override;
+  // Centred by the font's height, one pixel in from the left.
+  void Move(Rect cell, const GWCDeepIterator& row) override;
+  void Unbind() override;
+};

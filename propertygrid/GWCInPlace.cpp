@@ -1,5 +1,7 @@
 #include "propertygrid/GWCInPlace.h"
 
+#include "platform/window/WindowSystem.h"
+
 #include "propertygrid/GWCMessages.h"
 #include "propertygrid/GWCPropertyItem.h"
 #include "propertygrid/GWCPropertyList.h"
@@ -56,4 +58,15 @@ void GWCInPlaceBase::FocusToList() {
 
 void GWCInPlaceBase::PostNextControl(bool backwards) {
   if (GWCPropertyList* list = ListWindow()) list->Post(gwcmsg::kNextDlgCtl, backwards ? 1 : 0, 0);
+}
+
+void GWCInPlaceBase::PostRowMessage(platform::window::MessageId id, std::intptr_t detail) {
+  GWCPropertyList* list = ListWindow();
+  if (!list || !list->System() || !*row_) return;
+  const platform::window::WindowHandle target = list->Handle();
+  list->System()->PostTask([target, id, detail, row = row_]() mutable {
+    auto* receiver = dynamic_cast<GWCPropertyList*>(target.Get());
+    if (!receiver || !receiver->Holds(row)) return;
+    receiver->Send(id, reinterpret_cast<std::intptr_t>(&row), detail);
+  });
 }

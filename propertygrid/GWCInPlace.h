@@ -43,6 +43,9 @@ class GWCInPlaceBase {
   void FocusToList();
   // Tab and Shift+Tab.
   void PostNextControl(bool backwards);
+  // Posts a row message to the row window with its own copy of the row; it
+  // is dropped when the row is gone by the time it arrives.
+  void PostRowMessage(platform::window::MessageId id, std::intptr_t detail);
 
   platform::window::Window& self_;
   GWCDeepIterator row_;

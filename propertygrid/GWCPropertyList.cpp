@@ -127,6 +127,14 @@ GWCDeepIterator GWCPropertyList::GetLastRow() const {
   return it;
 }
 
+bool GWCPropertyList::Holds(const GWCDeepIterator& it) const {
+  if (it.IsEnd()) return false;
+  for (GWCDeepIterator walk = Begin(); !walk.IsEnd(); walk.Next()) {
+    if (walk == it) return true;
+  }
+  return false;
+}
+
 int GWCPropertyList::RowSpanOf(const GWCDeepIterator& it) const {
   const GWCPropertyItem* item = *it;
   return item ? std::max(1, item->GetRowSpan()) : 1;

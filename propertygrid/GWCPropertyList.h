@@ -49,6 +49,8 @@ class GWCPropertyList : public platform::window::Window {
   GWCDeepIterator GetLastRow() const;
   GWCDeepIterator GetSelectedItem() const { return selected_; }
   GWCDeepIterator GetTopRow() const { return top_; }
+  // Whether `it` names a row of the shown tree (walks the tree).
+  bool Holds(const GWCDeepIterator& it) const;
   int GetTopLine() const { return topLine_; }
 
   // Rows on screen: four -1 fields when the row is not shown.

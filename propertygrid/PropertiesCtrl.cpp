@@ -70,16 +70,20 @@ PropertiesCtrl::PropertiesCtrl()
   AddFeel("editlist", std::make_unique<GWCFeelList>(this, true, false));
   AddFeel("customlist", std::make_unique<GWCFeelList>(this, false, true));
   AddFeel("edit", std::make_unique<GWCFeelEdit>(this));
-  AddFeel("editspin", std::make_unique<GWCFeel>(this));
+  AddFeel("editspin", std::make_unique<GWCFeelEditSpin>(this));
   AddFeel("editpwd", std::make_unique<GWCFeelEdit>(this, true));
   AddFeel("button", std::make_unique<GWCFeelButton>(this, false, false));
   AddFeel("editbutton", std::make_unique<GWCFeelButton>(this, true, false));
   AddFeel("popup", std::make_unique<GWCFeelButton>(this, false, true));
   AddFeel("editpopup", std::make_unique<GWCFeelButton>(this, true, true));
-  for (const char* name : {"fontbutton", "datetime", "hotkey", "checkbox", "multicheckbox", "radiobutton", "slider",
-                           "slideredit", "multilineedit"}) {
-    AddFeel(name, std::make_unique<GWCFeel>(this));
-  }
+  // Kinds without an editor here show none (the ids stay in table order).
+  AddFeel("fontbutton", std::make_unique<GWCFeel>(this));
+  AddFeel("datetime", std::make_unique<GWCFeel>(this));
+  AddFeel("hotkey", std::make_unique<GWCFeelHotKey>(this));
+  AddFeel("checkbox", std::make_unique<GWCFeelChoice>(this, GWCFeelChoice::kCheckBox));
+  AddFeel("multicheckbox", std::make_unique<GWCFeelChoice>(this, GWCFeelChoice::kMultiCheckBox));
+  AddFeel("radiobutton", std::make_unique<GWCFeelChoice>(this, GWCFeelChoice::kRadioButton));
+  for (const char* name : {"slider", "slideredit", "multilineedit"}) AddFeel(name, std::make_unique<GWCFeel>(this));
   for (GWCValueType* type : BuiltInTypes()) RegisterValueType(type);
   list_->SetSelectionColor(pw::SysColour(pw::SystemColour::Highlight));
   list_->SetBackgroundColor(pw::SysColour(pw::SystemColour::Window));

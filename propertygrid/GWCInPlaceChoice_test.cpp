@@ -1,0 +1,145 @@
+// Check boxes, radio buttons, the spin edit and the hot-key editor.
+#include <gtest/gtest.h>
+
+#include "platform/window/Keys.h"
+#include "propertygrid/GWCHotKeyValue.h"
+#include "propertygrid/GWCInPlaceChoice.h"
+#include "propertygrid/GWCInPlaceHotKey.h"
+#include "propertygrid/GWCInPlaceSpin.h"
+#include "propertygrid/GridTestSupport.h"
+
+namespace gridtest {
+namespace {
+
+namespace vk = pw::vk;
+using pw::Rect;
+
+class ChoiceTest : public GridTest {
+ protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    category = grid->AddCategory(-1, "Options");
+  }
+  pw::Window* Editor() { return List().GetInPlaceControl(); }
+  // A point of the shown editor, in its own client coordinates.
+  void ClickEditor(pw::Point p) { Click(pw::Injector::At(*Editor(), p)); }
+  int Count(const std::string& line) { return static_cast<int>(std::count(grid->log.begin(), grid->log.end(), line)); }
+
+  GWCDeepIterator category;
+};
+
+TEST_F(ChoiceTest, ACheckBoxTogglesAndReportsEveryToggle) {
+  GWCDeepIterator row = AddText(category, 1, "Visible", "checkbox", "False");
+  Pump();
+  grid->SelectItem(row);
+  Pump();
+  ASSERT_NE(dynamic_cast<GWCInPlaceCheckBox*>(Editor()), nullptr);
+  ClickEditor({TextIndent + 3, 5});
+  EXPECT_EQ(TextOf(row), "True");
+  Key(vk::kSpace);
+  EXPECT_EQ(TextOf(row), "False");
+  EXPECT_EQ(Count("begin 1"), 1);
+  EXPECT_EQ(Count("changed 1"), 2);
+}
+
+TEST_F(ChoiceTest, RadioButtonsChooseAnOptionOnce) {
+  static std::string a = "Left", b = "Center", c = "Right";
+  GWCDeepIterator row = AddText(category, 2, "Align", "radiobutton", "Left");
+  (*row)->GetValue()->SetOptions(kindCString, {&a, &b, &c});
+  (*row)->SetRowSpan(3);
+  Pump();
+  grid->SelectItem(row);
+  Pump();
+  ASSERT_NE(dynamic_cast<GWCInPlaceRadio*>(Editor()), nullptr);
+  const int line = Editor()->ClientRect().Height() / 3;
+  ClickEditor({TextIndent + 3, 2 * line + 2});
+  EXPECT_EQ(TextOf(row), "Right");
+  ClickEditor({TextIndent + 3, 2 * line + 2});  // the chosen one: nothing
+  EXPECT_EQ(Count("changed 2"), 1);
+  Key(vk::kUp);
+  EXPECT_EQ(TextOf(row), "Center");
+  EXPECT_EQ(Count("changed 2"), 2);
+  EXPECT_EQ(Count("begin 2"), 1);
+}
+
+TEST_F(ChoiceTest, MultipleCheckBoxesWrapAndToggleTheirOptions) {
+  GWCDeepIterator row = AddText(category, 3, "Flags", "multicheckbox", "");
+  GWCPropertyValue* value = (*row)->GetValue();
+  value->AddOption("False", 0);
+  value->AddOption("True", 1);
+  (*row)->SetRowSpan(2);
+  Pump();
+  grid->SelectItem(row);
+  Pump();
+  auto* multi = dynamic_cast<GWCInPlaceMultiCheck*>(Editor());
+  ASSERT_NE(multi, nullptr);
+  multi->SetFocus();
+  Key(vk::kUp);  // wraps to the last
+  EXPECT_EQ(multi->FocusRow(), 1);
+  Key(vk::kSpace);
+  EXPECT_EQ(value->GetOption(1)->GetText(), "False");
+  Key(vk::kReturn);
+  EXPECT_EQ(multi->FocusRow(), 0);
+  Key(vk::kSpace);
+  EXPECT_EQ(value->GetOption(0)->GetText(), "True");
+  EXPECT_EQ(Count("changed 3"), 2);
+}
+
+TEST_F(ChoiceTest, TheSpinAsksTheOwnerToStepAndKeepsWithinItsRange) {
+  GWCDeepIterator row = grid->AddProperty(category, 4, "Width", kindInt);
+  (*row)->SetFeel(grid->GetFeel("editspin"));
+  (*row)->GetValue()->ParseText("50");
+  Pump();
+  grid->SelectItem(row);
+  Pump();
+  auto* spin = dynamic_cast<GWCInPlaceSpin*>(Editor());
+  ASSERT_NE(spin, nullptr);
+  EXPECT_EQ(spin->EditPart()->Text(), "50");
+  const Rect pair = spin->ButtonRect();
+  grid->log.clear();
+  ClickEditor({pair.left + 3, pair.top + 2});
+  EXPECT_EQ(TextOf(row), "51");
+  EXPECT_EQ(spin->EditPart()->Text(), "51");
+  EXPECT_EQ(grid->log, (std::vector<std::string>{"changed 4"}));
+
+  spin->Send(GWCInPlaceSpin::kSetRange32, 0, 10);
+  ClickEditor({pair.left + 3, pair.bottom - 2});
+  EXPECT_EQ(TextOf(row), "9");  // 51 is first set to the range's end
+}
+
+TEST_F(ChoiceTest, TheHotKeyCommitsOnLeavingAndPostsItsReport) {
+  GWCDeepIterator row = grid->AddProperty(category, 5, "Shortcut", kindHotKey);
+  (*row)->SetFeel(grid->GetFeel("hotkey"));
+  Pump();
+  grid->SelectItem(row);
+  Pump();
+  auto* editor = dynamic_cast<GWCInPlaceHotKey*>(Editor());
+  ASSERT_NE(editor, nullptr);
+  editor->SetFocus();
+  input_.KeyDown(vk::kControl);
+  input_.KeyDown(vk::kShift);
+  input_.Key(vk::kF1 + 4);
+  input_.KeyUp(vk::kShift);
+  input_.KeyUp(vk::kControl);
+  Key(vk::kReturn);  // ignored
+  EXPECT_EQ(HotKeyText(editor->GetHotKey()), "Ctrl + Shift + F5");
+  EXPECT_EQ(TextOf(row), "");
+  grid->log.clear();
+  List().SetFocus();
+  EXPECT_EQ(TextOf(row), "Ctrl + Shift + F5");
+  EXPECT_EQ(Count("changed 5"), 0);  // posted, not sent
+  Pump();
+  EXPECT_EQ(Count("changed 5"), 1);
+
+  // A report posted for a row that is gone by the time it arrives is dropped.
+  editor->SetFocus();
+  Key('A');
+  List().SetFocus();
+  grid->RemoveAll();
+  grid->log.clear();
+  Pump();
+  EXPECT_EQ(Count("changed 5"), 0);
+}
+
+}  // namespace
+}  // namespace gridtest

@@ -1,0 +1,86 @@
+#include "propertygrid/GWCInPlaceSpin.h"
+
+#include <algorithm>
+
+#include "platform/window/Canvas.h"
+#include "platform/window/Keys.h"
+#include "propertygrid/GWCMessages.h"
+#include "propertygrid/GWCPropertyList.h"
+#include "propertygrid/GWCPropertyValue.h"
+#include "propertygrid/ValueText.h"
+
+namespace pw = platform::window;
+namespace vk = pw::vk;
+
+namespace {
+bool IsWholeNumber(int kind) {
+  return kind == kindInt || kind == kindUInt || kind == kindShort || kind == kindUShort || kind == kindMappedInt;
+}
+}  // namespace
+
+void GWCInPlaceSpin::Step(int delta) {
+  GWCPropertyValue* value = Value();
+  GWCPropertyList* list = ListWindow();
+  if (!value || !list) return;
+  if (IsWholeNumber(value->GetValueKind()) && value->GetOptionCount() == 0) {
+    long long v = 0;
+    if (gwc::ScanSigned(value->GetText(), LLONG_MIN, LLONG_MAX, v) && (v < min_ || v > max_)) {
+      value->SetText(std::to_string(std::clamp<long long>(v, min_, max_)));
+    }
+  }
+  list->Send(GWCMsg().propertyUpDown, reinterpret_cast<std::intptr_t>(&row_), delta);
+  if (edit_) edit_->SetText(value->GetEditText());
+  SendChanged(-1);
+}
+
+bool GWCInPlaceSpin::OnMouse(const pw::MouseEvent& event) {
+  const Rect pair = ButtonRect();
+  if ((event.action == pw::MouseAction::Down || event.action == pw::MouseAction::DoubleClick) &&
+      event.button == pw::MouseButton::Left && pair.Contains(event.point)) {
+    pressed_ = event.point.y < pair.top + pair.Height() / 2 ? 1 : -1;
+    Invalidate(pair);
+    Step(min_ <= max_ ? pressed_ : -pressed_);
+    return true;
+  }
+  if (event.action == pw::MouseAction::Up && pressed_ != 0) {
+    pressed_ = 0;
+    Invalidate(pair);
+    return true;
+  }
+  return false;
+}
+
+bool GWCInPlaceSpin::OnKey(const pw::KeyEvent& event) {
+  if (event.action == pw::KeyAction::Char) return ForwardToEdit(event);
+  if (event.action != pw::KeyAction::Down) return false;
+  if (TakeFocusKey(event.vk)) return true;
+  if (event.vk == vk::kReturn) return true;  // keys go to the edit, Enter excepted
+  if (event.vk == vk::kTab) {
+    PostNextControl((event.modifiers & pw::modifier::kShift) != 0);
+    return true;
+  }
+  return ForwardToEdit(event);
+}
+
+std::intptr_t GWCInPlaceSpin::OnMessage(pw::MessageId id, std::intptr_t a, std::intptr_t b) {
+  if (id == kSetRange32) {
+    min_ = static_cast<int>(std::clamp<std::intptr_t>(a, INT_MIN, INT_MAX));
+    max_ = static_cast<int>(std::clamp<std::intptr_t>(b, INT_MIN, INT_MAX));
+    return 0;
+  }
+  return GWCInPlaceComposite::OnMessage(id, a, b);
+}
+
+void GWCInPlaceSpin::OnPaint(pw::Canvas& canvas, const Rect&) {
+  const Rect client = ClientRect();
+  if (client.IsEmpty()) return;
+  pw::Canvas memory(client.GetSize());
+  DrawValueArea(memory, false);
+  const Rect pair = ButtonRect();
+  const int middle = pair.top + pair.Height() / 2;
+  memory.DrawFrameControl({pair.left, pair.top, pair.right, middle}, pw::FrameControl::ScrollUp,
+                          pressed_ > 0 ? pw::frame_state::kPushed : 0u);
+  memory.DrawFrameControl({pair.left, middle, pair.right, pair.bottom}, pw::FrameControl::ScrollDown,
+                          pressed_ < 0 ? pw::frame_state::kPushed : 0u);
+  canvas.Blit(client, memory, {0, 0});
+}
