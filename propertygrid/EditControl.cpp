@@ -116,7 +116,7 @@ void EditControl::Paste() {
   if (!GWCClipboard::HasText()) return;
   std::string text = GWCClipboard::GetText();
   // One line: the paste ends at the first line break.
-  const std::size_t stop = text.find_first_of("\r\n");
+  const std::size_t stop = multiLine_ ? std::string::npos : text.find_first_of("\r\n");
   if (stop != std::string::npos) text.resize(stop);
   ReplaceSel(text);
 }
@@ -142,38 +142,86 @@ std::string EditControl::Shown() const {
 
 int EditControl::Width(std::string_view text) const { return text.empty() ? 0 : measure_.TextExtent(text).width; }
 
+std::vector<EditControl::Line> EditControl::Lines() const {
+  const std::string& t = Text();
+  std::vector<Line> lines;
+  int start = 0;
+  if (multiLine_) {
+    for (int i = 0; i < static_cast<int>(t.size()); ++i) {
+      if (t[static_cast<std::size_t>(i)] != '\n') continue;
+      const int end = i > start && t[static_cast<std::size_t>(i - 1)] == '\r' ? i - 1 : i;
+      lines.push_back({start, end});
+      start = i + 1;
+    }
+  }
+  lines.push_back({start, static_cast<int>(t.size())});
+  return lines;
+}
+
+int EditControl::LineOf(int index, const std::vector<Line>& lines) const {
+  for (int i = static_cast<int>(lines.size()) - 1; i > 0; --i) {
+    if (index >= lines[static_cast<std::size_t>(i)].start) return i;
+  }
+  return 0;
+}
+
 int EditControl::XOfIndex(int index) const {
   const std::string shown = Shown();
   index = std::clamp(index, 0, static_cast<int>(shown.size()));
-  return leftMargin_ - scroll_ + Width(std::string_view(shown).substr(0, static_cast<std::size_t>(index)));
+  const std::vector<Line> lines = Lines();
+  const Line& line = lines[static_cast<std::size_t>(LineOf(index, lines))];
+  const int at = std::min(index, line.end);
+  return leftMargin_ - scroll_ +
+         Width(std::string_view(shown).substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(at - line.start)));
 }
 
-int EditControl::IndexAt(int x) const {
+int EditControl::YOfIndex(int index) const {
+  return LineOf(index, Lines()) * font_.Metrics().height - scrollY_;
+}
+
+int EditControl::IndexAt(platform::window::Point p) const {
+  const std::vector<Line> lines = Lines();
+  const int height = std::max(1, font_.Metrics().height);
+  const int row = std::clamp((p.y + scrollY_) / height, 0, static_cast<int>(lines.size()) - 1);
+  const Line& line = lines[static_cast<std::size_t>(row)];
   // Offsets grow with the index: search for the first at or past x, then
   // take the nearer of it and the one before.
-  int lo = 0, hi = static_cast<int>(Shown().size());
+  int lo = line.start, hi = line.end;
   while (lo < hi) {
     const int mid = (lo + hi) / 2;
-    if (XOfIndex(mid) < x) {
+    if (XOfIndex(mid) < p.x) {
       lo = mid + 1;
     } else {
       hi = mid;
     }
   }
-  if (lo > 0 && std::abs(XOfIndex(lo - 1) - x) <= std::abs(XOfIndex(lo) - x)) return lo - 1;
+  if (lo > line.start && std::abs(XOfIndex(lo - 1) - p.x) <= std::abs(XOfIndex(lo) - p.x)) return lo - 1;
   return lo;
 }
 
 void EditControl::ScrollToCaret() {
   const int width = ClientRect().Width() - leftMargin_ - rightMargin_;
-  const int caretText = Width(std::string_view(Shown()).substr(0, static_cast<std::size_t>(caret_)));
+  const std::vector<Line> lines = Lines();
+  const Line& line = lines[static_cast<std::size_t>(LineOf(caret_, lines))];
+  const std::string shown = Shown();
+  const int caretText = Width(std::string_view(shown).substr(static_cast<std::size_t>(line.start),
+                                                             static_cast<std::size_t>(std::min(caret_, line.end) - line.start)));
   if (width <= 0) {
     scroll_ = 0;
-    return;
+  } else {
+    if (caretText - scroll_ > width) scroll_ = caretText - width + width / 3;
+    if (caretText - scroll_ < 0) scroll_ = std::max(0, caretText - width / 3);
+    scroll_ = std::max(0, scroll_);
   }
-  if (caretText - scroll_ > width) scroll_ = caretText - width + width / 3;
-  if (caretText - scroll_ < 0) scroll_ = std::max(0, caretText - width / 3);
-  scroll_ = std::max(0, std::min(scroll_, Width(Shown())));
+  if (multiLine_) {
+    const int height = font_.Metrics().height;
+    const int top = LineOf(caret_, lines) * height;
+    const int visible = ClientRect().Height();
+    if (top < scrollY_) scrollY_ = top;
+    if (top + height > scrollY_ + visible) scrollY_ = std::max(0, top + height - visible);
+  } else {
+    scrollY_ = 0;
+  }
 }
 
 void EditControl::OnSize(platform::window::Size) { ScrollToCaret(); }
@@ -193,18 +241,33 @@ bool EditControl::OnKey(const KeyEvent& event) {
     switch (event.vk) {
       case vk::kLeft:
         to = !shift && anchor_ != caret_ ? GetSel().first : std::max(0, caret_ - 1);
+        // A line break is one step.
+        if (to > 0 && Text()[static_cast<std::size_t>(to)] == '\n' && Text()[static_cast<std::size_t>(to - 1)] == '\r') --to;
         break;
       case vk::kRight:
         to = !shift && anchor_ != caret_ ? GetSel().second : std::min(n, caret_ + 1);
+        if (to < n && to > 0 && Text()[static_cast<std::size_t>(to - 1)] == '\r' && Text()[static_cast<std::size_t>(to)] == '\n') ++to;
         break;
       case vk::kHome:
-        to = 0;
+      case vk::kEnd: {
+        const std::vector<Line> lines = Lines();
+        const Line& line = lines[static_cast<std::size_t>(LineOf(caret_, lines))];
+        const bool whole = !multiLine_ || (event.modifiers & platform::window::modifier::kControl);
+        to = event.vk == vk::kHome ? (whole ? 0 : line.start) : (whole ? n : line.end);
         break;
-      case vk::kEnd:
-        to = n;
+      }
+      case vk::kUp:
+      case vk::kDown: {
+        if (!multiLine_) return false;
+        const int height = font_.Metrics().height;
+        to = IndexAt({XOfIndex(caret_), YOfIndex(caret_) + (event.vk == vk::kUp ? -height : height) + height / 2});
         break;
+      }
       case vk::kDelete:
-        if (anchor_ == caret_ && caret_ < n) caret_ = caret_ + 1;
+        if (anchor_ == caret_ && caret_ < n) {
+          caret_ = caret_ + 1;
+          if (caret_ < n && Text()[static_cast<std::size_t>(caret_ - 1)] == '\r' && Text()[static_cast<std::size_t>(caret_)] == '\n') ++caret_;
+        }
         if (shift) {
           Cut();
         } else if (anchor_ != caret_) {
@@ -226,8 +289,14 @@ bool EditControl::OnKey(const KeyEvent& event) {
   }
   if (event.action == KeyAction::Char) {
     switch (event.character) {
+      case 10:
+      case 13:
+        if (!multiLine_) return false;
+        ReplaceSel("\r\n");
+        return true;
       case 8:  // Backspace
         if (anchor_ == caret_ && caret_ > 0) anchor_ = caret_ - 1;
+        if (anchor_ > 0 && Text()[static_cast<std::size_t>(anchor_)] == '\n' && Text()[static_cast<std::size_t>(anchor_ - 1)] == '\r') --anchor_;
         if (anchor_ != caret_) ReplaceSel("");
         return true;
       case 1:  // Ctrl+A
@@ -258,7 +327,7 @@ bool EditControl::OnMouse(const MouseEvent& event) {
     case MouseAction::Down:
       if (event.button != platform::window::MouseButton::Left) return false;
       if (!HasFocus()) SetFocus();
-      caret_ = IndexAt(event.point.x);
+      caret_ = IndexAt(event.point);
       if (!(event.modifiers & platform::window::modifier::kShift)) anchor_ = caret_;
       selecting_ = true;
       SetCapture();
@@ -267,7 +336,7 @@ bool EditControl::OnMouse(const MouseEvent& event) {
       return true;
     case MouseAction::Move:
       if (!selecting_) return false;
-      caret_ = IndexAt(event.point.x);
+      caret_ = IndexAt(event.point);
       ScrollToCaret();
       Invalidate();
       return true;
@@ -309,24 +378,35 @@ void EditControl::OnPaint(Canvas& canvas, const Rect&) {
   canvas.SetFont(font_);
   canvas.IntersectClip({leftMargin_, 0, client.right - rightMargin_, client.bottom});
   const std::string shown = Shown();
-  const int x0 = leftMargin_ - scroll_;
   const int height = font_.Metrics().height;
-  canvas.SetBackgroundMode(platform::window::BackgroundMode::Transparent);
-  canvas.SetTextColour(SysColour(IsEnabled() ? SystemColour::WindowText : SystemColour::GrayText));
-  canvas.TextOut({x0, 0}, shown);
   const auto [a, b] = GetSel();
   const bool focus = HasFocus();
-  if (a != b && focus) {
-    const int xa = XOfIndex(a), xb = XOfIndex(b);
-    canvas.FillSolidRect({xa, 0, xb, height}, SysColour(SystemColour::Highlight));
-    canvas.SetTextColour(SysColour(SystemColour::HighlightText));
-    canvas.Save();
-    canvas.IntersectClip({xa, 0, xb, height});
-    canvas.TextOut({x0, 0}, shown);
-    canvas.Restore();
+  canvas.SetBackgroundMode(platform::window::BackgroundMode::Transparent);
+  const std::vector<Line> lines = Lines();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int y = static_cast<int>(i) * height - scrollY_;
+    if (y + height <= 0) continue;
+    if (y >= client.bottom) break;
+    const Line& line = lines[i];
+    const std::string_view text =
+        std::string_view(shown).substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.end - line.start));
+    const int x0 = leftMargin_ - scroll_;
+    canvas.SetTextColour(SysColour(IsEnabled() ? SystemColour::WindowText : SystemColour::GrayText));
+    canvas.TextOut({x0, y}, text);
+    const int sa = std::max(a, line.start), sb = std::min(b, line.end);
+    if (focus && sa < sb) {
+      const int xa = XOfIndex(sa), xb = XOfIndex(sb);
+      canvas.FillSolidRect({xa, y, xb, y + height}, SysColour(SystemColour::Highlight));
+      canvas.SetTextColour(SysColour(SystemColour::HighlightText));
+      canvas.Save();
+      canvas.IntersectClip({xa, y, xb, y + height});
+      canvas.TextOut({x0, y}, text);
+      canvas.Restore();
+    }
   }
   if (focus) {
     const int x = XOfIndex(caret_);
-    canvas.FillSolidRect({x, 0, x + 1, height}, SysColour(SystemColour::WindowText));
+    const int y = YOfIndex(caret_);
+    canvas.FillSolidRect({x, y, x + 1, y + height}, SysColour(SystemColour::WindowText));
   }
 }

@@ -1,11 +1,12 @@
-// A one-line edit field painted on the canvas: text in the code page of the
-// canvas (one byte a character), a selection and a caret, horizontal
-// scrolling to keep the caret in view, the clipboard, margins and a
-// password character.
+// An edit field painted on the canvas: text in the code page of the canvas
+// (one byte a character), a selection and a caret, scrolling to keep the
+// caret in view, the clipboard, margins and a password character. One line,
+// or several separated by CR LF.
 #pragma once
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/window/Canvas.h"
 #include "platform/window/Font.h"
@@ -30,6 +31,10 @@ class EditControl : public platform::window::Window {
   int LeftMargin() const { return leftMargin_; }
   // 0: the text is shown as it is.
   void SetPasswordChar(char c);
+  // Several lines: Enter (or Ctrl+Enter, as the owner decides) breaks the
+  // line, Up and Down move between lines.
+  void SetMultiLine(bool multiLine) { multiLine_ = multiLine; }
+  bool IsMultiLine() const { return multiLine_; }
   char PasswordChar() const { return passwordChar_; }
 
   void SetText(std::string text) override;
@@ -60,11 +65,18 @@ class EditControl : public platform::window::Window {
   void OnSize(platform::window::Size client) override;
   std::intptr_t OnMessage(platform::window::MessageId id, std::intptr_t a, std::intptr_t b) override;
 
-  // The x of the caret at byte `index`, in client coordinates.
+  // Where the caret at byte `index` stands, in client coordinates.
   int XOfIndex(int index) const;
-  int IndexAt(int x) const;
+  int YOfIndex(int index) const;
+  int IndexAt(platform::window::Point p) const;
 
  private:
+  struct Line {
+    int start;
+    int end;  // before the line break
+  };
+  std::vector<Line> Lines() const;
+  int LineOf(int index, const std::vector<Line>& lines) const;
   std::string Shown() const;
   void ScrollToCaret();
   void Changed();
@@ -78,5 +90,7 @@ class EditControl : public platform::window::Window {
   int anchor_ = 0;
   int caret_ = 0;
   int scroll_ = 0;  // pixels of text left of the margin
+  int scrollY_ = 0;  // pixels of lines above the top
+  bool multiLine_ = false;
   bool selecting_ = false;
 };

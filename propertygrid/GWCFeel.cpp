@@ -112,6 +112,42 @@ void GWCFeelEdit::Unbind() {
   if (auto* edit = dynamic_cast<GWCInPlaceEdit*>(control_.get())) edit->Bind(GWCDeepIterator());
 }
 
+// Multi-line edit.
+
+pw::Window* GWCFeelMultilineEdit::Show(Rect cell, const GWCDeepIterator& row) {
+  if (!control_ && !CreateControl(std::make_unique<GWCInPlaceMultiLineEdit>())) return nullptr;
+  auto* edit = static_cast<GWCInPlaceEdit*>(control_.get());
+  Announce();
+  Move(cell, row);
+  edit->Bind(row);
+  edit->SetCell(cell);
+  if (!edit->HasFocus()) {
+    const GWCPropertyItem* item = *row;
+    const GWCPropertyValue* value = item ? item->GetValue() : nullptr;
+    const std::string text = value ? value->GetDisplayText() : std::string();
+    if (edit->Text() != text) edit->SetText(text);
+  }
+  return GWCFeel::Show(cell, row);
+}
+
+void GWCFeelMultilineEdit::Move(Rect cell, const GWCDeepIterator& row) {
+  if (!control_ || !owner_) return;
+  GWCPropertyItem* item = *row;
+  GWCPropertyValue* value = item ? item->GetValue() : nullptr;
+  const pw::Font& font = owner_->GetFont();
+  pw::Canvas canvas(pw::Size{1, 1});
+  canvas.SetFont(font);
+  Rect text = cell;
+  if (value) text = value->GetTextRect(canvas, font, cell);
+  const int x = text.left - TextIndent;
+  const int y = text.top + 2;
+  control_->Move({x, y, cell.right, cell.bottom - 1}, true);
+}
+
+void GWCFeelMultilineEdit::Unbind() {
+  if (auto* edit = dynamic_cast<GWCInPlaceEdit*>(control_.get())) edit->Bind(GWCDeepIterator());
+}
+
 // List.
 
 pw::Window* GWCFeelList::Show(Rect cell, const GWCDeepIterator& row) {

@@ -64,6 +64,16 @@ class GWCFeelEdit : public GWCFeel {
   bool password_;
 };
 
+// "multilineedit".
+class GWCFeelMultilineEdit : public GWCFeel {
+ public:
+  using GWCFeel::GWCFeel;
+  platform::window::Window* Show(Rect cell, const GWCDeepIterator& row) override;
+  // The whole cell below the text's top.
+  void Move(Rect cell, const GWCDeepIterator& row) override;
+  void Unbind() override;
+};
+
 // "list", "editlist" and "customlist".
 class GWCFeelList : public GWCFeel {
  public:

@@ -90,3 +90,14 @@ std::intptr_t GWCInPlaceEdit::OnMessage(platform::window::MessageId id, std::int
   }
   return EditControl::OnMessage(id, a, b);
 }
+
+bool GWCInPlaceMultiLineEdit::OnKey(const KeyEvent& event) {
+  if (event.action == KeyAction::Down) {
+    const bool control = (event.modifiers & platform::window::modifier::kControl) != 0;
+    // Ctrl+Enter gives a line break character; arrows stay in the text.
+    if ((event.vk == vk::kReturn && control) || event.vk == vk::kUp || event.vk == vk::kDown) {
+      return EditControl::OnKey(event);
+    }
+  }
+  return GWCInPlaceEdit::OnKey(event);
+}

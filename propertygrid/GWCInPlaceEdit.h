@@ -24,5 +24,15 @@ class GWCInPlaceEdit : public EditControl, public GWCInPlaceBase {
   std::intptr_t OnMessage(platform::window::MessageId id, std::intptr_t a, std::intptr_t b) override;
 };
 
+// The multi-line edit: Enter commits unless Ctrl is down (Ctrl+Enter breaks
+// the line); Up and Down move between lines.
+class GWCInPlaceMultiLineEdit : public GWCInPlaceEdit {
+ public:
+  GWCInPlaceMultiLineEdit() { SetMultiLine(true); }
+
+ protected:
+  bool OnKey(const platform::window::KeyEvent& event) override;
+};
+
 // The margin that lines typed text up with painted text.
 void SetGridEditMargins(EditControl& edit);

@@ -114,6 +114,30 @@ TEST_F(EditorTest, ALetterTypedOnARowStartsItsEditAndCtrlCopiesThroughTheEditor)
   EXPECT_EQ(edit->Text(), "q");  // no 'c' typed anywhere
 }
 
+TEST_F(EditorTest, TheMultiLineEditBreaksLinesWithCtrlEnterAndCommitsWithEnter) {
+  GWCDeepIterator notes = AddText(category, 4, "Notes", "multilineedit", "one");
+  (*notes)->SetRowSpan(3);
+  Pump();
+  ClickValue(notes);
+  auto* edit = dynamic_cast<GWCInPlaceEdit*>(Editor());
+  ASSERT_TRUE(edit && edit->IsMultiLine());
+  EXPECT_EQ(edit->Bounds().bottom, grid->GetItemRect(notes).bottom - 1);
+  input_.Key(vk::kEnd);
+  input_.KeyDown(vk::kControl);
+  input_.Key(vk::kReturn);
+  input_.KeyUp(vk::kControl);
+  Type("two");
+  input_.Key(vk::kUp);
+  input_.Key(vk::kHome);
+  Type("1 ");
+  Pump();
+  EXPECT_EQ(edit->Text(), "1 one\r\ntwo");
+  EXPECT_EQ(TextOf(notes), "one");
+  Key(vk::kReturn);
+  EXPECT_EQ(TextOf(notes), "1 one\r\ntwo");
+  EXPECT_EQ(Count("changed 4"), 1);
+}
+
 TEST_F(EditorTest, DestroyingTheGridWithAFocusedEditorCommitsIntoLiveRows) {
   std::string bound = "before";
   GWCDeepIterator caption = grid->AddProperty(category, 2, "Caption", kindCString, &bound);

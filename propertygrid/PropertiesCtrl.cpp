@@ -83,7 +83,8 @@ PropertiesCtrl::PropertiesCtrl()
   AddFeel("checkbox", std::make_unique<GWCFeelChoice>(this, GWCFeelChoice::kCheckBox));
   AddFeel("multicheckbox", std::make_unique<GWCFeelChoice>(this, GWCFeelChoice::kMultiCheckBox));
   AddFeel("radiobutton", std::make_unique<GWCFeelChoice>(this, GWCFeelChoice::kRadioButton));
-  for (const char* name : {"slider", "slideredit", "multilineedit"}) AddFeel(name, std::make_unique<GWCFeel>(this));
+  for (const char* name : {"slider", "slideredit"}) AddFeel(name, std::make_unique<GWCFeel>(this));
+  AddFeel("multilineedit", std::make_unique<GWCFeelMultilineEdit>(this));
   for (GWCValueType* type : BuiltInTypes()) RegisterValueType(type);
   list_->SetSelectionColor(pw::SysColour(pw::SystemColour::Highlight));
   list_->SetBackgroundColor(pw::SysColour(pw::SystemColour::Window));
