@@ -1,0 +1,51 @@
+// The clipboard, for text only. Text is code-page bytes as the program
+// holds it; the screen clipboard converts at its edge. In memory until a
+// screen clipboard is installed, so that tests and batch runs keep their
+// copies to themselves.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace platform::window::desktop {
+
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  virtual bool HasText() = 0;
+  // Nothing when the clipboard holds no text.
+  virtual std::optional<std::string> Text() = 0;
+  // False when the text could not be put on the clipboard.
+  virtual bool SetText(const std::string& text) = 0;
+};
+
+class MemoryClipboard : public Clipboard {
+ public:
+  bool HasText() override;
+  std::optional<std::string> Text() override;
+  bool SetText(const std::string& text) override;
+
+ private:
+  std::mutex lock_;
+  std::optional<std::string> text_;
+};
+
+// The clipboard in force (a process-wide MemoryClipboard until one is
+// installed).
+Clipboard& CurrentClipboard();
+
+// Installs a clipboard for the lifetime of the object and restores the
+// previous one afterwards. The clipboard must outlive the object.
+class ScopedClipboard {
+ public:
+  explicit ScopedClipboard(Clipboard& clipboard);
+  ~ScopedClipboard();
+  ScopedClipboard(const ScopedClipboard&) = delete;
+  ScopedClipboard& operator=(const ScopedClipboard&) = delete;
+
+ private:
+  Clipboard* previous_;
+};
+
+}  // namespace platform::window::desktop
