@@ -8,6 +8,7 @@
 #include "propertygrid/GWCInPlaceEdit.h"
 #include "propertygrid/GWCInPlaceHotKey.h"
 #include "propertygrid/GWCInPlaceList.h"
+#include "propertygrid/GWCInPlaceSlider.h"
 #include "propertygrid/GWCInPlaceSpin.h"
 #include "propertygrid/GWCMessages.h"
 #include "propertygrid/GWCPainter.h"
@@ -255,4 +256,32 @@ void GWCFeelHotKey::Move(Rect cell, const GWCDeepIterator&) {
 
 void GWCFeelHotKey::Unbind() {
   if (auto* hotKey = dynamic_cast<GWCInPlaceHotKey*>(control_.get())) hotKey->Bind(GWCDeepIterator());
+}
+
+// Slider.
+
+pw::Window* GWCFeelSlider::Show(Rect cell, const GWCDeepIterator& row) {
+  if (!control_ && !CreateControl(std::make_unique<GWCInPlaceSlider>(withEdit_))) return nullptr;
+  Announce();
+  auto* slider = static_cast<GWCInPlaceSlider*>(control_.get());
+  slider->Bind(row);
+  Move(cell, row);
+  return GWCFeel::Show(cell, row);
+}
+
+void GWCFeelSlider::Move(Rect cell, const GWCDeepIterator& row) {
+  if (!control_) return;
+  if (withEdit_) {
+    GWCFeel::Move(cell, row);
+  } else {
+    const int left = std::min(cell.right, cell.left + TextIndent);
+    control_->SetPosition({left, cell.top, cell.right, cell.bottom - 1},
+                          pw::position::kNoZOrder | pw::position::kNoRedraw | pw::position::kNoActivate);
+    control_->Redraw(nullptr, pw::redraw::kInvalidate | pw::redraw::kErase | pw::redraw::kUpdateNow);
+  }
+  static_cast<GWCInPlaceSlider*>(control_.get())->Place(cell);
+}
+
+void GWCFeelSlider::Unbind() {
+  if (auto* slider = dynamic_cast<GWCInPlaceSlider*>(control_.get())) slider->Bind(GWCDeepIterator());
 }

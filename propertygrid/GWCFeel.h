@@ -131,3 +131,16 @@ class GWCFeelHotKey : public GWCFeel {
   void Move(Rect cell, const GWCDeepIterator& row) override;
   void Unbind() override;
 };
+
+// "slider" and "slideredit".
+class GWCFeelSlider : public GWCFeel {
+ public:
+  GWCFeelSlider(PropertiesCtrl* owner, bool withEdit) : GWCFeel(owner), withEdit_(withEdit) {}
+  platform::window::Window* Show(Rect cell, const GWCDeepIterator& row) override;
+  // Without the edit the track starts one text indent into the cell.
+  void Move(Rect cell, const GWCDeepIterator& row) override;
+  void Unbind() override;
+
+ private:
+  bool withEdit_;
+};

@@ -5,6 +5,7 @@
 #include "propertygrid/GWCHotKeyValue.h"
 #include "propertygrid/GWCInPlaceChoice.h"
 #include "propertygrid/GWCInPlaceHotKey.h"
+#include "propertygrid/GWCInPlaceSlider.h"
 #include "propertygrid/GWCInPlaceSpin.h"
 #include "propertygrid/GridTestSupport.h"
 
@@ -139,6 +140,41 @@ TEST_F(ChoiceTest, TheHotKeyCommitsOnLeavingAndPostsItsReport) {
   grid->log.clear();
   Pump();
   EXPECT_EQ(Count("changed 5"), 0);
+}
+
+TEST_F(ChoiceTest, TheSliderFollowsTheThumbAndReportsOnceWhenTheDragEnds) {
+  GWCDeepIterator row = grid->AddProperty(category, 6, "Opacity", kindInt);
+  (*row)->SetFeel(grid->GetFeel("slideredit"));
+  (*row)->GetValue()->ParseText("0");
+  Pump();
+  grid->SelectItem(row);
+  Pump();
+  auto* slider = dynamic_cast<GWCInPlaceSlider*>(Editor());
+  ASSERT_NE(slider, nullptr);
+  slider->Send(TrackBarControl::kSetRangeMax, 0, 1000);
+  TrackBarControl* track = slider->TrackBar();
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(track->RangeMax(), 1000);
+  // The edit fits "1000" with its margins.
+  EXPECT_LT(slider->EditPart()->Bounds().Width(), slider->ClientRect().Width() / 2);
+  const Rect thumb = track->ThumbRect();
+  grid->log.clear();
+  input_.Drag(pw::Injector::At(*track, thumb.Centre()), pw::Injector::At(*track, {track->ClientRect().right, 5}), 5);
+  Pump();
+  EXPECT_EQ(TextOf(row), "1000");
+  EXPECT_EQ(slider->EditPart()->Text(), "1000");
+  EXPECT_EQ(grid->log, (std::vector<std::string>{"begin 6", "changed 6"}));
+
+  // A drag back to where it began reports nothing.
+  grid->log.clear();
+  const Rect end = track->ThumbRect();
+  input_.Press(pw::Injector::At(*track, end.Centre()));
+  input_.MoveTo(pw::Injector::At(*track, {0, 5}));
+  input_.MoveTo(pw::Injector::At(*track, end.Centre()));
+  input_.Release(pw::Injector::At(*track, end.Centre()));
+  Pump();
+  EXPECT_EQ(TextOf(row), "1000");
+  EXPECT_EQ(std::count(grid->log.begin(), grid->log.end(), "changed 6"), 0);
 }
 
 }  // namespace

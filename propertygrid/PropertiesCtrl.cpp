@@ -83,7 +83,8 @@ PropertiesCtrl::PropertiesCtrl()
   AddFeel("checkbox", std::make_unique<GWCFeelChoice>(this, GWCFeelChoice::kCheckBox));
   AddFeel("multicheckbox", std::make_unique<GWCFeelChoice>(this, GWCFeelChoice::kMultiCheckBox));
   AddFeel("radiobutton", std::make_unique<GWCFeelChoice>(this, GWCFeelChoice::kRadioButton));
-  for (const char* name : {"slider", "slideredit"}) AddFeel(name, std::make_unique<GWCFeel>(this));
+  AddFeel("slider", std::make_unique<GWCFeelSlider>(this, false));
+  AddFeel("slideredit", std::make_unique<GWCFeelSlider>(this, true));
   AddFeel("multilineedit", std::make_unique<GWCFeelMultilineEdit>(this));
   for (GWCValueType* type : BuiltInTypes()) RegisterValueType(type);
   list_->SetSelectionColor(pw::SysColour(pw::SystemColour::Highlight));
