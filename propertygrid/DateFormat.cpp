@@ -6,8 +6,8 @@
 namespace gwc {
 namespace {
 
-constexpr double kMinDate = -657434.0;  // 100-01-01
-constexpr double kMaxDate = 2958466.0;  // the day after 9999-12-31
+constexpr double kMinDate = -657434.0;     // 100-01-01
+constexpr double kMaxDate = 2958466.0;     // the day after 9999-12-31
 constexpr long long kEpochOffset = 25569;  // 1899-12-30 to 1970-01-01, in days
 
 // Civil dates from days since 1970-01-01 and back, on the proleptic
@@ -191,9 +191,8 @@ std::string FormatPicture(const std::string& picture, const SystemTime& t) {
 }
 
 std::string DeriveTimeFormat(const std::string& localeFormat) {
-  return ResizeRuns(localeFormat, [](char c, int) {
-    return c == 'h' || c == 'H' || c == 'm' || c == 's' || c == 't' ? 2 : -1;
-  });
+  return ResizeRuns(localeFormat,
+                    [](char c, int) { return c == 'h' || c == 'H' || c == 'm' || c == 's' || c == 't' ? 2 : -1; });
 }
 
 std::string DeriveDateFormat(const std::string& localeFormat) {

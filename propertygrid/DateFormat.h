@@ -9,7 +9,7 @@ namespace gwc {
 
 struct SystemTime {
   int year = 0;
-  int month = 0;  // 1..12
+  int month = 0;      // 1..12
   int dayOfWeek = 0;  // 0 Sunday
   int day = 0;
   int hour = 0;

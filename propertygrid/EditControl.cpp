@@ -40,7 +40,9 @@ char ByteOf(char32_t c, unsigned codePage) {
 
 }  // namespace
 
-EditControl::EditControl() : measure_(platform::window::Size{1, 1}) { SetClassCursor(platform::window::CursorShape::IBeam); }
+EditControl::EditControl() : measure_(platform::window::Size{1, 1}) {
+  SetClassCursor(platform::window::CursorShape::IBeam);
+}
 
 int EditControl::DefaultMargin(const platform::window::Font& font) {
   return std::max(1, font.Metrics().averageCharWidth / 4);
@@ -136,9 +138,7 @@ void EditControl::Changed() {
   OnChange();
 }
 
-std::string EditControl::Shown() const {
-  return passwordChar_ ? std::string(Text().size(), passwordChar_) : Text();
-}
+std::string EditControl::Shown() const { return passwordChar_ ? std::string(Text().size(), passwordChar_) : Text(); }
 
 int EditControl::Width(std::string_view text) const { return text.empty() ? 0 : measure_.TextExtent(text).width; }
 
@@ -172,12 +172,11 @@ int EditControl::XOfIndex(int index) const {
   const Line& line = lines[static_cast<std::size_t>(LineOf(index, lines))];
   const int at = std::min(index, line.end);
   return leftMargin_ - scroll_ +
-         Width(std::string_view(shown).substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(at - line.start)));
+         Width(std::string_view(shown).substr(static_cast<std::size_t>(line.start),
+                                              static_cast<std::size_t>(at - line.start)));
 }
 
-int EditControl::YOfIndex(int index) const {
-  return LineOf(index, Lines()) * font_.Metrics().height - scrollY_;
-}
+int EditControl::YOfIndex(int index) const { return LineOf(index, Lines()) * font_.Metrics().height - scrollY_; }
 
 int EditControl::IndexAt(platform::window::Point p) const {
   const std::vector<Line> lines = Lines();
@@ -204,8 +203,8 @@ void EditControl::ScrollToCaret() {
   const std::vector<Line> lines = Lines();
   const Line& line = lines[static_cast<std::size_t>(LineOf(caret_, lines))];
   const std::string shown = Shown();
-  const int caretText = Width(std::string_view(shown).substr(static_cast<std::size_t>(line.start),
-                                                             static_cast<std::size_t>(std::min(caret_, line.end) - line.start)));
+  const int caretText = Width(std::string_view(shown).substr(
+      static_cast<std::size_t>(line.start), static_cast<std::size_t>(std::min(caret_, line.end) - line.start)));
   if (width <= 0) {
     scroll_ = 0;
   } else {
@@ -242,11 +241,14 @@ bool EditControl::OnKey(const KeyEvent& event) {
       case vk::kLeft:
         to = !shift && anchor_ != caret_ ? GetSel().first : std::max(0, caret_ - 1);
         // A line break is one step.
-        if (to > 0 && Text()[static_cast<std::size_t>(to)] == '\n' && Text()[static_cast<std::size_t>(to - 1)] == '\r') --to;
+        if (to > 0 && Text()[static_cast<std::size_t>(to)] == '\n' && Text()[static_cast<std::size_t>(to - 1)] == '\r')
+          --to;
         break;
       case vk::kRight:
         to = !shift && anchor_ != caret_ ? GetSel().second : std::min(n, caret_ + 1);
-        if (to < n && to > 0 && Text()[static_cast<std::size_t>(to - 1)] == '\r' && Text()[static_cast<std::size_t>(to)] == '\n') ++to;
+        if (to < n && to > 0 && Text()[static_cast<std::size_t>(to - 1)] == '\r' &&
+            Text()[static_cast<std::size_t>(to)] == '\n')
+          ++to;
         break;
       case vk::kHome:
       case vk::kEnd: {
@@ -266,7 +268,9 @@ bool EditControl::OnKey(const KeyEvent& event) {
       case vk::kDelete:
         if (anchor_ == caret_ && caret_ < n) {
           caret_ = caret_ + 1;
-          if (caret_ < n && Text()[static_cast<std::size_t>(caret_ - 1)] == '\r' && Text()[static_cast<std::size_t>(caret_)] == '\n') ++caret_;
+          if (caret_ < n && Text()[static_cast<std::size_t>(caret_ - 1)] == '\r' &&
+              Text()[static_cast<std::size_t>(caret_)] == '\n')
+            ++caret_;
         }
         if (shift) {
           Cut();
@@ -296,7 +300,9 @@ bool EditControl::OnKey(const KeyEvent& event) {
         return true;
       case 8:  // Backspace
         if (anchor_ == caret_ && caret_ > 0) anchor_ = caret_ - 1;
-        if (anchor_ > 0 && Text()[static_cast<std::size_t>(anchor_)] == '\n' && Text()[static_cast<std::size_t>(anchor_ - 1)] == '\r') --anchor_;
+        if (anchor_ > 0 && Text()[static_cast<std::size_t>(anchor_)] == '\n' &&
+            Text()[static_cast<std::size_t>(anchor_ - 1)] == '\r')
+          --anchor_;
         if (anchor_ != caret_) ReplaceSel("");
         return true;
       case 1:  // Ctrl+A
@@ -388,8 +394,8 @@ void EditControl::OnPaint(Canvas& canvas, const Rect&) {
     if (y + height <= 0) continue;
     if (y >= client.bottom) break;
     const Line& line = lines[i];
-    const std::string_view text =
-        std::string_view(shown).substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.end - line.start));
+    const std::string_view text = std::string_view(shown).substr(static_cast<std::size_t>(line.start),
+                                                                 static_cast<std::size_t>(line.end - line.start));
     const int x0 = leftMargin_ - scroll_;
     canvas.SetTextColour(SysColour(IsEnabled() ? SystemColour::WindowText : SystemColour::GrayText));
     canvas.TextOut({x0, y}, text);

@@ -89,7 +89,7 @@ class EditControl : public platform::window::Window {
   char passwordChar_ = 0;
   int anchor_ = 0;
   int caret_ = 0;
-  int scroll_ = 0;  // pixels of text left of the margin
+  int scroll_ = 0;   // pixels of text left of the margin
   int scrollY_ = 0;  // pixels of lines above the top
   bool multiLine_ = false;
   bool selecting_ = false;

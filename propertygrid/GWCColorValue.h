@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "platform/window/Colour.h"
-
 #include "propertygrid/GWCPropertyValue.h"
 #include "propertygrid/GWCValueType.h"
 

@@ -1,7 +1,6 @@
 #include "propertygrid/GWCInPlace.h"
 
 #include "platform/window/WindowSystem.h"
-
 #include "propertygrid/GWCMessages.h"
 #include "propertygrid/GWCPropertyItem.h"
 #include "propertygrid/GWCPropertyList.h"

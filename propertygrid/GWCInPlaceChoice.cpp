@@ -57,7 +57,8 @@ void GWCInPlaceOwnerDrawn::OnPaint(pw::Canvas& canvas, const Rect&) {
 }
 
 void GWCInPlaceOwnerDrawn::OnSetFocus(pw::Window*) {
-  if (GWCPropertyList* list = ListWindow()) list->Post(GWCMsg().inplaceGainFocus, reinterpret_cast<std::intptr_t>(this));
+  if (GWCPropertyList* list = ListWindow())
+    list->Post(GWCMsg().inplaceGainFocus, reinterpret_cast<std::intptr_t>(this));
   Invalidate();
 }
 

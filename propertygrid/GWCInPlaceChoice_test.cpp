@@ -1,9 +1,10 @@
 // Check boxes, radio buttons, the spin edit and the hot-key editor.
+#include "propertygrid/GWCInPlaceChoice.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/window/Keys.h"
 #include "propertygrid/GWCHotKeyValue.h"
-#include "propertygrid/GWCInPlaceChoice.h"
 #include "propertygrid/GWCInPlaceHotKey.h"
 #include "propertygrid/GWCInPlaceSlider.h"
 #include "propertygrid/GWCInPlaceSpin.h"

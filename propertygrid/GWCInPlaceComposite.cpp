@@ -78,7 +78,8 @@ void GWCInPlaceComposite::OnSize(pw::Size client) {
 }
 
 void GWCInPlaceComposite::OnSetFocus(pw::Window*) {
-  if (GWCPropertyList* list = ListWindow()) list->Post(GWCMsg().inplaceGainFocus, reinterpret_cast<std::intptr_t>(this));
+  if (GWCPropertyList* list = ListWindow())
+    list->Post(GWCMsg().inplaceGainFocus, reinterpret_cast<std::intptr_t>(this));
   Invalidate();
 }
 

@@ -62,7 +62,8 @@ bool GWCInPlaceEdit::OnKey(const KeyEvent& event) {
 void GWCInPlaceEdit::OnSetFocus(platform::window::Window* other) {
   EditControl::OnSetFocus(other);
   if (other == nullptr) {
-    if (GWCPropertyList* list = ListWindow()) list->Post(GWCMsg().inplaceGainFocus, reinterpret_cast<std::intptr_t>(this));
+    if (GWCPropertyList* list = ListWindow())
+      list->Post(GWCMsg().inplaceGainFocus, reinterpret_cast<std::intptr_t>(this));
   }
 }
 

@@ -70,7 +70,8 @@ bool GWCInPlaceHotKey::OnMouse(const pw::MouseEvent& event) {
 }
 
 void GWCInPlaceHotKey::OnSetFocus(pw::Window*) {
-  if (GWCPropertyList* list = ListWindow()) list->Post(GWCMsg().inplaceGainFocus, reinterpret_cast<std::intptr_t>(this));
+  if (GWCPropertyList* list = ListWindow())
+    list->Post(GWCMsg().inplaceGainFocus, reinterpret_cast<std::intptr_t>(this));
   Invalidate();
 }
 
@@ -113,6 +114,7 @@ void GWCInPlaceHotKey::OnPaint(pw::Canvas& canvas, const pw::Rect&) {
     memory.TextOut({1, 0}, text);
     caret += memory.TextExtent(text).width;
   }
-  if (HasFocus()) memory.FillSolidRect({caret, 0, caret + 1, font_.Metrics().height}, pw::SysColour(pw::SystemColour::WindowText));
+  if (HasFocus())
+    memory.FillSolidRect({caret, 0, caret + 1, font_.Metrics().height}, pw::SysColour(pw::SystemColour::WindowText));
   canvas.Blit(client, memory, {0, 0});
 }

@@ -48,8 +48,8 @@ bool GWCInPlaceList::EnsureListBox() {
   if (custom_) {
     // A program that supplies no list box gets the control's own.
     if (PropertiesCtrl* control = Control()) {
-      wanted = reinterpret_cast<GWCListBox*>(
-          control->Send(GWCMsg().requestListBox, reinterpret_cast<std::intptr_t>(&row_)));
+      wanted =
+          reinterpret_cast<GWCListBox*>(control->Send(GWCMsg().requestListBox, reinterpret_cast<std::intptr_t>(&row_)));
     }
   }
   if (!wanted) {

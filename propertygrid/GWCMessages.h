@@ -8,22 +8,22 @@
 
 struct GWCMessages {
   using Id = platform::window::MessageId;
-  Id propertyChanged;            // iterator*, 0 / -1 / the chosen index
-  Id propertyButtonClicked;      // iterator*; answer: 1 when the value changed
-  Id propertyButtonBkgClicked;   // iterator*
-  Id inplaceLooseFocus;          // the window receiving the focus
-  Id inplaceGainFocus;           // the control (posted)
-  Id inplaceShow;                // the shown control
-  Id requestListBox;             // iterator*; answer: GWCListBox*
-  Id hotLinkClicked;             // iterator*
+  Id propertyChanged;           // iterator*, 0 / -1 / the chosen index
+  Id propertyButtonClicked;     // iterator*; answer: 1 when the value changed
+  Id propertyButtonBkgClicked;  // iterator*
+  Id inplaceLooseFocus;         // the window receiving the focus
+  Id inplaceGainFocus;          // the control (posted)
+  Id inplaceShow;               // the shown control
+  Id requestListBox;            // iterator*; answer: GWCListBox*
+  Id hotLinkClicked;            // iterator*
   Id selectedItemDeleted;
-  Id forbidClickThrough;         // packed client point; answer: non-zero forbids
+  Id forbidClickThrough;  // packed client point; answer: non-zero forbids
   Id updateValue;
-  Id propertyUpDown;             // iterator*, step
-  Id beginEdit;                  // iterator*
-  Id feelListSetHeight;          // rows
-  Id wantFocus;                  // key, 0 or 1; answer: -1 refuses
-  Id notifyParentArrowKey;       // key; answer: non-zero drops it
+  Id propertyUpDown;        // iterator*, step
+  Id beginEdit;             // iterator*
+  Id feelListSetHeight;     // rows
+  Id wantFocus;             // key, 0 or 1; answer: -1 refuses
+  Id notifyParentArrowKey;  // key; answer: non-zero drops it
 };
 
 // Registered on first use.

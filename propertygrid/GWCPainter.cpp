@@ -157,15 +157,16 @@ void GWCPainter::DrawBoldName(Canvas& canvas, const Rect& r, const GWCDeepIterat
 }
 
 void GWCPainter::DrawCategoryCaption(Canvas& canvas, const Rect& r, const GWCDeepIterator& it) {
-  if (const auto* category = dynamic_cast<const GWCCategoryItem*>(*it)) DrawLabel(canvas, r, category->GetCaption(), true);
+  if (const auto* category = dynamic_cast<const GWCCategoryItem*>(*it))
+    DrawLabel(canvas, r, category->GetCaption(), true);
 }
 
 void GWCPainter::DrawSubCategoryName(Canvas& canvas, const Rect& r, const GWCDeepIterator& it) {
   const GWCPropertyItem* item = *it;
   if (!item) return;
   canvas.Save();
-  canvas.SetTextColour(SysColour(item->IsSelected() && FocusWithin() ? SystemColour::HighlightText
-                                                                     : SystemColour::WindowText));
+  canvas.SetTextColour(
+      SysColour(item->IsSelected() && FocusWithin() ? SystemColour::HighlightText : SystemColour::WindowText));
   DrawLabel(canvas, r, item->GetName(), false);
   canvas.Restore();
   canvas.SetBackgroundMode(platform::window::BackgroundMode::Transparent);
@@ -224,8 +225,7 @@ void GWCPainter::DrawCheckBox(Canvas& canvas, const Rect& r, bool checked, bool 
 void GWCPainter::DrawRadioButton(Canvas& canvas, const Rect& r, bool checked, bool enabled) {
   if (theme_.DrawRadioButton(canvas, r, checked, enabled)) return;
   namespace fs = platform::window::frame_state;
-  canvas.DrawFrameControl(r, FrameControl::RadioButton,
-                          (checked ? fs::kChecked : 0u) | (enabled ? 0u : fs::kInactive));
+  canvas.DrawFrameControl(r, FrameControl::RadioButton, (checked ? fs::kChecked : 0u) | (enabled ? 0u : fs::kInactive));
 }
 
 void GWCPainter::DrawPushButton(Canvas& canvas, const Rect& r, bool pressed) {
@@ -257,8 +257,8 @@ void GWCDefaultPainter::DrawDescriptionBackground(Canvas& canvas, const Rect& r)
 
 void GWCDefaultPainter::DrawSplitter(Canvas& canvas, int left, int top, int right) {
   const Colour light = SysColour(SystemColour::Light3D);
-  const Colour lines[6] = {kWhite, light, kWhite, light, SysColour(SystemColour::ButtonShadow),
-                           SysColour(SystemColour::DarkShadow3D)};
+  const Colour lines[6] = {
+      kWhite, light, kWhite, light, SysColour(SystemColour::ButtonShadow), SysColour(SystemColour::DarkShadow3D)};
   for (int i = 0; i < 6; ++i) HorizontalLine(canvas, left, right, top + i, lines[i]);
 }
 

@@ -58,9 +58,9 @@ class PainterTest : public ::testing::Test {
 
 TEST_F(PainterTest, BandsAreDrawnWithExactLines) {
   painter.DrawSplitter(canvas, 10, 20, 100);
-  const Colour lines[6] = {Colour::Rgb(255, 255, 255), SysColour(SystemColour::Light3D), Colour::Rgb(255, 255, 255),
-                           SysColour(SystemColour::Light3D), SysColour(SystemColour::ButtonShadow),
-                           SysColour(SystemColour::DarkShadow3D)};
+  const Colour lines[6] = {
+      Colour::Rgb(255, 255, 255),       SysColour(SystemColour::Light3D),      Colour::Rgb(255, 255, 255),
+      SysColour(SystemColour::Light3D), SysColour(SystemColour::ButtonShadow), SysColour(SystemColour::DarkShadow3D)};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(At(10, 20 + i), Argb(lines[i]));

@@ -21,9 +21,7 @@ int IndentStep() { return TextIndent + kGlyphSide; }
 
 bool IsCategoryItem(const GWCPropertyItem* item) { return dynamic_cast<const GWCCategoryItem*>(item) != nullptr; }
 
-bool IsSubCategoryItem(const GWCPropertyItem* item) {
-  return dynamic_cast<const GWCSubCategoryItem*>(item) != nullptr;
-}
+bool IsSubCategoryItem(const GWCPropertyItem* item) { return dynamic_cast<const GWCSubCategoryItem*>(item) != nullptr; }
 
 bool IsHotLinkItem(const GWCPropertyItem* item) { return dynamic_cast<const GWCHotLinkItem*>(item) != nullptr; }
 
@@ -152,7 +150,8 @@ GWCCategoryItem::GWCCategoryItem(int id, const std::string& caption, int image) 
 
 int GWCCategoryItem::NameRight(const Rect& row) const {
   const bool divided = GetControl() && GetControl()->CategoriesDivided();
-  if (!caption_.empty() || divided) return row.left + Margin() + (GetControl() ? GetControl()->GetNameColumnWidth() : 0);
+  if (!caption_.empty() || divided)
+    return row.left + Margin() + (GetControl() ? GetControl()->GetNameColumnWidth() : 0);
   return row.right;
 }
 

@@ -613,7 +613,9 @@ void GWCPropertyList::SyncCompositeValue(const GWCDeepIterator& it) {
       GWCPropertyItem* child = n->GetItem();
       const bool last = n->NextSibling() == children->EndNode();
       std::size_t end = last ? std::string::npos : text.find(separator, at);
-      std::string piece = at == std::string::npos ? std::string() : text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      std::string piece = at == std::string::npos
+                              ? std::string()
+                              : text.substr(at, end == std::string::npos ? std::string::npos : end - at);
       piece.erase(0, piece.find_first_not_of(" \t"));
       if (piece.find_first_not_of(" \t") == std::string::npos) piece.clear();
       if (child && child->GetValue()) child->GetValue()->SetText(piece);
@@ -1005,7 +1007,8 @@ void GWCPropertyList::UpdateToolTip(Point p) {
   if (!tip_->Make(TopLevel(), GetFont())) return;
   const int border = pw::Metric(pw::SystemMetric::BorderWidth);
   // Over the name, so that its text stays where it was.
-  tip_->TrackPosition(ClientToScreen(Point{name.left - 2 - border, name.top + (name.Height() - tip_->BubbleSize(text).height) / 2}));
+  tip_->TrackPosition(
+      ClientToScreen(Point{name.left - 2 - border, name.top + (name.Height() - tip_->BubbleSize(text).height) / 2}));
   tip_->TrackActivate(true, text);
 }
 

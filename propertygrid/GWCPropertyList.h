@@ -103,7 +103,10 @@ class GWCPropertyList : public platform::window::Window {
   void RecalcLayout();
   void ScrollToFit();
   // Counts again at the next use.
-  void InvalidateCounts() { countsValid_ = false; positionValid_ = false; }
+  void InvalidateCounts() {
+    countsValid_ = false;
+    positionValid_ = false;
+  }
   int GetLineCount();
 
   virtual void OnItemEnabled(const GWCDeepIterator& it, bool enabled, bool bound);

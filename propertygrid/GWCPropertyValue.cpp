@@ -217,10 +217,9 @@ void GWCPropertyValue::ParseText(const std::string& text) {
   } else if (kind_ == kindUInt || kind_ == kindUShort) {
     const bool isInt = kind_ == kindUInt;
     unsigned long long v = 0;
-    if (!empty && !gwc::ScanUnsigned(text,
-                                     isInt ? std::numeric_limits<unsigned>::max()
-                                           : std::numeric_limits<unsigned short>::max(),
-                                     v)) {
+    if (!empty &&
+        !gwc::ScanUnsigned(
+            text, isInt ? std::numeric_limits<unsigned>::max() : std::numeric_limits<unsigned short>::max(), v)) {
       return;
     }
     if (isInt) {

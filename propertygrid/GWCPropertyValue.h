@@ -3,6 +3,7 @@
 // editors offer, and may carry a renderer that draws and translates the text.
 #pragma once
 
+#include <boost/dynamic_bitset.hpp>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -10,8 +11,6 @@
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <boost/dynamic_bitset.hpp>
 
 #include "platform/window/Geometry.h"
 #include "propertygrid/GWCDeepIterator.h"

@@ -22,7 +22,7 @@ class StockValueTest : public ::testing::Test {
     for (GWCValueType* t : Types()) GWCValueTypes::Unregister(t);
   }
   static std::vector<GWCValueType*> Types() {
-    return {GWCBasicValueType::Instance(), GWCColorValueType::Instance(), GWCFontValueType::Instance(),
+    return {GWCBasicValueType::Instance(),    GWCColorValueType::Instance(),  GWCFontValueType::Instance(),
             GWCDateTimeValueType::Instance(), GWCHotKeyValueType::Instance(), HtmlColorValueType::Instance()};
   }
 };
@@ -115,10 +115,10 @@ TEST_F(StockValueTest, WebColourTexts) {
     const char* out;
     GWCColorRef stored;
   };
-  for (const Case& c : {Case{"#FF8000", "#FF8000", 0x0080FF}, Case{"FF8000", "#FF8000", 0x0080FF},
-                        Case{"# 1 2 3", "#010203", 0x030201}, Case{"red", "Red", 0x0000FF},
-                        Case{"RED", "Red", 0x0000FF}, Case{"#123 0 0", "#120300", 0x000312},
-                        Case{"#12", "", 0x000312}, Case{"#F0F", "", 0x000312}, Case{"", "", 0x000312}}) {
+  for (const Case& c :
+       {Case{"#FF8000", "#FF8000", 0x0080FF}, Case{"FF8000", "#FF8000", 0x0080FF}, Case{"# 1 2 3", "#010203", 0x030201},
+        Case{"red", "Red", 0x0000FF}, Case{"RED", "Red", 0x0000FF}, Case{"#123 0 0", "#120300", 0x000312},
+        Case{"#12", "", 0x000312}, Case{"#F0F", "", 0x000312}, Case{"", "", 0x000312}}) {
     SCOPED_TRACE(c.in);
     v->ParseText(c.in);
     EXPECT_EQ(v->GetText(), c.out);

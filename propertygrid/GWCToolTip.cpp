@@ -16,8 +16,8 @@ bool GWCToolTip::Make(pw::Window* topLevel, const pw::Font& font) {
   if (IsCreated()) return true;
   pw::CreateParams p;
   p.owner = topLevel;
-  p.style = pw::style::kPopup | pw::style::kBorder | pw::style::kTopmost | pw::style::kToolWindow |
-            pw::style::kNoActivate;
+  p.style =
+      pw::style::kPopup | pw::style::kBorder | pw::style::kTopmost | pw::style::kToolWindow | pw::style::kNoActivate;
   p.background = pw::SysColour(pw::SystemColour::InfoBackground);
   return Create(p);
 }

@@ -39,8 +39,8 @@ GWCBasicValueType::~GWCBasicValueType() {
 int GWCBasicValueType::Register(int firstId) {
   first_ = firstId;
   int id = firstId;
-  for (int* kind : {&kindCString, &kindStdString, &kindBool, &kindInt, &kindUInt, &kindDouble, &kindFloat,
-                    &kindShort, &kindUShort, &kindChar, &kindMappedInt, &kindBitSet}) {
+  for (int* kind : {&kindCString, &kindStdString, &kindBool, &kindInt, &kindUInt, &kindDouble, &kindFloat, &kindShort,
+                    &kindUShort, &kindChar, &kindMappedInt, &kindBitSet}) {
     *kind = id++;
   }
   return 12;

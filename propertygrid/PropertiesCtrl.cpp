@@ -129,9 +129,7 @@ bool PropertiesCtrl::CreateListWindow() {
   return list_->Create(p);
 }
 
-void PropertiesCtrl::OnDestroy() {
-  splitterDragging_ = false;
-}
+void PropertiesCtrl::OnDestroy() { splitterDragging_ = false; }
 
 // The tree.
 

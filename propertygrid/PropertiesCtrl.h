@@ -1,7 +1,9 @@
 // The property grid: a window that frames the row window between an optional
 // toolbar band and an optional description pane, holds the editor kinds
 // (feels), and tells the program of everything that happens to the rows
-// through virtual operations. Pages derive from it.
+// through virtual operations. Pages derive from it; a page that overrides
+// the notifications destroys the window in its own destructor, so that an
+// open editor's last commit still reaches the page.
 #pragma once
 
 #include <map>

@@ -21,10 +21,10 @@ std::uint32_t PixelOf(const pw::Window& top, pw::Point p) { return pw::SurfacePi
 class ControlTest : public GridTest {};
 
 TEST_F(ControlTest, FeelsHaveTheirIdsInTableOrder) {
-  const char* names[] = {"list",      "editlist", "customlist", "edit",          "editspin",
-                         "editpwd",   "button",   "editbutton", "popup",         "editpopup",
-                         "fontbutton", "datetime", "hotkey",     "checkbox",      "multicheckbox",
-                         "radiobutton", "slider", "slideredit", "multilineedit"};
+  const char* names[] = {"list",        "editlist", "customlist", "edit",         "editspin",
+                         "editpwd",     "button",   "editbutton", "popup",        "editpopup",
+                         "fontbutton",  "datetime", "hotkey",     "checkbox",     "multicheckbox",
+                         "radiobutton", "slider",   "slideredit", "multilineedit"};
   for (int i = 0; i < 19; ++i) {
     SCOPED_TRACE(names[i]);
     ASSERT_NE(grid->GetFeel(names[i]), nullptr);
@@ -110,7 +110,8 @@ TEST_F(ControlTest, UpDownStepsNumbersBooleansAndOptions) {
 
 TEST_F(ControlTest, SelectedNameCellShowsWhetherTheGridHasTheFocus) {
   auto painter = std::make_unique<CustomColorPainter>();
-  painter->colours = {0xFFFFFF, 0xC2F2E3, 0xD3FFF2, 0x81E7D3, 0xD3FFF2, 0x81E7D3, 0xD3FFF2, 0x81E7D3, 0xECFFF9, 0x81E7D3};
+  painter->colours = {0xFFFFFF, 0xC2F2E3, 0xD3FFF2, 0x81E7D3, 0xD3FFF2,
+                      0x81E7D3, 0xD3FFF2, 0x81E7D3, 0xECFFF9, 0x81E7D3};
   grid->SetPainter(std::move(painter));
   GWCDeepIterator category = grid->AddCategory(-1, "General");
   GWCDeepIterator row = AddText(category, 1, "Name", nullptr);
@@ -119,8 +120,8 @@ TEST_F(ControlTest, SelectedNameCellShowsWhetherTheGridHasTheFocus) {
   Pump();
   const Rect r = grid->GetItemRect(row);
   const pw::Point inName = pw::Point{17, r.top + 2};
-  EXPECT_EQ(PixelOf(top, inName), 0xFFD3E781u);  // the selected name's slot
-  EXPECT_EQ(PixelOf(top, {17, 2}), 0xFFF2FFD3u);  // the category's
+  EXPECT_EQ(PixelOf(top, inName), 0xFFD3E781u);          // the selected name's slot
+  EXPECT_EQ(PixelOf(top, {17, 2}), 0xFFF2FFD3u);         // the category's
   EXPECT_EQ(PixelOf(top, {5, r.top + 2}), 0xFFE3F2C2u);  // the margin
 
   // The default painter: the selection colour with the focus, the line

@@ -43,4 +43,3 @@ struct TestControl : GWCControl {
   platform::window::Colour selection = platform::window::Colour::Rgb(10, 36, 106);
   platform::window::Colour background = platform::window::Colour::Rgb(255, 255, 255);
 };
-

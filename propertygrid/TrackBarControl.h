@@ -18,9 +18,9 @@ class TrackBarControl : public platform::window::Window {
   static constexpr platform::window::MessageId kGetPos = platform::window::message::kUser;
   static constexpr platform::window::MessageId kGetRangeMin = platform::window::message::kUser + 1;
   static constexpr platform::window::MessageId kGetRangeMax = platform::window::message::kUser + 2;
-  static constexpr platform::window::MessageId kSetPos = platform::window::message::kUser + 5;  // b: position
-  static constexpr platform::window::MessageId kSetRangeMin = platform::window::message::kUser + 7;  // b
-  static constexpr platform::window::MessageId kSetRangeMax = platform::window::message::kUser + 8;  // b
+  static constexpr platform::window::MessageId kSetPos = platform::window::message::kUser + 5;        // b: position
+  static constexpr platform::window::MessageId kSetRangeMin = platform::window::message::kUser + 7;   // b
+  static constexpr platform::window::MessageId kSetRangeMax = platform::window::message::kUser + 8;   // b
   static constexpr platform::window::MessageId kSetPageSize = platform::window::message::kUser + 21;  // b
   static constexpr platform::window::MessageId kSetLineSize = platform::window::message::kUser + 23;  // b
 

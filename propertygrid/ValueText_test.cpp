@@ -16,10 +16,10 @@ TEST(ValueTextTest, HexFieldsFollowTheWidthAndTheHash) {
     int matched;
     std::uint32_t first;
   };
-  for (const Case& c : {Case{"#FF8000", true, 2, 3, 0xFF}, Case{"FF8000", true, 2, 0, 0},
-                        Case{"ff8000", false, 2, 3, 0xFF}, Case{" F 8 0", false, 2, 3, 0xF},
-                        Case{"#F0F", true, 0, 1, 0xF0F}, Case{"FFFFFFFFFFFF 1 2", false, 0, 3, 0xFFFFFFFF},
-                        Case{"", false, 2, 0, 0}, Case{"zz", false, 2, 0, 0}}) {
+  for (const Case& c :
+       {Case{"#FF8000", true, 2, 3, 0xFF}, Case{"FF8000", true, 2, 0, 0}, Case{"ff8000", false, 2, 3, 0xFF},
+        Case{" F 8 0", false, 2, 3, 0xF}, Case{"#F0F", true, 0, 1, 0xF0F},
+        Case{"FFFFFFFFFFFF 1 2", false, 0, 3, 0xFFFFFFFF}, Case{"", false, 2, 0, 0}, Case{"zz", false, 2, 0, 0}}) {
     SCOPED_TRACE(c.in);
     std::uint32_t f[3] = {0, 0, 0};
     EXPECT_EQ(gwc::ScanHexFields(c.in, c.hash, c.width, f), c.matched);
