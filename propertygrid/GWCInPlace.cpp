@@ -17,7 +17,13 @@ PropertiesCtrl* GWCInPlaceBase::Control() const {
   return item ? dynamic_cast<PropertiesCtrl*>(item->GetControl()) : nullptr;
 }
 
-GWCPropertyList* GWCInPlaceBase::ListWindow() const { return dynamic_cast<GWCPropertyList*>(self_.Parent()); }
+GWCPropertyList* GWCInPlaceBase::ListWindow() const {
+  // The edit part of a composite lies one level deeper.
+  for (platform::window::Window* w = self_.Parent(); w; w = w->Parent()) {
+    if (auto* list = dynamic_cast<GWCPropertyList*>(w)) return list;
+  }
+  return nullptr;
+}
 
 void GWCInPlaceBase::BeginEdit() {
   if (editing_ || !*row_) return;

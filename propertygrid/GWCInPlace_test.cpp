@@ -227,6 +227,36 @@ TEST_F(EditorTest, ChoosingALineCommitsItsIndexUnlessItIsTheCurrentOne) {
   EXPECT_EQ(TextOf(style), "Regular");
 }
 
+TEST_F(EditorTest, AnEditableListTakesTypedTextAndOpensWithAltDown) {
+  static std::string a = "_blank", b = "_top";
+  GWCDeepIterator frame = AddText(category, 5, "Target Frame", "editlist", "");
+  (*frame)->GetValue()->SetOptions(kindCString, {&a, &b});
+  Pump();
+  ClickValue(frame);
+  auto* list = dynamic_cast<GWCInPlaceList*>(Editor());
+  ASSERT_TRUE(list && list->EditPart());
+  EXPECT_FALSE(list->IsOpen());
+  EXPECT_TRUE(list->EditPart()->HasFocus());  // the click went on to the edit
+  Type("MyMainFrame");
+  Key(vk::kReturn);
+  EXPECT_EQ(TextOf(frame), "MyMainFrame");
+  EXPECT_EQ(Count("changed 5"), 1);
+
+  list->EditPart()->SetFocus();
+  input_.KeyDown(vk::kAlt);
+  input_.Key(vk::kDown);
+  input_.KeyUp(vk::kAlt);
+  Pump();
+  ASSERT_TRUE(list->IsOpen());
+  EXPECT_EQ(list->ListBox()->GetCurSel(), -1);  // no line is the typed text
+  Key(vk::kDown);
+  Key(vk::kReturn);
+  EXPECT_FALSE(list->IsOpen());
+  EXPECT_EQ(TextOf(frame), "_blank");
+  EXPECT_EQ(list->EditPart()->Text(), "_blank");
+  EXPECT_EQ(Count("changed 5"), 2);
+}
+
 TEST_F(EditorTest, AListNearTheBottomOfTheWorkAreaOpensUpwards) {
   // The grid's window at the bottom of the screen's work area.
   const Rect work = system_.WorkArea();
