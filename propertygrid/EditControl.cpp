@@ -5,6 +5,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/window/Keys.h"
 #include "platform/window/SystemMetrics.h"
+#include "platform/window/dialogs/Clipboard.h"
 #include "propertygrid/GWCMessages.h"
 
 namespace vk = platform::window::vk;
@@ -105,7 +106,7 @@ void EditControl::ReplaceSel(const std::string& text) {
 void EditControl::Copy() {
   const auto [a, b] = GetSel();
   if (a == b || passwordChar_) return;
-  GWCClipboard::SetText(Text().substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)));
+  platform::window::desktop::CurrentClipboard().SetText(Text().substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)));
 }
 
 void EditControl::Cut() {
@@ -115,8 +116,9 @@ void EditControl::Cut() {
 }
 
 void EditControl::Paste() {
-  if (!GWCClipboard::HasText()) return;
-  std::string text = GWCClipboard::GetText();
+  platform::window::desktop::Clipboard& clipboard = platform::window::desktop::CurrentClipboard();
+  if (!clipboard.HasText()) return;
+  std::string text = clipboard.Text().value_or(std::string());
   // One line: the paste ends at the first line break.
   const std::size_t stop = multiLine_ ? std::string::npos : text.find_first_of("\r\n");
   if (stop != std::string::npos) text.resize(stop);

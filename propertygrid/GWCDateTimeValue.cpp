@@ -1,6 +1,7 @@
 #include "propertygrid/GWCDateTimeValue.h"
 
 #include "platform/window/Canvas.h"
+#include "platform/window/dialogs/DateTime.h"
 #include "propertygrid/DateFormat.h"
 #include "propertygrid/GWCControl.h"
 
@@ -24,7 +25,9 @@ void GWCDateTimeValue::SetData(void* data, bool own) {
   SetOwnsData(own || data == nullptr);
   if (OwnsData()) {
     own_ = std::make_unique<GWCDateTime>();
-    if (!gwc::SystemTimeToVariant(gwc::LocalNow(), own_->date)) own_->status = 1;
+    const std::optional<double> now = platform::window::desktop::ToOleDay(platform::window::desktop::LocalTime());
+    own_->date = now.value_or(0);
+    own_->status = now ? 0 : 1;
     data_ = own_.get();
   } else {
     data_ = static_cast<GWCDateTime*>(data);
@@ -38,10 +41,10 @@ void GWCDateTimeValue::SetDateTime(const GWCDateTime& value) {
 
 std::string GWCDateTimeValue::GetText(int*) const {
   if (!data_ || data_->status != 0) return {};
-  gwc::SystemTime t;
-  if (!gwc::VariantToSystemTime(data_->date, t)) return {};
+  const auto t = platform::window::desktop::FromOleDay(data_->date);
+  if (!t) return {};
   const bool time = GetValueKind() == kindTime;
-  return gwc::FormatPicture(time ? gwc::ProcessTimeFormat() : gwc::ProcessDateFormat(), t);
+  return platform::window::desktop::FormatDateTime(time ? gwc::ProcessTimeFormat() : gwc::ProcessDateFormat(), *t);
 }
 
 void GWCDateTimeValue::Draw(Canvas& canvas, const Rect& cell, const GWCDeepIterator*, bool draw) {

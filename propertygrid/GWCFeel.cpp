@@ -285,3 +285,25 @@ void GWCFeelSlider::Move(Rect cell, const GWCDeepIterator& row) {
 void GWCFeelSlider::Unbind() {
   if (auto* slider = dynamic_cast<GWCInPlaceSlider*>(control_.get())) slider->Bind(GWCDeepIterator());
 }
+
+// Font button.
+
+pw::Window* GWCFeelFontButton::Show(Rect cell, const GWCDeepIterator& row) {
+  if (!control_) {
+    if (!CreateControl(std::make_unique<GWCInPlaceFontButton>())) return nullptr;
+    control_->SetText("...");
+  }
+  Announce();
+  Move(cell, row);
+  static_cast<GWCInPlaceFontButton*>(control_.get())->Bind(row);
+  return GWCFeel::Show(cell, row);
+}
+
+void GWCFeelFontButton::Move(Rect cell, const GWCDeepIterator& row) {
+  GWCFeel::Move(cell, row);
+  if (auto* button = dynamic_cast<GWCInPlaceFontButton*>(control_.get())) button->Place(cell);
+}
+
+void GWCFeelFontButton::Unbind() {
+  if (auto* button = dynamic_cast<GWCInPlaceFontButton*>(control_.get())) button->Bind(GWCDeepIterator());
+}

@@ -144,3 +144,12 @@ class GWCFeelSlider : public GWCFeel {
  private:
   bool withEdit_;
 };
+
+// "fontbutton".
+class GWCFeelFontButton : public GWCFeel {
+ public:
+  using GWCFeel::GWCFeel;
+  platform::window::Window* Show(Rect cell, const GWCDeepIterator& row) override;
+  void Move(Rect cell, const GWCDeepIterator& row) override;
+  void Unbind() override;
+};

@@ -3,6 +3,8 @@
 #include "platform/window/Canvas.h"
 #include "platform/window/Keys.h"
 #include "platform/window/SystemMetrics.h"
+#include "platform/window/dialogs/DialogService.h"
+#include "propertygrid/GWCFontValue.h"
 #include "propertygrid/GWCMessages.h"
 #include "propertygrid/GWCPainter.h"
 #include "propertygrid/GWCPropertyList.h"
@@ -159,4 +161,29 @@ void GWCInPlaceButton::OnPaint(pw::Canvas& canvas, const Rect&) {
   namespace tf = pw::text_format;
   memory.DrawText(Text(), label, tf::kSingleLine | tf::kVCentre | tf::kCentre | tf::kNoPrefix);
   canvas.Blit(client, memory, {0, 0});
+}
+
+void GWCInPlaceFontButton::ButtonAction() {
+  auto* value = dynamic_cast<GWCFontValue*>(Value());
+  PropertiesCtrl* control = Control();
+  if (value && control) {
+    namespace desktop = pw::desktop;
+    desktop::FontDialogRequest request;
+    if (pw::Window* top = TopLevel()) request.owner = top->Handle();
+    request.font = value->GetFontData().value_or(control->GetFont().Logical());
+    request.colour = ToScreenColour(value->GetColor());
+    const pw::WindowHandle self = Handle();
+    const std::optional<desktop::FontChoice> choice = desktop::CurrentDialogs().ChooseFont(request);
+    if (self.Get() != this) return;
+    if (choice && *row_) {
+      value->SetColor(choice->colour.ToBgr());
+      value->SetFontData(choice->font);
+      BeginEdit();
+      Invalidate();
+      if (GWCPropertyList* list = ListWindow()) list->Invalidate();
+      SendChanged(0);
+      EndEdit();
+    }
+  }
+  FocusToList();
 }

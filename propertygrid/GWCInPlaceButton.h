@@ -11,7 +11,7 @@ class GWCInPlaceButton : public GWCInPlaceComposite {
   ~GWCInPlaceButton() override { Destroy(); }
 
   // What a click on the button does.
-  void ButtonAction();
+  virtual void ButtonAction();
   bool IsPressed() const { return pressed_; }
   bool OnPartKey(const platform::window::KeyEvent& event) override;
 
@@ -30,4 +30,12 @@ class GWCInPlaceButton : public GWCInPlaceComposite {
   bool pressed_ = false;
   bool tracking_ = false;
   bool rowDeleted_ = false;
+};
+
+// The font button: its button opens the font dialog on the value's font and
+// colour; a font chosen replaces both.
+class GWCInPlaceFontButton : public GWCInPlaceButton {
+ public:
+  GWCInPlaceFontButton() : GWCInPlaceButton(false, false) {}
+  void ButtonAction() override;
 };

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/window/Keys.h"
+#include "platform/window/dialogs/ScriptedDialogs.h"
+#include "propertygrid/GWCFontValue.h"
+#include "propertygrid/GWCInPlaceButton.h"
 #include "propertygrid/GWCHotKeyValue.h"
 #include "propertygrid/GWCInPlaceHotKey.h"
 #include "propertygrid/GWCInPlaceSlider.h"
@@ -176,6 +179,39 @@ TEST_F(ChoiceTest, TheSliderFollowsTheThumbAndReportsOnceWhenTheDragEnds) {
   Pump();
   EXPECT_EQ(TextOf(row), "1000");
   EXPECT_EQ(std::count(grid->log.begin(), grid->log.end(), "changed 6"), 0);
+}
+
+TEST_F(ChoiceTest, TheFontButtonReplacesFontAndColourOnlyWhenChosen) {
+  GWCFontData font = pw::LogicalFont{-12, 400, false, false, false, "Tahoma"};
+  GWCDeepIterator row = grid->AddProperty(category, 7, "Font", kindFontColor, &font);
+  (*row)->SetFeel(grid->GetFeel("fontbutton"));
+  Pump();
+  grid->SelectItem(row);
+  Pump();
+  auto* button = dynamic_cast<GWCInPlaceFontButton*>(Editor());
+  ASSERT_NE(button, nullptr);
+
+  pw::desktop::ScriptedDialogs dialogs;
+  pw::desktop::ScopedDialogs scoped(dialogs);
+  dialogs.QueueCancel();
+  grid->log.clear();
+  button->ButtonAction();
+  EXPECT_EQ(TextOf(row), "Tahoma (9 pts)");
+  EXPECT_TRUE(grid->log.empty());
+
+  pw::LogicalFont chosen;
+  chosen.height = -16;
+  chosen.face = "DejaVu Serif";
+  dialogs.Queue(pw::desktop::FontChoice{chosen, pw::Colour::Rgb(255, 0, 0)});
+  button->ButtonAction();
+  const std::vector<pw::desktop::ScriptedDialogs::Record> records = dialogs.Records();
+  ASSERT_EQ(records.size(), 2u);
+  const auto& asked = std::get<pw::desktop::FontDialogRequest>(records[1].request);
+  EXPECT_EQ(asked.font.face, "Tahoma");
+  EXPECT_EQ(TextOf(row), "DejaVu Serif (12 pts)");
+  EXPECT_EQ(dynamic_cast<GWCFontValue*>((*row)->GetValue())->GetColor(), 0x0000FFu);
+  EXPECT_EQ(grid->log, (std::vector<std::string>{"begin 7", "changed 7"}));
+  EXPECT_TRUE(List().HasFocus());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/window/Keys.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/dialogs/Clipboard.h"
 #include "propertygrid/GWCFeel.h"
 #include "propertygrid/GWCInPlaceButton.h"
 #include "propertygrid/GWCInPlaceEdit.h"
@@ -105,12 +106,12 @@ TEST_F(EditorTest, ALetterTypedOnARowStartsItsEditAndCtrlCopiesThroughTheEditor)
   Key(vk::kReturn);
   ASSERT_TRUE(List().HasFocus());
   static_cast<EditControl*>(edit)->SetSel(0, -1);
-  GWCClipboard::SetText("");
+  platform::window::desktop::CurrentClipboard().SetText("");
   input_.KeyDown(vk::kControl);
   input_.Key('C');
   input_.KeyUp(vk::kControl);
   Pump();
-  EXPECT_EQ(GWCClipboard::GetText(), "q");
+  EXPECT_EQ(platform::window::desktop::CurrentClipboard().Text(), std::optional<std::string>("q"));
   EXPECT_EQ(edit->Text(), "q");  // no 'c' typed anywhere
 }
 

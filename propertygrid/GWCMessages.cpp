@@ -1,7 +1,5 @@
 #include "propertygrid/GWCMessages.h"
 
-#include <optional>
-
 using platform::window::RegisterMessage;
 
 const GWCMessages& GWCMsg() {
@@ -25,16 +23,3 @@ const GWCMessages& GWCMsg() {
   };
   return messages;
 }
-
-namespace GWCClipboard {
-namespace {
-std::optional<std::string>& Slot() {
-  static std::optional<std::string> text;
-  return text;
-}
-}  // namespace
-
-void SetText(const std::string& text) { Slot() = text; }
-bool HasText() { return Slot().has_value(); }
-std::string GetText() { return Slot().value_or(std::string()); }
-}  // namespace GWCClipboard

@@ -52,10 +52,3 @@ inline long Pack(int x, int y) {
 inline int LowWord(long v) { return static_cast<short>(v & 0xFFFF); }
 inline int HighWord(long v) { return static_cast<short>((v >> 16) & 0xFFFF); }
 }  // namespace gwcmsg
-
-// The text clipboard of the program.
-namespace GWCClipboard {
-void SetText(const std::string& text);
-bool HasText();
-std::string GetText();
-}  // namespace GWCClipboard

@@ -82,12 +82,6 @@ TEST_F(StockValueTest, DatesAndTimesUseTheDerivedPictures) {
   when = {1e12, 0};
   EXPECT_EQ(date->GetText(), "");
 
-  gwc::SystemTime t{2024, 2, 0, 29, 13, 5, 9};
-  double v = 0;
-  ASSERT_TRUE(gwc::SystemTimeToVariant(t, v));
-  gwc::SystemTime back;
-  ASSERT_TRUE(gwc::VariantToSystemTime(v, back));
-  EXPECT_EQ(gwc::FormatPicture("dddd d MMM yy 'at' H:mm t", back), "Thursday 29 Feb 24 at 13:05 P");
 }
 
 TEST_F(StockValueTest, HotKeyNamesModifiersInOrder) {
