@@ -1,0 +1,38 @@
+#include "platform/window/gtk/GtkTextClipboard.h"
+
+#include <gtk/gtk.h>
+
+#include "platform/text/CodePage.h"
+
+namespace platform::window::desktop {
+namespace {
+
+GtkClipboard* Board() { return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD); }
+
+}  // namespace
+
+bool GtkTextClipboard::HasText() {
+  GtkClipboard* board = Board();
+  return board != nullptr && gtk_clipboard_wait_is_text_available(board);
+}
+
+std::optional<std::string> GtkTextClipboard::Text() {
+  GtkClipboard* board = Board();
+  if (board == nullptr) return std::nullopt;
+  gchar* utf8 = gtk_clipboard_wait_for_text(board);
+  if (utf8 == nullptr) return std::nullopt;
+  std::string text = text::FromUtf8(utf8);
+  g_free(utf8);
+  return text;
+}
+
+bool GtkTextClipboard::SetText(const std::string& text) {
+  GtkClipboard* board = Board();
+  if (board == nullptr) return false;
+  const std::string utf8 = text::ToUtf8(text);
+  if (utf8.size() > static_cast<std::size_t>(G_MAXINT)) return false;
+  gtk_clipboard_set_text(board, utf8.data(), static_cast<gint>(utf8.size()));
+  return true;
+}
+
+}  // namespace platform::window::desktop

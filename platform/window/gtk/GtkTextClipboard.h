@@ -1,0 +1,21 @@
+// The desktop's clipboard through GTK, for text. The program's code-page
+// text is written as UTF-8 and read back into the code page (characters it
+// lacks become '?'). GUI thread only. Reading text another program put
+// there runs GTK's loop until it arrives, and the layer with it.
+#pragma once
+
+#include "platform/window/dialogs/Clipboard.h"
+
+namespace platform::window::desktop {
+
+class GtkTextClipboard : public Clipboard {
+ public:
+  // GTK must be initialised (GtkBackend::DisplayAvailable()).
+  GtkTextClipboard() = default;
+
+  bool HasText() override;
+  std::optional<std::string> Text() override;
+  bool SetText(const std::string& text) override;
+};
+
+}  // namespace platform::window::desktop
