@@ -1,0 +1,594 @@
+#include "app/MenuEditorView.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "document/MenuModel.h"
+#include "document/MenuTree.h"
+#include "platform/graphics/Surface.h"
+#include "platform/ui/UiService.h"
+#include "platform/window/Keys.h"
+#include "platform/window/SystemMetrics.h"
+#include "platform/window/WindowSystem.h"
+
+namespace pw = platform::window;
+namespace vk = platform::window::vk;
+using pw::Point;
+using pw::Rect;
+using pw::ScrollBarKind;
+using pw::ScrollCode;
+using pw::Size;
+
+namespace {
+
+constexpr int kDragThreshold = 4;
+constexpr int kLineStep = 5;
+constexpr int kPageStep = 50;
+constexpr int kScrollMargin = 16;
+constexpr std::chrono::milliseconds kAutoScrollInterval{50};
+constexpr int kF2 = vk::kF1 + 1;
+constexpr int kF9 = vk::kF1 + 8;
+
+const char kRemoveQuestion[] = "Remove selected element and all elements it contains?";
+const char kRemoveCaption[] = "Remove";
+
+}  // namespace
+
+MenuEditorView::MenuEditorView() {
+  contextMenu_.Append(kRotate, "Rotate Menu");
+  contextMenu_.AppendSeparator();
+  contextMenu_.Append(kInsert, "Insert Item");
+  contextMenu_.Append(kRemove, "Remove Item");
+}
+
+// The window goes while this object is whole: taking it down calls the focus
+// and capture handlers.
+MenuEditorView::~MenuEditorView() { Destroy(); }
+
+void MenuEditorView::Attach(MenuModel* model, MenuTreeListener* listener) {
+  if (mouseState_ == kDragging) StopDragging();
+  mouseState_ = kIdle;
+  model_ = model;
+  listener_ = model ? listener : nullptr;
+  offsetX_ = offsetY_ = 0;
+  content_ = {};
+  if (model_) {
+    layout_.horizontal = model_->settings.orientation == 0;
+    Relayout();
+  }
+  UpdateScrollBars();
+  Invalidate();
+}
+
+Size MenuEditorView::Client() const { return ClientRect().GetSize(); }
+
+bool MenuEditorView::CanInsert() const {
+  return model_ != nullptr && state_.currentId != kRootId &&
+         MenuTree::GetItem(state_.currentId, model_->items) != nullptr;
+}
+
+bool MenuEditorView::CanRemove() const {
+  return model_ != nullptr && MenuTree::IsRemovable(state_.currentId, model_->items);
+}
+
+bool MenuEditorView::HasItems() const {
+  if (model_ == nullptr) return false;
+  const MenuItem* root = MenuTree::GetItem(kRootId, model_->items);
+  return root != nullptr && MenuTree::HasRealChildren(*root, model_->items);
+}
+
+// ---- layout and scrolling ----------------------------------------------------
+
+void MenuEditorView::Relayout() {
+  if (model_ == nullptr) return;
+  layout_.Compute(model_->items, state_.expanded, {offsetX_, offsetY_});
+  content_ = layout_.ContentExtent();
+}
+
+void MenuEditorView::Refresh() {
+  if (model_ != nullptr) {
+    layout_.horizontal = model_->settings.orientation == 0;
+    MenuTree::AddAncestorFolders(state_.currentId, model_->items, state_.expanded);
+    Relayout();
+    UpdateScrollBars();
+    ScrollIntoView(state_.currentId);
+  }
+  Redraw(nullptr, pw::redraw::kInvalidate | pw::redraw::kErase | pw::redraw::kUpdateNow);
+}
+
+void MenuEditorView::UpdateScrollBars() {
+  if (!IsCreated() || updatingScrollBars_) return;
+  updatingScrollBars_ = true;
+  // A bar that comes or goes changes the other direction's room: settle.
+  for (int pass = 0; pass < 3; ++pass) {
+    const Size before = Client();
+    ShowScrollBar(ScrollBarKind::Horizontal, content_.width > before.width);
+    ShowScrollBar(ScrollBarKind::Vertical, content_.height > before.height);
+    if (Client() == before) break;
+  }
+  const Size client = Client();
+  const int oldX = offsetX_, oldY = offsetY_;
+  for (ScrollBarKind bar : {ScrollBarKind::Horizontal, ScrollBarKind::Vertical}) {
+    const bool across = bar == ScrollBarKind::Horizontal;
+    const int content = across ? content_.width : content_.height;
+    const int room = across ? client.width : client.height;
+    int& offset = across ? offsetX_ : offsetY_;
+    const int position = std::clamp(-offset, 0, std::max(0, content - room));
+    offset = -position;
+    pw::ScrollInfo info;
+    if (content > room) {
+      info.mask = pw::scroll_info::kRange | pw::scroll_info::kPage | pw::scroll_info::kPosition |
+                  pw::scroll_info::kDisableNoScroll;
+      info.max = content;
+      info.page = room;
+      info.position = position;
+    } else {
+      info.mask = pw::scroll_info::kRange | pw::scroll_info::kPage | pw::scroll_info::kPosition;
+    }
+    SetScrollInfo(bar, info);
+  }
+  updatingScrollBars_ = false;
+  if (offsetX_ != oldX || offsetY_ != oldY) {
+    Relayout();
+    Invalidate();
+  }
+}
+
+bool MenuEditorView::ScrollTo(ScrollBarKind bar, int position) {
+  const bool across = bar == ScrollBarKind::Horizontal;
+  const int content = across ? content_.width : content_.height;
+  const int room = across ? Client().width : Client().height;
+  int& offset = across ? offsetX_ : offsetY_;
+  position = std::clamp(position, 0, std::max(0, content - room));
+  if (position == -offset) return false;
+  offset = -position;
+  SetScrollPosition(bar, position);
+  Relayout();
+  Invalidate();
+  return true;
+}
+
+void MenuEditorView::ScrollIntoView(ItemId id) {
+  const MenuTreeLayout::HitEntry* e = id != kNoItem ? layout_.Find(id) : nullptr;
+  if (e == nullptr) return;
+  const Rect r = e->rect;
+  const Size client = Client();
+  int dx = 0, dy = 0;
+  if (r.left < 0) {
+    dx = r.left - kScrollMargin;
+  } else if (r.right > client.width) {
+    dx = r.right - client.width + kScrollMargin;
+  }
+  if (r.top < 0) {
+    dy = r.top - kScrollMargin;
+  } else if (r.bottom > client.height) {
+    dy = r.bottom - client.height + kScrollMargin;
+  }
+  if (dx != 0) ScrollTo(ScrollBarKind::Horizontal, -offsetX_ + dx);
+  if (dy != 0) ScrollTo(ScrollBarKind::Vertical, -offsetY_ + dy);
+}
+
+void MenuEditorView::OnScroll(ScrollBarKind bar, ScrollCode code, int position) {
+  if (model_ == nullptr) return;
+  const bool across = bar == ScrollBarKind::Horizontal;
+  int at = across ? -offsetX_ : -offsetY_;
+  switch (code) {
+    case ScrollCode::LineUp:
+      at -= kLineStep;
+      break;
+    case ScrollCode::LineDown:
+      at += kLineStep;
+      break;
+    case ScrollCode::PageUp:
+      at -= kPageStep;
+      break;
+    case ScrollCode::PageDown:
+      at += kPageStep;
+      break;
+    case ScrollCode::ThumbPosition:
+    case ScrollCode::ThumbTrack:
+      at = position;
+      break;
+    case ScrollCode::Top:
+      at = 0;
+      break;
+    case ScrollCode::Bottom:
+      at = across ? content_.width : content_.height;
+      break;
+    case ScrollCode::EndScroll:
+      return;
+  }
+  ScrollTo(bar, at);
+}
+
+// ---- window events -------------------------------------------------------------
+
+bool MenuEditorView::OnCreate() {
+  ModifyStyle(0, pw::style::kDoubleClicks);
+  UpdateScrollBars();
+  return true;
+}
+
+void MenuEditorView::OnSize(Size) {
+  if (updatingScrollBars_) return;
+  Relayout();
+  UpdateScrollBars();
+}
+
+bool MenuEditorView::OnEraseBackground(pw::Canvas&) { return true; }
+
+void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect&) {
+  const Size client = Client();
+  if (client.width <= 0 || client.height <= 0 || !platform::graphics::IsSaneSize(client.width, client.height)) return;
+  platform::graphics::Surface picture(client.width, client.height, pw::SysColour(pw::SystemColour::Window).ToArgb());
+  const Size before = content_;
+  if (model_ != nullptr) {
+    Relayout();
+    MenuTreeLayout::Decorations d;
+    d.current = state_.currentId;
+    d.frame = frameColour_;
+    if (mouseState_ == kDragging) {
+      d.dragged = dragged_;
+      d.draggedAt = lastPoint_ - grab_;
+      d.drop = layout_.FindDropTarget(lastPoint_, model_->items);
+    }
+    layout_.Draw(picture, model_->items, d);
+  }
+  canvas.DrawImage(picture, {0, 0});
+  if (content_ != before) UpdateScrollBars();
+}
+
+void MenuEditorView::OnSetFocus(pw::Window*) {
+  frameColour_ = kFocusedFrame;
+  Redraw(nullptr, pw::redraw::kInvalidate | pw::redraw::kUpdateNow);
+}
+
+void MenuEditorView::OnKillFocus(pw::Window*) {
+  frameColour_ = kUnfocusedFrame;
+  Redraw(nullptr, pw::redraw::kInvalidate | pw::redraw::kUpdateNow);
+}
+
+void MenuEditorView::OnCaptureChanged(pw::Window* gaining) {
+  // The mouse was taken away in the middle of a drag: nothing is dropped.
+  if (gaining != this && mouseState_ == kDragging) {
+    StopDragging();
+    Invalidate();
+  }
+}
+
+void MenuEditorView::OnTimer(int id) {
+  if (id != kAutoScrollTimer) return;
+  switch (autoScroll_) {
+    case kScrollRight:
+      OnScroll(ScrollBarKind::Horizontal, ScrollCode::LineDown, 0);
+      break;
+    case kScrollLeft:
+      OnScroll(ScrollBarKind::Horizontal, ScrollCode::LineUp, 0);
+      break;
+    case kScrollUp:
+      OnScroll(ScrollBarKind::Vertical, ScrollCode::LineUp, 0);
+      break;
+    case kScrollDown:
+      OnScroll(ScrollBarKind::Vertical, ScrollCode::LineDown, 0);
+      break;
+    case kNoScroll:
+      KillTimer(kAutoScrollTimer);
+      break;
+  }
+}
+
+// ---- mouse -----------------------------------------------------------------------
+
+bool MenuEditorView::OnMouse(const pw::MouseEvent& e) {
+  if (model_ == nullptr) return false;
+  switch (e.action) {
+    case pw::MouseAction::Down:
+      if (e.button == pw::MouseButton::Left) LeftDown(e.point);
+      if (e.button == pw::MouseButton::Right) RightDown(e.point);
+      return true;
+    case pw::MouseAction::DoubleClick:
+      if (e.button == pw::MouseButton::Left) DoubleClick(e.point);
+      if (e.button == pw::MouseButton::Right) RightDown(e.point);
+      return true;
+    case pw::MouseAction::Move:
+      MouseMove(e.point);
+      return true;
+    case pw::MouseAction::Up:
+      if (e.button == pw::MouseButton::Left) LeftUp(e.point);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void MenuEditorView::Select(ItemId id) {
+  state_.Reset(id, *model_);
+  Refresh();
+  SelectionChanged();
+}
+
+void MenuEditorView::LeftDown(Point p) {
+  SetFocus();
+  if (model_ == nullptr) return;
+  pressPoint_ = p;
+  pressContent_ = {p.x - offsetX_, p.y - offsetY_};
+  mouseState_ = kPressed;
+  Relayout();
+  if (const ItemId id = layout_.HitTest(p); id != kNoItem) Select(id);
+}
+
+void MenuEditorView::DoubleClick(Point p) {
+  Relayout();
+  const ItemId id = layout_.HitTest(p);
+  if (id == kNoItem) return;
+  Select(id);
+  CharTyped(0);
+}
+
+void MenuEditorView::RightDown(Point p) {
+  if (mouseState_ == kDragging) return;
+  Relayout();
+  const ItemId id = layout_.HitTest(p);
+  if (id == kNoItem) {
+    state_.expanded.RemoveAll();
+    Invalidate();
+    return;
+  }
+  Select(id);
+  if (model_ == nullptr) return;
+  contextMenu_.Enable(kInsert, CanInsert());
+  contextMenu_.Enable(kRemove, CanRemove());
+  if (const int command = contextMenu_.Track(*this, ClientToScreen(p)); command != 0) OnCommand(command);
+}
+
+void MenuEditorView::MouseMove(Point p) {
+  if (mouseState_ == kPressed) {
+    if (std::abs(p.x - pressPoint_.x) < kDragThreshold && std::abs(p.y - pressPoint_.y) < kDragThreshold) return;
+    // The content has not moved since the press: no scrolling happens
+    // while the button is only held.
+    Relayout();
+    const ItemId id = layout_.HitTest(pressPoint_);
+    if (id == kNoItem) return;
+    StartDrag(id);
+  }
+  if (mouseState_ != kDragging) return;
+  lastPoint_ = p;
+  Relayout();
+  const auto target = layout_.FindDropTarget(p, model_->items);
+  System()->SetCursor(target && DropAllowed(*target) ? pw::CursorShape::SizeAll : pw::CursorShape::No);
+  const Size client = Client();
+  AutoScroll direction = kNoScroll;
+  if (p.x >= client.width) {
+    direction = kScrollRight;
+  } else if (p.x < 0) {
+    direction = kScrollLeft;
+  } else if (p.y >= client.height) {
+    direction = kScrollDown;
+  } else if (p.y < 0) {
+    direction = kScrollUp;
+  }
+  if (direction == kNoScroll) {
+    KillTimer(kAutoScrollTimer);
+  } else if (direction != autoScroll_) {
+    // Started only when the direction changes: moves outside the window
+    // must not keep putting the next step off.
+    SetTimer(kAutoScrollTimer, kAutoScrollInterval);
+  }
+  autoScroll_ = direction;
+  Invalidate();
+}
+
+void MenuEditorView::StartDrag(ItemId id) {
+  const MenuTreeLayout::HitEntry* e = layout_.Find(id);
+  if (e == nullptr) return;
+  grab_ = pressPoint_ - e->rect.TopLeft();
+  dragged_ = id;
+  lastPoint_ = pressPoint_;
+  mouseState_ = kDragging;
+  SetCapture();
+  cursorBeforeDrag_ = System()->Cursor();
+  System()->SetCursor(pw::CursorShape::SizeAll);
+}
+
+void MenuEditorView::StopDragging() {
+  const bool dragging = mouseState_ == kDragging;
+  mouseState_ = kIdle;
+  dragged_ = kNoItem;
+  KillTimer(kAutoScrollTimer);
+  autoScroll_ = kNoScroll;
+  if (!dragging) return;
+  ReleaseCapture();
+  if (IsCreated()) System()->SetCursor(cursorBeforeDrag_);
+}
+
+void MenuEditorView::LeftUp(Point p) {
+  KillTimer(kAutoScrollTimer);
+  autoScroll_ = kNoScroll;
+  if (mouseState_ == kDragging) {
+    Drop(p);
+  }
+  mouseState_ = kIdle;
+}
+
+bool MenuEditorView::DropAllowed(const MenuTreeLayout::DropTarget& target) const {
+  const MenuItem* item = MenuTree::GetItem(dragged_, model_->items);
+  if (item == nullptr) return false;
+  if (target.parent == dragged_ || MenuTree::IsInSubtreeOf(target.parent, dragged_, model_->items)) return false;
+  return !item->IsPlaceholder() || target.parent == item->parent;
+}
+
+void MenuEditorView::Drop(Point p) {
+  const ItemId dragged = dragged_;
+  StopDragging();
+  if (model_ == nullptr || MenuTree::GetItem(dragged, model_->items) == nullptr) {
+    Invalidate();
+    return;
+  }
+  Relayout();
+  if (const auto target = layout_.FindDropTarget(p, model_->items)) {
+    if (MenuTree::MoveItem(true, dragged, target->parent, target->position, *model_, listener_)) {
+      Invalidate();
+      StructureChanged();
+      if (model_ == nullptr || MenuTree::GetItem(dragged, model_->items) == nullptr) return;
+    }
+  }
+  state_.Reset(dragged, *model_);
+  Invalidate();
+  SelectionChanged();
+}
+
+// ---- keys ----------------------------------------------------------------------
+
+bool MenuEditorView::OnKey(const pw::KeyEvent& e) {
+  if (model_ == nullptr) return false;
+  if (e.action == pw::KeyAction::Char) {
+    if (e.character == 9) {
+      TabPressed();
+    } else if (e.character == 13) {
+      CharTyped(0);
+    }
+    return true;
+  }
+  if (e.action != pw::KeyAction::Down) return false;
+  const bool handled = KeyDown(e);
+  Invalidate();
+  return handled;
+}
+
+bool MenuEditorView::KeyDown(const pw::KeyEvent& e) {
+  switch (e.vk) {
+    case vk::kReturn:
+    case vk::kTab:
+      return true;  // as characters
+    case kF2:
+      CharTyped(0);
+      return true;
+    case vk::kLeft:
+    case vk::kRight:
+    case vk::kUp:
+    case vk::kDown:
+      Navigate(e.vk);
+      return true;
+    case vk::kInsert:
+      OnCommand(kInsert);
+      return true;
+    case vk::kDelete:
+      OnCommand(kRemove);
+      return true;
+    case kF9:
+      OnCommand(kRotate);
+      return true;
+    case vk::kEscape:
+      if (mouseState_ == kDragging) {
+        Drop({pressContent_.x + offsetX_, pressContent_.y + offsetY_});
+        mouseState_ = kIdle;
+      }
+      return true;
+    default:
+      break;
+  }
+  char c = 0;
+  if (e.vk >= 'A' && e.vk <= 'Z') {
+    const bool upper = (e.modifiers & pw::modifier::kShift) != 0 || System()->IsKeyToggled(vk::kCapsLock);
+    c = static_cast<char>(upper ? e.vk : e.vk - 'A' + 'a');
+  } else if (e.vk >= '0' && e.vk <= '9') {
+    c = static_cast<char>(e.vk);
+  } else if (e.vk == vk::kSpace) {
+    c = ' ';
+  } else if (e.vk == vk::kBack) {
+    c = 8;
+  } else if (e.vk == vk::kSubtract || e.vk == vk::kMinus) {
+    c = '-';
+  }
+  if (c == 0) return false;
+  if ((e.modifiers & pw::modifier::kControl) == 0) CharTyped(c);
+  return true;
+}
+
+void MenuEditorView::Navigate(int key) {
+  const ItemMap& items = model_->items;
+  const ItemId current = state_.currentId;
+  const MenuItem* item = MenuTree::GetItem(current, items);
+  if (item == nullptr || current == kRootId) return;
+  const bool inRow = layout_.horizontal && item->parent == kRootId;
+  ItemId target = kNoItem;
+  switch (key) {
+    case vk::kLeft:
+      target = inRow ? MenuTree::GetPrevSibling(current, items) : item->parent;
+      break;
+    case vk::kRight:
+      target = inRow ? MenuTree::GetNextSibling(current, items) : MenuTree::GetChild(current, 0, items);
+      break;
+    case vk::kUp:
+      if (!inRow) {
+        target = MenuTree::GetPrevSibling(current, items);
+        if (target == kNoItem && layout_.horizontal && MenuTree::IsTopLevel(item->parent, items)) target = item->parent;
+      }
+      break;
+    case vk::kDown:
+      target = inRow ? MenuTree::GetChild(current, 0, items) : MenuTree::GetNextSibling(current, items);
+      break;
+    default:
+      break;
+  }
+  if (target == kNoItem || target == kRootId || MenuTree::GetItem(target, items) == nullptr) return;
+  Select(target);
+}
+
+// ---- commands --------------------------------------------------------------------
+
+void MenuEditorView::OnCommand(int command) {
+  if (model_ == nullptr) return;
+  switch (command) {
+    case kRotate:
+      RotateRequested();
+      break;
+    case kInsert:
+      InsertItem();
+      break;
+    case kRemove:
+      RemoveItem();
+      break;
+    default:
+      return;
+  }
+  SetFocus();
+}
+
+void MenuEditorView::InsertItem() {
+  if (!CanInsert()) return;
+  const ItemId current = state_.currentId;
+  const ItemId parent = MenuTree::GetParentId(current, model_->items);
+  const int position = MenuTree::IndexInParent(current, model_->items);
+  const ItemId id = MenuTree::InsertPlaceholder(true, 0, parent, position, *model_, listener_);
+  if (id == kNoItem) return;
+  StructureChanged();
+  if (model_ == nullptr || MenuTree::GetItem(id, model_->items) == nullptr) return;
+  state_.Reset(id, *model_);
+  Refresh();
+  SelectionChanged();
+}
+
+void MenuEditorView::RemoveItem() {
+  if (!CanRemove()) return;
+  const ItemId current = state_.currentId;
+  if (!MenuTree::IsPlaceholder(current, model_->items)) {
+    platform::ui::MessageBox box;
+    box.text = kRemoveQuestion;
+    box.caption = kRemoveCaption;
+    box.buttons = platform::ui::Buttons::YesNo;
+    box.icon = platform::ui::Icon::Warning;
+    box.defaultAnswer = platform::ui::Answer::Yes;
+    if (platform::ui::Show(box) != platform::ui::Answer::Yes) return;
+    // The question ran a loop of its own: the tree may have changed.
+    if (model_ == nullptr || state_.currentId != current || !CanRemove()) return;
+  }
+  ItemId next = MenuTree::GetNextSibling(current, model_->items);
+  if (next == kNoItem) next = MenuTree::GetPrevSibling(current, model_->items);
+  if (!MenuTree::RemoveItem(true, current, *model_, listener_)) return;
+  StructureChanged();
+  if (next == kNoItem || model_ == nullptr || MenuTree::GetItem(next, model_->items) == nullptr) return;
+  state_.Reset(next, *model_);
+  Refresh();
+  SelectionChanged();
+}

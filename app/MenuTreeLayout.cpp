@@ -1,0 +1,350 @@
+#include "app/MenuTreeLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <unordered_set>
+
+#include "document/MenuTree.h"
+#include "platform/text/CodePage.h"
+
+namespace {
+
+namespace gfx = platform::graphics;
+using Argb = MenuTreeLayout::Argb;
+using Point = MenuTreeLayout::Point;
+using Rect = MenuTreeLayout::Rect;
+using Size = MenuTreeLayout::Size;
+
+const char kPlaceholderText[] = "type here";
+const gfx::Font kItemFont{"Verdana", 11, true, false, false};
+const gfx::Font kPlaceholderFont{"Verdana", 11, false, true, false};
+
+constexpr int kPadWidth = 8;
+constexpr int kPadHeight = 4;
+constexpr int kArrowRoom = 16;
+constexpr int kTextInsetX = 4;
+constexpr int kTextInsetY = 2;
+// A child level starts this far left of its parent's right edge, and this
+// far below its top.
+constexpr int kLevelOverlap = 2;
+constexpr int kLevelDrop = 6;
+// The band that leads a child level and joins it to its parent.
+constexpr int kBandWidth = 8;
+constexpr int kFramePen = 4;
+constexpr int kMarkerPen = 2;
+constexpr int kShadowOffset = 4;
+constexpr Argb kShadow = 0x30000000;
+constexpr unsigned kFaintArrow = 0x20;
+// The sizes measured are kept for this many texts; past it they are
+// measured afresh.
+constexpr std::size_t kMaxCachedSizes = 4096;
+
+Argb Opaque(Argb c, unsigned alpha) { return (c & 0x00FFFFFFu) | (Argb{alpha} << 24); }
+
+// Pixels of the picture, each drawn over what is there.
+class Painter {
+ public:
+  explicit Painter(gfx::Surface& s) : s_(s) {}
+
+  void Fill(const Rect& r, Argb c) {
+    const Rect clipped = r.Intersect(Rect{0, 0, s_.width(), s_.height()});
+    if (clipped.IsEmpty()) return;
+    if (gfx::AlphaOf(c) == 0xFF) {
+      s_.FillRect(clipped.left, clipped.top, clipped.Width(), clipped.Height(), c);
+      return;
+    }
+    for (int y = clipped.top; y < clipped.bottom; ++y) {
+      Argb* row = s_.Row(y);
+      for (int x = clipped.left; x < clipped.right; ++x) row[x] = gfx::BlendOver(row[x], c);
+    }
+  }
+
+  void Pixel(int x, int y, Argb c) { Fill({x, y, x + 1, y + 1}, c); }
+
+  // A ring `width` pixels wide just inside `r`.
+  void Ring(const Rect& r, int width, Argb c) {
+    Fill({r.left, r.top, r.right, r.top + width}, c);
+    Fill({r.left, r.bottom - width, r.right, r.bottom}, c);
+    Fill({r.left, r.top + width, r.left + width, r.bottom - width}, c);
+    Fill({r.right - width, r.top + width, r.right, r.bottom - width}, c);
+  }
+
+  // A one-pixel line from `from` along one axis for `length` pixels,
+  // `on` pixels drawn and `off` left out in turn.
+  void Dashed(Point from, bool vertical, int length, int on, int off, Argb c) {
+    for (int i = 0; i < length; ++i) {
+      if (i % (on + off) >= on) continue;
+      Pixel(from.x + (vertical ? 0 : i), from.y + (vertical ? i : 0), c);
+    }
+  }
+
+  // A dotted one-pixel frame on the edge pixels of `r`.
+  void Dotted(const Rect& r, Argb c) {
+    if (r.IsEmpty()) return;
+    Dashed({r.left, r.top}, false, r.Width(), 1, 1, c);
+    Dashed({r.left, r.bottom - 1}, false, r.Width(), 1, 1, c);
+    Dashed({r.left, r.top}, true, r.Height(), 1, 1, c);
+    Dashed({r.right - 1, r.top}, true, r.Height(), 1, 1, c);
+  }
+
+  // The arrow of an item with a child level: a triangle 7 pixels across and
+  // 4 deep around (cx, cy), pointing down or right.
+  void Arrow(int cx, int cy, bool down, Argb c) {
+    for (int k = 0; k < 4; ++k) {
+      const int half = 3 - k;
+      if (down) {
+        Fill({cx - half, cy - 2 + k, cx + half + 1, cy - 1 + k}, c);
+      } else {
+        Fill({cx - 2 + k, cy - half, cx - 1 + k, cy + half + 1}, c);
+      }
+    }
+  }
+
+ private:
+  gfx::Surface& s_;
+};
+
+bool Intersects(const Rect& a, const Rect& b) { return !a.Intersect(b).IsEmpty(); }
+
+}  // namespace
+
+Argb MenuTreeLayout::Mix(Argb from, Argb to, double t) {
+  Argb out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const double a = static_cast<double>((from >> shift) & 0xFF);
+    const double b = static_cast<double>((to >> shift) & 0xFF);
+    const double v = std::clamp(a + (b - a) * t, 0.0, 255.0);
+    out |= static_cast<Argb>(v) << shift;
+  }
+  return out;
+}
+
+Size MenuTreeLayout::TextSize(const std::string& text, bool placeholder) const {
+  std::string key;
+  key.reserve(text.size() + 1);
+  key.push_back(placeholder ? '\1' : '\0');
+  key += text;
+  if (const auto it = sizes_.find(key); it != sizes_.end()) return it->second;
+  const gfx::TextSize m = renderer_.Measure(platform::text::ToUtf8(text), placeholder ? kPlaceholderFont : kItemFont, 0);
+  Size s{static_cast<int>(std::ceil(m.width)), static_cast<int>(std::ceil(m.height))};
+  if (s.height == 0) {
+    // A caption of blanks still gets a box as high as any other.
+    if (!placeholderSize_) placeholderSize_ = TextSize(kPlaceholderText, true);
+    s.height = placeholderSize_->height;
+  }
+  s.width = std::min(s.width, platform::window::kMaxCoordinate);
+  s.height = std::min(s.height, platform::window::kMaxCoordinate);
+  if (sizes_.size() >= kMaxCachedSizes) sizes_.clear();
+  sizes_.emplace(std::move(key), s);
+  return s;
+}
+
+Size MenuTreeLayout::BoxSize(const MenuItem& item) const {
+  const bool placeholder = item.IsPlaceholder();
+  const Size text = placeholder ? TextSize(kPlaceholderText, true) : TextSize(item.data.text, false);
+  const bool arrowRoom = !placeholder || !item.children.empty();
+  return {text.width + kPadWidth + (arrowRoom ? kArrowRoom : 0), text.height + kPadHeight};
+}
+
+void MenuTreeLayout::Compute(const ItemMap& items, const MenuIdList& open, Point origin) {
+  hits_.clear();
+  levels_.clear();
+  int right = origin.x;
+  int bottom = origin.y;
+
+  struct Pending {
+    ItemId parent;
+    Point at;
+    bool top;
+  };
+  std::deque<Pending> pending{{kRootId, origin, true}};
+  // Each level once, whatever the open list holds.
+  std::unordered_set<ItemId> laidOut;
+  while (!pending.empty()) {
+    const Pending level = pending.front();
+    pending.pop_front();
+    const MenuItem* parent = MenuTree::GetItem(level.parent, items);
+    if (parent == nullptr || parent->children.empty() || !laidOut.insert(level.parent).second) continue;
+
+    const bool row = level.top && horizontal;
+    Point at = level.at;
+    if (!level.top) at.x += kBandWidth;
+    Level placed;
+    placed.first = hits_.size();
+    for (ItemId child : parent->children) {
+      const MenuItem* item = MenuTree::GetItem(child, items);
+      if (item == nullptr) continue;
+      const Rect r = Rect::At(at, BoxSize(*item)).Clamped();
+      hits_.push_back({child, r});
+      (row ? at.x : at.y) = row ? r.right : r.bottom;
+    }
+    placed.end = hits_.size();
+    if (placed.end == placed.first) continue;
+    if (!level.top) {
+      placed.band = Rect{level.at.x, level.at.y, level.at.x + kBandWidth, hits_[placed.end - 1].rect.bottom}.Clamped();
+      right = std::max(right, placed.band.right);
+      bottom = std::max(bottom, placed.band.bottom);
+    }
+    for (std::size_t i = placed.first; i < placed.end; ++i) {
+      const HitEntry& e = hits_[i];
+      right = std::max(right, e.rect.right);
+      bottom = std::max(bottom, e.rect.bottom);
+      if (open.Contains(e.id) && MenuTree::HasChildren(e.id, items)) {
+        pending.push_back({e.id, {e.rect.right - kLevelOverlap, e.rect.top + kLevelDrop}, false});
+      }
+    }
+    levels_.push_back(placed);
+  }
+  extent_ = {std::max(0, right - origin.x), std::max(0, bottom - origin.y)};
+}
+
+ItemId MenuTreeLayout::HitTest(Point p) const {
+  // Later entries are drawn over earlier ones.
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+    if (it->rect.Contains(p)) return it->id;
+  }
+  return kNoItem;
+}
+
+const MenuTreeLayout::HitEntry* MenuTreeLayout::Find(ItemId id) const {
+  for (const HitEntry& e : hits_) {
+    if (e.id == id) return &e;
+  }
+  return nullptr;
+}
+
+std::optional<MenuTreeLayout::DropTarget> MenuTreeLayout::FindDropTarget(Point p, const ItemMap& items) const {
+  if (hits_.empty()) return std::nullopt;
+  // The item shown under the point; else the nearest: 0 within a pixel of
+  // the box, else the squared distance to its centre (kept doubled, so that
+  // it stays whole), the first of equals.
+  const HitEntry* best = nullptr;
+  for (auto it = hits_.rbegin(); it != hits_.rend() && best == nullptr; ++it) {
+    if (it->rect.Contains(p)) best = &*it;
+  }
+  if (best == nullptr) {
+    std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
+    for (const HitEntry& e : hits_) {
+      std::int64_t d = 0;
+      if (!e.rect.Inflate(1, 1).Contains(p)) {
+        const std::int64_t dx = 2 * std::int64_t{p.x} - e.rect.left - e.rect.right;
+        const std::int64_t dy = 2 * std::int64_t{p.y} - e.rect.top - e.rect.bottom;
+        d = dx * dx + dy * dy;
+      }
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = &e;
+      }
+    }
+  }
+
+  DropTarget t;
+  t.item = best->id;
+  t.verticalMarker = horizontal && MenuTree::IsTopLevel(best->id, items);
+  t.before = t.verticalMarker ? p.x < best->rect.right : p.y < best->rect.bottom;
+  Rect r = best->rect;
+  if (!t.before && !MenuTree::IsPlaceholder(best->id, items)) {
+    const ItemId next = MenuTree::GetNextSibling(best->id, items);
+    if (const HitEntry* shown = next != kNoItem ? Find(next) : nullptr) {
+      t.item = next;
+      t.before = true;
+      r = shown->rect;
+    }
+  }
+  if (t.verticalMarker) {
+    const int x = t.before ? r.left : r.right;
+    t.marker = {x - 4, r.top - 6, x + 4, r.bottom + 6};
+  } else {
+    const int y = t.before ? r.top : r.bottom;
+    t.marker = {r.left - 8, y - 4, r.right + 6, y + 4};
+  }
+  t.parent = MenuTree::GetParentId(t.item, items);
+  t.position = MenuTree::IndexInParent(t.item, items) + (t.before ? 0 : 1);
+  return t;
+}
+
+void MenuTreeLayout::DrawBox(gfx::Surface& target, const MenuItem& item, const Rect& box) const {
+  Painter paint(target);
+  const bool placeholder = item.IsPlaceholder();
+  paint.Fill(box, placeholder ? Mix(kLightGrey, 0xFFFFFFFF, 0.5) : kLightGrey);
+  const std::string& text = placeholder ? std::string(kPlaceholderText) : item.data.text;
+  const Size size = TextSize(text, placeholder);
+  const Rect inner{box.left + kTextInsetX, box.top + kTextInsetY, box.right - kTextInsetX, box.bottom - kTextInsetY};
+  const float y = static_cast<float>(inner.top) + static_cast<float>(inner.Height() - size.height) / 2.0f;
+  renderer_.Draw(target, platform::text::ToUtf8(text), placeholder ? kPlaceholderFont : kItemFont,
+                 static_cast<float>(inner.left), y, 0, gfx::TextAlign::Near,
+                 placeholder ? Mix(kLightGrey, kBlack, 0.25) : kBlack);
+  if (placeholder) {
+    Rect dots = box.Inflate(-4, -4);
+    if (!item.children.empty()) dots.right -= kArrowRoom;
+    paint.Dotted(dots, kGrey);
+  }
+}
+
+void MenuTreeLayout::Draw(gfx::Surface& target, const ItemMap& items, const Decorations& d) const {
+  Painter paint(target);
+  const Rect visible{0, 0, target.width(), target.height()};
+  const ItemId currentParent = MenuTree::GetParentId(d.current, items);
+  const bool currentIsPlaceholder = MenuTree::IsPlaceholder(d.current, items);
+
+  for (const Level& level : levels_) {
+    if (!level.band.IsEmpty() && Intersects(level.band, visible)) {
+      const Rect& b = level.band;
+      paint.Fill(b, kLightGrey);
+      const Argb line = Mix(kLightGrey, kGrey, 0.33);
+      if (b.Height() >= b.Width()) {
+        paint.Dashed({b.left + b.Width() / 2, b.top}, true, b.Height(), 3, 1, line);
+      } else {
+        paint.Dashed({b.left, b.top + b.Height() / 2}, false, b.Width(), 3, 1, line);
+      }
+    }
+    for (std::size_t i = level.first; i < level.end; ++i) {
+      const HitEntry& e = hits_[i];
+      const MenuItem* item = MenuTree::GetItem(e.id, items);
+      if (item == nullptr || !Intersects(e.rect, visible)) continue;
+      DrawBox(target, *item, e.rect);
+      unsigned alpha = 0;
+      if (MenuTree::HasRealChildren(*item, items)) {
+        alpha = 0xFF;
+      } else if (!item->children.empty() && currentParent == e.id && currentIsPlaceholder) {
+        alpha = kFaintArrow;
+      }
+      if (alpha != 0) {
+        const bool down = horizontal && item->parent == kRootId;
+        paint.Arrow(e.rect.right - kTextInsetX - kArrowRoom / 2, (e.rect.top + e.rect.bottom) / 2, down,
+                    Opaque(kBlack, alpha));
+      }
+    }
+  }
+
+  if (const HitEntry* current = d.current != kNoItem ? Find(d.current) : nullptr) {
+    paint.Ring(current->rect.Inflate(kFramePen / 2, kFramePen / 2), kFramePen, Opaque(d.frame, 0xFF));
+  }
+
+  if (d.dragged == kNoItem) return;
+  if (d.drop) {
+    const Rect& m = d.drop->marker;
+    // An I-beam: the 2-pixel stroke through the marker's middle with caps
+    // across its ends.
+    if (d.drop->verticalMarker) {
+      const int x = m.left + m.Width() / 2;
+      paint.Fill({x - kMarkerPen / 2, m.top, x + kMarkerPen / 2, m.bottom}, kBlack);
+      paint.Fill({m.left, m.top, m.right, m.top + kMarkerPen}, kBlack);
+      paint.Fill({m.left, m.bottom - kMarkerPen, m.right, m.bottom}, kBlack);
+    } else {
+      const int y = m.top + m.Height() / 2;
+      paint.Fill({m.left, y - kMarkerPen / 2, m.right, y + kMarkerPen / 2}, kBlack);
+      paint.Fill({m.left, m.top, m.left + kMarkerPen, m.bottom}, kBlack);
+      paint.Fill({m.right - kMarkerPen, m.top, m.right, m.bottom}, kBlack);
+    }
+  }
+  if (const MenuItem* dragged = MenuTree::GetItem(d.dragged, items)) {
+    const Rect box = Rect::At(d.draggedAt, BoxSize(*dragged)).Clamped();
+    paint.Fill(box.Offset(kShadowOffset, kShadowOffset), kShadow);
+    DrawBox(target, *dragged, box);
+    paint.Ring(box, 1, kGrey);
+  }
+}

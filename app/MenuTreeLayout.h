@@ -1,0 +1,100 @@
+// The picture of the structure tree: where each shown item lies, and how it
+// is drawn. The top level is laid out in a row or a column from an origin;
+// every open item's child level follows as a column beside it, led by a
+// band that joins it to its parent. The hit list holds the items in drawing
+// order; drawing goes into a picture the size of the window's client area.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "document/MenuItem.h"
+#include "platform/graphics/Surface.h"
+#include "platform/graphics/Text.h"
+#include "platform/window/Geometry.h"
+
+class MenuTreeLayout {
+ public:
+  using Argb = platform::graphics::Argb;
+  using Point = platform::window::Point;
+  using Rect = platform::window::Rect;
+  using Size = platform::window::Size;
+
+  static constexpr Argb kLightGrey = 0xFFE8E8E8;
+  static constexpr Argb kGrey = 0xFF808080;
+  static constexpr Argb kBlack = 0xFF000000;
+  static constexpr Argb kOrange = 0xFFFF8000;
+
+  // `from` + (`to` - `from`) x t in every channel, alpha included; each
+  // result is cut to a whole number.
+  static Argb Mix(Argb from, Argb to, double t);
+
+  struct HitEntry {
+    ItemId id = kNoItem;
+    Rect rect;
+  };
+
+  // Where a dragged item would land: before or after `item`, which makes it
+  // child `position` of `parent`.
+  struct DropTarget {
+    ItemId item = kNoItem;
+    bool before = true;
+    bool verticalMarker = false;  // between the items of the row
+    Rect marker;
+    ItemId parent = kNoItem;
+    int position = 0;
+  };
+
+  // What is drawn over the items.
+  struct Decorations {
+    ItemId current = kNoItem;
+    Argb frame = 0xFFA0A0A0;    // the current item's frame
+    ItemId dragged = kNoItem;   // kNoItem while nothing is dragged
+    Point draggedAt;            // the dragged box's top-left corner
+    std::optional<DropTarget> drop;
+  };
+
+  // Items are laid out in a row at the top level while this is set.
+  bool horizontal = true;
+
+  // Lays out the root's children from `origin`, and the child level of each
+  // item listed in `open`.
+  void Compute(const ItemMap& items, const MenuIdList& open, Point origin);
+  // Draws the last layout into `target`, whose top-left pixel is (0, 0) of
+  // the layout's coordinates.
+  void Draw(platform::graphics::Surface& target, const ItemMap& items, const Decorations& decorations) const;
+
+  const std::vector<HitEntry>& HitList() const { return hits_; }
+  // The largest right and bottom edges reached, less the origin.
+  Size ContentExtent() const { return extent_; }
+  // The item shown at `p`: where an open level covers another, the one on
+  // top. kNoItem over empty space.
+  ItemId HitTest(Point p) const;
+  const HitEntry* Find(ItemId id) const;
+  // Nothing when no item is shown.
+  std::optional<DropTarget> FindDropTarget(Point p, const ItemMap& items) const;
+
+  // A text's measured size in the item font or, for a placeholder, in the
+  // placeholder font, each side taken up to the next whole pixel.
+  Size TextSize(const std::string& text, bool placeholder) const;
+
+ private:
+  struct Level {
+    Rect band;  // empty for the top level
+    std::size_t first = 0;
+    std::size_t end = 0;  // items [first, end) of the hit list
+  };
+
+  Size BoxSize(const MenuItem& item) const;
+  void DrawBox(platform::graphics::Surface& target, const MenuItem& item, const Rect& box) const;
+
+  std::vector<HitEntry> hits_;
+  std::vector<Level> levels_;
+  Size extent_;
+  platform::graphics::TextRenderer renderer_;
+  // Measured sizes by text (item font) and the placeholder's.
+  mutable std::unordered_map<std::string, Size> sizes_;
+  mutable std::optional<Size> placeholderSize_;
+};

@@ -1,0 +1,258 @@
+#include "app/MenuTreeLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "document/MenuModel.h"
+#include "document/MenuTree.h"
+#include "document/MenuViewState.h"
+
+namespace {
+
+namespace gfx = platform::graphics;
+using Point = MenuTreeLayout::Point;
+using Rect = MenuTreeLayout::Rect;
+using Argb = MenuTreeLayout::Argb;
+
+// File [Open, Recent [One, _], _], Edit [_], _ ; "_" is a placeholder.
+struct SmallMenu {
+  MenuModel model;
+  std::map<std::string, ItemId> ids;
+
+  SmallMenu() {
+    auto add = [this](const std::string& text, ItemId parent) {
+      return ids[text] = MenuTree::InsertItem(false, 0, MenuItemData{text, {}}, parent, -1, model, nullptr);
+    };
+    add("File", kRootId);
+    add("Edit", kRootId);
+    add("Open", ids["File"]);
+    add("Recent", ids["File"]);
+    add("One", ids["Recent"]);
+    MenuTree::EnsurePlaceholders(kRootId, model, nullptr);
+    ids["_"] = model.items.at(kRootId).children.back();
+    ids["File_"] = model.items.at(ids["File"]).children.back();
+    ids["Edit_"] = model.items.at(ids["Edit"]).children.back();
+    ids["Recent_"] = model.items.at(ids["Recent"]).children.back();
+  }
+  ItemId operator[](const std::string& name) const { return ids.at(name); }
+};
+
+class MenuTreeLayoutTest : public ::testing::Test {
+ protected:
+  void Lay(bool horizontal, const std::string& current = "Recent") {
+    MenuViewState state;
+    state.Reset(menu_[current], menu_.model);
+    layout_.horizontal = horizontal;
+    layout_.Compute(menu_.model.items, state.expanded, {0, 0});
+  }
+  Rect R(const std::string& name) const {
+    const MenuTreeLayout::HitEntry* e = layout_.Find(menu_[name]);
+    return e ? e->rect : Rect{};
+  }
+  int TextWidth(const std::string& text) const { return layout_.TextSize(text, false).width; }
+  int PlaceholderWidth() const { return layout_.TextSize("type here", true).width; }
+
+  SmallMenu menu_;
+  MenuTreeLayout layout_;
+};
+
+TEST_F(MenuTreeLayoutTest, TopLevelInARowOrAColumnAndOpenLevelsBesideTheirParents) {
+  for (const bool horizontal : {true, false}) {
+    SCOPED_TRACE(horizontal ? "row" : "column");
+    Lay(horizontal);
+    std::vector<ItemId> order;
+    for (const auto& e : layout_.HitList()) order.push_back(e.id);
+    // Each level, then the levels opened from it.
+    EXPECT_EQ(order, (std::vector<ItemId>{menu_["File"], menu_["Edit"], menu_["_"], menu_["Open"], menu_["Recent"],
+                                          menu_["File_"], menu_["One"], menu_["Recent_"]}));
+
+    const Rect file = R("File");
+    const int h = layout_.TextSize("File", false).height + 4;
+    EXPECT_EQ(file, (Rect{0, 0, TextWidth("File") + 8 + 16, h}));
+    // Captions get room for the arrow; a placeholder without children not.
+    EXPECT_EQ(R("Edit").Width(), TextWidth("Edit") + 24);
+    EXPECT_EQ(R("_").Width(), PlaceholderWidth() + 8);
+    EXPECT_EQ(R("_").Height(), layout_.TextSize("type here", true).height + 4);
+    if (horizontal) {
+      EXPECT_EQ(R("Edit").TopLeft(), (Point{file.right, 0}));
+      EXPECT_EQ(R("_").TopLeft(), (Point{R("Edit").right, 0}));
+    } else {
+      EXPECT_EQ(R("Edit").TopLeft(), (Point{0, file.bottom}));
+      EXPECT_EQ(R("_").TopLeft(), (Point{0, R("Edit").bottom}));
+    }
+    // A child level starts 2 pixels inside its parent's right edge and 6
+    // below its top with the 8-pixel band, then its items in a column.
+    EXPECT_EQ(R("Open").TopLeft(), (Point{file.right - 2 + 8, file.top + 6}));
+    EXPECT_EQ(R("Recent").TopLeft(), (Point{R("Open").left, R("Open").bottom}));
+    EXPECT_EQ(R("File_").TopLeft(), (Point{R("Open").left, R("Recent").bottom}));
+    EXPECT_EQ(R("One").TopLeft(), (Point{R("Recent").right - 2 + 8, R("Recent").top + 6}));
+    EXPECT_EQ(R("Recent_").TopLeft(), (Point{R("One").left, R("One").bottom}));
+
+    int right = 0, bottom = 0;
+    for (const auto& e : layout_.HitList()) {
+      right = std::max(right, e.rect.right);
+      bottom = std::max(bottom, e.rect.bottom);
+    }
+    EXPECT_EQ(layout_.ContentExtent(), (MenuTreeLayout::Size{right, bottom}));
+  }
+}
+
+TEST_F(MenuTreeLayoutTest, TheOriginMovesEverythingButNotTheExtent) {
+  Lay(true);
+  const auto extent = layout_.ContentExtent();
+  const Rect one = R("One");
+  MenuViewState state;
+  state.Reset(menu_["Recent"], menu_.model);
+  layout_.Compute(menu_.model.items, state.expanded, {-30, -7});
+  EXPECT_EQ(R("One"), one.Offset(-30, -7));
+  EXPECT_EQ(layout_.ContentExtent(), extent);
+}
+
+TEST_F(MenuTreeLayoutTest, HitTestFindsTheItemOnTopWhereAnOpenLevelCoversTheRow) {
+  Lay(true);
+  const Rect open = R("Open");
+  const Rect covered = open.Intersect(R("Edit"));
+  ASSERT_FALSE(covered.IsEmpty());
+  EXPECT_EQ(layout_.HitTest(covered.TopLeft()), menu_["Open"]);
+  EXPECT_EQ(layout_.HitTest(R("Edit").TopLeft()), menu_["Edit"]);
+  EXPECT_EQ(layout_.HitTest({R("_").right + 50, 2}), kNoItem);
+}
+
+TEST_F(MenuTreeLayoutTest, DropTargets) {
+  struct Case {
+    const char* name;
+    bool horizontal;
+    std::function<Point()> at;
+    const char* target;
+    bool before;
+    const char* parent;  // null: the root
+    int position;
+  };
+  for (const Case& c : {
+           Case{"inside a row item", true, [this] { return R("File").Centre(); }, "File", true, nullptr, 0},
+           // On the edge the two items share, the first drawn is nearest;
+           // after it means before the next one.
+           Case{"after a row item", true, [this] { return R("File").BottomRight(); }, "Edit", true, nullptr, 1},
+           Case{"on the row's far end", true, [this] { return R("_").TopLeft() + Point{R("_").Width(), 0}; }, "_", false,
+                nullptr, 3},
+           Case{"the open level covering the row", true,
+                [this] { return R("Open").Intersect(R("Edit")).TopLeft(); }, "Open", true, "File", 0},
+           Case{"inside a column item", false, [this] { return R("Edit").Centre(); }, "Edit", true, nullptr,
+                1},
+           Case{"on the edge below a column item", false,
+                [this] { return Point{-1, R("File").bottom}; }, "Edit", true, nullptr, 1},
+           // After a placeholder stays after it.
+           Case{"just below the last placeholder", false, [this] { return Point{1, R("_").bottom}; }, "_",
+                false, nullptr, 3},
+           Case{"in a child level", false, [this] { return R("Recent").Centre(); }, "Recent", true, "File",
+                1},
+       }) {
+    SCOPED_TRACE(c.name);
+    Lay(c.horizontal);
+    const auto t = layout_.FindDropTarget(c.at(), menu_.model.items);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->item, menu_[c.target]);
+    EXPECT_EQ(t->before, c.before);
+    EXPECT_EQ(t->parent, c.parent ? menu_[c.parent] : kRootId);
+    EXPECT_EQ(t->position, c.position);
+    const Rect r = R(c.target);
+    const bool vertical = c.horizontal && menu_.model.items.at(t->item).parent == kRootId;
+    EXPECT_EQ(t->verticalMarker, vertical);
+    if (vertical) {
+      const int x = c.before ? r.left : r.right;
+      EXPECT_EQ(t->marker, (Rect{x - 4, r.top - 6, x + 4, r.bottom + 6}));
+    } else {
+      const int y = c.before ? r.top : r.bottom;
+      EXPECT_EQ(t->marker, (Rect{r.left - 8, y - 4, r.right + 6, y + 4}));
+    }
+  }
+  MenuModel empty;
+  MenuTreeLayout nothing;
+  nothing.Compute(empty.items, {}, {0, 0});
+  EXPECT_FALSE(nothing.FindDropTarget({5, 5}, empty.items).has_value());
+}
+
+TEST(MenuTreeLayoutColours, MixGoesPartWayInEveryChannelAlphaIncluded) {
+  EXPECT_EQ(MenuTreeLayout::Mix(0xFFE8E8E8, 0xFF000000, 0.25), 0xFFAEAEAEu);
+  EXPECT_EQ(MenuTreeLayout::Mix(0xFFE8E8E8, 0xFF808080, 0.33), 0xFFC5C5C5u);
+  EXPECT_EQ(MenuTreeLayout::Mix(0x00000000, 0xFF204060, 0.5), 0x7F102030u);
+  EXPECT_EQ(MenuTreeLayout::Mix(0x10203040, 0x10203040, 0.7), 0x10203040u);
+}
+
+// Pixels away from any glyph: box edges, frames, bands, arrows and markers.
+TEST_F(MenuTreeLayoutTest, DrawsFillsBandsArrowsFramesAndDragDecorations) {
+  Lay(false, "Recent");
+  gfx::Surface picture(500, 300, 0xFFFFFFFF);
+  MenuTreeLayout::Decorations d;
+  d.current = menu_["Recent"];
+  d.frame = MenuTreeLayout::kOrange;
+  layout_.Draw(picture, menu_.model.items, d);
+  auto at = [&](int x, int y) { return picture.At(x, y); };
+  const Argb light = MenuTreeLayout::kLightGrey;
+
+  const Rect edit = R("Edit");
+  EXPECT_EQ(at(edit.left + 1, edit.top + 1), light);
+  const Rect ph = R("_");
+  EXPECT_EQ(at(ph.left + 1, ph.top + 1), 0xFFF3F3F3u);  // a lighter fill
+  EXPECT_EQ(at(ph.left + 4, ph.top + 4), MenuTreeLayout::kGrey);  // dotted, 4 inside
+  EXPECT_EQ(at(ph.left + 6, ph.top + 4), MenuTreeLayout::kGrey);
+
+  // The current item's frame: 4 pixels wide, centred on its edge.
+  const Rect recent = R("Recent");
+  const int mid = (recent.top + recent.bottom) / 2;
+  for (int x = recent.left - 2; x < recent.left + 2; ++x) EXPECT_EQ(at(x, mid), 0xFFFF8000u) << x;
+  EXPECT_EQ(at(recent.left + 2, mid), light);
+  EXPECT_EQ(at(recent.left - 3, mid), light);  // the band beside it
+
+  // The band before File's level: light grey, dashed down its middle.
+  const Rect file = R("File");
+  const int bandX = file.right - 2 + 4;
+  const int bandTop = file.top + 6;
+  EXPECT_EQ(at(bandX - 1, bandTop), light);
+  EXPECT_EQ(at(bandX, bandTop), 0xFFC5C5C5u);
+  EXPECT_EQ(at(bandX, bandTop + 2), 0xFFC5C5C5u);
+  EXPECT_EQ(at(bandX, bandTop + 3), light);
+  EXPECT_EQ(at(bandX, bandTop + 4), 0xFFC5C5C5u);
+
+  // Arrows pointing right: opaque for real children, none for an item whose
+  // only child is its placeholder while that is not current.
+  auto arrowTip = [](const Rect& r) { return Point{r.right - 12 - 2, (r.top + r.bottom) / 2}; };
+  EXPECT_EQ(at(arrowTip(file).x, arrowTip(file).y), MenuTreeLayout::kBlack);
+  EXPECT_EQ(at(arrowTip(edit).x, arrowTip(edit).y), light);
+
+  // Faint while the placeholder is current; the frame grey without focus.
+  MenuViewState state;
+  state.Reset(menu_["Edit_"], menu_.model);
+  layout_.Compute(menu_.model.items, state.expanded, {0, 0});
+  gfx::Surface second(500, 300, 0xFFFFFFFF);
+  d.current = menu_["Edit_"];
+  d.frame = 0xFFA0A0A0;
+  const Rect placeholder = R("Edit_");
+  // Dragging Edit: its box follows the pointer with a shadow and a frame,
+  // and the marker shows where it would land.
+  d.dragged = menu_["Edit"];
+  d.draggedAt = {300, 200};
+  d.drop = layout_.FindDropTarget(placeholder.Centre(), menu_.model.items);
+  ASSERT_TRUE(d.drop.has_value());
+  layout_.Draw(second, menu_.model.items, d);
+  EXPECT_EQ(second.At(arrowTip(R("Edit")).x, arrowTip(R("Edit")).y), gfx::BlendOver(light, 0x20000000));
+  EXPECT_EQ(second.At(placeholder.left - 1, placeholder.top + 3), 0xFFA0A0A0u);
+
+  const Rect box = Rect::At({300, 200}, R("Edit").GetSize());
+  EXPECT_EQ(second.At(box.left, box.top + 3), MenuTreeLayout::kGrey);
+  EXPECT_EQ(second.At(box.left + 1, box.top + 1), light);
+  EXPECT_EQ(second.At(box.right + 2, box.top + 6), gfx::BlendOver(0xFFFFFFFF, 0x30000000));
+  EXPECT_EQ(second.At(box.left + 5, box.bottom + 2), gfx::BlendOver(0xFFFFFFFF, 0x30000000));
+  const Rect m = d.drop->marker;  // across the top of the placeholder
+  ASSERT_EQ(m.top + 4, placeholder.top);
+  EXPECT_EQ(second.At(m.left + 3, placeholder.top - 1), MenuTreeLayout::kBlack);
+  EXPECT_EQ(second.At(m.left + 3, placeholder.top), MenuTreeLayout::kBlack);
+  EXPECT_EQ(second.At(m.left + 3, placeholder.top + 1), light);
+  EXPECT_EQ(second.At(m.left, m.top), MenuTreeLayout::kBlack);
+  EXPECT_EQ(second.At(m.right - 1, m.bottom - 1), MenuTreeLayout::kBlack);
+}
+
+}  // namespace
