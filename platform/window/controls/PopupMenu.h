@@ -6,8 +6,9 @@
 // every click and key reaches it: a release over an enabled entry picks it
 // (either button), a press outside dismisses it, Up, Down, Home and End move
 // the highlight, Enter picks the highlighted entry and Esc dismisses. A
-// release at the very point the menu opened at picks nothing, so the button
-// that opened it can be let go.
+// release picks nothing until the pointer has left the point the menu opened
+// at or a button was pressed in it, so the button that opened it can be let
+// go.
 #pragma once
 
 #include <cstddef>
