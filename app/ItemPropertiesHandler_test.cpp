@@ -1,0 +1,325 @@
+#include "app/ItemPropertiesHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/ItemPropertiesView.h"
+#include "app/PageTestSupport.h"
+#include "document/MenuDocument.h"
+#include "document/MenuTree.h"
+#include "document/MenuViewState.h"
+#include "platform/window/Keys.h"
+#include "propertygrid/GWCInPlaceButton.h"
+#include "propertygrid/GWCInPlaceEdit.h"
+#include "propertygrid/GWCInPlaceList.h"
+#include "propertygrid/GWCListBox.h"
+#include "propertygrid/GWCPropertyItem.h"
+#include "propertygrid/GWCPropertyList.h"
+#include "propertygrid/GWCPropertyValue.h"
+
+namespace pagetest {
+namespace {
+
+namespace vk = pw::vk;
+using H = ItemPropertiesHandler;
+
+class ItemPageTest : public PageTest {
+ protected:
+  ItemPageTest() {
+    document.New();
+    for (const char* name : {"FILE1.GIF", "FILE10.GIF", "FILE2.GIF", "CUST9.GIF", "CUST10.GIF"}) {
+      WritePicture(Graphics() / name, 16, 16);
+    }
+    EXPECT_TRUE(tree.Make(&top, {0, 0, 200, 400}, pw::style::kChild | pw::style::kVisible, "tree"));
+    EXPECT_TRUE(view.Create(pw::style::kChild | pw::style::kVisible | pw::style::kClipSiblings, {200, 0, 600, 500},
+                            &top, 0));
+    state.currentId = ItemOf("Item");
+    handler = std::make_unique<H>(view, document, state, tree, dialogs, Program().string());
+    refresh = document.changed.connect([this] { handler->Refresh(); });
+    changes = document.changed.connect([this] { ++changed; });
+    handler->Refresh();
+    Pump();
+  }
+  ~ItemPageTest() override { handler.reset(); }
+
+  ItemId ItemOf(const std::string& text) {
+    for (const auto& [id, item] : document.GetModel().items) {
+      if (item.data.text == text) return id;
+    }
+    ADD_FAILURE() << "no item " << text;
+    return kNoItem;
+  }
+  MenuItemData& Data(ItemId id) { return MenuTree::GetItem(id, document.GetModel().items)->data; }
+  std::size_t UndoSize() { return document.GetModel().undo.size(); }
+  const UndoEntryValue& LastUndo() {
+    const UndoStack& undo = document.GetModel().undo;
+    return static_cast<const UndoEntryValue&>(undo.at(undo.current()));
+  }
+  pw::Window* Editor() { return view.GetListWindow()->GetInPlaceControl(); }
+  int SelectedId() {
+    const GWCPropertyItem* item = *view.GetSelectedItem();
+    return item ? item->GetId() : 0;
+  }
+  void Type(const std::string& text) {
+    input_.Type(text);
+    Pump();
+  }
+  void Key(int key) {
+    input_.Key(key);
+    Pump();
+  }
+
+  Menu::Document document;
+  MenuViewState state;
+  pw::testing::Probe tree;
+  ItemPropertiesView view;
+  std::unique_ptr<H> handler;
+  int changed = 0;
+  boost::signals2::scoped_connection refresh;
+  boost::signals2::scoped_connection changes;
+};
+
+TEST_F(ItemPageTest, TheSheetListsTheRowsAndTheIconsInNaturalOrder) {
+  const std::string g = (Graphics() / "").string();
+  struct Case {
+    int id;
+    const char* category;
+    const char* name;
+    const char* feel;
+    int span;
+  };
+  for (const Case& c : {Case{H::kCaption, "Navigational", "Caption", "edit", 1},
+                        Case{H::kFrame, "Navigational", "Target Frame", "editlist", 1},
+                        Case{H::kFontStyle, "Visual", "Font Style", "list", 1},
+                        Case{H::kLeftIcon, "Visual", "Main (left) Icon", "customlist", 2},
+                        Case{H::kRightIcon, "Visual", "Additional (right) Icon", "customlist", 2},
+                        Case{H::kTextColor, "Visual", "Text Color", "editbutton", 1},
+                        Case{H::kPopupWidth, "Visual", "Pop-up Width", "edit", 1}}) {
+    SCOPED_TRACE(c.name);
+    const GWCDeepIterator row = view.FindItem(c.id);
+    ASSERT_NE(*row, nullptr);
+    EXPECT_EQ((*row)->GetName(), c.name);
+    EXPECT_EQ((*row.Parent())->GetName(), c.category);
+    EXPECT_EQ((*row)->GetFeel(), view.GetFeel(c.feel));
+    EXPECT_EQ((*row)->GetRowSpan(), c.span);
+  }
+  GWCPropertyValue& icons = *(*view.FindItem(H::kLeftIcon))->GetValue();
+  std::vector<std::string> options;
+  for (int i = 0; i < icons.GetOptionCount(); ++i) options.push_back(icons.GetOption(i)->GetText());
+  EXPECT_EQ(options, (std::vector<std::string>{"", g + "CUST9.GIF", g + "CUST10.GIF", g + "FILE1.GIF", g + "FILE2.GIF",
+                                               g + "FILE10.GIF", "Browse..."}));
+  // Both icon rows drop down the icon list, and no other row does.
+  GWCListBox* list = view.OnRequestListBox(view.FindItem(H::kLeftIcon));
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(dynamic_cast<GWCIconListBox*>(list), nullptr);
+  EXPECT_EQ(view.OnRequestListBox(view.FindItem(H::kRightIcon)), list);
+  EXPECT_EQ(view.OnRequestListBox(view.FindItem(H::kFrame)), nullptr);
+}
+
+TEST_F(ItemPageTest, TheHandlerMayGoFirstWhileTheIconListIsOpen) {
+  auto* list = dynamic_cast<GWCInPlaceList*>(view.BeginEditById(H::kLeftIcon));
+  ASSERT_NE(list, nullptr);
+  list->Open();
+  Pump();
+  ASSERT_TRUE(list->IsOpen());
+  EXPECT_NE(dynamic_cast<GWCIconListBox*>(list->ListBox()), nullptr);
+  handler.reset();
+  Pump();
+  EXPECT_FALSE(list->IsOpen());
+  view.Destroy();
+  Pump();
+}
+
+TEST_F(ItemPageTest, ReadingAndWritingAnItemKeepsEveryField) {
+  const ItemId a = ItemOf("Item");
+  const std::string icon = (Graphics() / "FILE2.GIF").string();
+  const PropertyMap stored = {{"URL", "http://example.com/a"}, {"StatusText", "Status"},   {"Frame", "_top"},
+                              {"TextStyle", "Bold Italic"},    {"LeftIcon", icon},         {"RightIcon", ""},
+                              {"TextColor", "#FF8000"},        {"BgColor", "#000000"},     {"PopupWidth", "120"},
+                              {"PopupBgColor", "#0A0B0C"}};
+  Data(a).properties = stored;
+  handler->Refresh();
+  EXPECT_EQ(view.GetValueText(H::kCaption), "Item");
+  const std::pair<int, const char*> shown[] = {{H::kUrl, "URL"},           {H::kStatusText, "StatusText"},
+                                                {H::kFrame, "Frame"},       {H::kFontStyle, "TextStyle"},
+                                                {H::kLeftIcon, "LeftIcon"}, {H::kRightIcon, "RightIcon"},
+                                                {H::kTextColor, "TextColor"}, {H::kBgColor, "BgColor"},
+                                                {H::kPopupWidth, "PopupWidth"}, {H::kPopupBgColor, "PopupBgColor"}};
+  for (const auto& [id, name] : shown) EXPECT_EQ(view.GetValueText(id), stored.at(name)) << name;
+
+  // Writing back what was read records nothing and changes nothing, yet
+  // the document is marked and told.
+  handler->WriteItem();
+  EXPECT_EQ(UndoSize(), 0u);
+  EXPECT_EQ(Data(a).properties, stored);
+  EXPECT_TRUE(document.modified);
+  EXPECT_EQ(changed, 1);
+
+  // Into another item: it takes every field; an item without properties
+  // shows the regular font style.
+  const ItemId b = ItemOf("Subfolder");
+  state.currentId = b;
+  handler->WriteItem();
+  EXPECT_EQ(Data(b).text, "Item");
+  for (const auto& [name, text] : stored) EXPECT_EQ(Data(b).Property(name), text) << name;
+  const ItemId c = ItemOf("Sample folder 1");
+  state.currentId = c;
+  handler->Refresh();
+  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Regular");
+  EXPECT_EQ(view.GetValueText(H::kUrl), "");
+
+  // An id without an item reads as defaults and writes nothing.
+  state.currentId = 9999;
+  handler->ReadItem();
+  EXPECT_EQ(handler->Texts().at(H::kCaption), "");
+  EXPECT_EQ(handler->Texts().at(H::kFontStyle), "Regular");
+  const std::size_t before = UndoSize();
+  const ItemMap items = document.GetModel().items;
+  handler->WriteItem();
+  EXPECT_EQ(UndoSize(), before);
+  EXPECT_EQ(document.GetModel().items.size(), items.size());
+}
+
+TEST_F(ItemPageTest, EditingTheUrlChangesTheItemWithOneUndoEntry) {
+  const ItemId a = ItemOf("Item");
+  Data(a).properties.erase("URL");
+  handler->Refresh();
+  ASSERT_NE(view.BeginEditById(H::kUrl), nullptr);
+  Type("http://example.com/b");
+  Key(vk::kReturn);
+  EXPECT_EQ(Data(a).Property("URL"), "http://example.com/b");
+  EXPECT_EQ(UndoSize(), 1u);
+  EXPECT_EQ(LastUndo().name, "URL");
+  EXPECT_EQ(changed, 1);
+  EXPECT_TRUE(document.modified);
+  EXPECT_EQ(view.GetValueText(H::kUrl), "http://example.com/b");
+}
+
+TEST_F(ItemPageTest, TheColourButtonTakesTheDialogsColour) {
+  const ItemId a = ItemOf("Item");
+  Data(a).SetProperty("BgColor", "#102030");
+  handler->Refresh();
+  auto* button = dynamic_cast<GWCInPlaceButton*>(view.BeginEditById(H::kBgColor));
+  ASSERT_NE(button, nullptr);
+  dialogs.Queue(pw::Colour::Rgb(0x12, 0x34, 0x56));
+  button->ButtonAction();
+  Pump();
+  EXPECT_EQ(Data(a).Property("BgColor"), "#123456");
+  EXPECT_EQ(UndoSize(), 1u);
+  EXPECT_EQ(changed, 1);
+  const auto records = dialogs.Records();
+  ASSERT_EQ(records.size(), 1u);
+  const auto& request = std::get<pw::desktop::ColourDialogRequest>(records[0].request);
+  EXPECT_EQ(request.initial, pw::Colour::Rgb(0x10, 0x20, 0x30));
+  EXPECT_TRUE(request.fullOpen);
+
+  // Cancelled: the colour stays.
+  button->ButtonAction();
+  Pump();
+  EXPECT_EQ(Data(a).Property("BgColor"), "#123456");
+  EXPECT_EQ(UndoSize(), 1u);
+}
+
+TEST_F(ItemPageTest, BrowsingForAnIconStoresThePathOrClearsIt) {
+  const ItemId a = ItemOf("Item");
+  const std::string icon = (Graphics() / "CUST9.GIF").string();
+  dialogs.QueueFile(icon);
+  view.SetValueText(H::kLeftIcon, "Browse...");
+  view.OnPropertyChanged(view.FindItem(H::kLeftIcon));
+  EXPECT_EQ(Data(a).Property("LeftIcon"), icon);
+  EXPECT_EQ(view.GetValueText(H::kLeftIcon), icon);
+  const auto records = dialogs.Records();
+  ASSERT_EQ(records.size(), 1u);
+  const auto& request = std::get<pw::desktop::FileDialogRequest>(records[0].request);
+  EXPECT_EQ(request.title, "Select An Icon Image");
+  EXPECT_EQ(request.filters, "GIF Images (.gif)|*.gif||");
+
+  view.SetValueText(H::kLeftIcon, "Browse...");
+  view.OnPropertyChanged(view.FindItem(H::kLeftIcon));
+  EXPECT_EQ(Data(a).Property("LeftIcon"), "");
+  EXPECT_EQ(view.GetValueText(H::kLeftIcon), "");
+}
+
+TEST_F(ItemPageTest, TypingOnTheTreeEditsTheCaptionLiveAndCommitsOneStep) {
+  const ItemId a = ItemOf("Item");
+  const int paints = tree.paints;
+  handler->OnTreeChar('x');
+  // The caption's editor is open with the character at the end, and the
+  // tree shows the new caption at once.
+  auto* edit = dynamic_cast<GWCInPlaceEdit*>(Editor());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->HasFocus());
+  EXPECT_EQ(edit->Text(), "Itemx");
+  EXPECT_EQ(Data(a).text, "Itemx");
+  EXPECT_GT(tree.paints, paints);
+  EXPECT_EQ(changed, 0);
+
+  // More typing shows once the typing pauses.
+  Type("yz");
+  EXPECT_EQ(Data(a).text, "Itemx");
+  Advance(25);
+  EXPECT_EQ(Data(a).text, "Itemxyz");
+  EXPECT_EQ(changed, 0);
+
+  Key(vk::kReturn);
+  EXPECT_EQ(Data(a).text, "Itemxyz");
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(UndoSize(), 1u);
+  EXPECT_EQ(LastUndo().oldValue, "Item");
+  EXPECT_EQ(LastUndo().newValue, "Itemxyz");
+}
+
+TEST_F(ItemPageTest, EscAndTabLeaveTheEditorCommittedAndFocusTheTree) {
+  const ItemId a = ItemOf("Item");
+  for (const int key : {vk::kEscape, vk::kTab}) {
+    SCOPED_TRACE(key);
+    const int before = changed;
+    handler->OnTreeChar('!');
+    ASSERT_NE(Editor(), nullptr);
+    Key(key);
+    EXPECT_TRUE(tree.HasFocus());
+    EXPECT_EQ(changed, before + 1);
+  }
+  EXPECT_EQ(Data(a).text, "Item!!");
+
+  // Typing and then putting the text back before the pause: the item shows
+  // the stored caption again once the editor is left.
+  handler->OnTreeChar('?');
+  EXPECT_EQ(Data(a).text, "Item!!?");
+  Key(vk::kBack);
+  Key(vk::kEscape);
+  EXPECT_EQ(Data(a).text, "Item!!");
+}
+
+TEST_F(ItemPageTest, APauseAfterTheEditorWasLeftTakesNoOtherWindowsText) {
+  const ItemId a = ItemOf("Item");
+  handler->OnTreeChar(0);
+  Type("q");
+  // The focus moves on before the pause ends (committing the editor): the
+  // tree's own text is no caption.
+  tree.SetFocus();
+  Pump();
+  EXPECT_EQ(Data(a).text, "qItem");
+  Advance(25);
+  EXPECT_EQ(Data(a).text, "qItem");
+}
+
+TEST_F(ItemPageTest, UpAndDownMoveTheEditorBetweenRows) {
+  ASSERT_NE(view.BeginEditById(H::kUrl), nullptr);
+  Key(vk::kUp);
+  EXPECT_EQ(SelectedId(), H::kCaption);
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_TRUE(Editor()->HasFocus());
+  Key(vk::kDown);
+  Key(vk::kDown);
+  EXPECT_EQ(SelectedId(), H::kStatusText);
+  // Without an open editor the keys move the selection as the grid does.
+  view.GetListWindow()->SetFocus();
+  Pump();
+  Key(vk::kUp);
+  EXPECT_EQ(SelectedId(), H::kUrl);
+}
+
+}  // namespace
+}  // namespace pagetest

@@ -1,0 +1,131 @@
+#include "app/ItemPropertiesView.h"
+
+#include "app/PropertyPages.h"
+#include "platform/window/Keys.h"
+#include "platform/window/WindowSystem.h"
+#include "propertygrid/GWCPropertyItem.h"
+#include "propertygrid/GWCPropertyList.h"
+#include "propertygrid/GWCPropertyValue.h"
+#include "propertygrid/HtmlColorValue.h"
+
+namespace pw = platform::window;
+namespace vk = pw::vk;
+
+ItemPropertiesView::ItemPropertiesView() {
+  RegisterValueType(HtmlColorValueType::Instance());
+  SetPainter(property_pages::MakePainter());
+}
+
+ItemPropertiesView::~ItemPropertiesView() {
+  // The window first: an editor that still has the focus commits through
+  // this class's notifications.
+  Destroy();
+  UnregisterValueType(HtmlColorValueType::Instance());
+}
+
+bool ItemPropertiesView::Create(std::uint32_t style, const Rect& rect, pw::Window* parent, int id) {
+  return property_pages::Create(*this, style, rect, parent, id);
+}
+
+std::string ItemPropertiesView::GetValueText(int id) const {
+  const GWCDeepIterator row = FindItem(id);
+  const GWCPropertyItem* item = *row;
+  const GWCPropertyValue* value = item ? item->GetValue() : nullptr;
+  return value ? value->GetText() : std::string();
+}
+
+void ItemPropertiesView::SetValueText(int id, const std::string& text) {
+  const GWCDeepIterator row = FindItem(id);
+  const GWCPropertyItem* item = *row;
+  if (GWCPropertyValue* value = item ? item->GetValue() : nullptr) value->SetText(text);
+}
+
+pw::Window* ItemPropertiesView::BeginEdit(const GWCDeepIterator& row) {
+  const GWCPropertyItem* item = *row;
+  GWCPropertyList* list = GetListWindow();
+  if (!item || !item->GetFeel() || !IsCreated() || !list || !list->IsCreated()) return nullptr;
+  list->EnsureVisible(row);
+  SelectItem(row);
+  pw::Window* control = list->GetInPlaceControl();
+  if (!control) {
+    list->PlaceEditor(row);
+    control = list->GetInPlaceControl();
+  }
+  if (!control) return nullptr;
+  control->SetFocus();
+  return control;
+}
+
+pw::Window* ItemPropertiesView::BeginEditById(int id) { return BeginEdit(FindItem(id)); }
+
+bool ItemPropertiesView::HasFocus() const {
+  const pw::Window* focus = System() ? System()->Focus() : nullptr;
+  return focus && (focus == this || focus == GetListWindow());
+}
+
+void ItemPropertiesView::OnPropertyChanged(GWCDeepIterator it) {
+  ++changesReported_;
+  PropertyChanged(it);
+}
+
+bool ItemPropertiesView::OnPropertyButtonClicked(GWCDeepIterator it) {
+  ButtonClicked(it);
+  return true;
+}
+
+GWCListBox* ItemPropertiesView::OnRequestListBox(GWCDeepIterator it) { return ListBoxRequested(it); }
+
+bool ItemPropertiesView::HandlesKey(int key) { return key == vk::kTab || PropertiesCtrl::HandlesKey(key); }
+
+void ItemPropertiesView::LeaveEdit(const GWCDeepIterator& selected) {
+  KillTimer(kEditTimer);
+  const int before = changesReported_;
+  // Taking the focus from the editor commits it; the grid reports a changed
+  // value itself.
+  GWCPropertyList* list = GetListWindow();
+  if (list && list->IsCreated() && !HasFocus() && HasFocusWithin()) list->SetFocus();
+  // An editor whose text came back to the stored value reports nothing, yet
+  // the item may still show what was typed meanwhile.
+  if (changesReported_ == before && *selected) OnPropertyChanged(selected);
+  EditLeft();
+}
+
+void ItemPropertiesView::StepEdit(const GWCDeepIterator& selected, int direction) {
+  if (!*selected) return;
+  GWCDeepIterator to = selected;
+  if (direction < 0) {
+    --to;
+  } else {
+    ++to;
+  }
+  if (!*to) return;
+  if (GWCPropertyList* list = GetListWindow()) list->SetFocus();
+  SelectItem(to);
+  BeginEdit(to);
+}
+
+bool ItemPropertiesView::PreTranslate(pw::InputMessage& message) {
+  if (message.kind != pw::InputMessage::Kind::Key) return false;
+  const pw::KeyEvent& key = message.key;
+  const GWCDeepIterator selected = GetSelectedItem();
+  // Esc is taken on its way down: the editor would otherwise put its old
+  // text back before the page commits it.
+  const bool leave = (key.action == pw::KeyAction::Down && (key.vk == vk::kEscape || key.vk == vk::kTab)) ||
+                     (key.action == pw::KeyAction::Char && key.character == 9);
+  if (leave) {
+    LeaveEdit(selected);
+    return true;
+  }
+  if (key.action == pw::KeyAction::Up && (key.vk == vk::kUp || key.vk == vk::kDown) && !HasFocus()) {
+    StepEdit(selected, key.vk == vk::kUp ? -1 : 1);
+    return true;
+  }
+  if (key.action == pw::KeyAction::Char && !HasFocus()) SetTimer(kEditTimer, kEditDelay);
+  return false;
+}
+
+void ItemPropertiesView::OnTimer(int id) {
+  if (id != kEditTimer) return;
+  KillTimer(kEditTimer);
+  EditChanged();
+}
