@@ -1,10 +1,12 @@
 #include "propertygrid/GWCFeel.h"
 
 #include "platform/window/Canvas.h"
+#include "propertygrid/DateFormat.h"
 #include "propertygrid/GWCControl.h"
 #include "propertygrid/GWCHotKeyValue.h"
 #include "propertygrid/GWCInPlaceButton.h"
 #include "propertygrid/GWCInPlaceChoice.h"
+#include "propertygrid/GWCInPlaceDateTime.h"
 #include "propertygrid/GWCInPlaceEdit.h"
 #include "propertygrid/GWCInPlaceHotKey.h"
 #include "propertygrid/GWCInPlaceList.h"
@@ -35,6 +37,8 @@ void GWCFeel::SetFont() {
     drawn->SetFont(font);
   } else if (auto* hotKey = dynamic_cast<GWCInPlaceHotKey*>(control_.get())) {
     hotKey->SetFont(font);
+  } else if (auto* picker = dynamic_cast<DateTimePickerControl*>(control_.get())) {
+    picker->SetFont(font);
   }
   control_->Invalidate();
 }
@@ -228,6 +232,34 @@ pw::Window* GWCFeelChoice::Show(Rect cell, const GWCDeepIterator& row) {
 
 void GWCFeelChoice::Unbind() {
   if (auto* drawn = dynamic_cast<GWCInPlaceOwnerDrawn*>(control_.get())) drawn->Bind(GWCDeepIterator());
+}
+
+// Date and time.
+
+pw::Window* GWCFeelDateTime::Show(Rect cell, const GWCDeepIterator& row) {
+  const GWCPropertyItem* item = *row;
+  const auto* value = item ? dynamic_cast<const GWCDateTimeValue*>(item->GetValue()) : nullptr;
+  const bool time = value && value->GetValueKind() == kindTime;
+  if (control_) {
+    control_->Destroy();
+    retired_ = std::move(control_);
+  }
+  if (!CreateControl(std::make_unique<GWCInPlaceDateTime>(), time ? DateTimePickerControl::kTimeFormat : 0)) {
+    return nullptr;
+  }
+  Announce();
+  auto* picker = static_cast<GWCInPlaceDateTime*>(control_.get());
+  if (value) picker->SetTime(GWCInPlaceDateTime::DateTimeOf(*value));
+  picker->SetFormat(time ? gwc::ProcessTimeFormat() : gwc::ProcessDateFormat());
+  picker->SetTextMargin(TextIndent);
+  picker->Bind(row);
+  picker->SetCell(cell);
+  Move(cell, row);
+  return GWCFeel::Show(cell, row);
+}
+
+void GWCFeelDateTime::Unbind() {
+  if (auto* picker = dynamic_cast<GWCInPlaceDateTime*>(control_.get())) picker->Bind(GWCDeepIterator());
 }
 
 // Hot key.

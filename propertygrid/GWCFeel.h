@@ -122,6 +122,20 @@ class GWCFeelChoice : public GWCFeel {
   Kind kind_;
 };
 
+// "datetime": the picker is made anew on every Show, so that its date or
+// time style follows the row's value.
+class GWCFeelDateTime : public GWCFeel {
+ public:
+  using GWCFeel::GWCFeel;
+  platform::window::Window* Show(Rect cell, const GWCDeepIterator& row) override;
+  void Unbind() override;
+
+ private:
+  // The picker replaced by the last Show, its window gone; the object lives
+  // on until the next Show, as its own handlers may still be running.
+  std::unique_ptr<platform::window::Window> retired_;
+};
+
 // "hotkey".
 class GWCFeelHotKey : public GWCFeel {
  public:

@@ -76,9 +76,8 @@ PropertiesCtrl::PropertiesCtrl()
   AddFeel("editbutton", std::make_unique<GWCFeelButton>(this, true, false));
   AddFeel("popup", std::make_unique<GWCFeelButton>(this, false, true));
   AddFeel("editpopup", std::make_unique<GWCFeelButton>(this, true, true));
-  // Kinds without an editor here show none (the ids stay in table order).
   AddFeel("fontbutton", std::make_unique<GWCFeelFontButton>(this));
-  AddFeel("datetime", std::make_unique<GWCFeel>(this));
+  AddFeel("datetime", std::make_unique<GWCFeelDateTime>(this));
   AddFeel("hotkey", std::make_unique<GWCFeelHotKey>(this));
   AddFeel("checkbox", std::make_unique<GWCFeelChoice>(this, GWCFeelChoice::kCheckBox));
   AddFeel("multicheckbox", std::make_unique<GWCFeelChoice>(this, GWCFeelChoice::kMultiCheckBox));
