@@ -222,6 +222,15 @@ TEST_F(PickerTest, PicturesShowTheirTextAndArrowsSkipIt) {
   EXPECT_EQ(picker->SelectedField(), Field::Month);
   Key(vk::kUp);
   EXPECT_EQ(picker->DisplayText(), "Tuesday, January 31, 2023");
+
+  // A picture without a field to edit takes no keys.
+  Make("dddd 'the day'", when);
+  EXPECT_EQ(picker->SelectedField(), Field::Text);
+  Key(vk::kUp);
+  Key(vk::kRight);
+  Type("12");
+  EXPECT_EQ(picker->DisplayText(), "Sunday the day");
+  EXPECT_TRUE(parent.log.empty());
 }
 
 TEST_F(PickerTest, TheNoneCheckBoxClearsAndRestoresTheDate) {

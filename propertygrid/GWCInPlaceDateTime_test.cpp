@@ -88,9 +88,15 @@ TEST_F(DateTimeRowTest, EveryShowMakesAFreshPickerInTheStyleOfTheValue) {
   EXPECT_EQ(second->DisplayText(), "06:00:00 PM");
   EXPECT_EQ(second->Id(), grid->GetFeel("datetime")->GetId());
 
+  // A new list font reaches the picker on show.
+  const pw::Font big(pw::LogicalFont{-20, 400, false, false, false, ""});
+  List().SetFont(big);
+  EXPECT_EQ(second->GetFont().Metrics().height, big.Metrics().height);
+
   grid->SelectItem(date);
   Pump();
   EXPECT_EQ(Picker()->ControlStyle() & DateTimePickerControl::kTimeFormat, 0u);
+  EXPECT_EQ(Picker()->GetFont().Metrics().height, big.Metrics().height);
 }
 
 TEST_F(DateTimeRowTest, LeavingTheRowCommitsOnceAndKeepsTheOtherHalfOfTheValue) {
