@@ -4,13 +4,17 @@
 #include <exception>
 #include <sstream>
 
+#include "app/DesktopLauncher.h"
+#include "app/HtmlHost.h"
 #include "app/ProgramOptions.h"
 #include "app/Registry.h"
+#include "app/UserInterface.h"
 #include "document/QuietMode.h"
 #include "document/StructureFile.h"
 #include "generator/SitemapXml.h"
 #include "document/QuitApplication.h"
 #include "platform/ui/UiService.h"
+#include "platform/window/WindowSystem.h"
 #include "skins/GdiPlusManager.h"
 #include "skins/OldTwsEnvironment.h"
 
@@ -25,6 +29,21 @@ bool WantsHelp(const std::vector<std::string>& arguments) {
     if (arg == "--help") return true;
   }
   return false;
+}
+
+// The interactive run: the windows' loop until the main frame is gone. The
+// code is the one the quit request stored (0 when the frame was closed
+// some other way); an exception that escapes the loop is shown and gives 1.
+int RunMessageLoop() {
+  try {
+    platform::window::WindowSystem* system = platform::window::WindowSystem::Current();
+    MainFrame& frame = Registry::Instance().GetUserInterface().GetFrame();
+    if (system != nullptr) system->RunUntil([&frame] { return !frame.IsCreated(); });
+    return GetApplicationExitCode();
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return 1;
+  }
 }
 
 }  // namespace
@@ -50,10 +69,9 @@ int RunDesigner(const std::vector<std::string>& arguments) {
     // schemes from, the program's own when there is none.
     OldTwsEnvironment::Instance().SetUpLegacy();
     Registry::SetArguments(arguments);
-    if (Registry::Instance().Start()) {
-      // The interactive run's message loop belongs to the window layer.
-      exitCode = GetApplicationExitCode();
-    }
+    // Links in the windows' pages open in the desktop's programs.
+    HtmlHost::SetUrlOpener([](const std::string& url) { OpenWithDesktop(url); });
+    if (Registry::Instance().Start()) exitCode = RunMessageLoop();
   } catch (const std::exception& e) {
     ShowError(e.what());
     exitCode = 1;

@@ -12,7 +12,12 @@
 #include "document/SchemeFile.h"
 #include "generator/GenerationLog.h"
 #include "generator/SchemeGallery.h"
+#include "app/UserInterface.h"
 #include "platform/fs/Files.h"
+#include "platform/ui/UiService.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/window/gtk/GtkBackend.h"
 #include "skins/OldTwsEnvironment.h"
 #include "skins/OutputDriver.h"
 #include "skins/SchemeGallery.h"
@@ -97,17 +102,20 @@ void Registry::Stop() {
 Registry::Registry(std::vector<std::string> arguments)
     : arguments_(std::move(arguments)), options_(arguments_) {}
 
-// Owned objects go in reverse order of creation.
+// Owned objects go in reverse order of creation; the windows' system after
+// the last window.
 Registry::~Registry() {
   if (comparison_.joinable()) {
     if (importer_) importer_->Cancel();
     comparison_.join();
   }
+  userInterface_.reset();
   outputDriver_.reset();
   applier_.reset();
   document_.reset();
   importer_.reset();
   repository_.reset();
+  windowSystem_.reset();
 }
 
 bool Registry::Start() {
@@ -115,9 +123,14 @@ bool Registry::Start() {
     InitializeEngine();
     const ProgramOptions actions(arguments_);
     const bool batch = actions.Has("generate") || actions.Has("gallery") || actions.Has("kvs");
-    if (!batch) InitializeUserInterface();
+    InitializeUserInterface(batch);
     CheckDocument(batch);
     if (!RunCommandLineActions()) return false;
+    MainFrame& frame = userInterface_->GetFrame();
+    // A new document may have been emptied without a change signal.
+    userInterface_->GetMainWindow().UpdateCommandStates();
+    frame.CenterWindow();
+    frame.Show(platform::window::ShowCommand::Show);
     StartComparison();
     return true;
   } catch (const std::exception& e) {
@@ -138,15 +151,32 @@ void Registry::InitializeEngine() {
   }
 }
 
-void Registry::InitializeUserInterface() {
-  // The designer's windows need a window layer, which this build does not
-  // have; only batch runs can be served.
-  throw Exception("unable to initialize user interface",
-                  "Error: the designer's windows are not available in this build; use --generate, --gallery or --kvs");
+void Registry::InitializeUserInterface(bool batch) {
+  try {
+    // Batch runs make their windows hidden and never need a screen.
+    if (platform::window::WindowSystem::Current() == nullptr) {
+      std::unique_ptr<platform::window::Backend> backend;
+      if (batch) {
+        backend = std::make_unique<platform::window::HeadlessBackend>();
+      } else {
+        try {
+          backend = std::make_unique<platform::window::GtkBackend>();
+        } catch (const platform::window::GtkBackend::NoDisplay& e) {
+          throw std::runtime_error(std::string("Error: ") + e.what() +
+                                   "; --generate, --gallery and --kvs run without one");
+        }
+      }
+      windowSystem_ = std::make_unique<platform::window::WindowSystem>(std::move(backend));
+    }
+    userInterface_ = std::make_unique<UserInterface>();
+    userInterface_->SetUp(GetModuleDirectory() + "/Resource");
+  } catch (const std::exception& e) {
+    throw Exception("unable to initialize user interface", e.what());
+  }
 }
 
 void Registry::CheckDocument(bool batch) {
-  std::string& path = options_.DocumentPath;
+  std::string path = options_.DocumentPath;
   if (!path.empty() && !FileExists(path)) {
     const std::string message =
         (boost::format("The menu document cannot be found under \"%1%\". Please, select a new document location.") %
@@ -155,9 +185,13 @@ void Registry::CheckDocument(bool batch) {
     // A batch run cannot ask for another location, and generating an empty
     // menu over real output would do harm: it fails instead.
     if (batch) throw std::runtime_error(message);
+    platform::ui::Show({message, "Velliard", platform::ui::Buttons::Ok, platform::ui::Icon::None,
+                        platform::ui::Answer::Ok});
+    path = userInterface_->AskOpenFile();
   }
   if (FileExists(path)) {
     document_->Open(path);
+    options_.DocumentPath = path;
     return;
   }
   document_->Clear();

@@ -18,6 +18,10 @@ class OutputDriver;
 class SchemeImporter;
 class SkinApplier;
 class SkinRepository;
+class UserInterface;
+namespace platform::window {
+class WindowSystem;
+}
 
 class Registry {
  public:
@@ -46,8 +50,13 @@ class Registry {
   Menu::Document& GetDocument() { return *document_; }
   SkinApplier& GetApplier() { return *applier_; }
   OutputDriver& GetOutputDriver() { return *outputDriver_; }
+  UserInterface& GetUserInterface() { return *userInterface_; }
   std::string GetDocumentPath() const { return options_.DocumentPath; }
   std::string GetIniPath() const { return options_.IniPath; }
+
+  // Writes the document's output; throws with the generator's reason when
+  // it failed.
+  void Generate();
 
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
@@ -57,19 +66,21 @@ class Registry {
   explicit Registry(std::vector<std::string> arguments);
 
   void InitializeEngine();
-  void InitializeUserInterface();
+  void InitializeUserInterface(bool batch);
   void StartComparison();
   void CheckDocument(bool batch);
   bool RunCommandLineActions();
-  void Generate();
   void BuildGallery(const std::string& galleryName);
 
   std::vector<std::string> arguments_;
   ProgramOptions options_;
+  // The windows' system when the controller made it (none was there).
+  std::unique_ptr<platform::window::WindowSystem> windowSystem_;
   std::unique_ptr<SkinRepository> repository_;
   std::unique_ptr<SchemeImporter> importer_;
   std::unique_ptr<Menu::Document> document_;
   std::unique_ptr<SkinApplier> applier_;
   std::unique_ptr<OutputDriver> outputDriver_;
+  std::unique_ptr<UserInterface> userInterface_;
   std::thread comparison_;
 };

@@ -1,0 +1,41 @@
+// The program's top-level window: a frameless pop-up with round corners,
+// sized from the work area, that holds the main window as its only child.
+#pragma once
+
+#include <cstdint>
+
+#include "app/MainWindow.h"
+#include "platform/window/Window.h"
+
+class MainFrame : public platform::window::Window {
+ public:
+  static constexpr const char* kTitle = "Tarnwick";
+  static constexpr int kMinWidth = 768;
+  static constexpr int kMinHeight = 576;
+  static constexpr int kCornerSize = 24;
+
+  MainFrame();
+  ~MainFrame() override;
+
+  using platform::window::Window::Create;
+  // With an empty rectangle the frame takes its size from the work area at
+  // the work area's corner. Makes the main window too; false when either
+  // window was not made.
+  bool Create(std::uint32_t style, const platform::window::Rect& rect, platform::window::Window* parent, int id);
+
+  MainWindow& GetMainWindow() { return mainWindow_; }
+
+  // Four fifths of the work area (the factor as a single-precision number,
+  // truncated), at least kMinWidth by kMinHeight.
+  static platform::window::Size SizeFor(const platform::window::Rect& workArea);
+  // Puts the frame in the middle of the work area.
+  void CenterWindow();
+
+ protected:
+  // The main window covers the whole client area.
+  bool OnEraseBackground(platform::window::Canvas&) override { return true; }
+  void OnSize(platform::window::Size client) override;
+
+ private:
+  MainWindow mainWindow_;
+};

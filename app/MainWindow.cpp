@@ -1,0 +1,176 @@
+#include "app/MainWindow.h"
+
+#include "platform/window/WindowSystem.h"
+#include "propertygrid/PropertiesCtrl.h"
+
+namespace html = platform::html;
+namespace win = platform::window;
+
+namespace {
+
+const char* const kTabIds[] = {"tab_structure", "tab_appearance", "tab_help"};
+
+const char* const kCommandIds[] = {
+    "button_close",  "button_done",       "button_cancel", "button_import",      "button_export",
+    "button_rotate", "button_insert",     "button_remove", "button_remove_all",  "button_sample",
+    "button_choose_skin", "button_back",  "button_forward",
+};
+
+const char* const kSlotIds[] = {"menu_editor", "item_properties", "menu_preview", "menu_options"};
+
+constexpr int kTabCount = sizeof(kTabIds) / sizeof(kTabIds[0]);
+constexpr int kCommandCount = sizeof(kCommandIds) / sizeof(kCommandIds[0]);
+
+}  // namespace
+
+MainWindow::MainWindow() {
+  for (auto& slot : slots_) slot = std::make_shared<WindowControl>();
+}
+
+MainWindow::~MainWindow() { Destroy(); }
+
+bool MainWindow::Create(std::uint32_t style, const win::Rect& rect, win::Window* parent, int id) {
+  if (!CHTMLayoutCtrl::Create(style | win::style::kClipChildren, rect, parent, id)) return false;
+  win::CreateParams p;
+  p.parent = this;
+  p.style = win::style::kChild | win::style::kVisible | win::style::kClipSiblings;
+  if (editorView_.Create(p)) SetSlotWindow(kEditorSlot, &editorView_);
+  return true;
+}
+
+std::string MainWindow::IdOf(Tab tab) {
+  const int i = static_cast<int>(tab) - 1;
+  return i >= 0 && i < kTabCount ? kTabIds[i] : "";
+}
+
+std::string MainWindow::IdOf(Command command) {
+  const int i = static_cast<int>(command) - 1;
+  return i >= 0 && i < kCommandCount ? kCommandIds[i] : "";
+}
+
+std::optional<MainWindow::Tab> MainWindow::TabOf(const std::string& id) {
+  for (int i = 0; i < kTabCount; ++i) {
+    if (id == kTabIds[i]) return static_cast<Tab>(i + 1);
+  }
+  return std::nullopt;
+}
+
+std::optional<MainWindow::Command> MainWindow::CommandOf(const std::string& id) {
+  for (int i = 0; i < kCommandCount; ++i) {
+    if (id == kCommandIds[i]) return static_cast<Command>(i + 1);
+  }
+  return std::nullopt;
+}
+
+void MainWindow::SetSlotWindow(Slot slot, win::Window* window) { slots_[slot]->SetWindow(window); }
+
+void MainWindow::SetItemView(PropertiesCtrl* view) {
+  itemView_ = view;
+  SetSlotWindow(kItemSlot, view);
+}
+
+void MainWindow::SetPreviewView(PreviewView* view) {
+  preview_ = view;
+  SetSlotWindow(kPreviewSlot, view != nullptr ? &view->GetWindow() : nullptr);
+}
+
+void MainWindow::SetOptionsView(PropertiesCtrl* view) {
+  optionsView_ = view;
+  SetSlotWindow(kOptionsSlot, view);
+}
+
+long MainWindow::OnCreateControl(Notification& n) {
+  const std::string id = GetAttribute(n.element, "id");
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (id == kSlotIds[i]) n.control = slots_[static_cast<std::size_t>(i)];
+  }
+  return 0;
+}
+
+bool MainWindow::OnCommandElement(const HostNotification& record) {
+  // A disabled button does nothing, whatever the page let through.
+  if (record.element && !record.element->IsEnabled()) return false;
+  if (const std::optional<Tab> tab = TabOf(record.text)) {
+    TabSignal(*tab);
+  } else if (const std::optional<Command> command = CommandOf(record.text)) {
+    CommandSignal(*command);
+  }
+  return false;
+}
+
+long MainWindow::OnHyperlinkClick(const HostNotification&) { return 0; }
+
+void MainWindow::SelectTab(Tab tab) {
+  const ElementPtr root = GetRootElement();
+  if (!root) return;
+  RemoveAttribute(SelectFirst(root, "[panel][selected]"), "selected");
+  RemoveAttribute(SelectFirst(root, "[name][selected]"), "selected");
+  const std::string id = IdOf(tab);
+  if (id.empty()) return;
+  const ElementPtr tabElement = GetElementById(id);
+  if (!tabElement) return;
+  const ElementPtr panel = SelectFirst(root, "[name=\"" + GetAttribute(tabElement, "panel") + "\"]");
+  SetAttribute(panel, "selected", "");
+  SetAttribute(tabElement, "selected", "");
+  root->Update();
+  TabSignal(tab);
+}
+
+void MainWindow::SetCommandEnabled(Command command, bool enabled) {
+  const ElementPtr element = GetElementById(IdOf(command));
+  if (!element) return;
+  if (enabled) {
+    RemoveAttribute(element, "disabled");
+  } else {
+    SetAttribute(element, "disabled", "");
+  }
+  element->Update();
+}
+
+void MainWindow::UpdateCommandStates() {
+  SetCommandEnabled(Command::Insert, editorView_.CanInsert());
+  SetCommandEnabled(Command::Remove, editorView_.CanRemove());
+  SetCommandEnabled(Command::RemoveAll, editorView_.HasItems());
+  SetCommandEnabled(Command::Back, preview_ != nullptr && preview_->CanGoBack());
+  SetCommandEnabled(Command::Forward, preview_ != nullptr && preview_->CanGoForward());
+}
+
+void MainWindow::FocusCurrentPanel() {
+  const std::string id = GetAttribute(SelectFirst(GetRootElement(), "[panel][selected]"), "id");
+  win::Window* target = nullptr;
+  if (id == IdOf(Tab::Structure)) {
+    target = &editorView_;
+  } else if (id == IdOf(Tab::Appearance)) {
+    target = optionsView_;
+  }
+  if (target != nullptr && target->IsCreated()) target->SetFocus();
+}
+
+bool MainWindow::OnMouse(const win::MouseEvent& e) {
+  if (dragging_) {
+    if (e.action == win::MouseAction::Move) {
+      if (win::Window* frame = Parent()) frame->Move(win::Rect::At(e.screen - grab_, frame->Bounds().GetSize()));
+    } else if (e.action == win::MouseAction::Up && e.button == win::MouseButton::Left) {
+      dragging_ = false;
+      ReleaseCapture();
+    }
+    return true;
+  }
+  if (e.action == win::MouseAction::Down && e.button == win::MouseButton::Left && e.point.y < kDragStripHeight &&
+      e.point.x < ClientRect().Width() - kDragStripEndWidth && Parent() != nullptr && Parent()->IsTopLevel()) {
+    // The frame has no caption: this strip stands for it.
+    GetPage().ReleaseCapture();
+    grab_ = e.screen - Parent()->Bounds().TopLeft();
+    dragging_ = true;
+    win::Window::SetCapture();
+    return true;
+  }
+  const bool handled = CHTMLayoutCtrl::OnMouse(e);
+  if (e.action == win::MouseAction::Up && e.button == win::MouseButton::Left) FocusCurrentPanel();
+  return handled;
+}
+
+void MainWindow::OnCaptureChanged(win::Window* gaining) {
+  if (gaining != this) dragging_ = false;
+  CHTMLayoutCtrl::OnCaptureChanged(gaining);
+}

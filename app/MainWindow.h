@@ -1,0 +1,117 @@
+// The main window: the page "main_window.html" that fills the main frame.
+// Its three tabs and its command buttons become the Tab and Command signals;
+// four of its elements hold the views ("menu_editor", "item_properties",
+// "menu_preview", "menu_options") as child windows; five buttons are
+// enabled from the state of the structure tree and the preview. The strip
+// along the top (but its right end, where the close button sits) drags
+// the frame.
+#pragma once
+
+#include <array>
+#include <boost/signals2/signal.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/CHTMLayoutCtrl.h"
+#include "app/MenuEditorView.h"
+
+class PropertiesCtrl;
+
+class MainWindow : public CHTMLayoutCtrl {
+ public:
+  enum class Tab { Structure = 1, Appearance = 2, Help = 3 };
+  enum class Command {
+    Close = 1,
+    Done = 2,
+    Cancel = 3,
+    Import = 4,
+    Export = 5,
+    Rotate = 6,
+    Insert = 7,
+    Remove = 8,
+    RemoveAll = 9,
+    Sample = 10,
+    ChooseSkin = 11,
+    Back = 12,
+    Forward = 13,
+  };
+
+  // The preview in "menu_preview": whether its history can go back or
+  // forward.
+  class PreviewView {
+   public:
+    virtual ~PreviewView() = default;
+    virtual platform::window::Window& GetWindow() = 0;
+    virtual bool CanGoBack() const = 0;
+    virtual bool CanGoForward() const = 0;
+  };
+
+  // The strip along the top that drags the frame, and the part of its
+  // right end left to the page.
+  static constexpr int kDragStripHeight = 36;
+  static constexpr int kDragStripEndWidth = 36;
+
+  MainWindow();
+  ~MainWindow() override;
+
+  boost::signals2::signal<void(const Tab&)> TabSignal;
+  boost::signals2::signal<void(const Command&)> CommandSignal;
+
+  // Adds the clip-children style to what is asked for, then makes the
+  // structure tree as a child.
+  bool Create(std::uint32_t style, const platform::window::Rect& rect, platform::window::Window* parent,
+              int id) override;
+
+  MenuEditorView& GetEditorView() { return editorView_; }
+  // The other views, once their windows exist as children of this window;
+  // null takes a view away. Not owned.
+  void SetItemView(PropertiesCtrl* view);
+  void SetPreviewView(PreviewView* view);
+  void SetOptionsView(PropertiesCtrl* view);
+  PropertiesCtrl* GetItemView() const { return itemView_; }
+  PropertiesCtrl* GetOptionsView() const { return optionsView_; }
+  PreviewView* GetPreviewView() const { return preview_; }
+
+  // The element ids of the tables; empty for a value outside them.
+  static std::string IdOf(Tab tab);
+  static std::string IdOf(Command command);
+  static std::optional<Tab> TabOf(const std::string& id);
+  static std::optional<Command> CommandOf(const std::string& id);
+
+  // Selects the tab and its panel, as a click on the tab does, and fires
+  // the Tab signal.
+  void SelectTab(Tab tab);
+  // Insert, remove and remove all follow the tree; back and forward the
+  // preview (disabled without it).
+  void UpdateCommandStates();
+  void SetCommandEnabled(Command command, bool enabled);
+  // The structure tab gives the focus to the tree, the appearance tab to
+  // the option grid.
+  void FocusCurrentPanel();
+
+  // A click on a command element or a selected tab. Disabled elements fire
+  // nothing. Never reported as handled.
+  bool OnCommandElement(const HostNotification& record) override;
+  long OnCreateControl(Notification& notification) override;
+  // Links of the main window open nothing.
+  long OnHyperlinkClick(const HostNotification& record) override;
+
+ protected:
+  bool OnMouse(const platform::window::MouseEvent& event) override;
+  void OnCaptureChanged(platform::window::Window* gaining) override;
+
+ private:
+  enum Slot { kEditorSlot, kItemSlot, kPreviewSlot, kOptionsSlot, kSlotCount };
+
+  void SetSlotWindow(Slot slot, platform::window::Window* window);
+
+  std::array<std::shared_ptr<WindowControl>, kSlotCount> slots_;
+  MenuEditorView editorView_;
+  PropertiesCtrl* itemView_ = nullptr;
+  PreviewView* preview_ = nullptr;
+  PropertiesCtrl* optionsView_ = nullptr;
+  // Dragging the frame: the pointer's offset from the frame's corner.
+  bool dragging_ = false;
+  platform::window::Point grab_;
+};

@@ -1,0 +1,180 @@
+#include "app/MainWindowHandler.h"
+
+#include <boost/format.hpp>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/Registry.h"
+#include "app/UserInterface.h"
+#include "document/MenuDocument.h"
+#include "document/Profile.h"
+#include "document/QuitApplication.h"
+#include "platform/fs/Files.h"
+#include "platform/ui/UiService.h"
+#include "skins/SkinApplier.h"
+
+namespace {
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(platform::fs::ToNative(path), ec);
+}
+
+// The extension of the path's last name, with its dot, compared as it is
+// written: "menu.XML" is not an XML file here.
+std::string ExtensionOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return path.substr(dot);
+}
+
+void CreateParentFolder(const std::string& path) {
+  const std::filesystem::path parent = platform::fs::ToNative(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent);
+}
+
+void ShowError(const std::string& text) {
+  platform::ui::Show({text, "Error", platform::ui::Buttons::Ok, platform::ui::Icon::Warning, platform::ui::Answer::Ok});
+}
+
+}  // namespace
+
+MainWindowHandler::MainWindowHandler(MainWindow& window)
+    : window_(window),
+      tab_(window.TabSignal.connect([this](const MainWindow::Tab& tab) { OnTab(tab); })),
+      command_(window.CommandSignal.connect([this](const MainWindow::Command& command) { OnCommand(command); })) {}
+
+std::string MainWindowHandler::SaveFailureText(const std::string& path, const std::string& reason) {
+  return (boost::format("Unable to save menu file as \"%1%\" (%2%)") % path % reason).str();
+}
+
+void MainWindowHandler::OnTab(const MainWindow::Tab&) {
+  // The appearance tab refreshes the preview here once the preview exists.
+  window_.FocusCurrentPanel();
+}
+
+// A command that fails (a damaged file, a skin that cannot be applied) is
+// reported, and the person's unsaved work stays open.
+void MainWindowHandler::OnCommand(const MainWindow::Command& command) {
+  try {
+    RunCommand(command);
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+}
+
+void MainWindowHandler::RunCommand(MainWindow::Command command) {
+  using Command = MainWindow::Command;
+  MenuEditorView& tree = window_.GetEditorView();
+  switch (command) {
+    case Command::Close:
+    case Command::Cancel:
+      QuitApplication(1);
+      break;
+    case Command::Done:
+      Finish();
+      break;
+    case Command::Import:
+      OpenDocumentFile(Registry::Instance().GetUserInterface().AskOpenFile());
+      break;
+    case Command::Export:
+      SaveDocumentFile(Registry::Instance().GetUserInterface().AskSaveFile(), false);
+      break;
+    case Command::Rotate:
+      tree.Rotate();
+      break;
+    case Command::Insert:
+      if (tree.CanInsert()) tree.Insert();
+      break;
+    case Command::Remove:
+      if (tree.CanRemove()) tree.Remove();
+      break;
+    case Command::RemoveAll:
+      RemoveAll();
+      break;
+    case Command::Sample:
+      Sample();
+      break;
+    case Command::ChooseSkin:
+    case Command::Back:
+    case Command::Forward:
+      // The skin browser and the preview's history answer these once their
+      // windows exist.
+      break;
+  }
+}
+
+void MainWindowHandler::Finish() {
+  Registry& registry = Registry::Instance();
+  Menu::Document& document = registry.GetDocument();
+  std::string path = registry.GetDocumentPath();
+  if (!FileExists(path)) path = registry.GetUserInterface().AskSaveFile();
+  if (!path.empty() && !SaveDocumentFile(path, true)) return;
+
+  // Without a hand-over file there is nothing to apply and nowhere to say
+  // where the menu went.
+  const std::string ini = registry.GetIniPath();
+  if (!ini.empty()) document.ImportSettings(ini);
+  // A generation that fails leaves the designer open, so that nothing
+  // reports a menu that was never written.
+  registry.Generate();
+  if (!ini.empty()) Utilities::Profile(ini).GetSection("Web Menu").GetKey("Saved As").SetString(path);
+  QuitApplication(0);
+}
+
+void MainWindowHandler::OpenDocumentFile(const std::string& path) {
+  if (!FileExists(path)) return;
+  Menu::Document& document = Registry::Instance().GetDocument();
+  const std::string extension = ExtensionOf(path);
+  if (extension == ".tws") {
+    document.Open(path);
+  } else if (extension == ".xml") {
+    document.ImportXml(path);
+  }
+}
+
+bool MainWindowHandler::SaveDocumentFile(const std::string& path, bool anyExtension) {
+  if (path.empty()) return true;
+  Menu::Document& document = Registry::Instance().GetDocument();
+  const std::string extension = ExtensionOf(path);
+  try {
+    if (anyExtension || extension == ".tws") {
+      CreateParentFolder(path);
+      document.Save(path);
+    } else if (extension == ".xml") {
+      CreateParentFolder(path);
+      if (!document.ExportXml(path)) throw std::runtime_error("the XML structure file could not be written");
+    }
+  } catch (const std::exception& e) {
+    ShowError(SaveFailureText(path, e.what()));
+    return false;
+  }
+  return true;
+}
+
+void MainWindowHandler::RemoveAll() {
+  Registry& registry = Registry::Instance();
+  Menu::Document& document = registry.GetDocument();
+  if (!document.IsEmpty() && !registry.GetUserInterface().ConfirmRemoveAll()) return;
+  document.Clear();
+  // The emptied document is shown even when the default skin fails.
+  std::exception_ptr failure;
+  try {
+    registry.GetApplier().ApplyDefault();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  document.SetModified();
+  window_.SelectTab(MainWindow::Tab::Structure);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void MainWindowHandler::Sample() {
+  Registry& registry = Registry::Instance();
+  Menu::Document& document = registry.GetDocument();
+  if (!document.IsEmpty() && !registry.GetUserInterface().ConfirmQuickSample()) return;
+  document.New();
+  window_.SelectTab(MainWindow::Tab::Structure);
+}

@@ -1,0 +1,36 @@
+// Carries out what the main window's tabs and buttons ask for: opening and
+// saving menu files, a new or a sample menu, the tree's commands, and the
+// three ways of ending the run. A command that fails says why in a message
+// box captioned "Error" and leaves the program running.
+#pragma once
+
+#include <boost/signals2/connection.hpp>
+#include <string>
+
+#include "app/MainWindow.h"
+
+class MainWindowHandler {
+ public:
+  explicit MainWindowHandler(MainWindow& window);
+
+  void OnTab(const MainWindow::Tab& tab);
+  void OnCommand(const MainWindow::Command& command);
+
+  // The box of a failed save.
+  static std::string SaveFailureText(const std::string& path, const std::string& reason);
+
+ private:
+  void RunCommand(MainWindow::Command command);
+  // Saves, applies the hand-over file again, generates, records where the
+  // menu was saved in the hand-over file and quits with 0.
+  void Finish();
+  void OpenDocumentFile(const std::string& path);
+  // False when saving failed (the box has been shown).
+  bool SaveDocumentFile(const std::string& path, bool anyExtension);
+  void RemoveAll();
+  void Sample();
+
+  MainWindow& window_;
+  boost::signals2::scoped_connection tab_;
+  boost::signals2::scoped_connection command_;
+};

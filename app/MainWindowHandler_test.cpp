@@ -1,0 +1,364 @@
+#include "app/MainWindowHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/DesignerApp.h"
+#include "app/Registry.h"
+#include "app/UserInterface.h"
+#include "document/MenuDocument.h"
+#include "document/Profile.h"
+#include "document/QuitApplication.h"
+#include "document/StructureFile.h"
+#include "generator/SitemapXml.h"
+#include "platform/fs/Files.h"
+#include "platform/testing/Sandbox.h"
+#include "platform/ui/UiService.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/Injector.h"
+#include "platform/window/Keys.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/window/dialogs/ScriptedDialogs.h"
+#include "propertygrid/PropertiesCtrl.h"
+#include "skins/OldTwsEnvironment.h"
+#include "skins/SkinsTesting.h"
+
+namespace fs = std::filesystem;
+namespace ui = platform::ui;
+namespace win = platform::window;
+using platform::window::desktop::ScriptedDialogs;
+
+namespace {
+
+// The designer started as a person starts it, on a headless screen, with
+// scripted message boxes and file dialogs.
+class DesignerTest : public ::testing::Test {
+ protected:
+  DesignerTest() : input_(system_) {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    OldTwsEnvironment::Instance().SetUpLegacy();
+    InstallStructureFileIo(&SitemapXmlIo());
+    skins::testing::EmptyCatalogue(sandbox_.path() / "current");
+    fs::current_path(sandbox_.path() / "current");
+    // No run before this one left its exit code behind.
+    QuitApplication(0);
+  }
+  ~DesignerTest() override {
+    Registry::Stop();
+    fs::current_path(previous_);
+  }
+
+  // Starts an interactive run; false when it failed or ran a batch action.
+  bool Start(const std::vector<std::string>& args) {
+    Registry::Stop();
+    Registry::SetArguments(args);
+    try {
+      const bool interactive = Registry::Instance().Start();
+      Pump();
+      return interactive;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+      return false;
+    }
+  }
+  void Pump() { ASSERT_TRUE(system_.PumpUntilIdle()); }
+
+  MainWindow& Main() { return Registry::Instance().GetUserInterface().GetMainWindow(); }
+  bool FrameOpen() { return Registry::Instance().GetUserInterface().GetFrame().IsCreated(); }
+  // Clicks apart in time: two quick clicks on a button are one double click.
+  void Click(const std::string& id) {
+    QueueClick(id);
+    Pump();
+    clock_->Advance(std::chrono::seconds(1));
+  }
+  void QueueClick(const std::string& id) {
+    const auto e = Main().GetElementById(id);
+    ASSERT_TRUE(e) << id;
+    const platform::html::Rect box = e->BorderBox();
+    input_.Click(win::Injector::At(Main(), {box.x + box.width / 2, box.y + box.height / 2}));
+  }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    const fs::path p = sandbox_.path() / name;
+    platform::fs::WriteFileAtomic(p, text);
+    return p;
+  }
+  std::string Sample() {
+    const fs::path copy = sandbox_.path() / "menu.tws";
+    if (!fs::exists(copy)) fs::copy_file(fs::path(VELLIARD_SOURCE_DIR) / "samples" / "sample.tws", copy);
+    return copy.string();
+  }
+  // A hand-over file that sends the output to `site`.
+  std::string HandOver(const fs::path& site) {
+    return Write("handover.ini", "[Output]\r\nOutputDir=" + site.string() + "\r\nOutputName=menu.htm\r\n").string();
+  }
+  static std::string SavedAs(const std::string& ini) {
+    return Utilities::Profile(ini).GetSection("Web Menu").GetKey("Saved As").GetString();
+  }
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> out;
+    for (const ui::MessageBox& b : ui_.Shown()) out.push_back(b.caption + ": " + b.text);
+    return out;
+  }
+
+  platform::testing::Sandbox sandbox_;
+  fs::path previous_ = fs::current_path();
+  std::shared_ptr<win::FakeClock> clock_ = std::make_shared<win::FakeClock>();
+  win::WindowSystem system_{std::make_unique<win::HeadlessBackend>(), clock_};
+  win::Injector input_;
+  ui::ScriptedUi ui_;
+  ui::ScopedUi uiInstalled_{ui_};
+  ScriptedDialogs dialogs_;
+  platform::window::desktop::ScopedDialogs dialogsInstalled_{dialogs_};
+  const fs::path site_ = sandbox_.path() / "site";
+};
+
+TEST_F(DesignerTest, DoneSavesAppliesTheHandOverGeneratesAndQuitsWithZero) {
+  const std::string doc = Sample();
+  const std::string ini = HandOver(site_);
+  ASSERT_TRUE(Start({"--ini=" + ini, doc}));
+  Menu::Document& document = Registry::Instance().GetDocument();
+  document.GetModel().settings.outputDir = "elsewhere";
+  document.SetModified();
+
+  Click("button_done");
+  // The document existed: no dialog; it was saved where it was.
+  EXPECT_TRUE(dialogs_.Records().empty());
+  EXPECT_FALSE(document.modified);
+  EXPECT_EQ(document.GetModel().settings.outputDir, site_.string());
+  EXPECT_TRUE(fs::exists(site_ / "menu.htm"));
+  EXPECT_EQ(SavedAs(ini), doc);
+  EXPECT_EQ(GetApplicationExitCode(), 0);
+  EXPECT_FALSE(FrameOpen());
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(DesignerTest, DoneWithoutALocationAndACancelledDialogStillGenerates) {
+  const std::string ini = HandOver(site_);
+  ASSERT_TRUE(Start({"--ini=" + ini}));
+  Click("button_done");
+
+  const auto records = dialogs_.Records();
+  ASSERT_EQ(records.size(), 1u);
+  const auto& request = std::get<platform::window::desktop::FileDialogRequest>(records[0].request);
+  EXPECT_EQ(request.mode, platform::window::desktop::FileDialogRequest::Mode::Save);
+  EXPECT_EQ(request.title, "Select a file to save the menu");
+  EXPECT_EQ(request.filters, "Tarnwick Studio Files (*.tws)|*.tws|XML Structure Files (*.xml)|*.xml|All Files (*.*)|*.*||");
+  EXPECT_EQ(request.defaultExtension, "tws");
+  EXPECT_EQ(request.initialName, "*.tws");
+  EXPECT_EQ(request.flags, platform::window::desktop::file_flag::kOverwritePrompt);
+
+  EXPECT_TRUE(fs::exists(site_ / "menu.htm"));
+  std::string text;
+  ASSERT_TRUE(platform::fs::ReadFile(ini, text));
+  EXPECT_NE(text.find("[Web Menu]\r\nSaved As=\r\n"), std::string::npos) << text;
+  EXPECT_EQ(GetApplicationExitCode(), 0);
+  EXPECT_FALSE(FrameOpen());
+}
+
+TEST_F(DesignerTest, DoneWithoutAHandOverFileSavesGeneratesAndQuits) {
+  const std::string doc = Sample();
+  ASSERT_TRUE(Start({doc}));
+  Registry::Instance().GetDocument().GetModel().settings.outputDir = site_.string();
+  Registry::Instance().GetDocument().GetModel().settings.outputFileName = "menu.htm";
+  Registry::Instance().GetDocument().SetModified();
+  Click("button_done");
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_FALSE(Registry::Instance().GetDocument().modified);
+  EXPECT_TRUE(fs::exists(site_ / "menu.htm"));
+  EXPECT_EQ(GetApplicationExitCode(), 0);
+  EXPECT_FALSE(FrameOpen());
+}
+
+TEST_F(DesignerTest, DoneStaysOpenWhenSavingOrGeneratingFails) {
+  const fs::path blocker = Write("blocker", "a file where a folder must be");
+  const std::string ini = HandOver(site_);
+  ASSERT_TRUE(Start({"--ini=" + ini}));
+
+  // The chosen location cannot be written: the box, and nothing else.
+  const std::string bad = (blocker / "menu.tws").string();
+  dialogs_.QueueFile(bad);
+  Click("button_done");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].substr(0, Boxes()[0].find(" (")),
+            "Error: Unable to save menu file as \"" + bad + "\"");
+  EXPECT_EQ(ui_.Shown()[0].icon, ui::Icon::Warning);
+  EXPECT_FALSE(fs::exists(site_));
+  EXPECT_EQ(SavedAs(ini), "");
+  EXPECT_TRUE(FrameOpen());
+
+  // The output folder cannot be made: saved, but not reported as done.
+  HandOver(blocker / "site");
+  const std::string good = (sandbox_.path() / "saved.tws").string();
+  dialogs_.QueueFile(good);
+  Click("button_done");
+  EXPECT_TRUE(fs::exists(good));
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[1].substr(0, 7), "Error: ");
+  EXPECT_EQ(SavedAs(ini), "");
+  EXPECT_TRUE(FrameOpen());
+}
+
+TEST_F(DesignerTest, OpeningAndSavingACopyGoByTheExactExtension) {
+  ASSERT_TRUE(Start({}));
+  Menu::Document& document = Registry::Instance().GetDocument();
+  const std::string sample = Sample();
+  const fs::path damaged = Write("damaged.tws", std::string("XCOMPFILE\0\x05\0\0\0junk", 18));
+  const fs::path upper = Write("upper.TWS", "");
+
+  // A damaged file is reported and the open menu stays.
+  dialogs_.QueueFile(damaged.string());
+  Click("button_import");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].substr(0, 7), "Error: ");
+  EXPECT_TRUE(document.IsEmpty());
+  EXPECT_TRUE(FrameOpen());
+  // Another extension, or none chosen: nothing.
+  dialogs_.QueueFile(upper.string());
+  Click("button_import");
+  Click("button_import");
+  EXPECT_TRUE(document.IsEmpty());
+  dialogs_.QueueFile(sample);
+  Click("button_import");
+  EXPECT_FALSE(document.IsEmpty());
+  EXPECT_EQ(Registry::Instance().GetDocumentPath(), "");
+
+  struct Case {
+    const char* name;
+    bool written;
+  };
+  for (const Case& c : {Case{"copy/menu.tws", true}, Case{"copy/menu.xml", true}, Case{"copy/menu.XML", false},
+                        Case{"copy/menu.htm", false}}) {
+    SCOPED_TRACE(c.name);
+    dialogs_.QueueFile((sandbox_.path() / c.name).string());
+    Click("button_export");
+    EXPECT_EQ(fs::exists(sandbox_.path() / c.name), c.written);
+  }
+  std::string xml;
+  ASSERT_TRUE(platform::fs::ReadFile(sandbox_.path() / "copy" / "menu.xml", xml));
+  EXPECT_NE(xml.find("Sample folder 1"), std::string::npos);
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Registry::Instance().GetDocumentPath(), "");
+}
+
+TEST_F(DesignerTest, ANewOrSampleMenuReplacesItemsOnlyWhenThePersonAgrees) {
+  ASSERT_TRUE(Start({}));
+  Menu::Document& document = Registry::Instance().GetDocument();
+  MainWindowHandler& handler = Registry::Instance().GetUserInterface().GetMainWindowHandler();
+  // An empty menu is replaced without a question.
+  handler.OnCommand(MainWindow::Command::Sample);
+  EXPECT_FALSE(document.IsEmpty());
+  EXPECT_TRUE(ui_.Shown().empty());
+
+  Main().SelectTab(MainWindow::Tab::Help);
+  ui_.QueueAnswer(ui::Answer::No);
+  handler.OnCommand(MainWindow::Command::RemoveAll);
+  EXPECT_FALSE(document.IsEmpty());
+  ASSERT_EQ(ui_.Shown().size(), 1u);
+  EXPECT_EQ(ui_.Shown()[0].caption, "New");
+  EXPECT_EQ(ui_.Shown()[0].text, "Do you want to remove all menu elements?");
+  EXPECT_EQ(ui_.Shown()[0].buttons, ui::Buttons::YesNo);
+
+  // No default skin in the gallery: the menu is emptied all the same, and
+  // the failure is told.
+  ui_.QueueAnswer(ui::Answer::Yes);
+  handler.OnCommand(MainWindow::Command::RemoveAll);
+  EXPECT_TRUE(document.IsEmpty());
+  EXPECT_TRUE(document.modified);
+  EXPECT_EQ(Main().GetAttribute(Main().SelectFirst(Main().GetRootElement(), "[panel][selected]"), "id"),
+            "tab_structure");
+  ASSERT_EQ(ui_.Shown().size(), 3u);
+  EXPECT_EQ(ui_.Shown()[2].caption, "Error");
+
+  // A menu of one's own is kept unless the person agrees.
+  const fs::path xml = Write("one.xml",
+                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<sitemap><node href=\"a.htm\"><text>Only</text></node></sitemap>\n");
+  document.ImportXml(xml.string());
+  const std::size_t own = document.GetModel().items.size();
+  ui_.QueueAnswer(ui::Answer::No);
+  handler.OnCommand(MainWindow::Command::Sample);
+  ASSERT_EQ(ui_.Shown().size(), 4u);
+  EXPECT_EQ(ui_.Shown()[3].caption, "Quick Sample");
+  EXPECT_EQ(ui_.Shown()[3].text, "Do you want to replace your current menu structure with sample items?");
+  EXPECT_EQ(document.GetModel().items.size(), own);
+  ui_.QueueAnswer(ui::Answer::Yes);
+  handler.OnCommand(MainWindow::Command::Sample);
+  EXPECT_GT(document.GetModel().items.size(), own);
+}
+
+TEST_F(DesignerTest, TheTreesEditsAndTurnsMarkTheDocumentChanged) {
+  ASSERT_TRUE(Start({}));
+  Menu::Document& document = Registry::Instance().GetDocument();
+  Registry::Instance().GetUserInterface().GetMainWindowHandler().OnCommand(MainWindow::Command::Sample);
+  // The change reached the tree's handler, which updated the buttons.
+  EXPECT_FALSE(Main().GetElementById("button_remove_all")->HasAttribute("disabled"));
+
+  document.modified = false;
+  const std::size_t before = document.GetModel().items.size();
+  Click("button_insert");
+  EXPECT_EQ(document.GetModel().items.size(), before + 1);
+  EXPECT_TRUE(document.modified);
+
+  document.modified = false;
+  const std::int32_t orientation = document.GetOrientation();
+  Click("button_rotate");
+  EXPECT_NE(document.GetOrientation(), orientation);
+  EXPECT_TRUE(document.modified);
+
+  // A bitmap skin without a turned counterpart asks first; declining keeps
+  // the skin and still marks the document.
+  document.GetModel().settings.hasBitmapScheme = 1;
+  document.GetModel().settings.skinName = "Lonely";
+  document.modified = false;
+  ui_.QueueAnswer(ui::Answer::No);
+  Click("button_rotate");
+  ASSERT_EQ(ui_.Shown().size(), 1u);
+  EXPECT_EQ(ui_.Shown()[0].caption, "Rotate");
+  EXPECT_EQ(ui_.Shown()[0].text,
+            "Currently selected skin does not have a rotated version.\n\nDo you want to proceed and apply a default "
+            "skin?");
+  EXPECT_EQ(document.GetSbsName(), "Lonely.sbs");
+  EXPECT_TRUE(document.modified);
+
+  // Tab on the tree moves on to the item grid.
+  PropertiesCtrl grid;
+  ASSERT_TRUE(grid.Create(win::style::kChild | win::style::kVisible, {}, &Main(), 0));
+  Main().SetItemView(&grid);
+  Main().GetEditorView().SetFocus();
+  input_.Key(win::vk::kTab);
+  Pump();
+  ASSERT_NE(system_.Focus(), nullptr);
+  EXPECT_TRUE(system_.Focus() == &grid || system_.Focus()->IsDescendantOf(&grid));
+  Main().SetItemView(nullptr);
+}
+
+TEST_F(DesignerTest, ExitCodesFollowHowTheRunEnds) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"done", [this] { QueueClick("button_done"); }, 0},
+      {"close", [this] { QueueClick("button_close"); }, 1},
+      {"cancel", [this] { QueueClick("button_cancel"); }, 1},
+      {"closed otherwise", [] { Registry::Instance().GetUserInterface().GetFrame().Post(win::message::kClose); }, 0},
+      {"escaping failure", [] { throw std::runtime_error("Error: lost"); }, 1},
+  };
+  const std::string doc = Sample();
+  const std::string ini = HandOver(site_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QuitApplication(0);
+    // Runs once the designer's loop has started.
+    system_.PostTask(c.act);
+    EXPECT_EQ(RunDesigner({"--ini=" + ini, doc}), c.code);
+  }
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Velliard: Error: lost"});
+}
+
+}  // namespace

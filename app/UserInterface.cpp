@@ -1,0 +1,165 @@
+#include "app/UserInterface.h"
+
+#include <boost/format.hpp>
+#include <stdexcept>
+
+#include "app/Registry.h"
+#include "document/MenuDocument.h"
+#include "platform/ui/UiService.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/window/dialogs/DialogService.h"
+#include "platform/window/gtk/GtkBackend.h"
+#include "platform/window/gtk/GtkDialogs.h"
+#include "platform/window/gtk/GtkUi.h"
+#include "skins/OutputDriver.h"
+#include "skins/SkinApplier.h"
+
+namespace desktop = platform::window::desktop;
+namespace ui = platform::ui;
+namespace win = platform::window;
+
+namespace {
+
+std::string Choose(desktop::FileDialogRequest request, const MainFrame& frame) {
+  request.owner = frame.Handle();
+  request.filters = UserInterface::kFileFilters;
+  request.defaultExtension = "tws";
+  std::optional<std::string> chosen = desktop::CurrentDialogs().ChooseFile(request);
+  return chosen ? *chosen : std::string();
+}
+
+bool AskYesNo(const char* caption, const char* text) {
+  // Nothing is removed or replaced unless the person says yes.
+  return ui::Show({text, caption, ui::Buttons::YesNo, ui::Icon::Warning, ui::Answer::No}) == ui::Answer::Yes;
+}
+
+// The single-precision factor, widened: 590 gives 530, not 531.
+constexpr double kSkinBrowserShare = static_cast<double>(0.9f);
+
+}  // namespace
+
+// Message boxes go to the service that was in force before (the screen's,
+// the headless one or a test's script); the request to quit closes the
+// frame, which ends the run.
+class UserInterface::FrameUi : public ui::UiService {
+ public:
+  FrameUi(ui::UiService& inner, win::WindowHandle frame) : inner_(inner), frame_(frame) {}
+
+  ui::Answer Show(const ui::MessageBox& box) override { return inner_.Show(box); }
+  void PostCloseMainWindow() override { win::WindowSystem::Post(frame_, win::message::kClose); }
+  bool PumpEvents(bool idle) override { return inner_.PumpEvents(idle); }
+
+ private:
+  ui::UiService& inner_;
+  win::WindowHandle frame_;
+};
+
+UserInterface::UserInterface() {
+  win::WindowSystem* system = win::WindowSystem::Current();
+  if (system == nullptr) throw std::runtime_error("Error: the windows have no window system");
+  if (dynamic_cast<win::GtkBackend*>(&system->GetBackend()) != nullptr) {
+    screenUi_ = std::make_unique<desktop::GtkUi>(*system);
+    screenUiInstalled_ = std::make_unique<ui::ScopedUi>(*screenUi_);
+    screenDialogs_ = std::make_unique<desktop::GtkDialogs>(*system);
+    screenDialogsInstalled_ = std::make_unique<desktop::ScopedDialogs>(*screenDialogs_);
+  }
+  frame_ = std::make_unique<MainFrame>();
+  if (!frame_->Create(win::style::kPopup, win::Rect{}, nullptr, 0)) {
+    throw std::runtime_error("Error: cannot create the main window");
+  }
+  mainWindowHandler_ = std::make_unique<MainWindowHandler>(frame_->GetMainWindow());
+  editorHandler_ = std::make_unique<MenuEditorHandler>(frame_->GetMainWindow());
+  // Here follow, once they exist: the handlers of the item page, the
+  // preview and the option page (each given its view of the main window,
+  // the option page's also the document); the skin update
+  // window (a 480 x 240 pop-up owned by the frame) with its handler; and
+  // the skin browser window (a pop-up of SkinBrowserSize of the main
+  // window, owned by the frame) with its handler.
+  frameUi_ = std::make_unique<FrameUi>(ui::Current(), frame_->Handle());
+  frameUiInstalled_ = std::make_unique<ui::ScopedUi>(*frameUi_);
+}
+
+// Handlers go before the windows they listen to; the tree lets go of the
+// document first.
+UserInterface::~UserInterface() {
+  connections_.clear();
+  if (document_ != nullptr) document_->AttachViewState(nullptr);
+  if (frame_) frame_->GetMainWindow().GetEditorView().Detach();
+  frameUiInstalled_.reset();
+  frameUi_.reset();
+  editorHandler_.reset();
+  mainWindowHandler_.reset();
+  frame_.reset();
+  screenDialogsInstalled_.reset();
+  screenDialogs_.reset();
+  screenUiInstalled_.reset();
+  screenUi_.reset();
+}
+
+void UserInterface::SetUp(const std::string& resourceFolder) {
+  Registry& registry = Registry::Instance();
+  Menu::Document& document = registry.GetDocument();
+  MenuEditorView& tree = GetMainWindow().GetEditorView();
+  document_ = &document;
+  document.AttachViewState(&tree.ViewState());
+  // The document's change signal reaches the tree's handler, then the item
+  // page, the preview and the option page, in this order, once they exist.
+  connections_.emplace_back(document.changed.connect([this] { editorHandler_->OnDocumentChanged(); }));
+  connections_.emplace_back(registry.GetApplier().ConfirmDefault.connect([this] { return ConfirmRotateDefault(); }));
+  connections_.emplace_back(
+      registry.GetOutputDriver().SkinMissing.connect([this](const std::string& name) { ShowMissingSkin(name); }));
+  // The importer's findings and progress go to the skin update window's
+  // handler once it exists.
+  GetMainWindow().LoadPage(resourceFolder + "/main_window.html");
+  // Then the skin update and skin browser pages ("SkinUpdateWindow/
+  // skin_update_window.html", "SkinBrowserWindow/skin_browser_window.html")
+  // and the skin browser handler's wiring.
+  tree.Attach(&document.GetModel(), &document.GetListener());
+  // The tree's selection and typed characters reach the item page here
+  // once it exists.
+  GetMainWindow().UpdateCommandStates();
+  GetMainWindow().FocusCurrentPanel();
+}
+
+std::string UserInterface::AskOpenFile() {
+  desktop::FileDialogRequest request;
+  request.mode = desktop::FileDialogRequest::Mode::Open;
+  request.title = "Select a menu file to load";
+  request.flags = desktop::file_flag::kFileMustExist | desktop::file_flag::kHideReadOnly;
+  return Choose(request, *frame_);
+}
+
+std::string UserInterface::AskSaveFile() {
+  desktop::FileDialogRequest request;
+  request.mode = desktop::FileDialogRequest::Mode::Save;
+  request.title = "Select a file to save the menu";
+  request.initialName = "*.tws";
+  request.flags = desktop::file_flag::kOverwritePrompt;
+  return Choose(request, *frame_);
+}
+
+bool UserInterface::ConfirmRotateDefault() {
+  return AskYesNo("Rotate",
+                  "Currently selected skin does not have a rotated version.\n\n"
+                  "Do you want to proceed and apply a default skin?");
+}
+
+bool UserInterface::ConfirmRemoveAll() { return AskYesNo("New", "Do you want to remove all menu elements?"); }
+
+bool UserInterface::ConfirmQuickSample() {
+  return AskYesNo("Quick Sample", "Do you want to replace your current menu structure with sample items?");
+}
+
+void UserInterface::ShowMissingSkin(const std::string& skinName) {
+  const std::string text =
+      (boost::format("The current menu project uses \"%1%\" skin which is unavailable. Default menu skin will be "
+                     "applied.") %
+       skinName)
+          .str();
+  ui::Show({text, "Velliard", ui::Buttons::Ok, ui::Icon::None, ui::Answer::Ok});
+}
+
+win::Size UserInterface::SkinBrowserSize(win::Size mainWindow) {
+  return {static_cast<int>(static_cast<double>(mainWindow.width) * kSkinBrowserShare),
+          static_cast<int>(static_cast<double>(mainWindow.height) * kSkinBrowserShare)};
+}
