@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include "platform/window/WindowSystem.h"
-#include "propertygrid/PropertiesCtrl.h"
 
 namespace html = platform::html;
 namespace win = platform::window;
@@ -31,10 +30,15 @@ MainWindow::~MainWindow() { Destroy(); }
 
 bool MainWindow::Create(std::uint32_t style, const win::Rect& rect, win::Window* parent, int id) {
   if (!CHTMLayoutCtrl::Create(style | win::style::kClipChildren, rect, parent, id)) return false;
+  // Each view waits for its element, which places and shows it.
+  const std::uint32_t viewStyle = win::style::kChild | win::style::kVisible | win::style::kClipSiblings;
   win::CreateParams p;
   p.parent = this;
-  p.style = win::style::kChild | win::style::kVisible | win::style::kClipSiblings;
+  p.style = viewStyle;
   if (editorView_.Create(p)) SetSlotWindow(kEditorSlot, &editorView_);
+  if (itemView_.Create(viewStyle, win::Rect{}, this, 0)) SetSlotWindow(kItemSlot, &itemView_);
+  // The preview comes here, between the item grid and the option grid.
+  if (optionsView_.Create(viewStyle, win::Rect{}, this, 0)) SetSlotWindow(kOptionsSlot, &optionsView_);
   return true;
 }
 
@@ -64,19 +68,9 @@ std::optional<MainWindow::Command> MainWindow::CommandOf(const std::string& id) 
 
 void MainWindow::SetSlotWindow(Slot slot, win::Window* window) { slots_[slot]->SetWindow(window); }
 
-void MainWindow::SetItemView(PropertiesCtrl* view) {
-  itemView_ = view;
-  SetSlotWindow(kItemSlot, view);
-}
-
 void MainWindow::SetPreviewView(PreviewView* view) {
   preview_ = view;
   SetSlotWindow(kPreviewSlot, view != nullptr ? &view->GetWindow() : nullptr);
-}
-
-void MainWindow::SetOptionsView(PropertiesCtrl* view) {
-  optionsView_ = view;
-  SetSlotWindow(kOptionsSlot, view);
 }
 
 long MainWindow::OnCreateControl(Notification& n) {
@@ -141,7 +135,7 @@ void MainWindow::FocusCurrentPanel() {
   if (id == IdOf(Tab::Structure)) {
     target = &editorView_;
   } else if (id == IdOf(Tab::Appearance)) {
-    target = optionsView_;
+    target = &optionsView_;
   }
   if (target != nullptr && target->IsCreated()) target->SetFocus();
 }

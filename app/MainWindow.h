@@ -14,9 +14,9 @@
 #include <string>
 
 #include "app/CHTMLayoutCtrl.h"
+#include "app/ItemPropertiesView.h"
 #include "app/MenuEditorView.h"
-
-class PropertiesCtrl;
+#include "app/MenuOptionsView.h"
 
 class MainWindow : public CHTMLayoutCtrl {
  public:
@@ -59,18 +59,17 @@ class MainWindow : public CHTMLayoutCtrl {
   boost::signals2::signal<void(const Command&)> CommandSignal;
 
   // Adds the clip-children style to what is asked for, then makes the
-  // structure tree as a child.
+  // views as children: the structure tree, the item grid and the option
+  // grid.
   bool Create(std::uint32_t style, const platform::window::Rect& rect, platform::window::Window* parent,
               int id) override;
 
   MenuEditorView& GetEditorView() { return editorView_; }
-  // The other views, once their windows exist as children of this window;
-  // null takes a view away. Not owned.
-  void SetItemView(PropertiesCtrl* view);
+  ItemPropertiesView& GetItemView() { return itemView_; }
+  MenuOptionsView& GetOptionsView() { return optionsView_; }
+  // The preview, once its window exists as a child of this window; null
+  // takes it away. Not owned.
   void SetPreviewView(PreviewView* view);
-  void SetOptionsView(PropertiesCtrl* view);
-  PropertiesCtrl* GetItemView() const { return itemView_; }
-  PropertiesCtrl* GetOptionsView() const { return optionsView_; }
   PreviewView* GetPreviewView() const { return preview_; }
 
   // The element ids of the tables; empty for a value outside them.
@@ -108,9 +107,9 @@ class MainWindow : public CHTMLayoutCtrl {
 
   std::array<std::shared_ptr<WindowControl>, kSlotCount> slots_;
   MenuEditorView editorView_;
-  PropertiesCtrl* itemView_ = nullptr;
+  ItemPropertiesView itemView_;
   PreviewView* preview_ = nullptr;
-  PropertiesCtrl* optionsView_ = nullptr;
+  MenuOptionsView optionsView_;
   // Dragging the frame: the pointer's offset from the frame's corner.
   bool dragging_ = false;
   platform::window::Point grab_;

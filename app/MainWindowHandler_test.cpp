@@ -21,7 +21,6 @@
 #include "platform/window/Keys.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/dialogs/ScriptedDialogs.h"
-#include "propertygrid/PropertiesCtrl.h"
 #include "skins/OldTwsEnvironment.h"
 #include "skins/SkinsTesting.h"
 
@@ -324,16 +323,20 @@ TEST_F(DesignerTest, TheTreesEditsAndTurnsMarkTheDocumentChanged) {
   EXPECT_EQ(document.GetSbsName(), "Lonely.sbs");
   EXPECT_TRUE(document.modified);
 
-  // Tab on the tree moves on to the item grid.
-  PropertiesCtrl grid;
-  ASSERT_TRUE(grid.Create(win::style::kChild | win::style::kVisible, {}, &Main(), 0));
-  Main().SetItemView(&grid);
-  Main().GetEditorView().SetFocus();
-  input_.Key(win::vk::kTab);
-  Pump();
-  ASSERT_NE(system_.Focus(), nullptr);
-  EXPECT_TRUE(system_.Focus() == &grid || system_.Focus()->IsDescendantOf(&grid));
-  Main().SetItemView(nullptr);
+  // Tab on the tree moves on to the item grid, to its caption when no row
+  // is selected, else keeping the row.
+  ItemPropertiesView& grid = Main().GetItemView();
+  for (int row : {2, 4}) {
+    SCOPED_TRACE(row);
+    if (row != 2) grid.SelectItem(grid.FindItem(row));
+    Main().GetEditorView().SetFocus();
+    input_.Key(win::vk::kTab);
+    Pump();
+    ASSERT_NE(system_.Focus(), nullptr);
+    EXPECT_TRUE(system_.Focus() == &grid || system_.Focus()->IsDescendantOf(&grid));
+    ASSERT_FALSE(grid.GetSelectedItem().IsEnd());
+    EXPECT_EQ(grid.GetSelectedItem(), grid.FindItem(row));
+  }
 }
 
 TEST_F(DesignerTest, ExitCodesFollowHowTheRunEnds) {

@@ -6,7 +6,6 @@
 
 #include "app/MainFrame.h"
 #include "document/MenuDocument.h"
-#include "propertygrid/PropertiesCtrl.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/Injector.h"
 #include "platform/window/WindowSystem.h"
@@ -170,16 +169,18 @@ TEST_F(MainWindowTest, CommandStatesFollowTheTreeAndThePreview) {
 
 TEST_F(MainWindowTest, ViewsFillTheirElementsAndHideWithTheirPanel) {
   MenuEditorView& tree = main().GetEditorView();
-  PropertiesCtrl options;
-  ASSERT_TRUE(options.Create(win::style::kChild | win::style::kVisible, {}, &main(), 0));
-  main().SetOptionsView(&options);
+  ItemPropertiesView& item = main().GetItemView();
+  MenuOptionsView& options = main().GetOptionsView();
   Pump();
   const platform::html::Rect editor = main().GetElementById("menu_editor")->ContentBox();
   EXPECT_EQ(tree.Parent(), &main());
   EXPECT_EQ(tree.Bounds(), (win::Rect{editor.x, editor.y, editor.x + editor.width, editor.y + editor.height}));
   EXPECT_GT(editor.width, 200);
   EXPECT_GT(editor.height, 200);
+  const platform::html::Rect page = main().GetElementById("item_properties")->ContentBox();
+  EXPECT_EQ(item.Bounds(), (win::Rect{page.x, page.y, page.x + page.width, page.y + page.height}));
   EXPECT_TRUE(tree.IsVisible());
+  EXPECT_TRUE(item.IsVisible());
   EXPECT_FALSE(options.IsVisible());
 
   // The structure tab gives the tree the focus; the appearance tab shows
@@ -189,6 +190,7 @@ TEST_F(MainWindowTest, ViewsFillTheirElementsAndHideWithTheirPanel) {
   main().SelectTab(Tab::Appearance);
   Pump();
   EXPECT_FALSE(tree.IsVisible());
+  EXPECT_FALSE(item.IsVisible());
   EXPECT_TRUE(options.IsVisible());
   const platform::html::Rect grid = main().GetElementById("menu_options")->ContentBox();
   EXPECT_EQ(options.Bounds(), (win::Rect{grid.x, grid.y, grid.x + grid.width, grid.y + grid.height}));
@@ -200,7 +202,6 @@ TEST_F(MainWindowTest, ViewsFillTheirElementsAndHideWithTheirPanel) {
   Pump();
   EXPECT_FALSE(options.IsVisible());
   EXPECT_FALSE(tree.IsVisible());
-  main().SetOptionsView(nullptr);
 }
 
 TEST_F(MainWindowTest, TheTopStripDragsTheFrameButItsRightEndIsThePages) {

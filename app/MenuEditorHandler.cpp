@@ -3,7 +3,6 @@
 #include "app/MainWindow.h"
 #include "app/Registry.h"
 #include "document/MenuDocument.h"
-#include "propertygrid/PropertiesCtrl.h"
 #include "skins/SkinApplier.h"
 
 MenuEditorHandler::MenuEditorHandler(MainWindow& window)
@@ -31,10 +30,10 @@ void MenuEditorHandler::OnSelectionChanged() { window_.UpdateCommandStates(); }
 void MenuEditorHandler::OnStructureChanged() { Registry::Instance().GetDocument().SetModified(); }
 
 void MenuEditorHandler::OnTabKey() {
-  PropertiesCtrl* grid = window_.GetItemView();
-  if (grid == nullptr || !grid->IsCreated()) return;
-  grid->SetFocus();
-  if (!grid->GetSelectedItem().IsEnd()) return;
-  const GWCDeepIterator first = grid->FindItem(kFirstItemRow);
-  if (!first.IsEnd()) grid->SelectItem(first);
+  ItemPropertiesView& grid = window_.GetItemView();
+  if (!grid.IsCreated()) return;
+  grid.SetFocus();
+  if (!grid.GetSelectedItem().IsEnd()) return;
+  const GWCDeepIterator first = grid.FindItem(kFirstItemRow);
+  if (!first.IsEnd()) grid.SelectItem(first);
 }

@@ -69,12 +69,19 @@ UserInterface::UserInterface() {
   }
   mainWindowHandler_ = std::make_unique<MainWindowHandler>(frame_->GetMainWindow());
   editorHandler_ = std::make_unique<MenuEditorHandler>(frame_->GetMainWindow());
-  // Here follow, once they exist: the handlers of the item page, the
-  // preview and the option page (each given its view of the main window,
-  // the option page's also the document); the skin update
-  // window (a 480 x 240 pop-up owned by the frame) with its handler; and
-  // the skin browser window (a pop-up of SkinBrowserSize of the main
-  // window, owned by the frame) with its handler.
+  Registry& registry = Registry::Instance();
+  Menu::Document& document = registry.GetDocument();
+  MainWindow& main = frame_->GetMainWindow();
+  itemHandler_ = std::make_unique<ItemPropertiesHandler>(main.GetItemView(), document,
+                                                         main.GetEditorView().ViewState(), main.GetEditorView(),
+                                                         desktop::CurrentDialogs());
+  // The preview's handler comes here, given the preview view.
+  optionsHandler_ = std::make_unique<MenuOptionsHandler>(main.GetOptionsView(), document, registry.GetApplier(),
+                                                         desktop::CurrentDialogs());
+  // Then, once they exist: the skin update window (a 480 x 240 pop-up owned
+  // by the frame) with its handler, and the skin browser window (a pop-up
+  // of SkinBrowserSize of the main window, owned by the frame) with its
+  // handler.
   frameUi_ = std::make_unique<FrameUi>(ui::Current(), frame_->Handle());
   frameUiInstalled_ = std::make_unique<ui::ScopedUi>(*frameUi_);
 }
@@ -87,6 +94,8 @@ UserInterface::~UserInterface() {
   if (frame_) frame_->GetMainWindow().GetEditorView().Detach();
   frameUiInstalled_.reset();
   frameUi_.reset();
+  optionsHandler_.reset();
+  itemHandler_.reset();
   editorHandler_.reset();
   mainWindowHandler_.reset();
   frame_.reset();
@@ -102,9 +111,11 @@ void UserInterface::SetUp(const std::string& resourceFolder) {
   MenuEditorView& tree = GetMainWindow().GetEditorView();
   document_ = &document;
   document.AttachViewState(&tree.ViewState());
-  // The document's change signal reaches the tree's handler, then the item
-  // page, the preview and the option page, in this order, once they exist.
+  // The document's change signal reaches the tree's handler, the item page,
+  // the preview (once it exists) and the option page, in this order.
   connections_.emplace_back(document.changed.connect([this] { editorHandler_->OnDocumentChanged(); }));
+  connections_.emplace_back(document.changed.connect([this] { itemHandler_->Refresh(); }));
+  connections_.emplace_back(document.changed.connect([this] { optionsHandler_->Refresh(); }));
   connections_.emplace_back(registry.GetApplier().ConfirmDefault.connect([this] { return ConfirmRotateDefault(); }));
   connections_.emplace_back(
       registry.GetOutputDriver().SkinMissing.connect([this](const std::string& name) { ShowMissingSkin(name); }));
@@ -115,8 +126,8 @@ void UserInterface::SetUp(const std::string& resourceFolder) {
   // skin_update_window.html", "SkinBrowserWindow/skin_browser_window.html")
   // and the skin browser handler's wiring.
   tree.Attach(&document.GetModel(), &document.GetListener());
-  // The tree's selection and typed characters reach the item page here
-  // once it exists.
+  connections_.emplace_back(tree.SelectionChanged.connect([this] { itemHandler_->Refresh(); }));
+  connections_.emplace_back(tree.CharTyped.connect([this](char ch) { itemHandler_->OnTreeChar(ch); }));
   GetMainWindow().UpdateCommandStates();
   GetMainWindow().FocusCurrentPanel();
 }

@@ -14,7 +14,9 @@
 
 #include "app/MainFrame.h"
 #include "app/MainWindowHandler.h"
+#include "app/ItemPropertiesHandler.h"
 #include "app/MenuEditorHandler.h"
+#include "app/MenuOptionsHandler.h"
 #include "platform/window/Geometry.h"
 
 namespace Menu {
@@ -60,6 +62,8 @@ class UserInterface {
   MainWindow& GetMainWindow() { return frame_->GetMainWindow(); }
   MainWindowHandler& GetMainWindowHandler() { return *mainWindowHandler_; }
   MenuEditorHandler& GetEditorHandler() { return *editorHandler_; }
+  ItemPropertiesHandler& GetItemHandler() { return *itemHandler_; }
+  MenuOptionsHandler& GetOptionsHandler() { return *optionsHandler_; }
 
   // The skin browser's size: nine tenths of the main window's (the factor
   // as a single-precision number, truncated).
@@ -76,6 +80,8 @@ class UserInterface {
   std::unique_ptr<MainFrame> frame_;
   std::unique_ptr<MainWindowHandler> mainWindowHandler_;
   std::unique_ptr<MenuEditorHandler> editorHandler_;
+  std::unique_ptr<ItemPropertiesHandler> itemHandler_;
+  std::unique_ptr<MenuOptionsHandler> optionsHandler_;
   std::unique_ptr<FrameUi> frameUi_;
   std::unique_ptr<platform::ui::ScopedUi> frameUiInstalled_;
   std::vector<boost::signals2::scoped_connection> connections_;
