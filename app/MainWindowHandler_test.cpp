@@ -241,6 +241,14 @@ TEST_F(DesignerTest, OpeningAndSavingACopyGoByTheExactExtension) {
   EXPECT_NE(xml.find("Sample folder 1"), std::string::npos);
   EXPECT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Registry::Instance().GetDocumentPath(), "");
+
+  // A copy that cannot be written says so.
+  const fs::path blocker = Write("blocker", "a file where a folder must be");
+  dialogs_.QueueFile((blocker / "menu.xml").string());
+  Click("button_export");
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[1].substr(0, Boxes()[1].find(" (")),
+            "Error: Unable to save menu file as \"" + (blocker / "menu.xml").string() + "\"");
 }
 
 TEST_F(DesignerTest, ANewOrSampleMenuReplacesItemsOnlyWhenThePersonAgrees) {
