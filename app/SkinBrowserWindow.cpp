@@ -1,0 +1,174 @@
+#include "app/SkinBrowserWindow.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "app/ControlValue.h"
+#include "platform/text/CodePage.h"
+#include "platform/window/Region.h"
+
+namespace html = platform::html;
+namespace win = platform::window;
+
+namespace {
+
+constexpr const char* kSearchId = "search_query";
+constexpr const char* kGridId = "skin_browser_grid";
+constexpr const char* kPagerId = "skin_browser_pager";
+
+struct CommandId {
+  SkinBrowserWindow::Command command;
+  const char* id;
+};
+constexpr CommandId kCommands[] = {
+    {SkinBrowserWindow::Command::BrowseAll, "button_browse_all"},
+    {SkinBrowserWindow::Command::Favorites, "button_favorites"},
+    {SkinBrowserWindow::Command::Search, "button_search"},
+    {SkinBrowserWindow::Command::Use, "button_use"},
+    {SkinBrowserWindow::Command::Close, "button_close"},
+};
+
+// The file's text; empty when it cannot be read.
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : std::string();
+}
+
+// The folder of a page's address, with its closing slash.
+std::string FolderOf(const std::string& url) {
+  const std::size_t slash = url.find_last_of('/');
+  return slash == std::string::npos ? std::string() : url.substr(0, slash + 1);
+}
+
+}  // namespace
+
+SkinBrowserWindow::SkinBrowserWindow() : searchHandler_(std::make_shared<EditBoxHandler>()) {
+  searchHandler_->Key.connect([this](int key, EditBoxHandler::KeyState kind, int modifiers) {
+    return OnSearchKey(key, kind, modifiers);
+  });
+  searchHandler_->Focus.connect([this](EditBoxHandler::FocusState state) { return OnSearchFocus(state); });
+}
+
+SkinBrowserWindow::~SkinBrowserWindow() {
+  Destroy();
+  // The page's search box may hold the handler longer than this window.
+  searchHandler_->Key.disconnect_all_slots();
+  searchHandler_->Focus.disconnect_all_slots();
+}
+
+bool SkinBrowserWindow::Create(std::uint32_t style, const win::Rect& rect, win::Window* parent, int id) {
+  if (!CHTMLayoutCtrl::Create(style, rect, parent, id)) return false;
+  Reshape();
+  grid_.SetImageSize(96, 64);
+  grid_.SetCellMargin(8);
+  grid_.SetCellPadding(4);
+  grid_.SetCellBorderWidth(8);
+  grid_.SetPreviewPopups(true);
+  grid_.SetPopupCaptions(true);
+  grid_.SetFavoriteIcons(true);
+  return grid_.Create(win::style::kChild | win::style::kVisible | win::style::kClipSiblings, {}, this, 0) &&
+         pager_.Create(win::style::kChild | win::style::kVisible | win::style::kClipChildren, {}, this, 0) &&
+         searchBox_.Create(*this);
+}
+
+void SkinBrowserWindow::Reshape() {
+  if (!IsTopLevel()) return;
+  const win::Size size = WindowRect().GetSize();
+  SetShape(win::Region::RoundRect(win::Rect::OfSize(size), {kCornerSize, kCornerSize}));
+}
+
+void SkinBrowserWindow::OnSize(win::Size client) {
+  CHTMLayoutCtrl::OnSize(client);
+  Reshape();
+}
+
+void SkinBrowserWindow::SetBusy(bool busy) {
+  const ElementPtr wait = GetElementById("wait");
+  SetStyleAttribute(wait, "display", busy ? "block" : "none");
+  if (wait) wait->Update(true);
+  if (IsCreated()) Redraw(nullptr, win::redraw::kInvalidate | win::redraw::kUpdateNow | win::redraw::kAllChildren);
+}
+
+void SkinBrowserWindow::LoadStyles() {
+  const std::string folder = FolderOf(GetPage().Url());
+  stylesWanted_ = true;
+  if (folder.empty()) return;
+  grid_.SetStyle(ReadText(folder + "grid.css"));
+  grid_.SetBaseFolder(folder + "base/");
+  pager_.SetStyle(ReadText(folder + "pager.css"));
+  pager_.SetBaseFolder(folder + "base/");
+  grid_.Refresh();
+  pager_.Refresh();
+}
+
+std::string SkinBrowserWindow::GetSearchText() const {
+  const ElementPtr box = GetElementById(kSearchId);
+  const std::string text = ControlValue::Get(box).ToString();
+  if (!box || (box->HasAttribute("example") && text == kPlaceholder)) return {};
+  return platform::text::FromUtf8(text);
+}
+
+std::string SkinBrowserWindow::IdOf(Command command) {
+  for (const CommandId& c : kCommands) {
+    if (c.command == command) return c.id;
+  }
+  return {};
+}
+
+std::optional<SkinBrowserWindow::Command> SkinBrowserWindow::CommandOf(const std::string& id) {
+  for (const CommandId& c : kCommands) {
+    if (id == c.id) return c.command;
+  }
+  return std::nullopt;
+}
+
+bool SkinBrowserWindow::OnCommandElement(const HostNotification& record) {
+  const std::optional<Command> command = CommandOf(record.text);
+  if (!command) return false;
+  CommandSignal(*command);
+  return true;
+}
+
+long SkinBrowserWindow::OnCreateControl(Notification& n) {
+  const std::string id = GetAttribute(n.element, "id");
+  if (id == kGridId) {
+    n.control = std::make_shared<WindowControl>(&grid_);
+  } else if (id == kPagerId) {
+    n.control = std::make_shared<WindowControl>(&pager_);
+  } else if (id == kSearchId && searchBox_.IsCreated()) {
+    n.control = searchBox_.Bind(n.element);
+  }
+  return 0;
+}
+
+long SkinBrowserWindow::OnDocumentComplete(Notification&) {
+  if (const ElementPtr box = GetElementById(kSearchId)) {
+    EventHandler::Attach(searchHandler_, box);
+    ControlValue::Set(box, ControlValue(kPlaceholder));
+    SetAttribute(box, "example", "");
+  }
+  if (stylesWanted_) LoadStyles();
+  return 0;
+}
+
+bool SkinBrowserWindow::OnSearchKey(int keyCode, EditBoxHandler::KeyState kind, int) {
+  if (keyCode != 13 || kind != EditBoxHandler::KeyState::Character) return false;
+  CommandSignal(Command::Search);
+  return true;
+}
+
+bool SkinBrowserWindow::OnSearchFocus(EditBoxHandler::FocusState state) {
+  const ElementPtr box = GetElementById(kSearchId);
+  if (!box) return false;
+  const std::string text = ControlValue::Get(box).ToString();
+  if (state == EditBoxHandler::FocusState::Got) {
+    if (text == kPlaceholder) {
+      ControlValue::Set(box, ControlValue(""));
+      RemoveAttribute(box, "example");
+    }
+  } else if (text.empty()) {
+    ControlValue::Set(box, ControlValue(kPlaceholder));
+    SetAttribute(box, "example", "");
+  }
+  return false;
+}

@@ -1,0 +1,72 @@
+// The skin browser: the page "skin_browser_window.html" with a search box,
+// buttons for all skins, the favourites, searching, using the chosen skin
+// and closing, the grid of snapshots and the pager. The window shows and
+// reports; its handler makes the queries.
+#pragma once
+
+#include <boost/signals2/signal.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/CHTMLayoutCtrl.h"
+#include "app/EditBoxHandler.h"
+#include "app/LineEdit.h"
+#include "app/Pager.h"
+#include "app/SkinGrid.h"
+
+class SkinBrowserWindow : public CHTMLayoutCtrl {
+ public:
+  enum class Command { BrowseAll = 1, Favorites = 2, Search = 3, Use = 4, Close = 5 };
+
+  static constexpr const char* kPlaceholder = "search by tags, for example: blue shiny";
+  // The corners of the window's shape.
+  static constexpr int kCornerSize = 24;
+
+  boost::signals2::signal<void(const Command&)> CommandSignal;
+
+  SkinBrowserWindow();
+  ~SkinBrowserWindow() override;
+
+  // Makes the window with rounded corners, and the grid and the pager as
+  // its children, the grid set for 96 x 64 pictures.
+  bool Create(std::uint32_t style, const platform::window::Rect& rect, platform::window::Window* parent,
+              int id) override;
+
+  SkinGrid& GetGrid() { return grid_; }
+  Pager& GetPager() { return pager_; }
+  LineEdit& GetSearchBox() { return searchBox_; }
+
+  // Shows the busy indicator ("wait") and paints at once.
+  void SetBusy(bool busy);
+  // Reads "grid.css" and "pager.css" beside the page and gives them to the
+  // grid and the pager, with the folder "base" beside them for their
+  // pictures. Asked before the page is loaded, it is done once it is.
+  void LoadStyles();
+  // What the person typed in the search box, in the skins' code page;
+  // empty while the box shows its placeholder.
+  std::string GetSearchText() const;
+
+  // The element ids of the commands; empty or nothing outside the table.
+  static std::string IdOf(Command command);
+  static std::optional<Command> CommandOf(const std::string& id);
+
+  bool OnCommandElement(const HostNotification& record) override;
+  long OnCreateControl(Notification& notification) override;
+  long OnDocumentComplete(Notification& notification) override;
+
+ protected:
+  // The rounded shape follows the window's size.
+  void OnSize(platform::window::Size client) override;
+
+ private:
+  void Reshape();
+  bool OnSearchKey(int keyCode, EditBoxHandler::KeyState kind, int modifiers);
+  bool OnSearchFocus(EditBoxHandler::FocusState state);
+
+  SkinGrid grid_;
+  Pager pager_;
+  LineEdit searchBox_;
+  std::shared_ptr<EditBoxHandler> searchHandler_;
+  bool stylesWanted_ = false;
+};

@@ -1,0 +1,194 @@
+#include "app/SkinBrowserWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "app/ControlValue.h"
+#include "platform/window/Keys.h"
+#include "platform/window/WindowTestSupport.h"
+
+namespace html = platform::html;
+namespace win = platform::window;
+
+namespace {
+
+const std::string kPages = VELLIARD_SOURCE_DIR "/runtime/Resource/SkinBrowserWindow/";
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The browser on its own page, sized so that the grid gets 522 x 394.
+class SkinBrowserWindowTest : public win::testing::HeadlessTest {
+ protected:
+  SkinBrowserWindowTest() {
+    EXPECT_TRUE(window.Create(win::style::kPopup, {100, 50, 656, 624}, nullptr, 0));
+    window.LoadStyles();  // before the page: done once it is loaded
+    EXPECT_TRUE(window.LoadPage(kPages + "skin_browser_window.html"));
+    window.Show(win::ShowCommand::Show);
+    window.CommandSignal.connect(
+        [this](const SkinBrowserWindow::Command& c) { commands.push_back(static_cast<int>(c)); });
+    Pump();
+  }
+
+  win::Point Centre(const std::string& id) {
+    const html::Rect box = window.GetElementById(id)->BorderBox();
+    return win::Injector::At(window, {box.x + box.width / 2, box.y + box.height / 2});
+  }
+  void Click(const std::string& id) {
+    input_.Click(Centre(id));
+    Pump();
+    Advance(1000);  // no double clicks
+  }
+  html::ElementPtr Box() { return window.GetElementById("search_query"); }
+  std::string Value() { return ControlValue::Get(Box()).ToString(); }
+
+  SkinBrowserWindow window;
+  std::vector<int> commands;
+};
+
+TEST_F(SkinBrowserWindowTest, GridAndPagerSitInTheirElements) {
+  const html::Rect gridBox = window.GetElementById("skin_browser_grid")->ContentBox();
+  SkinGrid& grid = window.GetGrid();
+  EXPECT_EQ(grid.Bounds(), (win::Rect{gridBox.x, gridBox.y, gridBox.x + 522, gridBox.y + 394}));
+  EXPECT_EQ(gridBox.width, 522);
+  EXPECT_EQ(gridBox.height, 394);
+  EXPECT_EQ(grid.GetColumns(), 4);
+  EXPECT_EQ(grid.GetRows(), 4);
+  EXPECT_TRUE(grid.IsVisible());
+  EXPECT_TRUE(window.GetPager().IsVisible());
+  const html::Rect pagerBox = window.GetElementById("skin_browser_pager")->ContentBox();
+  EXPECT_EQ(window.GetPager().Bounds().TopLeft(), (win::Point{pagerBox.x, pagerBox.y}));
+
+  // The style sheets beside the page, and the pictures in "base".
+  EXPECT_EQ(grid.BuildStyle().rfind(ReadText(kPages + "grid.css"), 0), 0u);
+  EXPECT_NE(window.GetPager().BuildPage().find(ReadText(kPages + "pager.css")), std::string::npos);
+  EXPECT_EQ(grid.GetPage().Url(), kPages + "base/");
+
+  // Rounded corners.
+  ASSERT_TRUE(window.Shape().has_value());
+  EXPECT_FALSE(window.Shape()->Contains({0, 0}));
+  EXPECT_FALSE(window.Shape()->Contains({555, 573}));
+  EXPECT_TRUE(window.Shape()->Contains({12, 0}));
+  EXPECT_TRUE(window.Shape()->Contains({278, 287}));
+}
+
+TEST_F(SkinBrowserWindowTest, CellsOfThePageStyleFillTheGridAsReckoned) {
+  SkinGrid& grid = window.GetGrid();
+  grid.SetImages(std::vector<gfx::Image>(17, gfx::Image(96, 64)));
+  const auto box = [&](int cell) { return grid.GetElementById("image" + std::to_string(cell))->BorderBox(); };
+  EXPECT_EQ(box(3).y, box(0).y);
+  EXPECT_EQ(box(4).x, box(0).x);
+  EXPECT_GT(box(4).y, box(0).y);
+  EXPECT_EQ(box(1).x - box(0).x, 128);
+  EXPECT_EQ(box(4).y - box(0).y, 96);
+  const html::Rect last = box(15);
+  EXPECT_LE(last.x + last.width, 522);
+  EXPECT_LE(last.y + last.height, 394);
+  EXPECT_FALSE(grid.GetElementById("image16"));
+}
+
+TEST_F(SkinBrowserWindowTest, ButtonsReportTheirCommands) {
+  for (const char* id : {"button_browse_all", "button_favorites", "button_search", "button_use", "button_close"}) {
+    Click(id);
+  }
+  EXPECT_EQ(commands, (std::vector<int>{1, 2, 3, 4, 5}));
+  for (int c = 1; c <= 5; ++c) {
+    const auto command = static_cast<SkinBrowserWindow::Command>(c);
+    EXPECT_EQ(SkinBrowserWindow::CommandOf(SkinBrowserWindow::IdOf(command)), command);
+  }
+  EXPECT_FALSE(SkinBrowserWindow::CommandOf("search_query"));
+}
+
+TEST_F(SkinBrowserWindowTest, SearchBoxShowsItsExampleUntilEnteredAndSearchesOnEnter) {
+  EXPECT_EQ(Value(), SkinBrowserWindow::kPlaceholder);
+  EXPECT_TRUE(Box()->HasAttribute("example"));
+  EXPECT_EQ(window.GetSearchText(), "");
+
+  Click("search_query");
+  LineEdit& edit = window.GetSearchBox();
+  EXPECT_TRUE(edit.HasFocus());
+  EXPECT_EQ(Value(), "");
+  EXPECT_FALSE(Box()->HasAttribute("example"));
+
+  input_.Type("blue gr\xc3\xbcn");
+  input_.Key(win::vk::kReturn);
+  Pump();
+  EXPECT_EQ(commands, std::vector<int>{3});
+  EXPECT_EQ(Value(), "blue gr\xc3\xbcn");
+  EXPECT_EQ(edit.GetText(), Value());
+  // The skins' code page, as the gallery keeps its tags.
+  EXPECT_EQ(window.GetSearchText(), "blue gr\xfcn");
+
+  input_.Key(win::vk::kBack);
+  input_.Key(win::vk::kHome);
+  input_.Key(win::vk::kDelete);
+  input_.Key(win::vk::kRight);
+  input_.Type("x");
+  Pump();
+  EXPECT_EQ(Value(), "lxue gr\xc3\xbc");
+
+  // Leaving keeps typed text; leaving an empty box shows the example again.
+  Click("button_browse_all");
+  EXPECT_FALSE(edit.HasFocus());
+  EXPECT_EQ(Value(), "lxue gr\xc3\xbc");
+  Click("search_query");
+  input_.Key(win::vk::kEnd);
+  for (int i = 0; i < 8; ++i) input_.Key(win::vk::kBack);
+  Pump();
+  EXPECT_EQ(Value(), "");
+  Click("button_browse_all");
+  EXPECT_EQ(Value(), SkinBrowserWindow::kPlaceholder);
+  EXPECT_TRUE(Box()->HasAttribute("example"));
+  EXPECT_EQ(window.GetSearchText(), "");
+  EXPECT_EQ(commands, (std::vector<int>{3, 1, 1}));
+}
+
+TEST_F(SkinBrowserWindowTest, BusyShowsTheWaitBlock) {
+  const html::ElementPtr wait = window.GetElementById("wait");
+  EXPECT_FALSE(wait->IsVisible());
+  window.SetBusy(true);
+  EXPECT_TRUE(wait->IsVisible());
+  EXPECT_FALSE(window.HasPendingPaint());  // painted at once
+  window.SetBusy(false);
+  EXPECT_FALSE(wait->IsVisible());
+}
+
+TEST(EditBoxHandlerTest, KeysOnTheWayDownAreTheSlotsAndStopAtTheBoxOnTheWayUp) {
+  EditBoxHandler handler;
+  std::vector<std::string> heard;
+  handler.Key.connect([&](int code, EditBoxHandler::KeyState kind, int modifiers) {
+    heard.push_back(std::to_string(code) + "/" + std::to_string(static_cast<int>(kind)) + "/" +
+                    std::to_string(modifiers));
+    return code == 13;
+  });
+  handler.Focus.connect([&](EditBoxHandler::FocusState state) {
+    heard.push_back(state == EditBoxHandler::FocusState::Got ? "got" : "lost");
+    return false;
+  });
+  const html::ElementPtr box = html::Element::Create("input");
+  struct Case {
+    unsigned cmd;
+    unsigned code;
+    bool handled;
+  };
+  for (const Case& c : {Case{html::kKeyChar | html::kSinking, 13, true}, Case{html::kKeyDown | html::kSinking, 65, false},
+                        Case{html::kKeyUp, 65, true}, Case{html::kKeyChar, 13, true}}) {
+    html::KeyParams p;
+    p.cmd = c.cmd;
+    p.keyCode = c.code;
+    p.modifiers = html::kCtrl;
+    EXPECT_EQ(handler.HandleElementEvent(box, html::kKeyEvents, p), c.handled) << c.cmd;
+  }
+  for (unsigned cmd : {html::kFocusGot | html::kSinking, unsigned{html::kFocusLost}}) {
+    html::FocusParams p;
+    p.cmd = cmd;
+    EXPECT_FALSE(handler.HandleElementEvent(box, html::kFocusEvents, p));
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"13/2/1", "65/0/1", "got", "lost"}));
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include "app/SkinGrid.h"
+
+#include <algorithm>
+
+#include "platform/html/Markup.h"
+#include "platform/text/CodePage.h"
+
+namespace html = platform::html;
+namespace win = platform::window;
+
+namespace {
+
+// Snapshot numbers longer than this name no snapshot (and cannot overflow).
+constexpr std::size_t kMaxIndexDigits = 9;
+
+std::string Number(std::size_t n) { return std::to_string(n); }
+
+// The index after `prefix` in an element id such as "image12"; nothing for
+// anything else.
+std::optional<std::size_t> IdIndex(const std::string& id, std::string_view prefix) {
+  if (id.size() <= prefix.size() || id.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  const std::string_view digits = std::string_view(id).substr(prefix.size());
+  if (digits.size() > kMaxIndexDigits) return std::nullopt;
+  std::size_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
+SkinGrid::SkinGrid() = default;
+
+SkinGrid::~SkinGrid() { Destroy(); }
+
+void SkinGrid::SetImageSize(int width, int height) {
+  imageWidth_ = width;
+  imageHeight_ = height;
+}
+
+void SkinGrid::SetImages(std::vector<gfx::Image> images) {
+  images_ = std::move(images);
+  favorites_.assign(images_.size(), false);
+  Refresh();
+}
+
+void SkinGrid::SetCaptions(std::vector<std::string> captions) {
+  captions_ = std::move(captions);
+  Refresh();
+}
+
+void SkinGrid::Refresh() {
+  LoadHtml(BuildPage(), baseFolder_);
+  // The new page knows nothing of the marks: they are put on again, so a
+  // refresh after a resize keeps them.
+  if (selected_ >= 0) MarkCell(static_cast<std::size_t>(selected_), "selected", true);
+  for (std::size_t i = 0; i < favorites_.size(); ++i) {
+    if (favorites_[i]) MarkCell(i, "favorite", true);
+  }
+}
+
+void SkinGrid::Select(int index) {
+  if (selected_ >= 0) MarkCell(static_cast<std::size_t>(selected_), "selected", false);
+  if (index >= 0 && static_cast<std::size_t>(index) < images_.size()) {
+    MarkCell(static_cast<std::size_t>(index), "selected", true);
+    selected_ = index;
+  } else {
+    // Forgotten too, or the next refresh would mark a cell of another page.
+    selected_ = -1;
+  }
+}
+
+void SkinGrid::SetFavorite(int index, bool favorite) {
+  if (index < 0 || static_cast<std::size_t>(index) >= images_.size()) return;
+  favorites_[static_cast<std::size_t>(index)] = favorite;
+  MarkCell(static_cast<std::size_t>(index), "favorite", favorite);
+}
+
+void SkinGrid::MarkCell(std::size_t index, const char* attribute, bool on) {
+  const ElementPtr cell = GetElementById("image" + Number(index));
+  if (!cell) return;
+  if (on) {
+    SetAttribute(cell, attribute, "");
+  } else {
+    RemoveAttribute(cell, attribute);
+  }
+  cell->Update();
+}
+
+int SkinGrid::GetColumns() const {
+  const int pitch = PitchX();
+  if (pitch <= 0) return 0;
+  return std::max(0, (WindowRect().Width() - margin_ - 2) / pitch);
+}
+
+int SkinGrid::GetRows() const {
+  const int pitch = PitchY();
+  if (pitch <= 0) return 0;
+  return std::max(0, (WindowRect().Height() - margin_ - 2) / pitch);
+}
+
+std::string SkinGrid::BuildStyle() const {
+  std::string css = style_;
+  css += "* { margin: 0px; padding: 0px; }";
+  css += ".grid { flow: h-flow; width: 100%; border: 1px solid transparent; }";
+  css += ".image, .image:hover, .image[selected], .image[selected]:hover { width: " + std::to_string(imageWidth_) +
+         "px; height: " + std::to_string(imageHeight_) + "px; margin: " + std::to_string(margin_) +
+         "px; padding: " + std::to_string(padding_) + "px; border-width: " + std::to_string(borderWidth_) +
+         "px; behavior: command; cursor: pointer; }";
+  return css;
+}
+
+std::string SkinGrid::BuildPage() const {
+  std::string page = "<html><head><title>ImageGrid</title><style type='text/css'>";
+  // The style text must not end the style element early.
+  std::string css = BuildStyle();
+  for (std::size_t at = 0; (at = css.find("</", at)) != std::string::npos;) css.replace(at, 2, "<\\/");
+  page += css;
+  page += "</style></head><body>";
+  if (!images_.empty()) {
+    page += "<div class='grid'>";
+    const int columns = GetColumns();
+    const int rows = GetRows();
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                                  static_cast<std::size_t>(column);
+        if (index >= images_.size()) continue;
+        const std::string i = Number(index);
+        page += "<div id='image" + i + "' class='image' style='background: url(image" + i +
+                ".png) center center no-repeat;' titleid='preview" + i + "'>";
+        if (favoriteIcons_) {
+          page += "<div id='icon_favorite" + i +
+                  "' class='icon_favorite' style='behavior: command; cursor: pointer;'></div>";
+        }
+        page += "</div>";
+        if (previewPopups_) {
+          page += "<popup id='preview" + i + "' class='preview' style='flow: vertical;'>";
+          if (popupCaptions_) {
+            page += "<div class='caption'>";
+            // Names are the skins' own text: shown, never read as markup.
+            if (index < captions_.size()) {
+              html::Markup::AppendEscaped(platform::text::ToUtf8(captions_[index]), true, page);
+            }
+            page += "</div>";
+          }
+          page += "<div class='image'><img src='preview" + i + ".png' /></div></popup>";
+        }
+      }
+    }
+    page += "</div>";
+  }
+  page += "<div id='wait' style='display: none'><div id='info'></div></div></body></html>";
+  return page;
+}
+
+std::optional<std::size_t> SkinGrid::SnapshotIndex(const std::string& uri, std::string_view prefix) const {
+  std::string_view name(uri);
+  const std::size_t end = name.find_first_of("?#");
+  if (end != std::string_view::npos) name = name.substr(0, end);
+  const std::size_t slash = name.find_last_of("/\\");
+  if (slash != std::string_view::npos) name = name.substr(slash + 1);
+  constexpr std::string_view kPng = ".png";
+  if (name.size() <= prefix.size() + kPng.size() || name.substr(0, prefix.size()) != prefix ||
+      name.substr(name.size() - kPng.size()) != kPng) {
+    return std::nullopt;
+  }
+  const std::optional<std::size_t> index = IdIndex(std::string(name.substr(0, name.size() - kPng.size())), prefix);
+  if (!index || *index >= images_.size()) return std::nullopt;
+  return index;
+}
+
+long SkinGrid::OnLoadData(Notification& n) {
+  try {
+    if (const std::optional<std::size_t> cell = SnapshotIndex(n.uri, "image")) {
+      gfx::Image picture = images_[*cell];
+      picture.Resize(imageWidth_, imageHeight_, gfx::Image::kHighQuality | gfx::Image::kKeepAspect);
+      std::string png;
+      picture.Save(png, "image/png");
+      n.data = std::move(png);
+    } else if (const std::optional<std::size_t> preview = SnapshotIndex(n.uri, "preview")) {
+      std::string png;
+      images_[*preview].Save(png, "image/png");
+      n.data = std::move(png);
+    }
+  } catch (const std::exception&) {
+    // A picture that cannot be made shows as an empty cell.
+    n.data.reset();
+  }
+  return 0;
+}
+
+bool SkinGrid::OnCommandElement(const HostNotification& record) {
+  if (const std::optional<std::size_t> icon = IdIndex(record.text, "icon_favorite")) {
+    IconClicked(Icon::Favorite, static_cast<int>(*icon));
+    return true;
+  }
+  if (const std::optional<std::size_t> cell = IdIndex(record.text, "image")) {
+    Selected(static_cast<int>(*cell));
+    return true;
+  }
+  return false;
+}
+
+void SkinGrid::OnSize(win::Size client) {
+  CHTMLayoutCtrl::OnSize(client);
+  const int pageSize = GetPageSize();
+  if (pageSize == pageSize_) return;
+  pageSize_ = pageSize;
+  PageSizeChanged(pageSize);
+  Refresh();
+}
