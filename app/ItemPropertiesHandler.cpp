@@ -1,10 +1,10 @@
 #include "app/ItemPropertiesHandler.h"
 
 #include "app/ItemPropertiesView.h"
+#include "app/PropertyPages.h"
 #include "document/MenuDocument.h"
 #include "document/MenuTree.h"
 #include "document/MenuViewState.h"
-#include "platform/ui/UiService.h"
 #include "platform/window/Keys.h"
 #include "platform/window/WindowSystem.h"
 #include "propertygrid/ColorSwatchRenderer.h"
@@ -211,7 +211,7 @@ void ItemPropertiesHandler::OnTreeChar(char ch) {
     }
     ApplyLiveCaption(*edit);
   } catch (const std::exception& e) {
-    ShowError(e);
+    property_pages::ShowError(e);
   }
 }
 
@@ -219,15 +219,11 @@ void ItemPropertiesHandler::OnButtonClicked(GWCDeepIterator& row) {
   try {
     const int id = IdOf(row);
     if (id != kTextColor && id != kBgColor && id != kPopupBgColor) return;
-    auto* value = dynamic_cast<HtmlColorValue*>((*row)->GetValue());
-    if (!value) return;
-    desktop::ColourDialogRequest request;
-    if (pw::Window* top = view_.TopLevel()) request.owner = top->Handle();
-    request.initial = pw::Colour::FromBgr(value->GetColor());
-    request.fullOpen = true;
-    if (const auto chosen = dialogs_.ChooseColour(request, customColours_)) value->SetColor(chosen->ToBgr());
+    if (auto* value = dynamic_cast<HtmlColorValue*>((*row)->GetValue())) {
+      property_pages::ChooseColour(*value, view_, dialogs_, customColours_);
+    }
   } catch (const std::exception& e) {
-    ShowError(e);
+    property_pages::ShowError(e);
   }
 }
 
@@ -244,7 +240,7 @@ void ItemPropertiesHandler::OnPropertyChanged(GWCDeepIterator& row) {
     texts_[id] = view_.GetValueText(id);
     WriteItem();
   } catch (const std::exception& e) {
-    ShowError(e);
+    property_pages::ShowError(e);
     Refresh();
   }
 }
@@ -263,7 +259,7 @@ void ItemPropertiesHandler::OnEditChanged() {
     if (IdOf(view_.GetSelectedItem()) != kCaption) return;
     if (const pw::Window* editor = FocusedEditor()) ApplyLiveCaption(*editor);
   } catch (const std::exception& e) {
-    ShowError(e);
+    property_pages::ShowError(e);
   }
 }
 
@@ -293,12 +289,4 @@ std::string ItemPropertiesHandler::AskIconFile() {
   request.filters = "GIF Images (.gif)|*.gif||";
   request.flags = desktop::file_flag::kPathMustExist | desktop::file_flag::kHideReadOnly;
   return dialogs_.ChooseFile(request).value_or(std::string());
-}
-
-void ItemPropertiesHandler::ShowError(const std::exception& e) const {
-  platform::ui::MessageBox box;
-  box.text = e.what();
-  box.caption = "Error";
-  box.icon = platform::ui::Icon::Warning;
-  platform::ui::Show(box);
 }

@@ -89,7 +89,6 @@ class ItemPropertiesHandler {
   void ApplyLiveCaption(const platform::window::Window& editor);
   std::string AskIconFile();
   platform::window::Window* FocusedEditor() const;
-  void ShowError(const std::exception& e) const;
 
   ItemPropertiesView& view_;
   Menu::Document& document_;

@@ -1,31 +1,16 @@
 #include "app/ItemPropertiesView.h"
 
-#include "app/PropertyPages.h"
 #include "platform/window/Keys.h"
 #include "platform/window/WindowSystem.h"
 #include "propertygrid/GWCPropertyItem.h"
 #include "propertygrid/GWCPropertyList.h"
 #include "propertygrid/GWCPropertyValue.h"
-#include "propertygrid/HtmlColorValue.h"
 
 namespace pw = platform::window;
 namespace vk = pw::vk;
 
-ItemPropertiesView::ItemPropertiesView() {
-  RegisterValueType(HtmlColorValueType::Instance());
-  SetPainter(property_pages::MakePainter());
-}
-
-ItemPropertiesView::~ItemPropertiesView() {
-  // The window first: an editor that still has the focus commits through
-  // this class's notifications.
-  Destroy();
-  UnregisterValueType(HtmlColorValueType::Instance());
-}
-
-bool ItemPropertiesView::Create(std::uint32_t style, const Rect& rect, pw::Window* parent, int id) {
-  return property_pages::Create(*this, style, rect, parent, id);
-}
+// The window goes while this class's notifications and timer still work.
+ItemPropertiesView::~ItemPropertiesView() { Destroy(); }
 
 std::string ItemPropertiesView::GetValueText(int id) const {
   const GWCDeepIterator row = FindItem(id);
@@ -65,17 +50,10 @@ bool ItemPropertiesView::HasFocus() const {
 
 void ItemPropertiesView::OnPropertyChanged(GWCDeepIterator it) {
   ++changesReported_;
-  PropertyChanged(it);
+  PropertyPageView::OnPropertyChanged(it);
 }
 
-bool ItemPropertiesView::OnPropertyButtonClicked(GWCDeepIterator it) {
-  ButtonClicked(it);
-  return true;
-}
-
-GWCListBox* ItemPropertiesView::OnRequestListBox(GWCDeepIterator it) { return ListBoxRequested(it); }
-
-bool ItemPropertiesView::HandlesKey(int key) { return key == vk::kTab || PropertiesCtrl::HandlesKey(key); }
+bool ItemPropertiesView::HandlesKey(int key) { return key == vk::kTab || PropertyPageView::HandlesKey(key); }
 
 void ItemPropertiesView::LeaveEdit(const GWCDeepIterator& selected) {
   KillTimer(kEditTimer);

@@ -9,21 +9,16 @@
 #include <chrono>
 #include <string>
 
-#include "app/PropertyPages.h"
-#include "propertygrid/PropertiesCtrl.h"
+#include "app/PropertyPageView.h"
 
 
-class ItemPropertiesView : public PropertiesCtrl {
+class ItemPropertiesView : public PropertyPageView {
  public:
   static constexpr int kEditTimer = 1234;
   static constexpr std::chrono::milliseconds kEditDelay{25};
 
-  ItemPropertiesView();
+  ItemPropertiesView() = default;
   ~ItemPropertiesView() override;
-
-  // A child window without the toolbar, with the margin and the description
-  // pane; false when the window could not be made.
-  bool Create(std::uint32_t style, const Rect& rect, platform::window::Window* parent, int id);
 
   // The value text of the first row with `id`; empty without one.
   std::string GetValueText(int id) const;
@@ -41,13 +36,9 @@ class ItemPropertiesView : public PropertiesCtrl {
   boost::signals2::signal<void()> EditLeft;
   // Characters were typed into an editor.
   boost::signals2::signal<void()> EditChanged;
-  boost::signals2::signal<void(GWCDeepIterator&)> ButtonClicked;
-  boost::signals2::signal<void(GWCDeepIterator&)> PropertyChanged;
-  boost::signals2::signal<GWCListBox*(GWCDeepIterator&), property_pages::LastListBox> ListBoxRequested;
 
   void OnPropertyChanged(GWCDeepIterator it) override;
-  bool OnPropertyButtonClicked(GWCDeepIterator it) override;
-  GWCListBox* OnRequestListBox(GWCDeepIterator it) override;
+  // Tab leaves the editor, so the grid never offers it one.
   bool HandlesKey(int key) override;
 
  protected:

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/MenuOptionsView.h"
+#include "app/PropertyPages.h"
 #include "document/MenuDocument.h"
 #include "document/SchemeOptionVisitor.h"
-#include "platform/ui/UiService.h"
 #include "propertygrid/ColorSwatchRenderer.h"
 #include "propertygrid/GWCInPlaceList.h"
 #include "propertygrid/GWCListBox.h"
@@ -272,11 +272,7 @@ void MenuOptionsHandler::OnButtonClicked(GWCDeepIterator& row) {
     GWCPropertyValue* value = item ? item->GetValue() : nullptr;
     if (!value) return;
     if (auto* colour = dynamic_cast<HtmlColorValue*>(value)) {
-      desktop::ColourDialogRequest request;
-      if (pw::Window* top = view_.TopLevel()) request.owner = top->Handle();
-      request.initial = pw::Colour::FromBgr(colour->GetColor());
-      request.fullOpen = true;
-      if (const auto chosen = dialogs_.ChooseColour(request, customColours_)) colour->SetColor(chosen->ToBgr());
+      property_pages::ChooseColour(*colour, view_, dialogs_, customColours_);
       return;
     }
     const int kind = value->GetValueKind();
@@ -291,7 +287,7 @@ void MenuOptionsHandler::OnButtonClicked(GWCDeepIterator& row) {
       if (const auto path = dialogs_.ChooseFile(request)) value->SetText(*path);
     }
   } catch (const std::exception& e) {
-    ShowError(e);
+    property_pages::ShowError(e);
   }
 }
 
@@ -308,7 +304,7 @@ void MenuOptionsHandler::OnPropertyChanged(GWCDeepIterator& row) {
   } catch (const std::exception& e) {
     // A text the option refuses: say why, and show the option's real value
     // again.
-    ShowError(e);
+    property_pages::ShowError(e);
     Refresh();
   }
 }
@@ -337,12 +333,4 @@ void MenuOptionsHandler::WriteBack(GWCDeepIterator& row) {
   }
   document_.SyncOptions(0);
   document_.SetModified();
-}
-
-void MenuOptionsHandler::ShowError(const std::exception& e) const {
-  platform::ui::MessageBox box;
-  box.text = e.what();
-  box.caption = "Error";
-  box.icon = platform::ui::Icon::Warning;
-  platform::ui::Show(box);
 }

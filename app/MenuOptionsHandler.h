@@ -79,7 +79,6 @@ class MenuOptionsHandler {
   GWCListBox* OnListBoxRequested(GWCDeepIterator& row);
 
   void WriteBack(GWCDeepIterator& row);
-  void ShowError(const std::exception& e) const;
 
   MenuOptionsView& view_;
   Menu::Document& document_;

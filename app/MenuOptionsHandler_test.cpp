@@ -79,6 +79,16 @@ class OptionsPageTest : public PageTest {
     Pump();
     return view.GetListWindow()->GetInPlaceControl();
   }
+  // Types `text` over the row's value in its editor and presses Enter.
+  void TypeInto(const Path& path, const std::string& text) {
+    auto* edit = dynamic_cast<EditControl*>(Edit(path));
+    ASSERT_NE(edit, nullptr);
+    edit->SetFocus();
+    edit->SetSel(0, -1);
+    input_.Type(text);
+    input_.Key(vk::kReturn);
+    Pump();
+  }
   MenuSettings& Settings() { return document.GetModel().settings; }
   std::vector<std::string> Options(const Path& path) {
     std::vector<std::string> texts;
@@ -166,13 +176,7 @@ TEST_F(OptionsPageTest, NamesWithAnAmpersandAreFoundOnRefreshAndWriteBack) {
 
 TEST_F(OptionsPageTest, AnEditInTheGridChangesTheMenuSettings) {
   Open();
-  auto* edit = dynamic_cast<EditControl*>(Edit({"Misc", "Icon column width"}));
-  ASSERT_NE(edit, nullptr);
-  edit->SetFocus();
-  edit->SetSel(0, -1);
-  input_.Type("42");
-  input_.Key(vk::kReturn);
-  Pump();
+  TypeInto({"Misc", "Icon column width"}, "42");
   EXPECT_EQ(Settings().iconColumnWidth, 42);
   EXPECT_EQ(Value({"Misc", "Icon column width"}).GetText(), "42");
   EXPECT_EQ(changed, 1);
@@ -253,13 +257,7 @@ TEST_F(OptionsPageTest, ARejectedValueIsShownAndThePageGoesOn) {
                                                                     SchemeOption::Binding{}));
   Open();
   const Path title = {"Misc", "Scheme title"};
-  auto* edit = dynamic_cast<EditControl*>(Edit(title));
-  ASSERT_NE(edit, nullptr);
-  edit->SetFocus();
-  edit->SetSel(0, -1);
-  input_.Type("no/slashes");
-  input_.Key(vk::kReturn);
-  Pump();
+  TypeInto(title, "no/slashes");
 
   const std::vector<platform::ui::MessageBox> shown = ui.Shown();
   ASSERT_EQ(shown.size(), 1u);

@@ -1,23 +1,30 @@
 #include "app/PropertyPages.h"
 
-#include "propertygrid/PropertiesCtrl.h"
+#include "platform/ui/UiService.h"
+#include "platform/window/Window.h"
+#include "propertygrid/HtmlColorValue.h"
 
 namespace property_pages {
 
-std::unique_ptr<CustomColorPainter> MakePainter() {
-  auto painter = std::make_unique<CustomColorPainter>();
-  for (std::size_t i = 0; i < kPainterColours.size(); ++i) painter->colours[i + 1] = kPainterColours[i];
-  return painter;
+bool ChooseColour(HtmlColorValue& value, platform::window::Window& owner,
+                  platform::window::desktop::DialogService& dialogs,
+                  platform::window::desktop::CustomColours& custom) {
+  platform::window::desktop::ColourDialogRequest request;
+  if (platform::window::Window* top = owner.TopLevel()) request.owner = top->Handle();
+  request.initial = platform::window::Colour::FromBgr(value.GetColor());
+  request.fullOpen = true;
+  const auto chosen = dialogs.ChooseColour(request, custom);
+  if (!chosen) return false;
+  value.SetColor(chosen->ToBgr());
+  return true;
 }
 
-bool Create(PropertiesCtrl& page, std::uint32_t style, const platform::window::Rect& rect,
-            platform::window::Window* parent, int id) {
-  if (!page.PropertiesCtrl::Create(style, rect, parent, id)) return false;
-  page.ShowToolbar(false);
-  page.ShowMargin(true);
-  page.ShowDescription(true);
-  page.SetDescriptionHeight(kDescriptionHeight);
-  return true;
+void ShowError(const std::exception& e) {
+  platform::ui::MessageBox box;
+  box.text = e.what();
+  box.caption = "Error";
+  box.icon = platform::ui::Icon::Warning;
+  platform::ui::Show(box);
 }
 
 }  // namespace property_pages

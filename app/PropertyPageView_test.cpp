@@ -1,4 +1,4 @@
-#include "app/PropertyPages.h"
+#include "app/PropertyPageView.h"
 
 #include <gtest/gtest.h>
 
