@@ -232,6 +232,9 @@ void ItemPropertiesHandler::OnPropertyChanged(GWCDeepIterator& row) {
     if (!*row) return;
     const int id = IdOf(row);
     if (id < kFirstId || id > kLastId) return;
+    // The rest of the item is written back from the texts: never from texts
+    // that were not read.
+    if (texts_.empty()) ReadItem();
     if ((id == kLeftIcon || id == kRightIcon) && view_.GetValueText(id) == kBrowse) {
       const std::string path = AskIconFile();
       texts_[id] = path;

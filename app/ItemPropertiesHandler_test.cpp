@@ -181,6 +181,18 @@ TEST_F(ItemPageTest, ReadingAndWritingAnItemKeepsEveryField) {
   EXPECT_EQ(document.GetModel().items.size(), items.size());
 }
 
+TEST_F(ItemPageTest, AnEditBeforeTheFirstRefreshKeepsTheRestOfTheItem) {
+  // A handler whose rows were never filled from the item.
+  handler.reset();
+  handler = std::make_unique<H>(view, document, state, tree, dialogs, Program().string());
+  const ItemId a = ItemOf("Item");
+  view.SetValueText(H::kStatusText, "Status");
+  view.OnPropertyChanged(view.FindItem(H::kStatusText));
+  EXPECT_EQ(Data(a).text, "Item");
+  EXPECT_EQ(Data(a).Property("URL"), "http://www.gnu.org/");
+  EXPECT_EQ(Data(a).Property("StatusText"), "Status");
+}
+
 TEST_F(ItemPageTest, EditingTheUrlChangesTheItemWithOneUndoEntry) {
   const ItemId a = ItemOf("Item");
   Data(a).properties.erase("URL");
