@@ -751,6 +751,13 @@ bool Page::Mouse(unsigned cmd, Point at, unsigned buttons, unsigned modifiers) {
       }
     }
     ElementPtr target = capture_ && capture_->page_ == this ? capture_ : HitTest(at);
+    // A disabled element, or one inside a disabled element, takes no press,
+    // click or move (it still shows the pointer over it); a capture it held
+    // ends with the release.
+    if (target && !target->IsEnabled()) {
+      if (target == capture_ && cmd == kMouseUp) ReleaseCapture();
+      target.reset();
+    }
     if (target) {
       if (cmd == kMouseDown || cmd == kMouseDoubleClick) {
         for (ElementPtr e = target; e; e = e->Parent()) {
@@ -817,9 +824,12 @@ bool Page::Key(unsigned cmd, unsigned code, unsigned modifiers) {
   for (const ElementPtr& c : root_->Nodes()) {
     if (!target && c->Tag() == "body") target = c;
   }
+  if (!target) target = root_;
+  // Keys of a disabled element go nowhere.
+  if (!target->IsEnabled()) return false;
   KeyParams p;
   p.cmd = cmd;
-  p.target = target ? target : root_;
+  p.target = target;
   p.keyCode = code;
   p.modifiers = modifiers;
   const bool handled = Route(p.target, kKeyEvents, p);

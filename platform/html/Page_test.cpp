@@ -349,5 +349,64 @@ TEST_F(PageTest, PointerEntersLeavesAndIsCaptured) {
   EXPECT_FALSE(host.captured);
 }
 
+TEST_F(PageTest, DisabledElementsTakeNoPressesClicksOrKeys) {
+  page.SetViewSize(200, 200);
+  ASSERT_TRUE(page.LoadHtml("<body style='margin:0'>"
+                            "<div id='plain' tabindex='0' style='height:20px'>p</div>"
+                            "<div id='off' tabindex='0' disabled style='height:20px'>o</div>"
+                            "<div id='box' disabled><div id='inner' tabindex='0' style='height:20px'>i</div></div>"
+                            "<div id='after' tabindex='0' style='height:20px'>a</div></body>",
+                            "/nowhere/page.html"));
+  std::vector<std::string> log;
+  auto body = std::make_shared<Recorder>("body", log);
+  page.SelectFirst(page.Root(), "body")->AttachHandler(body, kMouseEvents | kKeyEvents);
+  // Presses, releases, double clicks and moves, and keys; not entering and
+  // leaving, which follow the pointer wherever it is.
+  auto taken = [&log] {
+    int n = 0;
+    for (const std::string& line : log) {
+      n += line.find(" 1.0") == std::string::npos && line.find(" 1.1") == std::string::npos;
+    }
+    return n;
+  };
+  struct Case {
+    const char* id;
+    bool enabled;
+  };
+  for (const Case& c : {Case{"plain", true}, Case{"off", false}, Case{"inner", false}, Case{"after", true}}) {
+    SCOPED_TRACE(c.id);
+    const ElementPtr e = page.ElementById(c.id);
+    const Rect box = e->BorderBox();
+    const Point at{box.x + 5, box.y + 5};
+    page.SetFocus(nullptr);
+    page.MouseMove(at, 0, 0);
+    EXPECT_TRUE(e->State() & kStateHover);
+    log.clear();
+    page.MouseMove(at, 0, 0);
+    page.MouseDown(at, kMainButton, 0);
+    page.MouseUp(at, kMainButton, 0);
+    page.MouseDoubleClick(at, kMainButton, 0);
+    EXPECT_EQ(taken(), c.enabled ? 8 : 0);
+    EXPECT_EQ(page.Focus(), c.enabled ? e : nullptr);
+
+    page.SetFocus(e);
+    log.clear();
+    page.KeyDown(kVkReturn, 0);
+    page.Char('x', 0);
+    EXPECT_EQ(taken(), c.enabled ? 4 : 0);
+  }
+
+  // An element disabled while it holds the capture gets no release, and
+  // the capture ends.
+  const ElementPtr plain = page.ElementById("plain");
+  page.SetCapture(plain);
+  plain->SetAttribute("disabled", "");
+  log.clear();
+  page.MouseUp(Point{5, 50}, kMainButton, 0);
+  EXPECT_EQ(taken(), 0);
+  EXPECT_EQ(page.Capture(), nullptr);
+  EXPECT_FALSE(host.captured);
+}
+
 }  // namespace
 }  // namespace platform::html
