@@ -33,6 +33,9 @@ class Backend {
   // The rectangle or the size of the surface changed.
   virtual void TopLevelMoved(Window& window) { (void)window; }
   virtual void TopLevelShapeChanged(Window& window) { (void)window; }
+  // Its Icon() changed. A new top-level window's icon comes with
+  // TopLevelCreated.
+  virtual void TopLevelIconChanged(Window& window) { (void)window; }
   // The layer made `window` the active window.
   virtual void TopLevelActivated(Window& window) { (void)window; }
   // Painting changed `area` of the window's surface (window coordinates).

@@ -331,6 +331,12 @@ void Window::SetShape(std::optional<Region> shape) {
   if (HasStyle(style::kVisible)) Redraw(nullptr, redraw::kInvalidate | redraw::kErase | redraw::kFrame | redraw::kAllChildren);
 }
 
+void Window::SetIcon(std::optional<graphics::Surface> icon) {
+  if (icon && icon->empty()) icon.reset();
+  icon_ = std::move(icon);
+  if (IsCreated() && !parent_) system_->backend_->TopLevelIconChanged(*this);
+}
+
 bool Window::RecalcClient() {
   const Rect whole = Rect::OfSize(rect_.GetSize());
   Rect c = whole;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Surface.h"
 #include "platform/window/Canvas.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/Events.h"
@@ -171,6 +172,11 @@ class Window {
   // stay transparent and take no input. Nothing: the whole rectangle.
   void SetShape(std::optional<Region> shape);
   const std::optional<Region>& Shape() const { return shape_; }
+  // The picture the desktop shows for a top-level window (its task bar
+  // entry, the window switcher). Kept by a child too, and shown once it
+  // becomes top-level. Nothing: the desktop's default.
+  void SetIcon(std::optional<graphics::Surface> icon);
+  const std::optional<graphics::Surface>& Icon() const { return icon_; }
 
   // Painting. Rectangles are in client coordinates; null means all.
   void Invalidate(bool erase = true);
@@ -321,6 +327,7 @@ class Window {
   std::optional<Colour> background_;
   std::optional<CursorShape> cursor_ = CursorShape::Arrow;
   std::optional<Region> shape_;
+  std::optional<graphics::Surface> icon_;
   cairo_surface_t* surface_ = nullptr;
 
   Region update_;  // window coordinates

@@ -364,3 +364,44 @@ TEST_F(WindowTest, TimersFireByTheClockAndStopWithTheWindow) {
 
 }  // namespace
 }  // namespace platform::window
+
+namespace platform::window {
+namespace {
+
+// A screen that notes the icon of every top-level window it is told about.
+class IconScreen : public HeadlessBackend {
+ public:
+  explicit IconScreen(std::vector<std::string>& log) : log_(log) {}
+  void TopLevelCreated(Window& w) override { Note("created", w); }
+  void TopLevelIconChanged(Window& w) override { Note("icon", w); }
+
+ private:
+  void Note(const char* what, const Window& w) {
+    const auto& icon = w.Icon();
+    log_.push_back(std::string(what) + " " + w.Text() + " " +
+                   (icon ? std::to_string(icon->width()) + "x" + std::to_string(icon->height()) : "none"));
+  }
+  std::vector<std::string>& log_;
+};
+
+TEST(WindowIcon, TopLevelWindowsHandTheirIconToTheScreen) {
+  std::vector<std::string> log;
+  WindowSystem system(std::make_unique<IconScreen>(log));
+  Probe top, child;
+  // An icon set before the window exists comes with it.
+  top.SetIcon(graphics::Surface(16, 16));
+  ASSERT_TRUE(top.Make(nullptr, {0, 0, 100, 100}, style::kPopup, "top"));
+  top.SetIcon(graphics::Surface(32, 24));
+  // A child keeps its icon for the day it floats.
+  ASSERT_TRUE(child.Make(&top, {0, 0, 10, 10}, style::kChild, "child"));
+  child.SetIcon(graphics::Surface(8, 8));
+  child.SetParent(nullptr);
+  // No picture, or an empty one: the desktop's own.
+  top.SetIcon(std::nullopt);
+  top.SetIcon(graphics::Surface());
+  EXPECT_EQ(log, (std::vector<std::string>{"created top 16x16", "icon top 32x24", "created child 8x8",
+                                           "icon top none", "icon top none"}));
+}
+
+}  // namespace
+}  // namespace platform::window

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/graphics/Surface.h"
 #include "platform/text/CodePage.h"
 #include "platform/window/Keys.h"
 #include "platform/window/Window.h"
@@ -93,10 +94,38 @@ struct GtkBackend::Impl {
 
 namespace {
 
-Point ScreenPoint(Native* n, double x, double y) {
-  Window* w = n->handle.Get();
-  const Point origin = w ? w->WindowRect().TopLeft() : Point{};
-  return origin + Point{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
+// Where the pointer is on the screen, from the event's root coordinates:
+// while a move of the window is on its way to the X server, the event's
+// window coordinates are relative to where the window was, not to where
+// the layer has put it, and adding the two would make a drag of the window
+// run away from the pointer.
+Point ScreenPoint(double xRoot, double yRoot) {
+  return Point{static_cast<int>(std::floor(xRoot)), static_cast<int>(std::floor(yRoot))};
+}
+
+// Both keep straight alpha.
+GdkPixbuf* PixbufOf(const graphics::Surface& picture) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, picture.width(), picture.height());
+  if (pixbuf == nullptr) return nullptr;
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  for (int y = 0; y < picture.height(); ++y) {
+    const graphics::Argb* from = picture.Row(y);
+    guchar* to = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < picture.width(); ++x, to += 4) {
+      to[0] = static_cast<guchar>(graphics::RedOf(from[x]));
+      to[1] = static_cast<guchar>(graphics::GreenOf(from[x]));
+      to[2] = static_cast<guchar>(graphics::BlueOf(from[x]));
+      to[3] = static_cast<guchar>(graphics::AlphaOf(from[x]));
+    }
+  }
+  return pixbuf;
+}
+
+void ApplyIcon(GtkWidget* window, const Window& w) {
+  GdkPixbuf* icon = w.Icon() ? PixbufOf(*w.Icon()) : nullptr;
+  gtk_window_set_icon(GTK_WINDOW(window), icon);
+  if (icon) g_object_unref(icon);
 }
 
 MouseButton ButtonOf(guint b) {
@@ -134,7 +163,7 @@ gboolean OnButton(GtkWidget*, GdkEventButton* e, gpointer data) {
     ev.type = e->type == GDK_BUTTON_PRESS ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
     ev.button = ButtonOf(e->button);
     if (ev.button == MouseButton::None) return TRUE;
-    ev.screen = ScreenPoint(n, e->x, e->y);
+    ev.screen = ScreenPoint(e->x_root, e->y_root);
     n->impl->Queue(ev);
     return TRUE;
   }, TRUE);
@@ -145,7 +174,7 @@ gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
     auto* n = static_cast<Native*>(data);
     InputEvent ev;
     ev.type = InputEvent::Type::MouseMove;
-    ev.screen = ScreenPoint(n, e->x, e->y);
+    ev.screen = ScreenPoint(e->x_root, e->y_root);
     n->impl->Queue(ev);
     return TRUE;
   }, TRUE);
@@ -162,7 +191,7 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
     InputEvent ev;
     ev.type = InputEvent::Type::Wheel;
     ev.wheelDelta = std::clamp(delta, -1200, 1200);
-    ev.screen = ScreenPoint(n, e->x, e->y);
+    ev.screen = ScreenPoint(e->x_root, e->y_root);
     n->impl->Queue(ev);
     return TRUE;
   }, TRUE);
@@ -387,6 +416,7 @@ void GtkBackend::TopLevelCreated(Window& w) {
     if (Native* owner = impl_->Find(*w.Owner())) gtk_window_set_transient_for(win, GTK_WINDOW(owner->window));
   }
   if (w.HasStyle(style::kTopmost)) gtk_window_set_keep_above(win, TRUE);
+  ApplyIcon(n->window, w);
   n->overlay = gtk_overlay_new();
   n->area = gtk_drawing_area_new();
   gtk_container_add(GTK_CONTAINER(n->overlay), n->area);
@@ -464,6 +494,10 @@ void GtkBackend::TopLevelShapeChanged(Window& w) {
   gtk_widget_shape_combine_region(n->window, region);
   gtk_widget_input_shape_combine_region(n->window, region);
   cairo_region_destroy(region);
+}
+
+void GtkBackend::TopLevelIconChanged(Window& w) {
+  if (Native* n = impl_->Find(w)) ApplyIcon(n->window, w);
 }
 
 void GtkBackend::TopLevelActivated(Window& w) {

@@ -3,7 +3,8 @@
 // source of GLib's main context, so that nested GTK loops (dialogs) keep it
 // running. Owned pop-ups that take no activation are override-redirect
 // windows placed exactly; the others are undecorated top-level windows.
-// Input is put into the layer's queue in the layer's screen coordinates.
+// Input is put into the layer's queue at the pointer's place on the screen
+// (the root window's coordinates, which are the layer's).
 //
 // GTK is initialised on first use, on the X11 backend only; without a
 // display the constructor throws.
@@ -43,6 +44,7 @@ class GtkBackend : public Backend {
   void TopLevelShown(Window& window, bool shown, bool activate) override;
   void TopLevelMoved(Window& window) override;
   void TopLevelShapeChanged(Window& window) override;
+  void TopLevelIconChanged(Window& window) override;
   void TopLevelActivated(Window& window) override;
   void SurfaceChanged(Window& window, const Rect& area) override;
   void SetCursor(CursorShape shape) override;

@@ -11,6 +11,7 @@
 #include "platform/window/WindowTestSupport.h"
 #include "platform/window/gtk/GtkKeys.h"
 #include "platform/window/gtk/NativeChild.h"
+#include "platform/window/gtk/TestPointer.h"
 
 namespace platform::window {
 namespace {
@@ -28,11 +29,15 @@ bool PumpUntil(const std::function<bool()>& done) {
 }
 
 void PutButton(GdkWindow* target, GdkEventType type, double x, double y) {
+  int left = 0, top = 0;
+  gdk_window_get_origin(target, &left, &top);
   GdkEvent* e = gdk_event_new(type);
   e->button.window = GDK_WINDOW(g_object_ref(target));
   e->button.send_event = TRUE;
   e->button.x = x;
   e->button.y = y;
+  e->button.x_root = left + x;
+  e->button.y_root = top + y;
   e->button.button = 1;
   e->button.time = GDK_CURRENT_TIME;
   gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
@@ -94,6 +99,17 @@ TEST(GtkBackend, ATopLevelWindowShowsTakesAClickThroughGdkAndPaints) {
   EXPECT_EQ(w.mice[0].screen, (Point{60, 45}));
   EXPECT_EQ(w.mice[1].action, MouseAction::Up);
 
+  // The window's picture on the desktop.
+  w.SetIcon(graphics::Surface(16, 12, graphics::MakeArgb(255, 200, 10, 20)));
+  GdkPixbuf* icon = gtk_window_get_icon(GTK_WINDOW(native));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(icon), 16);
+  EXPECT_EQ(gdk_pixbuf_get_height(icon), 12);
+  const guchar* px = gdk_pixbuf_get_pixels(icon);
+  EXPECT_EQ((std::vector<int>{px[0], px[1], px[2], px[3]}), (std::vector<int>{200, 10, 20, 255}));
+  w.SetIcon(std::nullopt);
+  EXPECT_EQ(gtk_window_get_icon(GTK_WINDOW(native)), nullptr);
+
   // A GTK widget over a child window follows its place and visibility.
   Probe host;
   ASSERT_TRUE(host.Make(&w, {10, 20, 110, 70}, style::kChild | style::kVisible | style::kBorder, "host"));
@@ -112,6 +128,58 @@ TEST(GtkBackend, ATopLevelWindowShowsTakesAClickThroughGdkAndPaints) {
   host.Show(ShowCommand::Hide);
   ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_get_visible(child.Widget()); }));
   EXPECT_EQ(child.Placement(), (Rect{31, 21, 129, 69}));
+}
+
+// A window dragged by the real pointer, the way the main frame is dragged
+// by its top strip: each move puts it at the pointer less the grab offset.
+// The X server moves the window after the layer does, so the events in
+// between are relative to its old place; the window must still follow the
+// pointer exactly, not drift or run away.
+TEST(GtkBackend, AWindowDraggedByThePointerFollowsItExactly) {
+  ASSERT_TRUE(GtkBackend::DisplayAvailable());
+  if (!testing::PointerAvailable()) GTEST_SKIP() << "the X server has no test extension";
+  auto owned = std::make_unique<GtkBackend>();
+  GtkBackend* backend = owned.get();
+  WindowSystem system(std::move(owned));
+  Probe w;
+  ASSERT_TRUE(w.Make(nullptr, {100, 100, 400, 300}, style::kPopup | style::kVisible, "dragged",
+                     Colour::Rgb(90, 90, 90)));
+  bool dragging = false;
+  Point grab;
+  w.mouse = [&](const MouseEvent& e) {
+    if (e.action == MouseAction::Down) {
+      dragging = true;
+      grab = e.screen - w.Bounds().TopLeft();
+      w.SetCapture();
+    } else if (e.action == MouseAction::Move && dragging) {
+      w.Move(Rect::At(e.screen - grab, w.Bounds().GetSize()));
+    } else if (e.action == MouseAction::Up) {
+      dragging = false;
+      w.ReleaseCapture();
+    }
+    return true;
+  };
+  GtkWidget* native = backend->NativeWindow(w);
+  ASSERT_TRUE(PumpUntil([&] {
+    return gtk_widget_get_mapped(native) && testing::ServerOrigin(native) == Point{100, 100};
+  }));
+
+  // Every motion is seen on its own, as on a slow machine.
+  GtkWidget* area = gtk_bin_get_child(GTK_BIN(gtk_bin_get_child(GTK_BIN(native))));
+  gdk_window_set_event_compression(gtk_widget_get_window(area), FALSE);
+
+  testing::MovePointer({150, 120});
+  ASSERT_TRUE(PumpUntil([&] { return !w.mice.empty(); }));
+  testing::PressLeftButton();
+  ASSERT_TRUE(PumpUntil([&] { return dragging; }));
+  EXPECT_EQ(grab, (Point{50, 20}));
+  // A quick drag: the pointer has moved on before the window follows.
+  for (int step = 1; step <= 12; ++step) testing::MovePointer({150 + 10 * step, 120 + 7 * step});
+  testing::ReleaseLeftButton();
+  ASSERT_TRUE(PumpUntil([&] { return !dragging; }));
+  EXPECT_EQ(w.Bounds(), (Rect{220, 184, 520, 384}));
+  ASSERT_TRUE(PumpUntil([&] { return testing::ServerOrigin(native) == Point{220, 184}; }))
+      << testing::ServerOrigin(native).x << "," << testing::ServerOrigin(native).y;
 }
 
 TEST(GtkBackend, KeyValuesBecomeUsKeyboardKeys) {

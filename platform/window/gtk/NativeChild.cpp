@@ -12,6 +12,11 @@ namespace platform::window {
 NativeChild::NativeChild(GtkBackend& backend, Window& host, GtkWidget* widget)
     : backend_(backend), host_(host.Handle()), widget_(widget) {
   g_object_ref_sink(widget_);
+  if (GtkWidget* parent = gtk_widget_get_parent(widget_)) {
+    home_ = GTK_WIDGET(g_object_ref(parent));
+    g_signal_connect(home_, "destroy", G_CALLBACK(OnHomeDestroyed), this);
+    gtk_container_remove(GTK_CONTAINER(parent), widget_);
+  }
   backend_.AddNativeChild(this);
   Sync();
 }
@@ -19,8 +24,17 @@ NativeChild::NativeChild(GtkBackend& backend, Window& host, GtkWidget* widget)
 NativeChild::~NativeChild() {
   backend_.RemoveNativeChild(this);
   Detach();
+  if (home_) {
+    g_signal_handlers_disconnect_by_data(home_, this);
+    // A container already destroyed takes nothing back; the widget then
+    // goes with the last reference.
+    if (!homeDestroyed_ && gtk_widget_get_parent(widget_) == nullptr) gtk_container_add(GTK_CONTAINER(home_), widget_);
+    g_object_unref(home_);
+  }
   g_object_unref(widget_);
 }
+
+void NativeChild::OnHomeDestroyed(GtkWidget*, void* self) { static_cast<NativeChild*>(self)->homeDestroyed_ = true; }
 
 void NativeChild::Detach() {
   if (overlay_) gtk_container_remove(GTK_CONTAINER(overlay_), widget_);

@@ -1,7 +1,8 @@
 // A GTK widget shown over a window of the layer (the preview browser): it
 // covers the host's client area, follows it when it moves, and is hidden
 // while the host is. The widget stays the caller's; it is taken out of the
-// screen window when this object goes.
+// screen window when this object goes. A widget that sits in a container
+// (a browser made off screen) is borrowed from it and put back then.
 #pragma once
 
 #include "platform/window/Geometry.h"
@@ -31,10 +32,13 @@ class NativeChild {
  private:
   friend class GtkBackend;
   void Detach();
+  static void OnHomeDestroyed(GtkWidget* home, void* self);
 
   GtkBackend& backend_;
   WindowHandle host_;
   GtkWidget* widget_;
+  GtkWidget* home_ = nullptr;  // the container it was borrowed from
+  bool homeDestroyed_ = false;
   GtkWidget* overlay_ = nullptr;  // the screen window's overlay it sits in
   Rect placed_;
   bool shown_ = false;

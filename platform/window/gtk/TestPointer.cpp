@@ -1,0 +1,80 @@
+#include "platform/window/gtk/TestPointer.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+// After GDK: the X headers define names (None, Bool, Status) that nothing
+// below may meet.
+#include <X11/extensions/XTest.h>
+
+namespace platform::window::testing {
+namespace {
+
+Display* XDisplay() {
+  GdkDisplay* display = gdk_display_get_default();
+  return display != nullptr && GDK_IS_X11_DISPLAY(display) ? GDK_DISPLAY_XDISPLAY(display) : nullptr;
+}
+
+// The pointer's own connection to the server, like a mouse's: its events
+// are not ordered after the program's requests, so they can come while a
+// move the program asked for is still on its way.
+class PointerConnection {
+ public:
+  ~PointerConnection() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  Display* Get() {
+    if (display_ == nullptr && !tried_) {
+      tried_ = true;
+      GdkDisplay* gdk = gdk_display_get_default();
+      if (gdk != nullptr && GDK_IS_X11_DISPLAY(gdk)) display_ = XOpenDisplay(gdk_display_get_name(gdk));
+    }
+    return display_;
+  }
+
+ private:
+  Display* display_ = nullptr;
+  bool tried_ = false;
+};
+
+Display* PointerDisplay() {
+  static PointerConnection connection;
+  return connection.Get();
+}
+
+void FakeButton(bool down) {
+  if (Display* x = PointerDisplay()) {
+    XTestFakeButtonEvent(x, 1, down ? True : False, CurrentTime);
+    XFlush(x);
+  }
+}
+
+}  // namespace
+
+bool PointerAvailable() {
+  Display* x = PointerDisplay();
+  int event = 0, error = 0, major = 0, minor = 0;
+  return x != nullptr && XTestQueryExtension(x, &event, &error, &major, &minor);
+}
+
+void MovePointer(Point screen) {
+  if (Display* x = PointerDisplay()) {
+    XTestFakeMotionEvent(x, -1, screen.x, screen.y, CurrentTime);
+    XFlush(x);
+  }
+}
+
+void PressLeftButton() { FakeButton(true); }
+
+void ReleaseLeftButton() { FakeButton(false); }
+
+Point ServerOrigin(GtkWidget* gtkWindow) {
+  Display* x = XDisplay();
+  GdkWindow* w = gtkWindow ? gtk_widget_get_window(gtkWindow) : nullptr;
+  if (x == nullptr || w == nullptr) return {};
+  ::Window child = 0;
+  int left = 0, top = 0;
+  XTranslateCoordinates(x, GDK_WINDOW_XID(w), DefaultRootWindow(x), 0, 0, &left, &top, &child);
+  return {left, top};
+}
+
+}  // namespace platform::window::testing

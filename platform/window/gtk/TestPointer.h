@@ -1,0 +1,23 @@
+// Tests on a virtual X server: the real pointer of the display GTK uses,
+// moved and pressed through the server's test extension, so that the
+// program gets the events a person's mouse would give, in their order and
+// with their coordinates. GUI thread only, after GTK is initialised.
+#pragma once
+
+#include "platform/window/Geometry.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace platform::window::testing {
+
+// False when the display is not X11 or lacks the extension.
+bool PointerAvailable();
+// Screen coordinates.
+void MovePointer(Point screen);
+void PressLeftButton();
+void ReleaseLeftButton();
+// Where the X server has the top-level GTK window: its origin on the
+// screen, asked of the server itself.
+Point ServerOrigin(GtkWidget* gtkWindow);
+
+}  // namespace platform::window::testing
