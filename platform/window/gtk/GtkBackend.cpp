@@ -6,8 +6,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -49,7 +51,14 @@ struct Native {
   GtkWidget* overlay = nullptr;
   GtkWidget* area = nullptr;
   bool popup = false;
+  // Places the layer asked the server for, oldest first, until the server
+  // tells of them.
+  std::deque<Point> requested;
+  std::optional<Point> told;  // the last of them the server told of
 };
+
+// The most places a window keeps track of; older ones count as told.
+constexpr std::size_t kRequestedPlaces = 64;
 
 struct LayerSource {
   GSource base;
@@ -267,7 +276,19 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
     auto* n = static_cast<Native*>(data);
     Window* w = n->handle.Get();
     if (w == nullptr || n->popup || n->impl->system == nullptr) return FALSE;
+    // The server tells of a place the layer asked for: news of an older
+    // move, which the layer has left behind, or of the latest.
+    const Point told{e->x, e->y};
+    auto& requested = n->requested;
+    if (auto it = std::find(requested.begin(), requested.end(), told); it != requested.end()) {
+      requested.erase(requested.begin(), it + 1);
+      n->told = told;
+      return FALSE;
+    }
+    // Told again (a change of size only) while a newer move is on its way.
+    if (!requested.empty() && n->told == told) return FALSE;
     // The window manager placed the window elsewhere: the layer follows.
+    requested.clear();
     const Rect r = w->Bounds();
     if (e->x != r.left || e->y != r.top) {
       const WindowHandle h = n->handle;
@@ -478,6 +499,10 @@ void GtkBackend::TopLevelMoved(Window& w) {
   const int width = std::max(1, r.Width()), height = std::max(1, r.Height());
   gtk_widget_set_size_request(n->area, width, height);
   gtk_window_resize(GTK_WINDOW(n->window), width, height);
+  if (!n->popup && (n->requested.empty() || n->requested.back() != r.TopLeft())) {
+    if (n->requested.size() == kRequestedPlaces) n->requested.pop_front();
+    n->requested.push_back(r.TopLeft());
+  }
   gtk_window_move(GTK_WINDOW(n->window), r.left, r.top);
   gtk_widget_queue_draw(n->area);
 }

@@ -130,6 +130,60 @@ TEST(GtkBackend, ATopLevelWindowShowsTakesAClickThroughGdkAndPaints) {
   EXPECT_EQ(child.Placement(), (Rect{31, 21, 129, 69}));
 }
 
+void PutConfigure(GtkWidget* window, Rect r) {
+  GdkEvent* e = gdk_event_new(GDK_CONFIGURE);
+  e->configure.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  e->configure.send_event = TRUE;
+  e->configure.x = r.left;
+  e->configure.y = r.top;
+  e->configure.width = r.Width();
+  e->configure.height = r.Height();
+  gdk_event_put(e);
+  gdk_event_free(e);
+}
+
+// Runs the loops until the server has had the window in one place for a
+// while; that place.
+Point SettledOrigin(GtkWidget* native) {
+  Point origin = testing::ServerOrigin(native);
+  auto still = std::chrono::steady_clock::now();
+  EXPECT_TRUE(PumpUntil([&] {
+    const Point now = testing::ServerOrigin(native);
+    if (now != origin) {
+      origin = now;
+      still = std::chrono::steady_clock::now();
+    }
+    return std::chrono::steady_clock::now() - still > std::chrono::milliseconds(300);
+  }));
+  return origin;
+}
+
+// The server tells of every move after the fact. News of a move that the
+// layer has since left behind must not pull the window back; a place that
+// nobody asked for is the window manager's, and the layer follows it.
+TEST(GtkBackend, OnlyAPlaceNobodyAskedForMovesTheWindow) {
+  ASSERT_TRUE(GtkBackend::DisplayAvailable());
+  auto owned = std::make_unique<GtkBackend>();
+  GtkBackend* backend = owned.get();
+  WindowSystem system(std::move(owned));
+  Probe w;
+  ASSERT_TRUE(w.Make(nullptr, {100, 100, 300, 200}, style::kPopup | style::kVisible, "moved"));
+  GtkWidget* native = backend->NativeWindow(w);
+  ASSERT_TRUE(PumpUntil([&] {
+    return gtk_widget_get_mapped(native) && testing::ServerOrigin(native) == Point{100, 100};
+  }));
+
+  w.Move({150, 120, 350, 220});
+  w.Move({200, 140, 400, 240});
+  PutConfigure(native, {150, 120, 350, 220});
+  EXPECT_EQ(SettledOrigin(native), (Point{200, 140}));
+  EXPECT_EQ(w.Bounds(), (Rect{200, 140, 400, 240}));
+
+  PutConfigure(native, {40, 60, 240, 160});
+  EXPECT_EQ(SettledOrigin(native), (Point{40, 60}));
+  EXPECT_EQ(w.Bounds(), (Rect{40, 60, 240, 160}));
+}
+
 // A window dragged by the real pointer, the way the main frame is dragged
 // by its top strip: each move puts it at the pointer less the grab offset.
 // The X server moves the window after the layer does, so the events in
@@ -173,13 +227,20 @@ TEST(GtkBackend, AWindowDraggedByThePointerFollowsItExactly) {
   testing::PressLeftButton();
   ASSERT_TRUE(PumpUntil([&] { return dragging; }));
   EXPECT_EQ(grab, (Point{50, 20}));
-  // A quick drag: the pointer has moved on before the window follows.
-  for (int step = 1; step <= 12; ++step) testing::MovePointer({150 + 10 * step, 120 + 7 * step});
+  // A quick drag, then a slower one: the pointer moves on before the window
+  // has followed, and while the server's news of earlier moves comes in.
+  for (int step = 1; step <= 6; ++step) testing::MovePointer({150 + 10 * step, 120 + 7 * step});
+  for (int step = 7; step <= 12; ++step) {
+    testing::MovePointer({150 + 10 * step, 120 + 7 * step});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(25);
+    PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+  }
   testing::ReleaseLeftButton();
   ASSERT_TRUE(PumpUntil([&] { return !dragging; }));
+  // Once all news has come in, both are where the pointer left them.
+  const Point origin = SettledOrigin(native);
   EXPECT_EQ(w.Bounds(), (Rect{220, 184, 520, 384}));
-  ASSERT_TRUE(PumpUntil([&] { return testing::ServerOrigin(native) == Point{220, 184}; }))
-      << testing::ServerOrigin(native).x << "," << testing::ServerOrigin(native).y;
+  EXPECT_EQ(origin, (Point{220, 184})) << origin.x << "," << origin.y;
 }
 
 TEST(GtkBackend, KeyValuesBecomeUsKeyboardKeys) {
