@@ -1,22 +1,32 @@
 // The designer on a screen (a virtual X server): started on a sample
 // document it shows its window, and a click on "Done" saves, generates and
-// ends the run with 0.
+// ends the run with 0; the appearance tab shows the menu's preview, whose
+// history the back and forward buttons follow; the top strip drags the
+// frame with the pointer.
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "app/DesignerApp.h"
 #include "app/MainFrame.h"
+#include "app/MenuPreviewView.h"
+#include "app/Registry.h"
+#include "app/UserInterface.h"
+#include "document/MenuDocument.h"
 #include "document/Profile.h"
 #include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
 #include "platform/window/Injector.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/gtk/GtkBackend.h"
+#include "platform/window/gtk/TestPointer.h"
 #include "skins/OldTwsEnvironment.h"
 #include "skins/SkinsTesting.h"
 
@@ -154,6 +164,190 @@ TEST(DesignerOnScreen, StartsOnADocumentShowsItsWindowAndDoneEndsTheRun) {
   EXPECT_GT(fs::last_write_time(doc), old);
   EXPECT_TRUE(fs::exists(site / "menu.htm"));
   EXPECT_EQ(Utilities::Profile(ini.string()).GetSection("Web Menu").GetKey("Saved As").GetString(), doc.string());
+}
+
+// A designer started on the sample document, in a sandbox: the folder it
+// runs in and the hand-over file.
+class DesignerRun {
+ public:
+  DesignerRun() {
+    OldTwsEnvironment::Instance().SetUpLegacy();
+    skins::testing::EmptyCatalogue(sandbox_.path() / "current");
+    fs::current_path(sandbox_.path() / "current");
+    fs::copy_file(fs::path(VELLIARD_SOURCE_DIR) / "samples" / "sample.tws", document_);
+    platform::fs::WriteFileAtomic(ini_, "[Output]\r\nOutputDir=" + (sandbox_.path() / "site").string() +
+                                           "\r\nOutputName=menu.htm\r\n");
+  }
+  ~DesignerRun() { fs::current_path(previous_); }
+
+  int Run() { return RunDesigner({"--ini=" + ini_.string(), document_.string()}); }
+
+ private:
+  platform::testing::Sandbox sandbox_;
+  const fs::path previous_ = fs::current_path();
+  const fs::path document_ = sandbox_.path() / "menu.tws";
+  const fs::path ini_ = sandbox_.path() / "handover.ini";
+};
+
+bool Enabled(MainWindow& main, const char* id) { return !main.GetElementById(id)->HasAttribute("disabled"); }
+
+void ClickOn(win::WindowSystem& system, MainWindow& main, const char* id) {
+  const platform::html::Rect box = main.GetElementById(id)->BorderBox();
+  win::Injector(system).Click(win::Injector::At(main, {box.x + box.width / 2, box.y + box.height / 2}));
+}
+
+// What a picture holds: how many colours, and the box around what is not
+// white.
+struct Content {
+  std::size_t colours = 0;
+  win::Rect box;
+};
+
+Content ContentOf(GdkPixbuf* shot) {
+  std::set<std::uint32_t> seen;
+  Content content;
+  bool any = false;
+  const int width = gdk_pixbuf_get_width(shot), height = gdk_pixbuf_get_height(shot);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c = PixelOf(shot, x, y);
+      seen.insert(c);
+      if (c == 0xFFFFFF) continue;
+      win::Rect& b = content.box;
+      b = any ? win::Rect{std::min(b.left, x), std::min(b.top, y), std::max(b.right, x + 1), std::max(b.bottom, y + 1)}
+              : win::Rect{x, y, x + 1, y + 1};
+      any = true;
+    }
+  }
+  content.colours = seen.size();
+  return content;
+}
+
+TEST(DesignerOnScreen, TheAppearanceTabPreviewsTheMenuAndTheTopStripDragsTheFrame) {
+  ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
+  ASSERT_TRUE(win::testing::PointerAvailable());
+  DesignerRun run;
+  win::WindowSystem system(std::make_unique<win::GtkBackend>());
+  auto* backend = static_cast<win::GtkBackend*>(&system.GetBackend());
+  const std::string shotPath = std::string(VELLIARD_BINARY_DIR) + "/designer-preview.png";
+  fs::remove(shotPath);
+
+  enum Stage { kStart, kFirstPreview, kSecondPreview, kBack, kForward, kGrab, kDrag, kDropped, kDone };
+  Stage stage = kStart;
+  Stage reached = kStart;
+  bool hasIcon = false;
+  Content preview;
+  std::time_t firstPreviewAt = 0;
+  win::Rect before, after;
+  win::Point pointer, serverOrigin;
+  int dragStep = 0;
+  int settled = 0;
+  const win::Point kDragBy{-60, 45};
+  Watcher watcher(
+      [&]() -> bool {
+        MainFrame* frame = FindFrame(system);
+        if (frame == nullptr) return false;
+        MainWindow& main = frame->GetMainWindow();
+        MenuPreviewView& view = main.GetMenuPreviewView();
+        GtkWidget* native = backend->NativeWindow(*frame);
+        reached = stage;
+        switch (stage) {
+          case kStart:
+            if (native == nullptr || !gtk_widget_get_mapped(native) || frame->HasPendingPaint()) return false;
+            hasIcon = gtk_window_get_icon(GTK_WINDOW(native)) != nullptr;
+            ClickOn(system, main, "tab_appearance");
+            stage = kFirstPreview;
+            return false;
+          case kFirstPreview: {
+            // The page is there once the browser says so and the screen
+            // shows more than an empty page over the pane.
+            if (!view.IsDocumentComplete()) return false;
+            const win::Rect pane = view.GetWindow().ClientToScreen(view.GetWindow().ClientRect());
+            GdkPixbuf* shot = Screenshot(pane);
+            if (shot == nullptr) return false;
+            preview = ContentOf(shot);
+            g_object_unref(shot);
+            if (preview.colours <= 8) return false;
+            // The whole frame, for a person to look at.
+            if (GdkPixbuf* whole = Screenshot(frame->Bounds())) {
+              gdk_pixbuf_save(whole, shotPath.c_str(), "png", nullptr, nullptr);
+              g_object_unref(whole);
+            }
+            firstPreviewAt = std::time(nullptr);
+            stage = kSecondPreview;
+            return false;
+          }
+          case kSecondPreview:
+            // A preview of a later second gets a folder, and so an address,
+            // of its own.
+            if (std::time(nullptr) <= firstPreviewAt) return false;
+            Registry::Instance().GetDocument().SetModified();
+            stage = kBack;
+            return false;
+          case kBack:
+            if (!Enabled(main, "button_back")) return false;
+            EXPECT_FALSE(Enabled(main, "button_forward"));
+            ClickOn(system, main, "button_back");
+            stage = kForward;
+            return false;
+          case kForward:
+            if (!Enabled(main, "button_forward")) return false;
+            before = frame->Bounds();
+            pointer = before.TopLeft() + win::Point{200, 12};
+            win::testing::MovePointer(pointer);
+            stage = kGrab;
+            return false;
+          case kGrab:
+            win::testing::PressLeftButton();
+            stage = kDrag;
+            return false;
+          case kDrag:
+            // The pointer moves on every tick, whether or not the frame has
+            // caught up.
+            if (++dragStep <= 6) {
+              win::testing::MovePointer(pointer + win::Point{kDragBy.x * dragStep / 6, kDragBy.y * dragStep / 6});
+              return false;
+            }
+            win::testing::ReleaseLeftButton();
+            stage = kDropped;
+            return false;
+          case kDropped: {
+            // Settled: the frame has stayed where the server has it for a
+            // few ticks, whatever news of the moves came in meanwhile.
+            const win::Rect now = frame->Bounds();
+            const win::Point origin = win::testing::ServerOrigin(native);
+            settled = now == after && origin == serverOrigin && origin == now.TopLeft() ? settled + 1 : 0;
+            after = now;
+            serverOrigin = origin;
+            if (settled < 3) return false;
+            ClickOn(system, main, "button_cancel");
+            stage = kDone;
+            return true;
+          }
+          case kDone:
+            return true;
+        }
+        return false;
+      },
+      std::chrono::seconds(90));
+
+  const int code = run.Run();
+
+  EXPECT_FALSE(watcher.timedOut) << "stopped at stage " << reached
+                                 << (watcher.boxesLeftOpen.empty() ? "" : ": " + watcher.boxesLeftOpen.front());
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(hasIcon);
+  // The generated page: the menu's bar with its two folders, near the
+  // pane's top left corner.
+  EXPECT_GT(preview.colours, 8u);
+  EXPECT_LT(preview.box.left, 40);
+  EXPECT_LT(preview.box.top, 40);
+  EXPECT_GT(preview.box.Width(), 150);
+  EXPECT_GT(preview.box.Height(), 15);
+  EXPECT_TRUE(fs::exists(shotPath));
+  // The frame moved as far as the pointer did, on the screen too.
+  EXPECT_EQ(after, before.Offset(kDragBy.x, kDragBy.y));
+  EXPECT_EQ(serverOrigin, after.TopLeft());
 }
 
 }  // namespace

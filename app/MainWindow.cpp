@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/MenuPreviewView.h"
 #include "platform/window/WindowSystem.h"
 
 namespace html = platform::html;
@@ -22,7 +23,7 @@ constexpr int kCommandCount = sizeof(kCommandIds) / sizeof(kCommandIds[0]);
 
 }  // namespace
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow() : menuPreview_(std::make_unique<MenuPreviewView>()) {
   for (auto& slot : slots_) slot = std::make_shared<WindowControl>();
 }
 
@@ -37,7 +38,7 @@ bool MainWindow::Create(std::uint32_t style, const win::Rect& rect, win::Window*
   p.style = viewStyle;
   if (editorView_.Create(p)) SetSlotWindow(kEditorSlot, &editorView_);
   if (itemView_.Create(viewStyle, win::Rect{}, this, 0)) SetSlotWindow(kItemSlot, &itemView_);
-  // The preview comes here, between the item grid and the option grid.
+  if (menuPreview_->Create(viewStyle, win::Rect{}, this, 0)) SetPreviewView(menuPreview_.get());
   if (optionsView_.Create(viewStyle, win::Rect{}, this, 0)) SetSlotWindow(kOptionsSlot, &optionsView_);
   return true;
 }
@@ -82,8 +83,6 @@ long MainWindow::OnCreateControl(Notification& n) {
 }
 
 bool MainWindow::OnCommandElement(const HostNotification& record) {
-  // A disabled button does nothing, whatever the page let through.
-  if (record.element && !record.element->IsEnabled()) return false;
   if (const std::optional<Tab> tab = TabOf(record.text)) {
     TabSignal(*tab);
   } else if (const std::optional<Command> command = CommandOf(record.text)) {

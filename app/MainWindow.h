@@ -18,6 +18,8 @@
 #include "app/MenuEditorView.h"
 #include "app/MenuOptionsView.h"
 
+class MenuPreviewView;
+
 class MainWindow : public CHTMLayoutCtrl {
  public:
   enum class Tab { Structure = 1, Appearance = 2, Help = 3 };
@@ -59,16 +61,18 @@ class MainWindow : public CHTMLayoutCtrl {
   boost::signals2::signal<void(const Command&)> CommandSignal;
 
   // Adds the clip-children style to what is asked for, then makes the
-  // views as children: the structure tree, the item grid and the option
-  // grid.
+  // views as children: the structure tree, the item grid, the preview and
+  // the option grid.
   bool Create(std::uint32_t style, const platform::window::Rect& rect, platform::window::Window* parent,
               int id) override;
 
   MenuEditorView& GetEditorView() { return editorView_; }
   ItemPropertiesView& GetItemView() { return itemView_; }
   MenuOptionsView& GetOptionsView() { return optionsView_; }
-  // The preview, once its window exists as a child of this window; null
-  // takes it away. Not owned.
+  MenuPreviewView& GetMenuPreviewView() { return *menuPreview_; }
+  // The preview whose window sits in "menu_preview" and whose history the
+  // back and forward buttons follow: the own preview once it is made, or
+  // another one given here (not owned); null takes it away.
   void SetPreviewView(PreviewView* view);
   PreviewView* GetPreviewView() const { return preview_; }
 
@@ -89,8 +93,8 @@ class MainWindow : public CHTMLayoutCtrl {
   // the option grid.
   void FocusCurrentPanel();
 
-  // A click on a command element or a selected tab. Disabled elements fire
-  // nothing. Never reported as handled.
+  // A click on a command element or a selected tab (the page gives disabled
+  // elements no clicks). Never reported as handled.
   bool OnCommandElement(const HostNotification& record) override;
   long OnCreateControl(Notification& notification) override;
   // Links of the main window open nothing.
@@ -108,6 +112,7 @@ class MainWindow : public CHTMLayoutCtrl {
   std::array<std::shared_ptr<WindowControl>, kSlotCount> slots_;
   MenuEditorView editorView_;
   ItemPropertiesView itemView_;
+  std::unique_ptr<MenuPreviewView> menuPreview_;
   PreviewView* preview_ = nullptr;
   MenuOptionsView optionsView_;
   // Dragging the frame: the pointer's offset from the frame's corner.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/MenuPreviewHandler.h"
 #include "app/Registry.h"
 #include "app/UserInterface.h"
 #include "document/MenuDocument.h"
@@ -50,8 +51,16 @@ std::string MainWindowHandler::SaveFailureText(const std::string& path, const st
   return (boost::format("Unable to save menu file as \"%1%\" (%2%)") % path % reason).str();
 }
 
-void MainWindowHandler::OnTab(const MainWindow::Tab&) {
-  // The appearance tab refreshes the preview here once the preview exists.
+// A preview that cannot be made is told like a failed command; the tab is
+// shown all the same.
+void MainWindowHandler::OnTab(const MainWindow::Tab& tab) {
+  if (tab == MainWindow::Tab::Appearance && preview_ != nullptr) {
+    try {
+      preview_->Refresh();
+    } catch (const std::exception& e) {
+      ShowError(e.what());
+    }
+  }
   window_.FocusCurrentPanel();
 }
 
@@ -97,11 +106,14 @@ void MainWindowHandler::RunCommand(MainWindow::Command command) {
     case Command::Sample:
       Sample();
       break;
-    case Command::ChooseSkin:
     case Command::Back:
+      if (preview_ != nullptr) preview_->GoBack();
+      break;
     case Command::Forward:
-      // The skin browser and the preview's history answer these once their
-      // windows exist.
+      if (preview_ != nullptr) preview_->GoForward();
+      break;
+    case Command::ChooseSkin:
+      // The skin browser answers this once its window exists.
       break;
   }
 }

@@ -9,10 +9,16 @@
 
 #include "app/MainWindow.h"
 
+class MenuPreviewHandler;
+
 class MainWindowHandler {
  public:
   explicit MainWindowHandler(MainWindow& window);
 
+  // The preview's handler, made after this one; not owned.
+  void SetPreviewHandler(MenuPreviewHandler* handler) { preview_ = handler; }
+
+  // The appearance tab refreshes the preview; every tab focuses its panel.
   void OnTab(const MainWindow::Tab& tab);
   void OnCommand(const MainWindow::Command& command);
 
@@ -31,6 +37,7 @@ class MainWindowHandler {
   void Sample();
 
   MainWindow& window_;
+  MenuPreviewHandler* preview_ = nullptr;
   boost::signals2::scoped_connection tab_;
   boost::signals2::scoped_connection command_;
 };

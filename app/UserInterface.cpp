@@ -3,6 +3,7 @@
 #include <boost/format.hpp>
 #include <stdexcept>
 
+#include "app/MenuPreviewView.h"
 #include "app/Registry.h"
 #include "document/MenuDocument.h"
 #include "platform/ui/UiService.h"
@@ -31,6 +32,27 @@ std::string Choose(desktop::FileDialogRequest request, const MainFrame& frame) {
 bool AskYesNo(const char* caption, const char* text) {
   // Nothing is removed or replaced unless the person says yes.
   return ui::Show({text, caption, ui::Buttons::YesNo, ui::Icon::Warning, ui::Answer::No}) == ui::Answer::Yes;
+}
+
+// The frame's picture on the desktop: a menu bar with a list dropped down
+// from it, on a rounded tile in the caption's colour.
+platform::graphics::Surface FrameIcon() {
+  namespace gfx = platform::graphics;
+  constexpr int kSide = 48;
+  constexpr int kRadius = 9;
+  gfx::Surface icon(kSide, kSide);
+  const gfx::Argb tile = gfx::MakeArgb(255, 0x2B, 0x3A, 0x4A);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      // Distance into the nearest corner's circle decides the round edge.
+      const int cx = x < kRadius ? kRadius - x : (x >= kSide - kRadius ? x - (kSide - 1 - kRadius) : 0);
+      const int cy = y < kRadius ? kRadius - y : (y >= kSide - kRadius ? y - (kSide - 1 - kRadius) : 0);
+      if (cx * cx + cy * cy <= kRadius * kRadius) icon.Set(x, y, tile);
+    }
+  }
+  icon.FillRect(8, 9, 32, 8, gfx::MakeArgb(255, 0xF0, 0x8A, 0x24));
+  for (int row = 0; row < 3; ++row) icon.FillRect(14, 22 + row * 7, 24, 4, gfx::MakeArgb(255, 0xE9, 0xED, 0xF1));
+  return icon;
 }
 
 // The single-precision factor, widened: 590 gives 530, not 531.
@@ -67,6 +89,7 @@ UserInterface::UserInterface() {
   if (!frame_->Create(win::style::kPopup, win::Rect{}, nullptr, 0)) {
     throw std::runtime_error("Error: cannot create the main window");
   }
+  frame_->SetIcon(FrameIcon());
   mainWindowHandler_ = std::make_unique<MainWindowHandler>(frame_->GetMainWindow());
   editorHandler_ = std::make_unique<MenuEditorHandler>(frame_->GetMainWindow());
   Registry& registry = Registry::Instance();
@@ -75,7 +98,9 @@ UserInterface::UserInterface() {
   itemHandler_ = std::make_unique<ItemPropertiesHandler>(main.GetItemView(), document,
                                                          main.GetEditorView().ViewState(), main.GetEditorView(),
                                                          desktop::CurrentDialogs());
-  // The preview's handler comes here, given the preview view.
+  previewHandler_ = std::make_unique<MenuPreviewHandler>(
+      main.GetMenuPreviewView(), main, [] { return Registry::Instance().GetOutputDriver().GeneratePreview(); });
+  mainWindowHandler_->SetPreviewHandler(previewHandler_.get());
   optionsHandler_ = std::make_unique<MenuOptionsHandler>(main.GetOptionsView(), document, registry.GetApplier(),
                                                          desktop::CurrentDialogs());
   // Then, once they exist: the skin update window (a 480 x 240 pop-up owned
@@ -95,6 +120,8 @@ UserInterface::~UserInterface() {
   frameUiInstalled_.reset();
   frameUi_.reset();
   optionsHandler_.reset();
+  if (mainWindowHandler_) mainWindowHandler_->SetPreviewHandler(nullptr);
+  previewHandler_.reset();
   itemHandler_.reset();
   editorHandler_.reset();
   mainWindowHandler_.reset();
@@ -112,9 +139,10 @@ void UserInterface::SetUp(const std::string& resourceFolder) {
   document_ = &document;
   document.AttachViewState(&tree.ViewState());
   // The document's change signal reaches the tree's handler, the item page,
-  // the preview (once it exists) and the option page, in this order.
+  // the preview and the option page, in this order.
   connections_.emplace_back(document.changed.connect([this] { editorHandler_->OnDocumentChanged(); }));
   connections_.emplace_back(document.changed.connect([this] { itemHandler_->Refresh(); }));
+  connections_.emplace_back(document.changed.connect([this] { previewHandler_->Refresh(); }));
   connections_.emplace_back(document.changed.connect([this] { optionsHandler_->Refresh(); }));
   connections_.emplace_back(registry.GetApplier().ConfirmDefault.connect([this] { return ConfirmRotateDefault(); }));
   connections_.emplace_back(

@@ -17,6 +17,7 @@
 #include "app/ItemPropertiesHandler.h"
 #include "app/MenuEditorHandler.h"
 #include "app/MenuOptionsHandler.h"
+#include "app/MenuPreviewHandler.h"
 #include "platform/window/Geometry.h"
 
 namespace Menu {
@@ -63,6 +64,7 @@ class UserInterface {
   MainWindowHandler& GetMainWindowHandler() { return *mainWindowHandler_; }
   MenuEditorHandler& GetEditorHandler() { return *editorHandler_; }
   ItemPropertiesHandler& GetItemHandler() { return *itemHandler_; }
+  MenuPreviewHandler& GetPreviewHandler() { return *previewHandler_; }
   MenuOptionsHandler& GetOptionsHandler() { return *optionsHandler_; }
 
   // The skin browser's size: nine tenths of the main window's (the factor
@@ -81,6 +83,7 @@ class UserInterface {
   std::unique_ptr<MainWindowHandler> mainWindowHandler_;
   std::unique_ptr<MenuEditorHandler> editorHandler_;
   std::unique_ptr<ItemPropertiesHandler> itemHandler_;
+  std::unique_ptr<MenuPreviewHandler> previewHandler_;
   std::unique_ptr<MenuOptionsHandler> optionsHandler_;
   std::unique_ptr<FrameUi> frameUi_;
   std::unique_ptr<platform::ui::ScopedUi> frameUiInstalled_;
