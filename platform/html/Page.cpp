@@ -34,6 +34,8 @@ constexpr char kBaseStyle[] = R"css(
 html, body, div, p, address, blockquote, center, dl, dt, dd, fieldset, form, h1, h2, h3, h4, h5, h6, hr, menu,
 ol, ul, pre, header, footer, nav, section, article, aside, main, figure, figcaption { display: block; }
 head, style, script, title, meta, link, base, template, popup, [data-vflow] > popup { display: none; }
+/* The engine ends a line at a break it lays out inline; a break alone on its line keeps the line's height. */
+br { display: inline-block; }
 html { font-family: sans-serif; }
 body { margin: 8px; }
 li { display: list-item; }

@@ -215,6 +215,23 @@ TEST_F(PageTest, AttributeChangesRestyleThePage) {
   EXPECT_EQ(a->BorderBox(), (Rect{8, 8, 10, 5}));
 }
 
+TEST_F(PageTest, LineBreaksEndTheLineAndASecondOneLeavesAnEmptyLine) {
+  page.SetViewSize(300, 200);
+  ASSERT_TRUE(page.LoadHtml("<body style='margin:0; font-size:12px; line-height:16px'>"
+                            "<div id='one'><span id='a'>first</span><br /><span id='b'>second</span></div>"
+                            "<div id='two'><span id='c'>third</span><br /><br /><span id='d'>fourth</span></div>"
+                            "</body>",
+                            "/nowhere/page.html"));
+  const Rect a = ById("a")->BorderBox(), b = ById("b")->BorderBox();
+  const Rect c = ById("c")->BorderBox(), d = ById("d")->BorderBox();
+  EXPECT_EQ(b.x, a.x);
+  EXPECT_EQ(b.y - a.y, 16);
+  EXPECT_EQ(d.x, c.x);
+  EXPECT_EQ(d.y - c.y, 32);
+  EXPECT_EQ(ById("one")->BorderBox().height, 32);
+  EXPECT_EQ(ById("two")->BorderBox().height, 48);
+}
+
 TEST_F(PageTest, BrokenAndDeepPagesDoNotFail) {
   EXPECT_FALSE(page.LoadHtml("", "x.html"));
   EXPECT_FALSE(page.Root());
