@@ -91,8 +91,8 @@ class WindowSystem {
   unsigned Modifiers() const;
 
   Window* Focus() const;
-  // Null takes the focus away. A disabled window or a window of another
-  // system is refused.
+  // Null takes the focus away. A disabled window, a window inside a
+  // disabled one or a window of another system is refused.
   void SetFocus(Window* window);
   Window* Capture() const;
   void SetCapture(Window* window);

@@ -397,7 +397,12 @@ void WindowSystem::DeliverKey(WindowHandle targetHandle, const KeyEvent& key, bo
 Window* WindowSystem::Focus() const { return focus_.Get(); }
 
 void WindowSystem::SetFocus(Window* window) {
-  if (window && (window->system_ != this || window->destroying_ || !window->IsEnabled())) return;
+  if (window && (window->system_ != this || window->destroying_)) return;
+  // A window inside a disabled one takes no keys either, and must not
+  // bring its disabled top-level window back over the one that disabled it.
+  for (Window* w = window; w != nullptr; w = w->Parent()) {
+    if (!w->IsEnabled()) return;
+  }
   Window* old = Focus();
   if (window == old) return;
   const WindowHandle oldHandle = old ? old->handle_ : WindowHandle();

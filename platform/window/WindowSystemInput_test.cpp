@@ -294,6 +294,29 @@ TEST_F(InputTest, HidingOrLosingTheActivationTakesTheFocus) {
   EXPECT_EQ(system_.Focus(), &left_);
 }
 
+TEST_F(InputTest, AWindowInsideADisabledOneTakesNeitherTheFocusNorTheActivation) {
+  Probe dialog{&log_};
+  CreateParams p;
+  p.owner = &top_;
+  p.rect = {120, 120, 220, 180};
+  p.style = style::kPopup | style::kVisible;
+  p.text = "dialog";
+  ASSERT_TRUE(dialog.Create(p));
+  left_.SetFocus();
+  // The dialog disables its owner, as a modal one does, and takes over.
+  top_.Enable(false);
+  dialog.SetFocus();
+  ASSERT_EQ(system_.ActiveWindow(), &dialog);
+  right_.SetFocus();
+  left_.SetFocus();
+  EXPECT_EQ(system_.Focus(), &dialog);
+  EXPECT_EQ(system_.ActiveWindow(), &dialog);
+  top_.Enable(true);
+  right_.SetFocus();
+  EXPECT_EQ(system_.Focus(), &right_);
+  EXPECT_EQ(system_.ActiveWindow(), &top_);
+}
+
 TEST_F(InputTest, PopUpsThatTakeNoActivationStayInactiveWhenClicked) {
   Probe popup;
   CreateParams p;
