@@ -25,6 +25,9 @@ using pw::ScrollCode;
 namespace {
 
 constexpr Rect kNoRect{-1, -1, -1, -1};
+// The narrowest name column, and the room a name column leaves the values.
+constexpr int kMinNameWidth = 20;
+constexpr int kMinValueWidth = 20;
 
 GWCDeepIterator* IteratorOf(std::intptr_t a) { return reinterpret_cast<GWCDeepIterator*>(a); }
 
@@ -320,10 +323,10 @@ void GWCPropertyList::ScrollToFit() {
 void GWCPropertyList::SetNameColumnWidth(int width) {
   if (IsCreated()) {
     const int clientWidth = ClientRect().Width();
-    if (width < 20) {
-      width = 20;
-    } else if (clientWidth > 0 && width > clientWidth - margin_ - 20) {
-      width = clientWidth - margin_ - 20;
+    if (width < kMinNameWidth) {
+      width = kMinNameWidth;
+    } else if (clientWidth > 0 && width > clientWidth - margin_ - kMinValueWidth) {
+      width = clientWidth - margin_ - kMinValueWidth;
     }
   }
   nameColumn_ = width;
@@ -807,7 +810,13 @@ void GWCPropertyList::OnShowWindow(bool) {
 
 void GWCPropertyList::OnSize(pw::Size client) {
   if (client.height == 0) return;
-  if (client.width != 0 && nameColumn_ + margin_ > client.width) nameColumn_ = (client.width - margin_) / 2;
+  if (client.width != 0 && nameColumn_ + margin_ > client.width) {
+    nameColumn_ = (client.width - margin_) / 2;
+  } else if (client.width != 0 && nameColumn_ > client.width - margin_ - kMinValueWidth) {
+    // A name column set before the list had its width (or a scroll bar
+    // that came since) would leave the values no room.
+    nameColumn_ = std::max(kMinNameWidth, client.width - margin_ - kMinValueWidth);
+  }
   ScrollToFit();
   Repaint();
 }

@@ -121,6 +121,21 @@ TEST_F(ListTest, NameColumnStaysWithinItsBounds) {
   grid->Move({0, 0, 100, 200});
   Pump();
   EXPECT_EQ(grid->GetNameColumnWidth(), 42);
+
+  // Sized to its names before it had a width, the column leaves the values
+  // their room once the grid is placed, and again when a scroll bar comes.
+  grid.reset();
+  MakeGrid({});
+  Fill(1);
+  List().SetNameColumnWidth(256);
+  EXPECT_EQ(grid->GetNameColumnWidth(), 256);
+  grid->Move({0, 0, 290, 200});
+  Pump();
+  EXPECT_GE(grid->GetNameColumnWidth(), 200);
+  EXPECT_LE(grid->GetNameColumnWidth() + 16 + 20, List().ClientRect().Width());
+  Fill(20);
+  ASSERT_TRUE(List().HasStyle(pw::style::kVScroll));
+  EXPECT_LE(grid->GetNameColumnWidth() + 16 + 20, List().ClientRect().Width());
 }
 
 TEST_F(ListTest, AClientShorterThanARowDoesNotHangTheKeys) {
