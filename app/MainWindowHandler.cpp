@@ -113,7 +113,7 @@ void MainWindowHandler::RunCommand(MainWindow::Command command) {
       if (preview_ != nullptr) preview_->GoForward();
       break;
     case Command::ChooseSkin:
-      // The skin browser answers this once its window exists.
+      Registry::Instance().GetUserInterface().GetSkinBrowserHandler().Show();
       break;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <boost/format.hpp>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
@@ -34,6 +35,10 @@ std::vector<std::string> g_arguments;
 // Set when the program stops: a snapshot still waiting for the GUI thread
 // then gives up.
 std::atomic<bool> g_stopping{false};
+
+// A wait of the GUI thread for the comparison pass looks at it this often
+// when nothing else wakes it.
+constexpr std::chrono::milliseconds kWaitStep{10};
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
@@ -86,17 +91,35 @@ Registry& Registry::Instance() {
 }
 
 void Registry::Stop() {
+  Registry* running = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    running = g_instance.get();
+  }
+  if (running == nullptr) return;
+  g_stopping = true;
+  // The comparison pass stops between two schemes; nothing is deleted while
+  // it still runs. The controller stays in place meanwhile, for what the
+  // windows do while the loop runs.
+  if (running->importer_) running->importer_->Cancel();
+  running->WaitForComparison();
   std::unique_ptr<Registry> instance;
   {
     std::lock_guard<std::mutex> hold(g_lock);
     instance = std::move(g_instance);
   }
-  if (!instance) return;
-  g_stopping = true;
-  // The comparison pass stops between two schemes; nothing is deleted while
-  // it still runs.
-  if (instance->importer_) instance->importer_->Cancel();
-  if (instance->comparison_.joinable()) instance->comparison_.join();
+}
+
+void Registry::WaitForComparison() {
+  if (!comparison_.joinable()) return;
+  platform::window::WindowSystem* system = platform::window::WindowSystem::Current();
+  if (system != nullptr) {
+    // What the pass hands to the GUI thread is done while it ends.
+    while (!comparisonEnded_->load()) {
+      if (!system->PumpOne()) system->GetBackend().Wait(system->GetClock().Now() + kWaitStep, system->GetClock());
+    }
+  }
+  comparison_.join();
 }
 
 Registry::Registry(std::vector<std::string> arguments)
@@ -205,12 +228,17 @@ void Registry::CheckDocument(bool batch) {
 
 void Registry::StartComparison() {
   SchemeImporter& importer = *importer_;
-  comparison_ = std::thread([&importer] {
+  comparisonEnded_ = std::make_shared<std::atomic<bool>>(false);
+  platform::window::WindowSystem* system = platform::window::WindowSystem::Current();
+  comparison_ = std::thread([&importer, ended = comparisonEnded_, system] {
     try {
       importer.FindUpdates();
     } catch (...) {
       // The pass is a background offer; a failure ends it without a word.
     }
+    ended->store(true);
+    // Wakes a wait of the GUI thread.
+    if (system != nullptr) system->PostTask([] {});
   });
 }
 

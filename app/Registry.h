@@ -3,6 +3,7 @@
 // takes everything down again in reverse order.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -37,8 +38,9 @@ class Registry {
   // The single controller, created on first use; throws ProgramOptions'
   // exception for a command line it cannot parse.
   static Registry& Instance();
-  // Cancels and waits for the background comparison pass, then deletes the
-  // controller and everything it owns, in reverse order.
+  // Cancels and waits for the background comparison pass, keeping the
+  // windows' loop running meanwhile, then deletes the controller and
+  // everything it owns, in reverse order (the windows first). GUI thread.
   static void Stop();
 
   // True for an interactive run, false when a batch action ran. Throws
@@ -68,6 +70,7 @@ class Registry {
   void InitializeEngine();
   void InitializeUserInterface(bool batch);
   void StartComparison();
+  void WaitForComparison();
   void CheckDocument(bool batch);
   bool RunCommandLineActions();
   void BuildGallery(const std::string& galleryName);
@@ -83,4 +86,5 @@ class Registry {
   std::unique_ptr<OutputDriver> outputDriver_;
   std::unique_ptr<UserInterface> userInterface_;
   std::thread comparison_;
+  std::shared_ptr<std::atomic<bool>> comparisonEnded_;
 };

@@ -57,6 +57,8 @@ platform::graphics::Surface FrameIcon() {
 
 // The single-precision factor, widened: 590 gives 530, not 531.
 constexpr double kSkinBrowserShare = static_cast<double>(0.9f);
+constexpr int kSkinUpdateWidth = 480;
+constexpr int kSkinUpdateHeight = 240;
 
 }  // namespace
 
@@ -103,10 +105,22 @@ UserInterface::UserInterface() {
   mainWindowHandler_->SetPreviewHandler(previewHandler_.get());
   optionsHandler_ = std::make_unique<MenuOptionsHandler>(main.GetOptionsView(), document, registry.GetApplier(),
                                                          desktop::CurrentDialogs());
-  // Then, once they exist: the skin update window (a 480 x 240 pop-up owned
-  // by the frame) with its handler, and the skin browser window (a pop-up
-  // of SkinBrowserSize of the main window, owned by the frame) with its
-  // handler.
+  // The skin windows belong to the frame, which their handlers disable
+  // while they show. The update handler hears the importer from here on.
+  skinUpdateWindow_ = std::make_unique<SkinUpdateWindow>();
+  if (!skinUpdateWindow_->Create(win::style::kPopup, win::Rect{0, 0, kSkinUpdateWidth, kSkinUpdateHeight},
+                                 frame_.get(), 0)) {
+    throw std::runtime_error("Error: cannot create the skin update window");
+  }
+  skinUpdateHandler_ =
+      std::make_unique<SkinUpdateWindowHandler>(*skinUpdateWindow_, frame_.get(), registry.GetImporter());
+  const win::Size browser = SkinBrowserSize(main.WindowRect().GetSize());
+  skinBrowserWindow_ = std::make_unique<SkinBrowserWindow>();
+  if (!skinBrowserWindow_->Create(win::style::kPopup, win::Rect::OfSize(browser), frame_.get(), 0)) {
+    throw std::runtime_error("Error: cannot create the skin browser window");
+  }
+  skinBrowserHandler_ = std::make_unique<SkinBrowserWindowHandler>(
+      *skinBrowserWindow_, frame_.get(), registry.GetSkinRepository(), registry.GetApplier(), document);
   frameUi_ = std::make_unique<FrameUi>(ui::Current(), frame_->Handle());
   frameUiInstalled_ = std::make_unique<ui::ScopedUi>(*frameUi_);
 }
@@ -119,6 +133,12 @@ UserInterface::~UserInterface() {
   if (frame_) frame_->GetMainWindow().GetEditorView().Detach();
   frameUiInstalled_.reset();
   frameUi_.reset();
+  skinBrowserHandler_.reset();
+  skinBrowserWindow_.reset();
+  // Stops and waits for an import still running, while the windows'
+  // system is there to hand its work to.
+  skinUpdateHandler_.reset();
+  skinUpdateWindow_.reset();
   optionsHandler_.reset();
   if (mainWindowHandler_) mainWindowHandler_->SetPreviewHandler(nullptr);
   previewHandler_.reset();
@@ -147,12 +167,13 @@ void UserInterface::SetUp(const std::string& resourceFolder) {
   connections_.emplace_back(registry.GetApplier().ConfirmDefault.connect([this] { return ConfirmRotateDefault(); }));
   connections_.emplace_back(
       registry.GetOutputDriver().SkinMissing.connect([this](const std::string& name) { ShowMissingSkin(name); }));
-  // The importer's findings and progress go to the skin update window's
-  // handler once it exists.
+  // The importer's findings and progress reach the skin update window's
+  // handler, which listens since it was made.
   GetMainWindow().LoadPage(resourceFolder + "/main_window.html");
-  // Then the skin update and skin browser pages ("SkinUpdateWindow/
-  // skin_update_window.html", "SkinBrowserWindow/skin_browser_window.html")
-  // and the skin browser handler's wiring.
+  skinUpdateWindow_->LoadPage(resourceFolder + "/SkinUpdateWindow/skin_update_window.html");
+  skinBrowserWindow_->LoadPage(resourceFolder + "/SkinBrowserWindow/skin_browser_window.html");
+  // The skin browser's handler has been listening to its window since it
+  // was made, and its style sheets follow the page just loaded.
   tree.Attach(&document.GetModel(), &document.GetListener());
   connections_.emplace_back(tree.SelectionChanged.connect([this] { itemHandler_->Refresh(); }));
   connections_.emplace_back(tree.CharTyped.connect([this](char ch) { itemHandler_->OnTreeChar(ch); }));

@@ -18,6 +18,10 @@
 #include "app/MenuEditorHandler.h"
 #include "app/MenuOptionsHandler.h"
 #include "app/MenuPreviewHandler.h"
+#include "app/SkinBrowserWindow.h"
+#include "app/SkinBrowserWindowHandler.h"
+#include "app/SkinUpdateWindow.h"
+#include "app/SkinUpdateWindowHandler.h"
 #include "platform/window/Geometry.h"
 
 namespace Menu {
@@ -66,6 +70,10 @@ class UserInterface {
   ItemPropertiesHandler& GetItemHandler() { return *itemHandler_; }
   MenuPreviewHandler& GetPreviewHandler() { return *previewHandler_; }
   MenuOptionsHandler& GetOptionsHandler() { return *optionsHandler_; }
+  SkinUpdateWindow& GetSkinUpdateWindow() { return *skinUpdateWindow_; }
+  SkinUpdateWindowHandler& GetSkinUpdateHandler() { return *skinUpdateHandler_; }
+  SkinBrowserWindow& GetSkinBrowserWindow() { return *skinBrowserWindow_; }
+  SkinBrowserWindowHandler& GetSkinBrowserHandler() { return *skinBrowserHandler_; }
 
   // The skin browser's size: nine tenths of the main window's (the factor
   // as a single-precision number, truncated).
@@ -85,6 +93,10 @@ class UserInterface {
   std::unique_ptr<ItemPropertiesHandler> itemHandler_;
   std::unique_ptr<MenuPreviewHandler> previewHandler_;
   std::unique_ptr<MenuOptionsHandler> optionsHandler_;
+  std::unique_ptr<SkinUpdateWindow> skinUpdateWindow_;
+  std::unique_ptr<SkinUpdateWindowHandler> skinUpdateHandler_;
+  std::unique_ptr<SkinBrowserWindow> skinBrowserWindow_;
+  std::unique_ptr<SkinBrowserWindowHandler> skinBrowserHandler_;
   std::unique_ptr<FrameUi> frameUi_;
   std::unique_ptr<platform::ui::ScopedUi> frameUiInstalled_;
   std::vector<boost::signals2::scoped_connection> connections_;
