@@ -8,7 +8,7 @@
 #include "platform/window/Keys.h"
 #include "platform/window/WindowSystem.h"
 #include "propertygrid/ColorSwatchRenderer.h"
-#include "propertygrid/EditControl.h"
+#include "platform/window/controls/EditControl.h"
 #include "propertygrid/GWCInPlaceList.h"
 #include "propertygrid/GWCListBox.h"
 #include "propertygrid/GWCPropertyItem.h"
@@ -191,7 +191,7 @@ void ItemPropertiesHandler::OnTreeChar(char ch) {
     Refresh();
     pw::Window* editor = view_.BeginEditById(kCaption);
     if (!editor || ch == 0) return;
-    auto* edit = dynamic_cast<EditControl*>(editor);
+    auto* edit = dynamic_cast<platform::window::controls::EditControl*>(editor);
     if (!edit) return;
     pw::KeyEvent key;
     key.vk = pw::vk::kEnd;

@@ -10,7 +10,7 @@
 #include "document/MenuDocument.h"
 #include "document/SettingsFields.h"
 #include "platform/window/Keys.h"
-#include "propertygrid/EditControl.h"
+#include "platform/window/controls/EditControl.h"
 #include "propertygrid/GWCInPlaceButton.h"
 #include "propertygrid/GWCListBox.h"
 #include "propertygrid/GWCPropertyItem.h"
@@ -81,7 +81,7 @@ class OptionsPageTest : public PageTest {
   }
   // Types `text` over the row's value in its editor and presses Enter.
   void TypeInto(const Path& path, const std::string& text) {
-    auto* edit = dynamic_cast<EditControl*>(Edit(path));
+    auto* edit = dynamic_cast<platform::window::controls::EditControl*>(Edit(path));
     ASSERT_NE(edit, nullptr);
     edit->SetFocus();
     edit->SetSel(0, -1);

@@ -4,8 +4,11 @@
 #include <iterator>
 
 #include "app/ControlValue.h"
+#include "platform/html/Page.h"
 #include "platform/text/CodePage.h"
+#include "platform/window/Keys.h"
 #include "platform/window/Region.h"
+#include "platform/window/controls/EditControl.h"
 
 namespace html = platform::html;
 namespace win = platform::window;
@@ -42,7 +45,133 @@ std::string FolderOf(const std::string& url) {
 
 }  // namespace
 
-SkinBrowserWindow::SkinBrowserWindow() : searchHandler_(std::make_shared<EditBoxHandler>()) {
+// The search box: an edit field laid over the page's text input. Keys typed
+// into it travel through the page to the input first, so that the input's
+// handler hears them on their way down (Enter searches); the field edits as
+// a key comes back up from the input. The input's value is the field's text
+// in UTF-8, as the page keeps it.
+class SkinBrowserWindow::SearchBox : public win::controls::EditControl {
+ public:
+  // The focus leaves through this class's handlers.
+  ~SearchBox() override { Destroy(); }
+
+  bool Create(win::Window& host) {
+    win::CreateParams p;
+    p.parent = &host;
+    p.style = win::style::kChild | win::style::kTabStop;
+    return win::Window::Create(p);
+  }
+
+  // The answer to the input's request for a control.
+  std::shared_ptr<html::EmbeddedControl> Bind(const html::ElementPtr& element) {
+    element_ = element;
+    SetText({});
+    if (element) TakeValue(element->Value());
+    auto binding = std::make_shared<Binding>(*this);
+    if (element) element->AttachHandler(binding, html::kKeyEvents);
+    return binding;
+  }
+
+ protected:
+  // What the person changed goes into the input.
+  void OnChange() override {
+    if (const html::ElementPtr element = element_.lock()) element->SetValue(platform::text::ToUtf8(Text()));
+  }
+
+  win::Colour TextColour() const override {
+    const html::ElementPtr element = element_.lock();
+    return element && element->HasAttribute("example") ? kExampleColour : EditControl::TextColour();
+  }
+
+  bool OnKey(const win::KeyEvent& event) override {
+    html::Page* page = OwnerPage();
+    if (page == nullptr) return false;
+    const html::ElementPtr element = element_.lock();
+    if (page->Focus() != element) page->SetFocus(element);
+    unsigned modifiers = 0;
+    if (event.modifiers & win::modifier::kControl) modifiers |= html::kCtrl;
+    if (event.modifiers & win::modifier::kShift) modifiers |= html::kShift;
+    if (event.modifiers & win::modifier::kAlt) modifiers |= html::kAlt;
+    switch (event.action) {
+      case win::KeyAction::Down: return page->KeyDown(static_cast<unsigned>(event.vk), modifiers);
+      case win::KeyAction::Up: return page->KeyUp(static_cast<unsigned>(event.vk), modifiers);
+      case win::KeyAction::Char: return page->Char(event.character, modifiers);
+      default: return false;
+    }
+  }
+
+  void OnSetFocus(win::Window* other) override {
+    if (html::Page* page = OwnerPage()) page->SetFocus(element_.lock());
+    EditControl::OnSetFocus(other);
+  }
+
+  void OnKillFocus(win::Window* other) override {
+    const html::ElementPtr element = element_.lock();
+    html::Page* page = OwnerPage();
+    if (page != nullptr && page->Focus() == element) page->SetFocus(nullptr);
+    EditControl::OnKillFocus(other);
+  }
+
+ private:
+  // What the page holds of the field: the control it places over the input,
+  // and the handler on the input that edits as a key comes back up.
+  class Binding : public CHTMLayoutCtrl::WindowControl, public html::ElementHandler {
+   public:
+    explicit Binding(SearchBox& box) : WindowControl(&box) {}
+
+    void ValueChanged(const std::string& value) override {
+      if (SearchBox* box = Box()) box->TakeValue(value);
+    }
+
+    bool HandleElementEvent(const html::ElementPtr& element, unsigned group, html::EventParams& params) override {
+      if (group != html::kKeyEvents || (params.cmd & html::kSinking) != 0 || params.target != element) return false;
+      SearchBox* box = Box();
+      return box != nullptr && box->EditKey(static_cast<const html::KeyParams&>(params));
+    }
+
+   private:
+    SearchBox* Box() const { return static_cast<SearchBox*>(GetWindow()); }
+  };
+
+  static constexpr win::Colour kExampleColour = win::Colour::Rgb(150, 150, 150);
+
+  html::Page* OwnerPage() const {
+    const html::ElementPtr element = element_.lock();
+    return element ? element->OwnerPage() : nullptr;
+  }
+
+  // The page set the input's value; the caret goes to its end.
+  void TakeValue(const std::string& value) {
+    const std::string text = platform::text::FromUtf8(value);
+    if (text == Text()) return;
+    SetText(text);
+    SetSel(static_cast<int>(Text().size()), static_cast<int>(Text().size()));
+  }
+
+  // A key that came back up from the input, as the field takes it.
+  bool EditKey(const html::KeyParams& key) {
+    win::KeyEvent event;
+    switch (key.cmd & 3u) {
+      case html::kKeyDown: event.action = win::KeyAction::Down; break;
+      case html::kKeyUp: event.action = win::KeyAction::Up; break;
+      default: event.action = win::KeyAction::Char; break;
+    }
+    if (event.action == win::KeyAction::Char) {
+      event.character = static_cast<char32_t>(key.keyCode);
+    } else {
+      event.vk = static_cast<int>(key.keyCode);
+    }
+    if (key.modifiers & html::kCtrl) event.modifiers |= win::modifier::kControl;
+    if (key.modifiers & html::kShift) event.modifiers |= win::modifier::kShift;
+    if (key.modifiers & html::kAlt) event.modifiers |= win::modifier::kAlt;
+    return EditControl::OnKey(event);
+  }
+
+  std::weak_ptr<html::Element> element_;
+};
+
+SkinBrowserWindow::SkinBrowserWindow()
+    : searchBox_(std::make_unique<SearchBox>()), searchHandler_(std::make_shared<EditBoxHandler>()) {
   searchHandler_->Key.connect([this](int key, EditBoxHandler::KeyState kind, int modifiers) {
     return OnSearchKey(key, kind, modifiers);
   });
@@ -68,8 +197,10 @@ bool SkinBrowserWindow::Create(std::uint32_t style, const win::Rect& rect, win::
   grid_.SetFavoriteIcons(true);
   return grid_.Create(win::style::kChild | win::style::kVisible | win::style::kClipSiblings, {}, this, 0) &&
          pager_.Create(win::style::kChild | win::style::kVisible | win::style::kClipChildren, {}, this, 0) &&
-         searchBox_.Create(*this);
+         searchBox_->Create(*this);
 }
+
+win::controls::EditControl& SkinBrowserWindow::GetSearchBox() { return *searchBox_; }
 
 void SkinBrowserWindow::Reshape() {
   if (!IsTopLevel()) return;
@@ -135,8 +266,8 @@ long SkinBrowserWindow::OnCreateControl(Notification& n) {
     n.control = std::make_shared<WindowControl>(&grid_);
   } else if (id == kPagerId) {
     n.control = std::make_shared<WindowControl>(&pager_);
-  } else if (id == kSearchId && searchBox_.IsCreated()) {
-    n.control = searchBox_.Bind(n.element);
+  } else if (id == kSearchId && searchBox_->IsCreated()) {
+    n.control = searchBox_->Bind(n.element);
   }
   return 0;
 }

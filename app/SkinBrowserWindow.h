@@ -11,9 +11,12 @@
 
 #include "app/CHTMLayoutCtrl.h"
 #include "app/EditBoxHandler.h"
-#include "app/LineEdit.h"
 #include "app/Pager.h"
 #include "app/SkinGrid.h"
+
+namespace platform::window::controls {
+class EditControl;
+}
 
 class SkinBrowserWindow : public CHTMLayoutCtrl {
  public:
@@ -35,7 +38,9 @@ class SkinBrowserWindow : public CHTMLayoutCtrl {
 
   SkinGrid& GetGrid() { return grid_; }
   Pager& GetPager() { return pager_; }
-  LineEdit& GetSearchBox() { return searchBox_; }
+  // The edit field over the search box; its text is in the skins' code
+  // page.
+  platform::window::controls::EditControl& GetSearchBox();
 
   // Shows the busy indicator ("wait") and paints at once.
   void SetBusy(bool busy);
@@ -60,13 +65,15 @@ class SkinBrowserWindow : public CHTMLayoutCtrl {
   void OnSize(platform::window::Size client) override;
 
  private:
+  class SearchBox;
+
   void Reshape();
   bool OnSearchKey(int keyCode, EditBoxHandler::KeyState kind, int modifiers);
   bool OnSearchFocus(EditBoxHandler::FocusState state);
 
   SkinGrid grid_;
   Pager pager_;
-  LineEdit searchBox_;
+  std::unique_ptr<SearchBox> searchBox_;
   std::shared_ptr<EditBoxHandler> searchHandler_;
   bool stylesWanted_ = false;
 };

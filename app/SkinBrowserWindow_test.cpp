@@ -8,6 +8,7 @@
 #include "app/ControlValue.h"
 #include "platform/window/Keys.h"
 #include "platform/window/WindowTestSupport.h"
+#include "platform/window/controls/EditControl.h"
 
 namespace html = platform::html;
 namespace win = platform::window;
@@ -109,7 +110,7 @@ TEST_F(SkinBrowserWindowTest, SearchBoxShowsItsExampleUntilEnteredAndSearchesOnE
   EXPECT_EQ(window.GetSearchText(), "");
 
   Click("search_query");
-  LineEdit& edit = window.GetSearchBox();
+  win::controls::EditControl& edit = window.GetSearchBox();
   EXPECT_TRUE(edit.HasFocus());
   EXPECT_EQ(Value(), "");
   EXPECT_FALSE(Box()->HasAttribute("example"));
@@ -119,8 +120,8 @@ TEST_F(SkinBrowserWindowTest, SearchBoxShowsItsExampleUntilEnteredAndSearchesOnE
   Pump();
   EXPECT_EQ(commands, std::vector<int>{3});
   EXPECT_EQ(Value(), "blue gr\xc3\xbcn");
-  EXPECT_EQ(edit.GetText(), Value());
   // The skins' code page, as the gallery keeps its tags.
+  EXPECT_EQ(edit.Text(), "blue gr\xfcn");
   EXPECT_EQ(window.GetSearchText(), "blue gr\xfcn");
 
   input_.Key(win::vk::kBack);

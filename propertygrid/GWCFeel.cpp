@@ -28,7 +28,7 @@ GWCFeel::~GWCFeel() = default;
 void GWCFeel::SetFont() {
   if (!control_ || !owner_) return;
   const pw::Font& font = owner_->GetFont();
-  if (auto* edit = dynamic_cast<EditControl*>(control_.get())) {
+  if (auto* edit = dynamic_cast<pw::controls::EditControl*>(control_.get())) {
     edit->SetFont(font);
     SetGridEditMargins(*edit);
   } else if (auto* composite = dynamic_cast<GWCInPlaceComposite*>(control_.get())) {

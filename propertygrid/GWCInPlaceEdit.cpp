@@ -10,6 +10,7 @@
 namespace vk = platform::window::vk;
 using platform::window::KeyAction;
 using platform::window::KeyEvent;
+using platform::window::controls::EditControl;
 
 void SetGridEditMargins(EditControl& edit) {
   const int margin = EditControl::DefaultMargin(edit.GetFont()) + 2;
@@ -25,7 +26,7 @@ void GWCInPlaceEdit::OnChange() {
   EditControl::OnChange();
 }
 
-EditControl::Colour GWCInPlaceEdit::BackgroundColour() const {
+platform::window::Colour GWCInPlaceEdit::BackgroundColour() const {
   if (PropertiesCtrl* control = Control()) {
     if (GWCPainter* painter = control->GetPainter()) return painter->GetBackgroundColor();
   }

@@ -2,10 +2,10 @@
 // the value's text back, Tab moves on; leaving it commits.
 #pragma once
 
-#include "propertygrid/EditControl.h"
+#include "platform/window/controls/EditControl.h"
 #include "propertygrid/GWCInPlace.h"
 
-class GWCInPlaceEdit : public EditControl, public GWCInPlaceBase {
+class GWCInPlaceEdit : public platform::window::controls::EditControl, public GWCInPlaceBase {
  public:
   GWCInPlaceEdit() : GWCInPlaceBase(static_cast<platform::window::Window&>(*this)) {}
   ~GWCInPlaceEdit() override { Destroy(); }
@@ -17,7 +17,7 @@ class GWCInPlaceEdit : public EditControl, public GWCInPlaceBase {
 
  protected:
   void OnChange() override;
-  Colour BackgroundColour() const override;
+  platform::window::Colour BackgroundColour() const override;
   bool OnKey(const platform::window::KeyEvent& event) override;
   void OnSetFocus(platform::window::Window* other) override;
   void OnKillFocus(platform::window::Window* other) override;
@@ -35,4 +35,4 @@ class GWCInPlaceMultiLineEdit : public GWCInPlaceEdit {
 };
 
 // The margin that lines typed text up with painted text.
-void SetGridEditMargins(EditControl& edit);
+void SetGridEditMargins(platform::window::controls::EditControl& edit);

@@ -105,7 +105,7 @@ TEST_F(EditorTest, ALetterTypedOnARowStartsItsEditAndCtrlCopiesThroughTheEditor)
 
   Key(vk::kReturn);
   ASSERT_TRUE(List().HasFocus());
-  static_cast<EditControl*>(edit)->SetSel(0, -1);
+  static_cast<platform::window::controls::EditControl*>(edit)->SetSel(0, -1);
   platform::window::desktop::CurrentClipboard().SetText("");
   input_.KeyDown(vk::kControl);
   input_.Key('C');

@@ -38,11 +38,6 @@ constexpr Id kCommand = 0x111;
 constexpr int kEditCopy = 0xE122;
 constexpr int kEditCut = 0xE123;
 constexpr int kEditPaste = 0xE125;
-// What an edit does with the clipboard.
-constexpr Id kCut = 0x300;
-constexpr Id kCopy = 0x301;
-constexpr Id kPaste = 0x302;
-constexpr Id kClear = 0x303;
 
 // A point packed as x in the low and y in the high 16 bits, and back (both
 // signed).

@@ -7,7 +7,7 @@
 #include "platform/window/Keys.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowSystem.h"
-#include "propertygrid/EditControl.h"
+#include "platform/window/controls/EditControl.h"
 #include "propertygrid/GWCFeel.h"
 #include "propertygrid/GWCMessages.h"
 #include "propertygrid/GWCPropertyItem.h"
@@ -398,7 +398,7 @@ void GWCPropertyList::SetFont(const pw::Font& font) {
   if (owner_) {
     for (const auto& [name, feel] : owner_->Feels()) feel->SetFont();
   }
-  TextIndent = EditControl::DefaultMargin(font) + 2;
+  TextIndent = pw::controls::EditControl::DefaultMargin(font) + 2;
   if (hidden) {
     inPlace_ = pw::WindowHandle();
     PlaceEditor(selected_);

@@ -7,7 +7,7 @@
 #include "platform/window/Canvas.h"
 #include "platform/window/Keys.h"
 #include "platform/window/SystemMetrics.h"
-#include "propertygrid/EditControl.h"
+#include "platform/window/controls/EditControl.h"
 #include "propertygrid/GWCMessages.h"
 #include "propertygrid/GWCToolTip.h"
 #include "propertygrid/GridTestSupport.h"
@@ -42,7 +42,7 @@ TEST_F(ListTest, RowsAreTheFontHeightPlusFourAndFollowEachOther) {
   pw::Canvas measure(pw::Size{1, 1});
   measure.SetFont(grid->GetFont());
   EXPECT_EQ(RowHeight(), measure.TextExtent("A0j").height + 4);
-  EXPECT_EQ(TextIndent, EditControl::DefaultMargin(grid->GetFont()) + 2);
+  EXPECT_EQ(TextIndent, pw::controls::EditControl::DefaultMargin(grid->GetFont()) + 2);
 
   // Empty: nothing selected, no scroll bar, no rectangles.
   EXPECT_TRUE(List().GetSelectedItem().IsEnd());

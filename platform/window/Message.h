@@ -12,6 +12,12 @@ using MessageId = std::uint32_t;
 
 namespace message {
 constexpr MessageId kClose = 0x0010;  // a polite request to close; OnClose
+// An edit control's clipboard commands: cut, copy and paste the selection,
+// clear it.
+constexpr MessageId kCut = 0x0300;
+constexpr MessageId kCopy = 0x0301;
+constexpr MessageId kPaste = 0x0302;
+constexpr MessageId kClear = 0x0303;
 constexpr MessageId kUser = 0x0400;   // private numbers of a window class from here
 constexpr MessageId kApp = 0x8000;    // private numbers of the program from here
 constexpr MessageId kFirstRegistered = 0xC000;

@@ -12,21 +12,19 @@
 #include "platform/window/Font.h"
 #include "platform/window/Window.h"
 
-class EditControl : public platform::window::Window {
- public:
-  using Colour = platform::window::Colour;
-  using Point = platform::window::Point;
-  using Rect = platform::window::Rect;
+namespace platform::window::controls {
 
+class EditControl : public Window {
+ public:
   // Notification codes to the parent.
   static constexpr int kChange = 0x300;
 
   EditControl();
 
-  void SetFont(const platform::window::Font& font, bool redraw = true);
-  const platform::window::Font& GetFont() const { return font_; }
+  void SetFont(const Font& font, bool redraw = true);
+  const Font& GetFont() const { return font_; }
   // The left margin an edit has in `font` by default.
-  static int DefaultMargin(const platform::window::Font& font);
+  static int DefaultMargin(const Font& font);
   void SetMargins(int left, int right);
   int LeftMargin() const { return leftMargin_; }
   // 0: the text is shown as it is.
@@ -48,27 +46,28 @@ class EditControl : public platform::window::Window {
   void Paste();
   void Clear();
   // A key handed on by another window.
-  bool HandleKey(const platform::window::KeyEvent& event) { return OnKey(event); }
+  bool HandleKey(const KeyEvent& event) { return OnKey(event); }
 
  protected:
   // After the user changed the text; the default tells the parent.
   virtual void OnChange();
-  // The field's background.
+  // The field's background, and its text outside the selection.
   virtual Colour BackgroundColour() const;
+  virtual Colour TextColour() const;
 
-  bool OnKey(const platform::window::KeyEvent& event) override;
-  bool OnMouse(const platform::window::MouseEvent& event) override;
-  void OnPaint(platform::window::Canvas& canvas, const Rect& dirty) override;
-  bool OnEraseBackground(platform::window::Canvas&) override { return true; }
-  void OnSetFocus(platform::window::Window* other) override;
-  void OnKillFocus(platform::window::Window* other) override;
-  void OnSize(platform::window::Size client) override;
-  std::intptr_t OnMessage(platform::window::MessageId id, std::intptr_t a, std::intptr_t b) override;
+  bool OnKey(const KeyEvent& event) override;
+  bool OnMouse(const MouseEvent& event) override;
+  void OnPaint(Canvas& canvas, const Rect& dirty) override;
+  bool OnEraseBackground(Canvas&) override { return true; }
+  void OnSetFocus(Window* other) override;
+  void OnKillFocus(Window* other) override;
+  void OnSize(Size client) override;
+  std::intptr_t OnMessage(MessageId id, std::intptr_t a, std::intptr_t b) override;
 
   // Where the caret at byte `index` stands, in client coordinates.
   int XOfIndex(int index) const;
   int YOfIndex(int index) const;
-  int IndexAt(platform::window::Point p) const;
+  int IndexAt(Point p) const;
 
  private:
   struct Line {
@@ -82,8 +81,8 @@ class EditControl : public platform::window::Window {
   void Changed();
   int Width(std::string_view text) const;
 
-  platform::window::Font font_;
-  platform::window::Canvas measure_;
+  Font font_;
+  Canvas measure_;
   int leftMargin_ = 1;
   int rightMargin_ = 1;
   char passwordChar_ = 0;
@@ -94,3 +93,5 @@ class EditControl : public platform::window::Window {
   bool multiLine_ = false;
   bool selecting_ = false;
 };
+
+}  // namespace platform::window::controls

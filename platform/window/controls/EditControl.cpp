@@ -1,21 +1,14 @@
-#include "propertygrid/EditControl.h"
+#include "platform/window/controls/EditControl.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/text/CodePage.h"
 #include "platform/window/Keys.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/dialogs/Clipboard.h"
-#include "propertygrid/GWCMessages.h"
 
-namespace vk = platform::window::vk;
-using platform::window::Canvas;
-using platform::window::KeyAction;
-using platform::window::KeyEvent;
-using platform::window::MouseAction;
-using platform::window::MouseEvent;
-using platform::window::SysColour;
-using platform::window::SystemColour;
+namespace platform::window::controls {
 
 namespace {
 
@@ -41,15 +34,15 @@ char ByteOf(char32_t c, unsigned codePage) {
 
 }  // namespace
 
-EditControl::EditControl() : measure_(platform::window::Size{1, 1}) {
-  SetClassCursor(platform::window::CursorShape::IBeam);
+EditControl::EditControl() : measure_(Size{1, 1}) {
+  SetClassCursor(CursorShape::IBeam);
 }
 
-int EditControl::DefaultMargin(const platform::window::Font& font) {
+int EditControl::DefaultMargin(const Font& font) {
   return std::max(1, font.Metrics().averageCharWidth / 4);
 }
 
-void EditControl::SetFont(const platform::window::Font& font, bool redraw) {
+void EditControl::SetFont(const Font& font, bool redraw) {
   font_ = font;
   measure_.SetFont(font_);
   ScrollToCaret();
@@ -106,7 +99,7 @@ void EditControl::ReplaceSel(const std::string& text) {
 void EditControl::Copy() {
   const auto [a, b] = GetSel();
   if (a == b || passwordChar_) return;
-  platform::window::desktop::CurrentClipboard().SetText(Text().substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)));
+  desktop::CurrentClipboard().SetText(Text().substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)));
 }
 
 void EditControl::Cut() {
@@ -116,7 +109,7 @@ void EditControl::Cut() {
 }
 
 void EditControl::Paste() {
-  platform::window::desktop::Clipboard& clipboard = platform::window::desktop::CurrentClipboard();
+  desktop::Clipboard& clipboard = desktop::CurrentClipboard();
   if (!clipboard.HasText()) return;
   std::string text = clipboard.Text().value_or(std::string());
   // One line: the paste ends at the first line break.
@@ -132,7 +125,11 @@ void EditControl::Clear() {
 
 void EditControl::OnChange() { NotifyParent(kChange); }
 
-EditControl::Colour EditControl::BackgroundColour() const { return SysColour(SystemColour::Window); }
+Colour EditControl::BackgroundColour() const { return SysColour(SystemColour::Window); }
+
+Colour EditControl::TextColour() const {
+  return SysColour(IsEnabled() ? SystemColour::WindowText : SystemColour::GrayText);
+}
 
 void EditControl::Changed() {
   ScrollToCaret();
@@ -180,7 +177,7 @@ int EditControl::XOfIndex(int index) const {
 
 int EditControl::YOfIndex(int index) const { return LineOf(index, Lines()) * font_.Metrics().height - scrollY_; }
 
-int EditControl::IndexAt(platform::window::Point p) const {
+int EditControl::IndexAt(Point p) const {
   const std::vector<Line> lines = Lines();
   const int height = std::max(1, font_.Metrics().height);
   const int row = std::clamp((p.y + scrollY_) / height, 0, static_cast<int>(lines.size()) - 1);
@@ -225,18 +222,18 @@ void EditControl::ScrollToCaret() {
   }
 }
 
-void EditControl::OnSize(platform::window::Size) { ScrollToCaret(); }
+void EditControl::OnSize(Size) { ScrollToCaret(); }
 
-void EditControl::OnSetFocus(platform::window::Window*) { Invalidate(); }
+void EditControl::OnSetFocus(Window*) { Invalidate(); }
 
-void EditControl::OnKillFocus(platform::window::Window*) {
+void EditControl::OnKillFocus(Window*) {
   selecting_ = false;
   Invalidate();
 }
 
 bool EditControl::OnKey(const KeyEvent& event) {
   const int n = static_cast<int>(Text().size());
-  const bool shift = (event.modifiers & platform::window::modifier::kShift) != 0;
+  const bool shift = (event.modifiers & modifier::kShift) != 0;
   if (event.action == KeyAction::Down) {
     int to = -1;
     switch (event.vk) {
@@ -256,7 +253,7 @@ bool EditControl::OnKey(const KeyEvent& event) {
       case vk::kEnd: {
         const std::vector<Line> lines = Lines();
         const Line& line = lines[static_cast<std::size_t>(LineOf(caret_, lines))];
-        const bool whole = !multiLine_ || (event.modifiers & platform::window::modifier::kControl);
+        const bool whole = !multiLine_ || (event.modifiers & modifier::kControl);
         to = event.vk == vk::kHome ? (whole ? 0 : line.start) : (whole ? n : line.end);
         break;
       }
@@ -282,7 +279,7 @@ bool EditControl::OnKey(const KeyEvent& event) {
         return true;
       case vk::kInsert:
         if (shift) Paste();
-        if (event.modifiers & platform::window::modifier::kControl) Copy();
+        if (event.modifiers & modifier::kControl) Copy();
         return true;
       default:
         return false;
@@ -333,10 +330,10 @@ bool EditControl::OnKey(const KeyEvent& event) {
 bool EditControl::OnMouse(const MouseEvent& event) {
   switch (event.action) {
     case MouseAction::Down:
-      if (event.button != platform::window::MouseButton::Left) return false;
+      if (event.button != MouseButton::Left) return false;
       if (!HasFocus()) SetFocus();
       caret_ = IndexAt(event.point);
-      if (!(event.modifiers & platform::window::modifier::kShift)) anchor_ = caret_;
+      if (!(event.modifiers & modifier::kShift)) anchor_ = caret_;
       selecting_ = true;
       SetCapture();
       ScrollToCaret();
@@ -361,18 +358,18 @@ bool EditControl::OnMouse(const MouseEvent& event) {
   }
 }
 
-std::intptr_t EditControl::OnMessage(platform::window::MessageId id, std::intptr_t, std::intptr_t) {
+std::intptr_t EditControl::OnMessage(MessageId id, std::intptr_t, std::intptr_t) {
   switch (id) {
-    case gwcmsg::kCut:
+    case message::kCut:
       Cut();
       return 0;
-    case gwcmsg::kCopy:
+    case message::kCopy:
       Copy();
       return 0;
-    case gwcmsg::kPaste:
+    case message::kPaste:
       Paste();
       return 0;
-    case gwcmsg::kClear:
+    case message::kClear:
       Clear();
       return 0;
     default:
@@ -389,7 +386,7 @@ void EditControl::OnPaint(Canvas& canvas, const Rect&) {
   const int height = font_.Metrics().height;
   const auto [a, b] = GetSel();
   const bool focus = HasFocus();
-  canvas.SetBackgroundMode(platform::window::BackgroundMode::Transparent);
+  canvas.SetBackgroundMode(BackgroundMode::Transparent);
   const std::vector<Line> lines = Lines();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int y = static_cast<int>(i) * height - scrollY_;
@@ -399,7 +396,7 @@ void EditControl::OnPaint(Canvas& canvas, const Rect&) {
     const std::string_view text = std::string_view(shown).substr(static_cast<std::size_t>(line.start),
                                                                  static_cast<std::size_t>(line.end - line.start));
     const int x0 = leftMargin_ - scroll_;
-    canvas.SetTextColour(SysColour(IsEnabled() ? SystemColour::WindowText : SystemColour::GrayText));
+    canvas.SetTextColour(TextColour());
     canvas.TextOut({x0, y}, text);
     const int sa = std::max(a, line.start), sb = std::min(b, line.end);
     if (focus && sa < sb) {
@@ -418,3 +415,5 @@ void EditControl::OnPaint(Canvas& canvas, const Rect&) {
     canvas.FillSolidRect({x, y, x + 1, y + height}, SysColour(SystemColour::WindowText));
   }
 }
+
+}  // namespace platform::window::controls
