@@ -2,11 +2,15 @@
 // document it shows its window, and a click on "Done" saves, generates and
 // ends the run with 0; the appearance tab shows the menu's preview, whose
 // history the back and forward buttons follow; the top strip drags the
-// frame with the pointer.
+// frame with the pointer; the older installation's new schemes are offered
+// in the skin update window, and the skin browser puts the chosen skin on
+// the menu; ending the run while the older schemes are compared does not
+// wait for the comparison.
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <cstdlib>
@@ -21,6 +25,7 @@
 #include "app/UserInterface.h"
 #include "document/MenuDocument.h"
 #include "document/Profile.h"
+#include "document/QuitApplication.h"
 #include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
 #include "platform/window/Injector.h"
@@ -28,6 +33,8 @@
 #include "platform/window/gtk/GtkBackend.h"
 #include "platform/window/gtk/TestPointer.h"
 #include "skins/OldTwsEnvironment.h"
+#include "skins/SchemeImporter.h"
+#include "skins/SkinRepository.h"
 #include "skins/SkinsTesting.h"
 
 namespace fs = std::filesystem;
@@ -191,9 +198,19 @@ class DesignerRun {
 
 bool Enabled(MainWindow& main, const char* id) { return !main.GetElementById(id)->HasAttribute("disabled"); }
 
-void ClickOn(win::WindowSystem& system, MainWindow& main, const char* id) {
-  const platform::html::Rect box = main.GetElementById(id)->BorderBox();
-  win::Injector(system).Click(win::Injector::At(main, {box.x + box.width / 2, box.y + box.height / 2}));
+// A click in the middle of the element `id` of a page window.
+void ClickOn(win::WindowSystem& system, CHTMLayoutCtrl& page, const char* id) {
+  const platform::html::Rect box = page.GetElementById(id)->BorderBox();
+  win::Injector(system).Click(win::Injector::At(page, {box.x + box.width / 2, box.y + box.height / 2}));
+}
+
+void SaveScreenshot(const win::Rect& r, const std::string& name) {
+  const std::string path = std::string(VELLIARD_BINARY_DIR) + "/" + name;
+  fs::remove(path);
+  if (GdkPixbuf* shot = Screenshot(r)) {
+    gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
+    g_object_unref(shot);
+  }
 }
 
 // What a picture holds: how many colours, and the box around what is not
@@ -348,6 +365,167 @@ TEST(DesignerOnScreen, TheAppearanceTabPreviewsTheMenuAndTheTopStripDragsTheFram
   // The frame moved as far as the pointer did, on the screen too.
   EXPECT_EQ(after, before.Offset(kDragBy.x, kDragBy.y));
   EXPECT_EQ(serverOrigin, after.TopLeft());
+}
+
+// A skin whose style file names it and whose snapshot is a tile of one
+// colour.
+Skin ColouredSkin(int number, const std::string& name, std::uint32_t rgb) {
+  char guid[33];
+  std::snprintf(guid, sizeof guid, "%032d", number);
+  Skin skin = skins::testing::MakeSkin(
+      guid, name, {{name + ".kvs", skins::testing::KvsBytes({false, name, 0, 0, 700 + number}), "application/x-kvs", 1}});
+  skin.snapshot = gfx::Image(96, 64);
+  platform::graphics::Surface* pixels = skin.snapshot.GetDC();
+  pixels->FillRect(0, 0, 96, 64, 0xFF000000u | rgb);
+  skin.snapshot.ReleaseDC(pixels);
+  return skin;
+}
+
+TEST(DesignerOnScreen, OlderSchemesAreOfferedAndTheChosenSkinGoesOnTheMenu) {
+  ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
+  DesignerRun run;
+  {
+    SkinRepository repository;
+    repository.PutSkin(ColouredSkin(1, "Azure", 0x3060C0));
+    repository.PutSkin(ColouredSkin(2, "Ember", 0xC03030));
+    repository.PutSkin(ColouredSkin(3, "Moss", 0x30A050));
+  }
+  // Two schemes the gallery lacks and a newer copy of one it has.
+  const fs::path schemes = fs::path(OldTwsEnvironment::Instance().GetLegacyFolder()) / "Schemes";
+  skins::testing::WriteFile(schemes / "Dusk.kvs", skins::testing::KvsBytes({false, "Dusk", 0, 0, 1}), 100);
+  skins::testing::WriteFile(schemes / "Dawn.kvs", skins::testing::KvsBytes({false, "Dawn", 0, 0, 2}), 100);
+  skins::testing::WriteFile(schemes / "Azure.kvs", skins::testing::KvsBytes({false, "Azure", 0, 0, 3}), 100);
+
+  win::WindowSystem system(std::make_unique<win::GtkBackend>());
+  enum Stage { kOffered, kLater, kAppearance, kBrowsing, kChosen, kUsed, kDone };
+  Stage stage = kOffered;
+  std::string offer, skinBefore, skinAfter;
+  bool frameDisabledByOffer = false, frameDisabledByBrowser = false;
+  int cells = 0;
+  Watcher watcher(
+      [&]() -> bool {
+        MainFrame* frame = FindFrame(system);
+        if (frame == nullptr) return false;
+        MainWindow& main = frame->GetMainWindow();
+        UserInterface& ui = Registry::Instance().GetUserInterface();
+        SkinUpdateWindow& update = ui.GetSkinUpdateWindow();
+        SkinBrowserWindow& browser = ui.GetSkinBrowserWindow();
+        switch (stage) {
+          case kOffered: {
+            if (!update.IsVisible() || update.HasPendingPaint() || !frame->IsVisible()) return false;
+            // On the screen, over the frame: its caption's colour.
+            const win::Rect shown = update.Bounds();
+            GdkPixbuf* shot = Screenshot(shown);
+            if (shot == nullptr) return false;
+            const std::uint32_t caption = PixelOf(shot, shown.Width() / 2, 10);
+            g_object_unref(shot);
+            if (caption != 0x2B3A4A) return false;
+            offer = update.GetElementById("content")->InnerHtml();
+            frameDisabledByOffer = !frame->IsEnabled();
+            skinBefore = Registry::Instance().GetDocument().GetModel().settings.skinName;
+            SaveScreenshot(system.ScreenRect(), "designer-skin-update.png");
+            ClickOn(system, update, "button_later");
+            stage = kLater;
+            return false;
+          }
+          case kLater:
+            if (update.IsVisible() || !frame->IsEnabled()) return false;
+            ClickOn(system, main, "tab_appearance");
+            stage = kAppearance;
+            return false;
+          case kAppearance:
+            if (!main.GetElementById("button_choose_skin")->IsVisible()) return false;
+            ClickOn(system, main, "button_choose_skin");
+            stage = kBrowsing;
+            return false;
+          case kBrowsing: {
+            SkinGrid& grid = browser.GetGrid();
+            if (!browser.IsVisible() || browser.HasPendingPaint() || !grid.GetElementById("image0")) return false;
+            const std::vector<Skin>& shown = ui.GetSkinBrowserHandler().GetSkins();
+            const auto azure = std::find_if(shown.begin(), shown.end(), [](const Skin& s) { return s.name == "Azure"; });
+            if (azure == shown.end()) {
+              ADD_FAILURE() << "the grid lacks a skin";
+              QuitApplication(1);
+              return true;
+            }
+            const platform::html::Rect box =
+                grid.GetElementById("image" + std::to_string(azure - shown.begin()))->BorderBox();
+            const win::Point centre = win::Injector::At(grid, {box.x + box.width / 2, box.y + box.height / 2});
+            // On the screen: the cell shows the skin's snapshot.
+            GdkPixbuf* shot = Screenshot({centre.x, centre.y, centre.x + 1, centre.y + 1});
+            if (shot == nullptr) return false;
+            const std::uint32_t pixel = PixelOf(shot, 0, 0);
+            g_object_unref(shot);
+            if (pixel != 0x3060C0) return false;
+            frameDisabledByBrowser = !frame->IsEnabled();
+            while (grid.GetElementById("image" + std::to_string(cells))) ++cells;
+            SaveScreenshot(system.ScreenRect(), "designer-skin-browser.png");
+            win::Injector(system).Click(centre);
+            stage = kChosen;
+            return false;
+          }
+          case kChosen:
+            if (ui.GetSkinBrowserHandler().GetSelectedGuid().empty()) return false;
+            ClickOn(system, browser, "button_use");
+            stage = kUsed;
+            return false;
+          case kUsed:
+            if (browser.IsVisible() || !frame->IsEnabled()) return false;
+            skinAfter = Registry::Instance().GetDocument().GetModel().settings.skinName;
+            ClickOn(system, main, "button_cancel");
+            stage = kDone;
+            return true;
+          case kDone:
+            return true;
+        }
+        return false;
+      },
+      std::chrono::seconds(90));
+
+  const int code = run.Run();
+
+  EXPECT_FALSE(watcher.timedOut) << "stopped at stage " << stage
+                                 << (watcher.boxesLeftOpen.empty() ? "" : ": " + watcher.boxesLeftOpen.front());
+  EXPECT_EQ(code, 1);
+  // As the page holds it: its empty elements have no closing slash.
+  EXPECT_EQ(offer, "Found <b>2</b> new and <b>1</b> updated skins.<br><br>Would you like to import them now?");
+  EXPECT_TRUE(frameDisabledByOffer);
+  EXPECT_TRUE(frameDisabledByBrowser);
+  EXPECT_EQ(cells, 3);
+  EXPECT_NE(skinBefore, "Azure");
+  EXPECT_EQ(skinAfter, "Azure");
+}
+
+TEST(DesignerOnScreen, EndingTheRunWhileTheOlderSchemesAreComparedStopsTheComparison) {
+  ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
+  DesignerRun run;
+  // Enough schemes that the comparison is still under way when the run ends.
+  const fs::path schemes = fs::path(OldTwsEnvironment::Instance().GetLegacyFolder()) / "Schemes";
+  for (int i = 0; i < 800; ++i) {
+    skins::testing::WriteFile(schemes / ("S" + std::to_string(i) + ".kvs"), skins::testing::KvsBytes({}), 100);
+  }
+
+  win::WindowSystem system(std::make_unique<win::GtkBackend>());
+  std::atomic<bool> cancelled{false}, found{false};
+  std::vector<boost::signals2::scoped_connection> heard;
+  Watcher watcher(
+      [&]() -> bool {
+        if (FindFrame(system) == nullptr) return false;
+        SchemeImporter& importer = Registry::Instance().GetImporter();
+        heard.emplace_back(importer.ScanCancelled.connect([&] { cancelled = true; }));
+        heard.emplace_back(importer.UpdatesFound.connect([&](int, int) { found = true; }));
+        QuitApplication(1);
+        return true;
+      },
+      std::chrono::seconds(60));
+
+  const int code = run.Run();
+  heard.clear();
+
+  EXPECT_FALSE(watcher.timedOut);
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(cancelled);
+  EXPECT_FALSE(found);
 }
 
 }  // namespace
