@@ -21,6 +21,22 @@
 
 namespace pw = platform::window;
 
+namespace {
+
+// Binds an in-place edit to its row and cell and loads the row's text; a
+// control that has the focus keeps what the user typed.
+void BindEdit(GWCInPlaceEdit& edit, pw::Rect cell, const GWCDeepIterator& row) {
+  edit.Bind(row);
+  edit.SetCell(cell);
+  if (edit.HasFocus()) return;
+  const GWCPropertyItem* item = *row;
+  const GWCPropertyValue* value = item ? item->GetValue() : nullptr;
+  const std::string text = value ? value->GetDisplayText() : std::string();
+  if (edit.Text() != text) edit.SetText(text);
+}
+
+}  // namespace
+
 GWCFeel::GWCFeel(PropertiesCtrl* owner) : list_(owner ? owner->GetListWindow() : nullptr), owner_(owner) {}
 
 GWCFeel::~GWCFeel() = default;
@@ -84,15 +100,7 @@ pw::Window* GWCFeelEdit::Show(Rect cell, const GWCDeepIterator& row) {
   if (password_ && owner_ && owner_->GetPainter()) edit->SetPasswordChar(owner_->GetPainter()->GetPasswordChar());
   Announce();
   Move(cell, row);
-  edit->Bind(row);
-  edit->SetCell(cell);
-  // A control that has the focus keeps what the user typed.
-  if (!edit->HasFocus()) {
-    const GWCPropertyItem* item = *row;
-    const GWCPropertyValue* value = item ? item->GetValue() : nullptr;
-    const std::string text = value ? value->GetDisplayText() : std::string();
-    if (edit->Text() != text) edit->SetText(text);
-  }
+  BindEdit(*edit, cell, row);
   return GWCFeel::Show(cell, row);
 }
 
@@ -124,14 +132,7 @@ pw::Window* GWCFeelMultilineEdit::Show(Rect cell, const GWCDeepIterator& row) {
   auto* edit = static_cast<GWCInPlaceEdit*>(control_.get());
   Announce();
   Move(cell, row);
-  edit->Bind(row);
-  edit->SetCell(cell);
-  if (!edit->HasFocus()) {
-    const GWCPropertyItem* item = *row;
-    const GWCPropertyValue* value = item ? item->GetValue() : nullptr;
-    const std::string text = value ? value->GetDisplayText() : std::string();
-    if (edit->Text() != text) edit->SetText(text);
-  }
+  BindEdit(*edit, cell, row);
   return GWCFeel::Show(cell, row);
 }
 
