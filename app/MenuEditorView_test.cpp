@@ -50,7 +50,7 @@ class MenuEditorViewTest : public pw::testing::HeadlessTest {
   // Items from "A(B,C(D)),E": children in brackets. Every level then ends
   // in a placeholder, named after its parent with "_" ("_" alone: the top
   // level's).
-  void Build(const std::string& spec) {
+  void Build(const std::string& shape) {
     model_.Reset();
     names_.clear();
     std::vector<ItemId> parents{kRootId};
@@ -62,7 +62,7 @@ class MenuEditorViewTest : public pw::testing::HeadlessTest {
       names_[text] = last;
       text.clear();
     };
-    for (const char c : spec) {
+    for (const char c : shape) {
       if (c == '(') {
         flush();
         parents.push_back(last);

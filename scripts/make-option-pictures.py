@@ -7,9 +7,9 @@ import math
 import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-spec = importlib.util.spec_from_file_location("tree", ROOT / "scripts" / "make-tree-pictures.py")
-tree = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(tree)
+source = importlib.util.spec_from_file_location("tree", ROOT / "scripts" / "make-tree-pictures.py")
+tree = importlib.util.module_from_spec(source)
+source.loader.exec_module(tree)
 gif, toggle_rows, SETS = tree.gif, None, tree.SETS
 OUT = ROOT / "runtime" / "Graphics"
 
