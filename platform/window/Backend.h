@@ -3,6 +3,7 @@
 // there is work. Backends feed input into the WindowSystem's queue.
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 #include "platform/window/Clock.h"
@@ -42,6 +43,9 @@ class Backend {
   virtual void SurfaceChanged(Window& window, const Rect& area) { (void)window, (void)area; }
 
   virtual void SetCursor(CursorShape shape) { (void)shape; }
+  // How long a text caret stays shown, and then hidden, while it blinks;
+  // zero: the desktop wants a steady caret.
+  virtual std::chrono::milliseconds CaretBlinkTime() const { return std::chrono::milliseconds(530); }
 
   // Any thread: the system has new work.
   virtual void Wake() = 0;

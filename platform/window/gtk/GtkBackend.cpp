@@ -541,6 +541,15 @@ void GtkBackend::SetCursor(CursorShape shape) {
   for (auto& entry : impl_->natives) impl_->ApplyCursor(*entry.second);
 }
 
+std::chrono::milliseconds GtkBackend::CaretBlinkTime() const {
+  // The desktop's setting is the whole cycle, shown and hidden.
+  gboolean blink = TRUE;
+  gint cycle = 1200;
+  g_object_get(gtk_settings_get_default(), "gtk-cursor-blink", &blink, "gtk-cursor-blink-time", &cycle, nullptr);
+  if (!blink || cycle <= 0) return std::chrono::milliseconds(0);
+  return std::chrono::milliseconds(std::max(50, cycle / 2));
+}
+
 void GtkBackend::Wake() { g_main_context_wakeup(nullptr); }
 
 void GtkBackend::Wait(std::optional<Clock::TimePoint>, const Clock&) {
