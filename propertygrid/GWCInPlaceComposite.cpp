@@ -20,6 +20,8 @@ bool GWCPartEdit::OnKey(const pw::KeyEvent& event) {
   return GWCInPlaceEdit::OnKey(event);
 }
 
+std::string GWCPartEdit::TextToCommit() { return owner_.OnPartCommit(Text()); }
+
 GWCInPlaceComposite::GWCInPlaceComposite(bool editable)
     : GWCInPlaceBase(static_cast<pw::Window&>(*this)), editable_(editable) {}
 

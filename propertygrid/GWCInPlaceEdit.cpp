@@ -21,6 +21,12 @@ void GWCInPlaceEdit::LoadValue() {
   if (GWCPropertyValue* value = Value()) SetText(value->GetDisplayText());
 }
 
+bool GWCInPlaceEdit::CommitText(std::intptr_t detail) {
+  const std::string text = TextToCommit();
+  if (text != Text()) SetText(text);
+  return Commit(text, detail);
+}
+
 void GWCInPlaceEdit::OnChange() {
   BeginEdit();
   EditControl::OnChange();
