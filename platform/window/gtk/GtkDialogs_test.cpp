@@ -61,6 +61,21 @@ GtkWidget* FindNamed(GtkWidget* root, const char* name) {
   return found;
 }
 
+// The icon name of the first shown picture below `root`; empty for none.
+std::string IconIn(GtkWidget* root) {
+  if (GTK_IS_IMAGE(root) && gtk_widget_get_visible(root)) {
+    const gchar* name = nullptr;
+    gtk_image_get_icon_name(GTK_IMAGE(root), &name, nullptr);
+    if (name != nullptr) return name;
+  }
+  if (!GTK_IS_CONTAINER(root)) return "";
+  GList* children = gtk_container_get_children(GTK_CONTAINER(root));
+  std::string found;
+  for (GList* l = children; l != nullptr && found.empty(); l = l->next) found = IconIn(GTK_WIDGET(l->data));
+  g_list_free(children);
+  return found;
+}
+
 // Ends any dialog still open after ten seconds, so that a stopped layer
 // fails the test instead of hanging it.
 class Rescue {
@@ -106,11 +121,12 @@ class GtkDialogsTest : public ::testing::Test {
 TEST_F(GtkDialogsTest, AMessageBoxIsModalOverTheActiveWindowAndAnsweredWhileTheLayerRuns) {
   GtkUi ui(*system_);
   ui::ScopedUi use(ui);
-  std::string title, text;
+  std::string title, text, icon;
   GtkWindow* parent = nullptr;
   person_.act = [&] {
     GtkWidget* d = OpenDialog(GTK_TYPE_MESSAGE_DIALOG);
     if (d == nullptr) return;
+    icon = IconIn(d);
     title = gtk_window_get_title(GTK_WINDOW(d));
     gchar* shown = nullptr;
     g_object_get(d, "text", &shown, nullptr);
@@ -129,12 +145,19 @@ TEST_F(GtkDialogsTest, AMessageBoxIsModalOverTheActiveWindowAndAnsweredWhileTheL
   EXPECT_EQ(title, "New \u00AB\u00E9\u00BB");  // code-page text shown as UTF-8
   EXPECT_EQ(text, "Do you want to remove all menu elements?");
   EXPECT_EQ(parent, OwnerWindow());
+  EXPECT_EQ(icon, "dialog-warning");
 
   // Closed without a button: No where there is no Cancel, else Cancel.
   person_.act = [&] {
-    if (GtkWidget* d = OpenDialog(GTK_TYPE_MESSAGE_DIALOG)) gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_DELETE_EVENT);
+    if (GtkWidget* d = OpenDialog(GTK_TYPE_MESSAGE_DIALOG)) {
+      icon = IconIn(d);
+      gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_DELETE_EVENT);
+    }
   };
   EXPECT_EQ(ui::Show({"Replace?", "Save", ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes}), ui::Answer::No);
+  EXPECT_EQ(icon, "dialog-question");
+  EXPECT_EQ(ui::Show({"Broken", "Error", ui::Buttons::Ok, ui::Icon::Error, ui::Answer::Ok}), ui::Answer::Ok);
+  EXPECT_EQ(icon, "dialog-error");
   EXPECT_EQ(ui::Show({"Go on?", "Save", ui::Buttons::YesNoCancel, ui::Icon::Question, ui::Answer::Yes}),
             ui::Answer::Cancel);
   EXPECT_FALSE(rescue.Fired());
