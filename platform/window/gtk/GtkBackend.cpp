@@ -20,6 +20,7 @@
 #include "platform/window/WindowSystem.h"
 #include "platform/window/gtk/GtkKeys.h"
 #include "platform/window/gtk/NativeChild.h"
+#include "platform/window/gtk/WindowManager.h"
 
 namespace platform::window {
 namespace {
@@ -287,6 +288,10 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
     }
     // Told again (a change of size only) while a newer move is on its way.
     if (!requested.empty() && n->told == told) return FALSE;
+    // A window manager that frames windows tells their place on the screen
+    // in events of its own; the server's tell the place in the frame, or a
+    // place on the screen from before the frame was put where it belongs.
+    if (!e->send_event && WindowManagerRuns()) return FALSE;
     // The window manager placed the window elsewhere: the layer follows.
     requested.clear();
     const Rect r = w->Bounds();
