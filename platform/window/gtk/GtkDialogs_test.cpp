@@ -18,6 +18,7 @@
 #include "platform/window/gtk/GtkBackend.h"
 #include "platform/window/gtk/GtkTextClipboard.h"
 #include "platform/window/gtk/GtkUi.h"
+#include "platform/window/gtk/TestPointer.h"
 
 namespace platform::window::desktop {
 namespace {
@@ -241,6 +242,40 @@ TEST_F(GtkDialogsTest, ASavedNameGetsItsExtensionAndReplacingAFileIsAskedOverThe
   r.mode = FileDialogRequest::Mode::Open;
   r.flags = file_flag::kFileMustExist;
   EXPECT_EQ(dialogs.ChooseFile(r), std::nullopt);
+  EXPECT_FALSE(rescue.Fired());
+}
+
+TEST_F(GtkDialogsTest, EnterInTheNameFieldOfTheSaveDialogSaves) {
+  ASSERT_TRUE(platform::window::testing::PointerAvailable());
+  fs::TempFolder folder(fs::TempRoot(), "velliard-gtk-dialogs-");
+  GtkDialogs dialogs(*system_);
+  FileDialogRequest r;
+  r.mode = FileDialogRequest::Mode::Save;
+  r.owner = person_.Handle();
+  r.filters = "Menu Files (*.tws)|*.tws||";
+  r.defaultExtension = "tws";
+  r.initialFolder = folder.path().string();
+  r.initialName = "*.tws";
+  r.flags = file_flag::kOverwritePrompt;
+  int ticks = 0;
+  person_.act = [&] {
+    GtkWidget* d = OpenDialog(GTK_TYPE_FILE_CHOOSER_DIALOG);
+    if (d == nullptr) return;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(d));
+    if (focus == nullptr || !GTK_IS_ENTRY(focus)) return;
+    // A person types the name, then presses Enter a moment later. Without
+    // a window manager the keys go to the window under the pointer.
+    if (++ticks == 1) {
+      gtk_entry_set_text(GTK_ENTRY(focus), "menu");
+      int width = 0, height = 0;
+      gtk_window_get_size(GTK_WINDOW(d), &width, &height);
+      const Point origin = platform::window::testing::ServerOrigin(d);
+      platform::window::testing::MovePointer({origin.x + width / 2, origin.y + height / 2});
+    }
+    if (ticks == 10) platform::window::testing::TapKey(GDK_KEY_Return);
+  };
+  Rescue rescue;
+  EXPECT_EQ(dialogs.ChooseFile(r), (folder.path() / "menu.tws").string());
   EXPECT_FALSE(rescue.Fired());
 }
 
