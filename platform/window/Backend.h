@@ -12,6 +12,7 @@
 
 namespace platform::window {
 
+class Theme;
 class Window;
 class WindowSystem;
 
@@ -46,6 +47,8 @@ class Backend {
   // How long a text caret stays shown, and then hidden, while it blinks;
   // zero: the desktop wants a steady caret.
   virtual std::chrono::milliseconds CaretBlinkTime() const { return std::chrono::milliseconds(530); }
+  // The desktop's look for controls; null: the classic drawing.
+  virtual Theme* DesktopTheme() { return nullptr; }
 
   // Any thread: the system has new work.
   virtual void Wake() = 0;

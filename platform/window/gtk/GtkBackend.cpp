@@ -19,6 +19,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/gtk/GtkKeys.h"
+#include "platform/window/gtk/GtkTheme.h"
 #include "platform/window/gtk/NativeChild.h"
 #include "platform/window/gtk/WindowManager.h"
 
@@ -74,6 +75,7 @@ struct GtkBackend::Impl {
   std::map<CursorShape, GdkCursor*> cursors;
   CursorShape cursor = CursorShape::Arrow;
   guint deactivateCheck = 0;
+  std::unique_ptr<GtkTheme> theme;
 
   Native* Find(const Window& w) {
     auto it = natives.find(w.Handle());
@@ -544,6 +546,11 @@ void GtkBackend::SurfaceChanged(Window& w, const Rect& area) {
 void GtkBackend::SetCursor(CursorShape shape) {
   impl_->cursor = shape;
   for (auto& entry : impl_->natives) impl_->ApplyCursor(*entry.second);
+}
+
+Theme* GtkBackend::DesktopTheme() {
+  if (!impl_->theme) impl_->theme = std::make_unique<GtkTheme>();
+  return impl_->theme.get();
 }
 
 std::chrono::milliseconds GtkBackend::CaretBlinkTime() const {

@@ -1,0 +1,48 @@
+// The desktop's look for the standard parts of controls, where the display
+// offers one. Without it (no display, or a backend that has none) callers
+// keep the classic drawing of the canvas.
+#pragma once
+
+#include "platform/window/Geometry.h"
+
+namespace platform::window {
+
+class Canvas;
+
+enum class ThemePart {
+  CheckBox,
+  RadioButton,
+  PushButton,
+  DropDownButton,
+  SpinUp,
+  SpinDown,
+  TreeGlyph,
+  ScrollArrowUp,
+  ScrollArrowDown,
+  ScrollArrowLeft,
+  ScrollArrowRight,
+  ScrollTrackVertical,
+  ScrollTrackHorizontal,
+  ScrollThumbVertical,
+  ScrollThumbHorizontal,
+};
+
+// States of a part (combine with |).
+namespace theme_state {
+constexpr unsigned kChecked = 0x1;
+constexpr unsigned kPressed = 0x2;
+constexpr unsigned kDisabled = 0x4;
+constexpr unsigned kExpanded = 0x8;  // a tree glyph of an open branch
+}  // namespace theme_state
+
+class Theme {
+ public:
+  virtual ~Theme() = default;
+  // Draws the part over `r` (logical coordinates of the canvas).
+  virtual void Draw(Canvas& canvas, const Rect& r, ThemePart part, unsigned state) = 0;
+};
+
+// The theme of the calling thread's display; null when it offers none.
+Theme* DesktopTheme();
+
+}  // namespace platform::window
