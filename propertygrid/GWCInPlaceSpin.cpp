@@ -130,15 +130,6 @@ void GWCInPlaceSpin::OnPaint(pw::Canvas& canvas, const Rect&) {
   pw::Canvas memory(client.GetSize());
   DrawValueArea(memory, false);
   const Rect pair = ButtonRect();
-  const int middle = pair.top + pair.Height() / 2;
-  const Rect up{pair.left, pair.top, pair.right, middle}, down{pair.left, middle, pair.right, pair.bottom};
-  if (pw::Theme* theme = pw::DesktopTheme()) {
-    // The up-down pair is the desktop's control: it takes the desktop's look.
-    theme->Draw(memory, up, pw::ThemePart::SpinUp, pressed_ > 0 ? pw::theme_state::kPressed : 0u);
-    theme->Draw(memory, down, pw::ThemePart::SpinDown, pressed_ < 0 ? pw::theme_state::kPressed : 0u);
-  } else {
-    memory.DrawFrameControl(up, pw::FrameControl::ScrollUp, pressed_ > 0 ? pw::frame_state::kPushed : 0u);
-    memory.DrawFrameControl(down, pw::FrameControl::ScrollDown, pressed_ < 0 ? pw::frame_state::kPushed : 0u);
-  }
+  pw::DrawSpinArrows(memory, pair, pressed_);
   canvas.Blit(client, memory, {0, 0});
 }

@@ -45,4 +45,12 @@ class Theme {
 // The theme of the calling thread's display; null when it offers none.
 Theme* DesktopTheme();
 
+// Draws the part in the desktop's theme; false, having drawn nothing, when
+// there is none.
+bool DrawThemed(Canvas& canvas, const Rect& r, ThemePart part, unsigned state);
+
+// The arrows of an up-down control over `pair`, up in the upper half;
+// `pressed` is +1 for up, -1 for down, 0 for none. Themed where it can be.
+void DrawSpinArrows(Canvas& canvas, const Rect& pair, int pressed);
+
 }  // namespace platform::window
