@@ -108,6 +108,8 @@ def luminance(c):
 
 
 def contrast(a, b):
+    # Measured on the colours as written: two hex digits a channel.
+    a, b = rgb(hexc(a)), rgb(hexc(b))
     la, lb = luminance(a), luminance(b)
     return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
 
@@ -242,13 +244,28 @@ def bar_parts(look, vertical, width):
     light = lighten(look.base, 0.35)
     if vertical:
         parts["separator"] = (width, 1, picture(width, 1, lambda x, y: sep + (255,)))
+        parts["separator_left_hover"] = parts["separator_right_hover"] = parts["separator"]
+    elif look.shape == "Tab":
+        # A gap between two tabs: the right edge of the tab before it, the
+        # page showing through, the left edge of the tab after it.
+        def gap(before_hovered, after_hovered):
+            def shade(x, y):
+                if x <= 2:
+                    c, a = look.fill(y, before_hovered), corner_alpha(x, y, 3, h, 3, False, True, bottom=False)
+                elif x >= 5:
+                    c, a = look.fill(y, after_hovered), corner_alpha(x - 5, y, 3, h, 3, True, False, bottom=False)
+                else:
+                    c, a = look.base, (1.0 if y == h - 1 else 0.0)
+                return (c[0], c[1], c[2], 255 * a)
+            return (8, h, picture(8, h, shade))
+        parts["separator"] = gap(False, False)
+        parts["separator_left_hover"] = gap(False, True)
+        parts["separator_right_hover"] = gap(True, False)
     else:
         parts["separator"] = (2, h, picture(2, h, lambda x, y: (sep if x == 0 else light) + (255,)))
-    # Beside a hovered item the separator takes the hovered fill on that side.
-    for side, name in ((0, "separator_left_hover"), (1, "separator_right_hover")):
-        if vertical:
-            parts[name] = parts["separator"]
-        else:
+        # Beside a hovered item the separator takes the hovered fill on the
+        # item's side: the right column left of it, the left column right of it.
+        for side, name in ((1, "separator_left_hover"), (0, "separator_right_hover")):
             parts[name] = (2, h, picture(2, h, lambda x, y, s=side: (look.fill(y, True) if x == s else sep) + (255,)))
     return parts
 
