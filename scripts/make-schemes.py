@@ -54,7 +54,7 @@ FONTS = [
 
 SIMPLE_STYLES = ["Flat", "Outlined", "Shadow", "Glow", "Translucent"]
 BITMAP_SHAPES = ["Flat", "Gradient", "Glossy", "Rounded", "Tab", "Underline"]
-VERTICAL_SHAPES = ["Gradient", "Glossy"]
+VERTICAL_SHAPES = ["Flat", "Gradient", "Glossy", "Rounded"]
 
 STYLE_TAGS = {
     "Flat": ["flat"], "Outlined": ["flat", "border"], "Shadow": ["shadow"], "Glow": ["glow"],
@@ -232,10 +232,19 @@ def bar_parts(look, vertical, width):
                 c = line
             return (c[0], c[1], c[2], 255 * a)
 
+        def cap(x, y, row, top):
+            # The top or bottom end of a vertical bar, in the colour of the
+            # item row it meets; rounded bars round it.
+            c = look.fill(row, hovered)
+            a = 1.0
+            if look.shape == "Rounded":
+                a = corner_alpha(x, y, width, edge, 8, True, True, top=top, bottom=not top)
+            return (c[0], c[1], c[2], 255 * a)
+
         if vertical:
-            parts["open" + suffix] = (width, edge, picture(width, edge, lambda x, y: body(x, y, width)))
+            parts["open" + suffix] = (width, edge, picture(width, edge, lambda x, y: cap(x, y, 0, True)))
             parts["item" + suffix] = (width, h, picture(width, h, lambda x, y: body(x, y, width)))
-            parts["close" + suffix] = (width, edge, picture(width, edge, lambda x, y: body(x, y, width)))
+            parts["close" + suffix] = (width, edge, picture(width, edge, lambda x, y: cap(x, y, h - 2, False)))
         else:
             parts["open" + suffix] = (edge, h, picture(edge, h, lambda x, y: body(x, y, edge, left=True)))
             parts["item" + suffix] = (8, h, picture(8, h, lambda x, y: body(x, y, 8)))
@@ -341,7 +350,8 @@ def simple_scheme(index, palette, mode, style, vertical):
     elif style == "Shadow":
         fields.update({"shadowOn": 1, "shadowSize": 4, "shadowColor": "#555555" if mode == "Light" else "#000000"})
     elif style == "Glow":
-        fields.update({"glowOn": 1, "glowSize": 6, "glowColor": hexc(lighten(base, 0.3))})
+        halo = base if mode == "Light" else lighten(base, 0.45)
+        fields.update({"glowOn": 1, "glowSize": 8, "glowColor": hexc(halo)})
     elif style == "Translucent":
         fields.update({"popupOpacity": 88, "topOpacity": 94})
     tags = [pname.lower(), family, mode.lower(), "vertical" if vertical else "horizontal", "simple"]
