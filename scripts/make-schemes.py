@@ -463,6 +463,8 @@ def main():
     parser.add_argument("--tool", default=os.path.join(here, "..", "build", "samples", "make_schemes"))
     parser.add_argument("--out", default=os.path.join(here, "..", "runtime"))
     args = parser.parse_args()
+    if not os.path.isfile(args.tool):
+        raise SystemExit("%s not found: build the make_schemes target first" % args.tool)
 
     schemes_dir = os.path.join(args.out, "Schemes")
     graphics = os.path.join(args.out, "Graphics")
