@@ -323,6 +323,9 @@ def simple_scheme(index, palette, mode, style, vertical):
         top_bg, popup_bg = darken(base, 0.25) if luminance(base) > 0.08 else base, darken(base, 0.4)
         hover_bg = lighten(base, 0.35)
         text = lighten(base, 0.9)
+    if style == "Translucent":
+        # Tinted see-through pop-ups, so that the look differs on a plain page too.
+        popup_bg = lighten(base, 0.72) if mode == "Light" else darken(base, 0.15)
     top_text = must_read(text, [top_bg])
     popup_text = must_read(text, [popup_bg])
     hover_text = must_read(WHITE if luminance(hover_bg) < 0.3 else BLACK, [hover_bg])
@@ -353,7 +356,7 @@ def simple_scheme(index, palette, mode, style, vertical):
         halo = base if mode == "Light" else lighten(base, 0.45)
         fields.update({"glowOn": 1, "glowSize": 8, "glowColor": hexc(halo)})
     elif style == "Translucent":
-        fields.update({"popupOpacity": 88, "topOpacity": 94})
+        fields.update({"popupOpacity": 85, "topOpacity": 92, "popupBorderSize": 0, "popupItemSeparators": 1})
     tags = [pname.lower(), family, mode.lower(), "vertical" if vertical else "horizontal", "simple"]
     tags += STYLE_TAGS[style]
     return name, fields, tags
