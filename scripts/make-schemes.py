@@ -70,8 +70,14 @@ WORD_GROUPS = [
     ["glossy", "shiny", "gloss", "glass"], ["rounded", "round", "pill"], ["tab", "tabs"],
     ["underline", "underlined", "line"], ["horizontal", "bar"], ["vertical", "sidebar"],
     ["simple", "html"], ["bitmap", "image", "picture"], ["light", "bright", "pale"],
-    ["dark", "night", "deep"], ["grey", "gray", "neutral"], ["default", "standard"],
+    ["dark", "night", "deep"], ["default", "standard"],
 ]
+
+# Other words for a colour family.
+FAMILY_SYNONYMS = {
+    "grey": ["gray", "neutral"], "cyan": ["aqua"], "violet": ["lilac"], "yellow": ["golden"], "red": ["scarlet"],
+    "orange": ["tangerine"], "pink": ["blush"], "purple": ["lavender"], "brown": ["earth"],
+}
 
 
 # --- colour -----------------------------------------------------------------
@@ -357,7 +363,7 @@ def simple_scheme(index, palette, mode, style, vertical):
         fields.update({"glowOn": 1, "glowSize": 8, "glowColor": hexc(halo)})
     elif style == "Translucent":
         fields.update({"popupOpacity": 85, "topOpacity": 92, "popupBorderSize": 0, "popupItemSeparators": 1})
-    tags = [pname.lower(), family, mode.lower(), "vertical" if vertical else "horizontal", "simple"]
+    tags = [pname.lower(), mode.lower(), "vertical" if vertical else "horizontal", "simple"]
     tags += STYLE_TAGS[style]
     return name, fields, tags
 
@@ -442,21 +448,23 @@ def bitmap_scheme(index, palette, shape, vertical, graphics):
     })
     for k in range(2, 20):
         fields["fontSizes[%d]" % k] = "12px"
-    tags = [pname.lower(), family, "dark" if luminance(base) < 0.2 else "light",
+    tags = [pname.lower(), "dark" if luminance(base) < 0.2 else "light",
             "vertical" if vertical else "horizontal", "bitmap"] + STYLE_TAGS[shape]
     return name, fields, tags, sbs, digest
 
 
 def tag_groups(palettes):
+    # A scheme is tagged with its palette's name only; the group of that name
+    # adds the family and its other spellings, and not the family's other
+    # palettes ("azure" finds no navy scheme, "blue" finds both).
     groups = [list(g) for g in WORD_GROUPS]
-    families = {}
     for pname, family, _ in palettes:
-        families.setdefault(family, []).append(pname.lower())
-    for family, names in sorted(families.items()):
-        for n in names:
-            groups.append([family, n])
-        if family == "grey":
-            continue
+        words = [pname.lower(), family] + FAMILY_SYNONYMS.get(family, [])
+        groups.append(sorted(set(words), key=words.index))
+    for g in groups:
+        # The catalogue reader takes a group of two tags or more.
+        if len(set(g)) < 2:
+            raise SystemExit("tag group %s joins nothing" % g)
     return groups
 
 
