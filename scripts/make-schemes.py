@@ -376,18 +376,30 @@ def bitmap_scheme(index, palette, shape, vertical, graphics):
     # on every row it can fall on, hovered or not. A base too mid-toned for
     # either white or dark text is deepened until one reads.
     original = base
+    found = None
     for depth in range(24):
         base = darken(original, 0.06 * (depth // 2)) if depth % 2 == 0 else lighten(original, 0.06 * (depth // 2 + 1))
         look = Look(shape, base, 30)
         plain_bg = look.text_backgrounds(False)
-        hover_bgs = look.text_backgrounds(True)
         start = darken(base, 0.7) if luminance(plain_bg[len(plain_bg) // 2]) > 0.3 else WHITE
-        top_text = readable(start, plain_bg + hover_bgs)
-        if top_text is not None:
+        top_text = readable(start, plain_bg)
+        if top_text is None:
+            continue
+        # A hovered item turns clearly lighter or darker, its text taking
+        # whichever colour reads there.
+        shifts = (lighten(base, 0.4), darken(base, 0.4))
+        for hover in sorted(shifts, key=lambda c: -abs(luminance(c) - luminance(base))):
+            look.hover = hover
+            hover_bgs = look.text_backgrounds(True)
+            hover_start = WHITE if luminance(hover_bgs[len(hover_bgs) // 2]) < 0.18 else darken(base, 0.7)
+            hover_text = readable(hover_start, hover_bgs)
+            if hover_text is not None:
+                found = look
+                break
+        if found:
             break
-    else:
+    if not found:
         raise SystemExit("%s: no readable text colour" % name)
-    hover_text = top_text
     check(name, top_text, plain_bg)
     check(name, hover_text, hover_bgs)
     paper = lighten(base, 0.92)
