@@ -30,6 +30,8 @@ packages=(
   fonts-dejavu-core
   fonts-liberation2
   chromium
+  firefox-esr
+  webkit2gtk-driver
   nodejs
   npm
   libgtk-3-dev

@@ -2,47 +2,54 @@
 // a click on its picture, and an item follows its link.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { generateSamplePage, launchBrowser, newOfflinePage } from './lib/browser.mjs';
+import { engine, generateSamplePage, launchBrowser } from './lib/browser.mjs';
 
 let session;
 before(async () => { session = await launchBrowser(); });
 after(async () => { if (session) await session.close(); });
 
-test('a folder opens on click and an item follows its link', async () => {
-  const { url } = generateSamplePage('tree');
-  const { context, page } = await newOfflinePage(session.browser);
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  try {
-    await page.goto(url);
-    const folder = page.locator('[id$="KVP"]', { hasText: 'Sample folder 1' });
-    const folderId = await folder.getAttribute('id');
-    const children = page.locator(`#${folderId.replace(/P$/, 'C')}`);
-    await children.waitFor({ state: 'hidden' });
+// The id of the folder row whose text is `text`.
+const folderId = (text) => `Array.from(document.querySelectorAll('[id$="KVP"]')).find((e) => e.textContent.trim() === ${JSON.stringify(text)}).id`;
 
-    const toggle = page.locator(`#M${folderId}`);
-    const closedPicture = await toggle.getAttribute('src');
-    await toggle.click();
-    await children.waitFor({ state: 'visible' });
-    assert.notEqual(await toggle.getAttribute('src'), closedPicture);
-    assert.ok(await children.getByText('Subfolder').isVisible());
+test(`a folder opens on click and an item follows its link (${engine})`, async () => {
+  const { path } = generateSamplePage('tree');
+  const page = await session.newPage();
+  try {
+    await page.goto(session.url(path));
+    const ids = await page.evaluate((f1, f2) => [eval(f1), eval(f2)], folderId('Sample folder 1'), folderId('Subfolder'));
+    const [outer, sub] = ids;
+    const children = `#${outer.replace(/P$/, 'C')}`;
+    assert.equal(await page.visible(children), false);
+
+    const closedPicture = await page.evaluate((id) => document.getElementById(`M${id}`).getAttribute('src'), outer);
+    await page.click(`#M${outer}`);
+    await page.waitFor((sel) => document.querySelector(sel).offsetHeight > 0, children);
+    assert.notEqual(await page.evaluate((id) => document.getElementById(`M${id}`).getAttribute('src'), outer), closedPicture);
 
     // The nested folder opens the same way, and closing the outer one hides it.
-    const sub = page.locator('[id$="KVP"]', { hasText: 'Subfolder' });
-    const subId = await sub.getAttribute('id');
-    await page.locator(`#M${subId}`).click();
-    await page.getByText('Item opened in a new window').waitFor({ state: 'visible' });
-    assert.equal(await page.getByText('Item opened in a new window').getAttribute('target'), '_blank');
+    await page.click(`#M${sub}`);
+    const nested = await page.waitFor(() => {
+      const a = Array.from(document.querySelectorAll('a')).find((e) => e.textContent.trim() === 'Item opened in a new window');
+      return a && a.offsetHeight > 0 && a.getAttribute('target');
+    });
+    assert.equal(nested, '_blank');
 
-    await toggle.click();
-    await children.waitFor({ state: 'hidden' });
-    await toggle.click();
-    await children.waitFor({ state: 'visible' });
+    await page.click(`#M${outer}`);
+    await page.waitFor((sel) => document.querySelector(sel).offsetHeight === 0, children);
+    await page.click(`#M${outer}`);
+    await page.waitFor((sel) => document.querySelector(sel).offsetHeight > 0, children);
 
-    await Promise.all([page.waitForURL('http://www.gnu.org/'), children.getByText('Item', { exact: true }).click()]);
+    const item = await page.evaluate((sel) => {
+      const a = Array.from(document.querySelectorAll(`${sel} a`)).find((e) => e.textContent.trim() === 'Item');
+      a.id = 'test-item';
+      return a.href;
+    }, children);
+    assert.equal(item, 'http://www.gnu.org/');
+    await page.click('#test-item');
+    await page.waitForUrl('http://www.gnu.org/');
     assert.equal(await page.title(), 'reached');
-    assert.deepEqual(errors, []);
+    assert.deepEqual(await page.errors(), []);
   } finally {
-    await context.close();
+    await page.close();
   }
 });
