@@ -89,6 +89,7 @@ var runtimeFolder = (function () {
 })();
 var sounds = {};
 var KEY_NEXT = {ArrowDown: 1, ArrowUp: -1};
+var SCROLL_PICTURE = 16;  // height of the scroll buttons' pictures
 
 function byId(id, doc) { return (doc || D).getElementById(id); }
 function on(el, type, fn) { el.addEventListener(type, fn, false); }
@@ -503,8 +504,11 @@ function addScrollButtons(st, el) {
     var b = doc.createElement('div');
     b.className = 'kvscroll';
     b.setAttribute('aria-hidden', 'true');
-    b.style.cssText = 'text-align:center;cursor:pointer;line-height:0;padding:' + (m.scrollHeight || 0) / 2 + 'px 0';
-    b.innerHTML = '<img src="' + escapeAttr(absolute((m.v21 || '.') + '/' + m.fnm + picture, doc)) + '" alt="" />';
+    // A fixed band, so that the pop-up's height is known before the picture loads.
+    var band = SCROLL_PICTURE + (m.scrollHeight || 0);
+    b.style.cssText = 'text-align:center;cursor:pointer;overflow:hidden;line-height:' + band + 'px;height:' + band + 'px';
+    b.innerHTML = '<img src="' + escapeAttr(absolute((m.v21 || '.') + '/' + m.fnm + picture, doc)) + '" height="' +
+        SCROLL_PICTURE + '" style="vertical-align:middle" alt="" />';
     on(b, 'mouseover', function () {
       W.clearInterval(st.scrollTimer);
       st.scrollTimer = W.setInterval(function () { list.scrollTop += direction * (m.scrollStep || 10); }, m.v55);
