@@ -627,13 +627,15 @@ function setupBar(st) {
   if (bar) {
     bar.setAttribute('role', 'menubar');
     bar.setAttribute('aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
-    // The layout tables between the bar and its items are no part of the menu.
+    // The layout tables between the bar and its items are no part of the menu
+    // (a cell that is an item itself gets its role below).
     var parts = bar.querySelectorAll('table,tbody,thead,tr,td,th');
-    for (var p = 0; p < parts.length; p++) if (!insideItem(items, parts[p])) parts[p].setAttribute('role', 'none');
+    for (var p = 0; p < parts.length; p++) parts[p].setAttribute('role', 'none');
     var outer = byId(m.name + 'mainKVMenu1');
     if (outer) setPresentation(outer, bar);
   }
   focusStyle(D);
+  st.roving = 0;
   for (var i = 0; i < items.length; i++) {
     var item = items[i], f = item.focus;
     if (!item.area) f.setAttribute('role', 'menuitem');
@@ -654,11 +656,6 @@ function setupBar(st) {
   }
 }
 
-function insideItem(items, node) {
-  for (var i = 0; i < items.length; i++) if (items[i].focus.contains(node)) return true;
-  return false;
-}
-
 function setPresentation(outer, bar) {
   for (var n = bar.parentNode; n && n != outer.parentNode; n = n.parentNode) {
     if (n.setAttribute && n != bar) n.setAttribute('role', 'none');
@@ -668,8 +665,11 @@ function setPresentation(outer, bar) {
 function barFocus(st, i, focused) {
   return function () {
     var item = st.top[i];
-    if (focused) {
-      for (var k = 0; k < st.top.length; k++) st.top[k].focus.setAttribute('tabindex', k == i ? '0' : '-1');
+    if (focused && st.roving != i) {
+      // One item of the bar is in the tab order: the one last focused.
+      item.focus.setAttribute('tabindex', '0');
+      st.top[st.roving].focus.setAttribute('tabindex', '-1');
+      st.roving = i;
     }
     if (item.area) return;
     if (focused) chgBg(st.m, item.cell.id, 3);

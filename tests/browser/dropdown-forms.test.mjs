@@ -43,6 +43,7 @@ const forms = [
   { name: 'bitmap table with hover pictures', raw: { ...bitmapScheme, gi2660: 1 }, item: '#m1tlm0a' },
   { name: 'bitmap image map', raw: { ...bitmapScheme, gi2660: 2 }, item: 'map[name="m1map"] area' },
   { name: 'HTML bar kept in sight', raw: { gi3044: 1, gi3048: 5 }, item: '#m1tlm0a' },
+  { name: 'bar built by the page script', raw: { gi2964: 1 }, item: '#m1tlm0a' },
   { name: 'frameset', raw: { gs2700: 'menu', gs2532: 'content' }, item: '#m1tlm0a', bar: 'menu', popups: 'content' },
 ];
 
@@ -302,5 +303,57 @@ test(`the sample pages have no serious accessibility fault (${engine})`, async (
     } finally {
       await page.close();
     }
+  }
+});
+
+// A short silent sound of 8-bit samples.
+function silentWave() {
+  const samples = Buffer.alloc(800, 128);
+  const header = Buffer.alloc(44);
+  header.write('RIFF', 0);
+  header.writeUInt32LE(36 + samples.length, 4);
+  header.write('WAVEfmt ', 8);
+  header.writeUInt32LE(16, 16);
+  header.writeUInt16LE(1, 20);
+  header.writeUInt16LE(1, 22);
+  header.writeUInt32LE(8000, 24);
+  header.writeUInt32LE(8000, 28);
+  header.writeUInt16LE(1, 32);
+  header.writeUInt16LE(8, 34);
+  header.write('data', 36);
+  header.writeUInt32LE(samples.length, 40);
+  return Buffer.concat([header, samples]);
+}
+
+test(`a top-level item keeps its own colours, and sounds play through audio elements (${engine})`, async () => {
+  const sound = join(mkdtempSync(join(workFolder(), 'sound-')), 'tick.wav');
+  writeFileSync(sound, silentWave());
+  const page = await session.newPage();
+  try {
+    await page.goto(session.url(generate({ gs3108: sound, gs3116: sound })));
+    const before = await page.evaluate(() => {
+      window.testPlays = [];
+      const play = HTMLMediaElement.prototype.play;
+      HTMLMediaElement.prototype.play = function () {
+        window.testPlays.push(this.id);
+        return play.call(this);
+      };
+      // The item's own colours, as an item with ";b:" and ";c:" has them.
+      document.getElementById('m1tlm0').style.backgroundColor = 'rgb(1, 2, 3)';
+      document.getElementById('m1tlm0a').style.color = 'rgb(4, 5, 6)';
+      return ['sndMnu1', 'sndMnu3'].map((id) => document.getElementById(id).tagName);
+    });
+    assert.deepEqual(before, ['AUDIO', 'AUDIO']);
+    await pointAt(page, null, '#m1tlm0');
+    await waitForPopups(page, null, 1);
+    assert.deepEqual(await page.evaluate(() => window.testPlays), ['sndMnu3']);
+    await page.move(900, 700);
+    await waitForPopups(page, null, 0);
+    const colours = await page.evaluate(() => [document.getElementById('m1tlm0').style.backgroundColor,
+      document.getElementById('m1tlm0a').style.color]);
+    assert.deepEqual(colours, ['rgb(1, 2, 3)', 'rgb(4, 5, 6)']);
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.close();
   }
 });
