@@ -357,3 +357,43 @@ test(`a top-level item keeps its own colours, and sounds play through audio elem
     await page.close();
   }
 });
+
+// Effects and item attributes of a pop-up. Items are added to the sample's
+// first pop-up before it opens: a white-space separator and an item with a
+// status text, a colour of its own and bold text.
+const effects = [
+  { name: 'fade-in', raw: { gi1912: 300, gi2788: 1, gi1920: 75 }, transition: 'opacity' },
+  { name: 'scroll-out', raw: { gi3140: 300, gi2788: 1, gi1920: 75 }, transition: 'clip-path' },
+];
+for (const effect of effects) {
+  test(`pop-up ${effect.name}, shadow, opacity and item attributes (${engine})`, async () => {
+    const page = await session.newPage();
+    try {
+      await page.goto(session.url(generate(effect.raw)));
+      await page.evaluate(() => window.m1mn1.push('-', '', 0, '', '', 'Own look', 'own.htm', 0, '',
+        ';s:Status text;c:rgb(1, 2, 3);h:bold'));
+      await pointAt(page, null, '#m1tlm0');
+      await waitForPopups(page, null, 1);
+      const look = await page.evaluate(() => {
+        const popup = document.getElementById('kvpop_m1mn1');
+        const style = getComputedStyle(popup);
+        const own = Array.from(popup.querySelectorAll('a')).find((a) => a.textContent === 'Own look');
+        const separator = popup.querySelector('[role="separator"]');
+        return { transition: popup.style.transition, shadow: style.boxShadow !== 'none',
+          own: [own.title, getComputedStyle(own).color, getComputedStyle(own).fontWeight],
+          separator: separator.getBoundingClientRect().height };
+      });
+      assert.ok(look.transition.includes(effect.transition), look.transition);
+      assert.ok(look.shadow, 'shadow');
+      assert.deepEqual(look.own, ['Status text', 'rgb(1, 2, 3)', '700']);
+      assert.equal(look.separator, 10);
+      // The effect ends at the menu's opacity.
+      await page.waitFor(() => getComputedStyle(document.getElementById('kvpop_m1mn1')).opacity === '0.75');
+      assert.deepEqual(await page.errors(), []);
+    } finally {
+      // A pointer left on the item would not enter it on the next page.
+      await page.move(900, 700);
+      await page.close();
+    }
+  });
+}
