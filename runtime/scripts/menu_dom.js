@@ -82,7 +82,6 @@ var W = window, D = document;
 if (W.chgBg && W.chgBg.kvRuntime) return;  // several menus write this script
 
 var states = {};
-var reduceMotion = W.matchMedia ? W.matchMedia('(prefers-reduced-motion: reduce)') : null;
 var runtimeFolder = (function () {
   var s = D.currentScript, src = s && s.src ? s.src : '';
   return src.substring(0, src.lastIndexOf('/') + 1);
@@ -137,8 +136,10 @@ function link(m, url) {
 
 function cycle(list, pos) { return list && list.length > 1 ? list[1 + (pos - 1) % (list.length - 1)] : ''; }
 
+// Asked at every opening: the visitor may change the setting at any time.
 function animate(m, level) {
-  return !(reduceMotion && reduceMotion.matches) && !(m.transTLO == 1 && level > 1);
+  var reduce = W.matchMedia && W.matchMedia('(prefers-reduced-motion: reduce)').matches;
+  return !reduce && !(m.transTLO == 1 && level > 1);
 }
 
 // ---- frames --------------------------------------------------------------
@@ -408,7 +409,11 @@ function open(st, name, anchor, level, doc) {
   st.open.push(entry);
   place(st, entry);
   reveal(m, entry);
-  if (anchor.opener) anchor.opener.setAttribute('aria-expanded', 'true');
+  if (anchor.opener) {
+    anchor.opener.setAttribute('aria-expanded', 'true');
+    var label = anchor.opener.textContent.replace(/\s+/g, ' ').trim() || anchor.opener.getAttribute('alt');
+    if (label) el.setAttribute('aria-label', label);
+  }
   if (m.fixSB) shim(entry, true);
   play('sndMnu3');
   return entry;

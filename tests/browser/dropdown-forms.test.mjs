@@ -364,14 +364,21 @@ test(`a top-level item keeps its own colours, and sounds play through audio elem
 const effects = [
   { name: 'fade-in', raw: { gi1912: 300, gi2788: 1, gi1920: 75 }, transition: 'opacity' },
   { name: 'scroll-out', raw: { gi3140: 300, gi2788: 1, gi1920: 75 }, transition: 'clip-path' },
+  { name: 'fade-in for a visitor who asks for reduced motion', raw: { gi1912: 300, gi2788: 1, gi1920: 75 },
+    transition: '', reduce: true },
 ];
 for (const effect of effects) {
   test(`pop-up ${effect.name}, shadow, opacity and item attributes (${engine})`, async () => {
     const page = await session.newPage();
     try {
       await page.goto(session.url(generate(effect.raw)));
-      await page.evaluate(() => window.m1mn1.push('-', '', 0, '', '', 'Own look', 'own.htm', 0, '',
-        ';s:Status text;c:rgb(1, 2, 3);h:bold'));
+      await page.evaluate((reduce) => {
+        window.m1mn1.push('-', '', 0, '', '', 'Own look', 'own.htm', 0, '', ';s:Status text;c:rgb(1, 2, 3);h:bold');
+        if (reduce) {
+          const ask = window.matchMedia;
+          window.matchMedia = (query) => (/reduced-motion: reduce/.test(query) ? { matches: true } : ask(query));
+        }
+      }, !!effect.reduce);
       await pointAt(page, null, '#m1tlm0');
       await waitForPopups(page, null, 1);
       const look = await page.evaluate(() => {
@@ -383,7 +390,8 @@ for (const effect of effects) {
           own: [own.title, getComputedStyle(own).color, getComputedStyle(own).fontWeight],
           separator: separator.getBoundingClientRect().height };
       });
-      assert.ok(look.transition.includes(effect.transition), look.transition);
+      if (effect.transition) assert.ok(look.transition.includes(effect.transition), look.transition);
+      else assert.equal(look.transition, '');
       assert.ok(look.shadow, 'shadow');
       assert.deepEqual(look.own, ['Status text', 'rgb(1, 2, 3)', '700']);
       assert.equal(look.separator, 10);
@@ -397,3 +405,22 @@ for (const effect of effects) {
     }
   });
 }
+
+test(`a menu that opens on a click stays open until a click elsewhere (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    // Opening on a click, closing on a click outside, with the shortest delay.
+    await page.goto(session.url(generate({ gi1956: 1, gi1976: 0, gi1972: 1 })));
+    await pointAt(page, null, '#m1tlm0');
+    await page.click('#m1tlm0');
+    await waitForPopups(page, null, 1);
+    await page.move(900, 700);
+    await new Promise((done) => setTimeout(done, 200));
+    assert.equal((await page.evaluate((source) => (0, eval)(source), popups(null))).length, 1);
+    await page.click({ x: 900, y: 700 });
+    await waitForPopups(page, null, 0);
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.close();
+  }
+});
