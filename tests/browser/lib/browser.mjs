@@ -36,13 +36,23 @@ export function workFolder() {
   return base;
 }
 
+function generate(tool, options) {
+  const folder = mkdtempSync(join(workFolder(), 'page-'));
+  const page = execFileSync(tool, [folder, ...options], { encoding: 'utf8' }).trim();
+  return { folder, path: relative(workFolder(), page).split(sep).join('/') };
+}
+
 // Generates the sample menu into a new folder below the work folder and
 // returns the folder and the page's path relative to the work folder (give
 // it to session.url()).
 export function generateSamplePage(...options) {
-  const folder = mkdtempSync(join(workFolder(), 'page-'));
-  const page = execFileSync(process.env.SAMPLE_MENU_PAGE, [folder, ...options], { encoding: 'utf8' }).trim();
-  return { folder, path: relative(workFolder(), page).split(sep).join('/') };
+  return generate(process.env.SAMPLE_MENU_PAGE, options);
+}
+
+// The same for the three-level tree menu of SampleTreePage ("dynamic" and
+// Raw keys such as "gi1780=2").
+export function generateTreePage(...options) {
+  return generate(process.env.SAMPLE_TREE_PAGE, options);
 }
 
 const contentTypes = {
