@@ -36,6 +36,12 @@ export function workFolder() {
   return base;
 }
 
+// Runs a page generator `tool` (it prints the page's path) into a new
+// folder below the work folder.
+export function generatePage(tool, ...options) {
+  return generate(tool, options);
+}
+
 function generate(tool, options) {
   const folder = mkdtempSync(join(workFolder(), 'page-'));
   const page = execFileSync(tool, [folder, ...options], { encoding: 'utf8' }).trim();
