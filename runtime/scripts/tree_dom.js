@@ -18,6 +18,8 @@
 //                content frame every two seconds (doAutoSync does both)
 //   syncBgColor, syncTxColor  the colours of the marked line
 //   nDays        days the open folders are remembered (0: not at all)
+// The sounds are embed elements "sndMnu1" (hover), "sndMnu2" (click) and
+// "sndMnu3" (a folder opens), which f55 plays.
 // A folder "I<level>KVE<n>KVP" has its toggle picture "MI<level>KVE<n>KVP"
 // and its container "I<level>KVE<n>KVC", which with dynamic updates is the
 // placeholder "I<level>KVE<n>KVCPH". A top-level folder's placeholder holds
@@ -284,6 +286,19 @@ function f55(id) {
     if (playing && playing.catch) playing.catch(function () {});
   } catch (e) {
   }
+}
+//#endif
+
+//#ifdef PLAY_SOUNDS
+// The hover sound plays as the pointer reaches a line of the tree.
+function kvHoverSounds() {
+  if (!kvElement('sndMnu1')) return;
+  var last = null;
+  document.addEventListener('mouseover', function (event) {
+    var line = kvLineOf(event.target);
+    if (line && line != last) f55('sndMnu1');
+    last = line;
+  }, false);
 }
 //#endif
 
@@ -588,6 +603,9 @@ function kvStart() {
   kvInitialState(document);
 //#ifdef MENU_KEEP_VISIBLE
   kvKeepVisible();
+//#endif
+//#ifdef PLAY_SOUNDS
+  kvHoverSounds();
 //#endif
   if (typeof autoSync != 'undefined' && autoSync && typeof doAutoSync == 'function') doAutoSync();
 }

@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { engine, generateSamplePage, generateTreePage, launchBrowser } from './lib/browser.mjs';
+import { engine, generateSamplePage, generateTreePage, launchBrowser, workFolder } from './lib/browser.mjs';
 
 let session;
 before(async () => { session = await launchBrowser(); });
@@ -172,6 +172,28 @@ test(`dynamic updates ask only for written pages, and a failed page neither stal
   }
 });
 
+// A short silent sound.
+function soundFile(name) {
+  const samples = 800;
+  const wav = Buffer.alloc(44 + samples);
+  wav.write('RIFF', 0);
+  wav.writeUInt32LE(36 + samples, 4);
+  wav.write('WAVEfmt ', 8);
+  wav.writeUInt32LE(16, 16);
+  wav.writeUInt16LE(1, 20);
+  wav.writeUInt16LE(1, 22);
+  wav.writeUInt32LE(8000, 24);
+  wav.writeUInt32LE(8000, 28);
+  wav.writeUInt16LE(1, 32);
+  wav.writeUInt16LE(8, 34);
+  wav.write('data', 36);
+  wav.writeUInt32LE(samples, 40);
+  wav.fill(128, 44);
+  const path = join(workFolder(), name);
+  writeFileSync(path, wav);
+  return path;
+}
+
 // Each tree option the generator writes, by the setting's Raw key.
 const optionCases = [
   {
@@ -238,6 +260,29 @@ const optionCases = [
     },
   },
   {
+    name: 'the hover, click and folder sounds play',
+    keys: () => [`gs3108=${soundFile('hover.wav')}`, `gs3112=${soundFile('click.wav')}`, `gs3116=${soundFile('open.wav')}`],
+    async play(page) {
+      await page.evaluate(() => {
+        window.played = [];
+        const play = HTMLMediaElement.prototype.play;
+        HTMLMediaElement.prototype.play = function () {
+          window.played.push(this.src.replace(/^.*\//, ''));
+          return play.call(this);
+        };
+      });
+      // The link itself is not followed, so that the record stays.
+      await page.evaluate(() => document.addEventListener('click', (e) => e.preventDefault(), false));
+      await page.click('#MI0KVE5KVP');
+      await waitShown(page, 'Repair');
+      await page.click(`${line('Contact')} a`);
+      // The output names the sounds in the order hover, click, open.
+      const played = await page.waitFor(() => window.played.some((n) => /_1\.wav$/.test(n)) && window.played);
+      const first = (n) => played.findIndex((name) => name.endsWith(`_${n}.wav`));
+      assert.ok(first(0) >= 0 && first(0) < first(2) && first(2) < first(1), played.join());
+    },
+  },
+  {
     name: 'the menu stays in view while the page scrolls',
     keys: ['gi3044=1'],
     async play(page) {
@@ -251,7 +296,8 @@ for (const mode of ['static', 'dynamic']) {
   test(`every tree option takes effect (${mode}, ${engine})`, async (t) => {
     for (const option of optionCases) {
       await t.test(option.name, async () => {
-        const { page } = await openTree(...(mode === 'dynamic' ? ['dynamic'] : []), ...option.keys);
+        const keys = typeof option.keys === 'function' ? option.keys() : option.keys;
+        const { page } = await openTree(...(mode === 'dynamic' ? ['dynamic'] : []), ...keys);
         try {
           await markLines(page);
           await option.play(page);
