@@ -250,6 +250,7 @@ function itemHL(element, status, colour) {
     if (element.kvBackground !== undefined) {
       element.style.backgroundColor = element.kvBackground;
       element.kvBackground = undefined;
+      kvSetTextColour(element, null);
     }
     return true;
   }
@@ -257,8 +258,48 @@ function itemHL(element, status, colour) {
   if (colour) {
     if (element.kvBackground === undefined) element.kvBackground = element.style.backgroundColor;
     element.style.backgroundColor = colour;
+    kvSetTextColour(element, kvTextColourOn(element, colour));
   }
   return true;
+}
+
+// The text colour that goes with a highlight colour: the highlight text
+// colour of the page when the colour is its highlight background, else black
+// or white, whichever reads better on it. The line's own text colour may be
+// as dark as the highlight.
+function kvTextColourOn(element, colour) {
+  if (typeof syncTxColor != 'undefined' && syncTxColor && typeof syncBgColor != 'undefined' &&
+      String(syncBgColor).toLowerCase() == String(colour).toLowerCase()) {
+    return syncTxColor;
+  }
+  var rgb = /(\d+)\D+(\d+)\D+(\d+)/.exec(window.getComputedStyle(element).backgroundColor);
+  if (!rgb) return null;
+  var light = function (c) {
+    c = c / 255;
+    return c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
+  };
+  var luminance = 0.2126 * light(+rgb[1]) + 0.7152 * light(+rgb[2]) + 0.0722 * light(+rgb[3]);
+  // Contrast with black (L + 0.05) / 0.05 against white 1.05 / (L + 0.05).
+  return (luminance + 0.05) * (luminance + 0.05) > 0.0525 ? '#000000' : '#FFFFFF';
+}
+
+// Colours the line's text and its links, which have colours of their own
+// (null: their colours before). `slot` names where those are kept, so that
+// hover and synchronisation each restore their own.
+function kvSetTextColour(element, colour, slot) {
+  slot = slot || 'kvColour';
+  var parts = [element];
+  var links = element.getElementsByTagName('a');
+  for (var i = 0; i < links.length; ++i) parts.push(links[i]);
+  for (var j = 0; j < parts.length; ++j) {
+    if (colour) {
+      if (parts[j][slot] === undefined) parts[j][slot] = parts[j].style.color;
+      parts[j].style.color = colour;
+    } else if (parts[j][slot] !== undefined) {
+      parts[j].style.color = parts[j][slot];
+      parts[j][slot] = undefined;
+    }
+  }
 }
 
 // Stand-ins come before the real functions: in a file that was copied
@@ -331,14 +372,11 @@ function synchronize(where) {
   var line = target.parentNode;
   if (syncEl && syncEl != line) {
     syncEl.style.backgroundColor = syncEl.kvSyncBackground;
-    syncEl.style.color = syncEl.kvSyncColour;
+    kvSetTextColour(syncEl, null, 'kvSyncColour');
   }
-  if (syncEl != line) {
-    line.kvSyncBackground = line.style.backgroundColor;
-    line.kvSyncColour = line.style.color;
-  }
+  if (syncEl != line) line.kvSyncBackground = line.style.backgroundColor;
   if (syncBgColor) line.style.backgroundColor = syncBgColor;
-  if (syncTxColor) line.style.color = syncTxColor;
+  if (syncTxColor) kvSetTextColour(line, syncTxColor, 'kvSyncColour');
   syncEl = line;
 }
 //#endif
@@ -438,6 +476,9 @@ function kvPrepare(root) {
     }
     if (element.getAttribute('role') == 'treeitem') {
       if (!element.hasAttribute('tabindex')) element.setAttribute('tabindex', '-1');
+      // The toggle picture says nothing the line's expanded state does not.
+      var picture = folder ? kvElement('M' + element.id) : null;
+      if (picture && !picture.hasAttribute('alt')) picture.setAttribute('alt', '');
       var links = element.getElementsByTagName('a');
       for (var j = 0; j < links.length; ++j) {
         links[j].setAttribute('tabindex', '-1');

@@ -4,6 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { engine, generateSamplePage, generateTreePage, launchBrowser, workFolder } from './lib/browser.mjs';
 
@@ -74,6 +75,20 @@ const waitShown = (page, text, shown = true) => page.waitFor((t, want) => {
 }, text, shown);
 const expanded = (page, text) => page.evaluate((t) => Array.from(document.querySelectorAll('[role="treeitem"]'))
   .find((d) => d.textContent.trim() === t).getAttribute('aria-expanded'), text);
+
+// The serious and critical faults axe-core finds in the page; the page
+// around the tree is the stand-alone page's fixed head.
+async function accessibilityFaults(page) {
+  const axe = readFileSync(createRequire(join(process.env.BROWSER_MODULES, 'index.js'))
+    .resolve('axe-core/axe.min.js'), 'utf8');
+  return page.evaluate(async (source) => {
+    (0, eval)(source);
+    const rules = { 'document-title': { enabled: false }, 'html-has-lang': { enabled: false } };
+    const result = await window.axe.run(document, { resultTypes: ['violations'], rules });
+    return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  }, axe);
+}
 
 async function openTree(...options) {
   const generated = generateTreePage(...options);
@@ -204,6 +219,10 @@ const optionCases = [
       await waitShown(page, 'Repair');
       assert.equal(await page.visible(line('Hammer')), false);
       assert.equal(await expanded(page, 'Products'), 'true');
+      // A hovered line is shown in its highlight colour, and its text stays
+      // readable on it (the accessibility check below looks).
+      await page.hover(line('Tools'));
+      await page.waitFor((sel) => document.querySelector(sel).style.backgroundColor !== '', line('Tools'));
     },
   },
   {
@@ -301,6 +320,7 @@ for (const mode of ['static', 'dynamic']) {
         try {
           await markLines(page);
           await option.play(page);
+          assert.deepEqual(await accessibilityFaults(page), []);
           assert.deepEqual(await page.errors(), []);
         } finally {
           await page.close();
