@@ -38,6 +38,7 @@ packages=(
   libwebkit2gtk-4.1-dev
   xvfb
   xauth
+  python3
 )
 
 # A package counts as present when its command is, whoever installed it: a

@@ -36,13 +36,29 @@ export function workFolder() {
   return base;
 }
 
+// Runs a page generator `tool` (it prints the page's path) into a new
+// folder below the work folder.
+export function generatePage(tool, ...options) {
+  return generate(tool, options);
+}
+
+function generate(tool, options) {
+  const folder = mkdtempSync(join(workFolder(), 'page-'));
+  const page = execFileSync(tool, [folder, ...options], { encoding: 'utf8' }).trim();
+  return { folder, path: relative(workFolder(), page).split(sep).join('/') };
+}
+
 // Generates the sample menu into a new folder below the work folder and
 // returns the folder and the page's path relative to the work folder (give
 // it to session.url()).
 export function generateSamplePage(...options) {
-  const folder = mkdtempSync(join(workFolder(), 'page-'));
-  const page = execFileSync(process.env.SAMPLE_MENU_PAGE, [folder, ...options], { encoding: 'utf8' }).trim();
-  return { folder, path: relative(workFolder(), page).split(sep).join('/') };
+  return generate(process.env.SAMPLE_MENU_PAGE, options);
+}
+
+// The same for the three-level tree menu of SampleTreePage ("dynamic" and
+// Raw keys such as "gi1780=2").
+export function generateTreePage(...options) {
+  return generate(process.env.SAMPLE_TREE_PAGE, options);
 }
 
 const contentTypes = {
@@ -351,7 +367,8 @@ async function launchWebKit(server) {
 //   move(x, y), hover(selector), click(selector | {x, y}), press(key)
 //   screenshot(path), setViewport(width, height), errors(), close()
 // Selectors are CSS; for elements inside a frame, pass { frame, selector }
-// with the frame's name.
+// with the frame's name. An image map's area stands for its rectangle on the
+// picture.
 function wrapPage(raw) {
   const evaluate = (fn, ...args) => raw.evaluate(String(fn), args);
   // Runs in the page: the element's box, in the top window's coordinates.
@@ -369,6 +386,17 @@ function wrapPage(raw) {
     if (!el) return null;
     if (scroll) el.scrollIntoView({ block: 'nearest', inline: 'nearest' });
     var r = el.getBoundingClientRect();
+    if (el.tagName == 'AREA') {
+      // An image map's area has no box of its own: its rectangle lies on the picture.
+      var map = el.parentNode;
+      var img = map && w.document.querySelector('img[usemap="#' + map.getAttribute('name') + '"]');
+      if (!img) return null;
+      if (scroll) img.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      var ir = img.getBoundingClientRect();
+      var c = el.coords.split(',').map(Number);
+      r = { left: ir.left + c[0], top: ir.top + c[1], width: c[2] - c[0], height: c[3] - c[1] };
+      el = img;
+    }
     var style = w.getComputedStyle(el);
     var shown = r.width > 0 && r.height > 0 && style.visibility !== 'hidden' && style.display !== 'none';
     for (var p = el; shown && p && p.nodeType === 1; p = p.parentElement) {
