@@ -424,3 +424,45 @@ test(`a menu that opens on a click stays open until a click elsewhere (${engine}
     await page.close();
   }
 });
+
+test(`the folder of the page shown is marked, and a blank frame lies under each pop-up (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    // Synchronisation with the URL and the blank frame under the pop-ups; the
+    // sample's subfolder links to the page itself.
+    const path = generate({ gi2652: 1, gi3092: 1 });
+    const folder = join(workFolder(), path.split('/')[0]);
+    for (const file of ['index_scr.js', 'index.html']) {
+      try {
+        const text = readFileSync(join(folder, file), 'latin1');
+        writeFileSync(join(folder, file), text.replace('"http://www.debian.org/"', '"index.html"'), 'latin1');
+      } catch {
+        // The script stands in one of the two.
+      }
+    }
+    await page.goto(session.url(path));
+    const marks = await page.evaluate(() => ['m1tlm0a', 'm1tlm1a'].map((id) => {
+      const a = document.getElementById(id);
+      return [a.getAttribute('aria-current'), getComputedStyle(a).color];
+    }));
+    assert.equal(marks[0][0], 'page');
+    assert.equal(marks[1][0], null);
+    assert.notEqual(marks[0][1], marks[1][1], 'the marked item is highlighted');
+
+    await pointAt(page, null, '#m1tlm1');
+    await waitForPopups(page, null, 1);
+    const cover = await page.evaluate(() => {
+      const element = document.getElementById('kvpop_m1mn2');
+      const popup = element.getBoundingClientRect();
+      const frame = element.previousElementSibling;
+      const r = frame.getBoundingClientRect();
+      return [/twsblank\.htm$/.test(frame.src), r.left - popup.left, r.top - popup.top, r.width - popup.width,
+        r.height - popup.height];
+    });
+    assert.deepEqual(cover, [true, 0, 0, 0, 0]);
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.move(900, 700);
+    await page.close();
+  }
+});
