@@ -264,6 +264,10 @@ test(`pop-ups open to the other side at the window's edge and scroll when taller
       return list.scrollHeight > list.clientHeight;
     });
     assert.ok(scrolls, 'the long pop-up scrolls');
+    // Resting on the lower scroll button moves the list.
+    await pointAt(page, null, '#kvpop_m1mn1 .kvscroll:last-child', true);
+    await page.waitFor(() => document.querySelector('#kvpop_m1mn1 .kvlist').scrollTop > 0);
+    await pointAt(page, null, '#m1tlm0');
     await hoverItem(page, null, 'Subfolder');
     shown = await waitForPopups(page, null, 2);
     assert.ok(shown[1].inside, 'the nested pop-up opened to the other side');
@@ -463,6 +467,32 @@ test(`the folder of the page shown is marked, and a blank frame lies under each 
     assert.deepEqual(await page.errors(), []);
   } finally {
     await page.move(900, 700);
+    await page.close();
+  }
+});
+
+test(`Tab leaves the menu and closes it (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    await page.goto(session.url(generate({})));
+    await page.evaluate(() => {
+      // Something to go to after the menu.
+      const after = document.createElement('a');
+      after.href = '#after';
+      after.id = 'after';
+      after.textContent = 'after the menu';
+      document.body.appendChild(after);
+      document.getElementById('m1tlm0a').focus();
+    });
+    await page.press('Enter');
+    await waitForPopups(page, null, 1);
+    await page.press('ArrowDown');
+    await page.press('Tab');
+    await waitForPopups(page, null, 0);
+    const now = await page.evaluate(() => [document.activeElement.id,
+      document.getElementById('m1tlm0a').getAttribute('aria-expanded')]);
+    assert.deepEqual(now, ['after', 'false']);
+  } finally {
     await page.close();
   }
 });
