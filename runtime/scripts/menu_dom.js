@@ -4,7 +4,8 @@
 // global lastm holds the highest N), the item arrays m<N>mn<K>[_<P>...] (five
 // values an item: text, link, 1 when it opens a pop-up, target frame,
 // attribute text) and the top-level bar, whose elements call chgBg, exM, coM,
-// f55 and f58. This script builds a pop-up from its array only when it is
+// f55 and f58 (the designer's own pages also call addLoadHandler and
+// navigate). This script builds a pop-up from its array only when it is
 // first opened, places it inside the window, and gives the bar and the
 // pop-ups the keyboard and the roles of a menu bar.
 //
@@ -957,6 +958,18 @@ function f58(id) {
   }
   play('sndMnu2');
 }
+
+// The designer's own pages around a menu (its scheme snapshots) run a
+// function once the page has loaded and then report through a navigation.
+if (typeof W.addLoadHandler != 'function') {
+  W.addLoadHandler = function (handler) {
+    on(W, 'load', function () {
+      var f = typeof handler == 'function' ? handler : W[handler];
+      if (typeof f == 'function') f();
+    });
+  };
+}
+if (typeof W.navigate != 'function') W.navigate = function (url) { W.location.href = url; };
 
 chgBg.kvRuntime = true;
 W.chgBg = chgBg;
