@@ -496,3 +496,25 @@ test(`Tab leaves the menu and closes it (${engine})`, async () => {
     await page.close();
   }
 });
+
+test(`a bar at the foot of the window opens its pop-ups upwards (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    await page.goto(session.url(generate({})));
+    await page.evaluate(() => {
+      const bar = document.getElementById('m1mainKVMenu2');
+      const room = document.createElement('div');
+      room.style.height = `${window.innerHeight - bar.offsetHeight - 30}px`;
+      bar.parentNode.insertBefore(room, bar);
+    });
+    await pointAt(page, null, '#m1tlm0');
+    const shown = await waitForPopups(page, null, 1);
+    assert.ok(shown[0].inside, 'the pop-up lies inside the window');
+    const edges = await page.evaluate(() => [document.getElementById('kvpop_m1mn1').getBoundingClientRect().bottom,
+      document.getElementById('m1tlm0').getBoundingClientRect().top]);
+    assert.ok(edges[0] <= edges[1] + 0.5, `pop-up ends at ${edges[0]}, the item starts at ${edges[1]}`);
+  } finally {
+    await page.move(900, 700);
+    await page.close();
+  }
+});
