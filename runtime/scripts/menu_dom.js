@@ -305,7 +305,8 @@ function buildPopup(st, name, doc) {
   on(el, 'focusin', function (e) { var c = cellOf(e.target, el); if (c) setCurrent(st, el, c); });
   on(el, 'click', function (e) {
     var c = cellOf(e.target, el);
-    if (c && subName(el, c)) { e.preventDefault(); openSub(st, el, c, true); return; }
+    // A folder with a link of its own follows it; one without opens.
+    if (c && subName(el, c) && itemOf(c).tagName != 'A') { e.preventDefault(); openSub(st, el, c, true); return; }
     if (c && c.querySelector('a')) W.setTimeout(function () { closeTo(st, 0); }, 0);
   });
   watchOutside(st, doc);

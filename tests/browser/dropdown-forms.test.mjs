@@ -518,3 +518,18 @@ test(`a bar at the foot of the window opens its pop-ups upwards (${engine})`, as
     await page.close();
   }
 });
+
+test(`a click on a folder item with a link of its own follows the link (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    await page.goto(session.url(generate({})));
+    await pointAt(page, null, '#m1tlm0');
+    await waitForPopups(page, null, 1);
+    await hoverItem(page, null, 'Subfolder');
+    await waitForPopups(page, null, 2);
+    await page.click('#test-mark a');
+    await page.waitForUrl('http://www.debian.org/');
+  } finally {
+    await page.close();
+  }
+});
