@@ -920,7 +920,7 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   if (name == 'none') { closeTo(st, 0); return; }
   var first = st.open[0];
   if (first && first.name == name) {
-    if (e && e.type == 'click') closeTo(st, 0); else closeTo(st, 1);
+    closeTo(st, 1);
     return;
   }
   var anchor, opener;
