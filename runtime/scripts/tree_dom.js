@@ -242,8 +242,9 @@ function p06(e, level, n) {
   return false;
 }
 
-// With a status text: shows it, and the colour behind the line when given;
-// without: restores both.
+// With a status text: shows it (as far as the browser still has a status
+// bar; the line's tooltip shows it too), and the colour behind the line when
+// given; without: restores both.
 function itemHL(element, status, colour) {
   if (arguments.length < 2) {
     window.status = '';
@@ -476,6 +477,9 @@ function kvPrepare(root) {
     }
     if (element.getAttribute('role') == 'treeitem') {
       if (!element.hasAttribute('tabindex')) element.setAttribute('tabindex', '-1');
+      // Browsers show no status bar text: the line's status text is its tooltip.
+      var status = element.getAttribute('st');
+      if (status && !element.getAttribute('title')) element.setAttribute('title', status);
       // The toggle picture says nothing the line's expanded state does not.
       var picture = folder ? kvElement('M' + element.id) : null;
       if (picture && !picture.hasAttribute('alt')) picture.setAttribute('alt', '');
