@@ -82,7 +82,6 @@ var W = window, D = document;
 if (W.chgBg && W.chgBg.kvRuntime) return;  // several menus write this script
 
 var states = {};
-var reduceMotion = W.matchMedia ? W.matchMedia('(prefers-reduced-motion: reduce)') : null;
 var runtimeFolder = (function () {
   var s = D.currentScript, src = s && s.src ? s.src : '';
   return src.substring(0, src.lastIndexOf('/') + 1);
@@ -137,8 +136,10 @@ function link(m, url) {
 
 function cycle(list, pos) { return list && list.length > 1 ? list[1 + (pos - 1) % (list.length - 1)] : ''; }
 
+// Asked at every opening: the visitor may change the setting at any time.
 function animate(m, level) {
-  return !(reduceMotion && reduceMotion.matches) && !(m.transTLO == 1 && level > 1);
+  var reduce = W.matchMedia && W.matchMedia('(prefers-reduced-motion: reduce)').matches;
+  return !reduce && !(m.transTLO == 1 && level > 1);
 }
 
 // ---- frames --------------------------------------------------------------
@@ -408,7 +409,11 @@ function open(st, name, anchor, level, doc) {
   st.open.push(entry);
   place(st, entry);
   reveal(m, entry);
-  if (anchor.opener) anchor.opener.setAttribute('aria-expanded', 'true');
+  if (anchor.opener) {
+    anchor.opener.setAttribute('aria-expanded', 'true');
+    var label = anchor.opener.textContent.replace(/\s+/g, ' ').trim() || anchor.opener.getAttribute('alt');
+    if (label) el.setAttribute('aria-label', label);
+  }
   if (m.fixSB) shim(entry, true);
   play('sndMnu3');
   return entry;
@@ -627,13 +632,15 @@ function setupBar(st) {
   if (bar) {
     bar.setAttribute('role', 'menubar');
     bar.setAttribute('aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
-    // The layout tables between the bar and its items are no part of the menu.
+    // The layout tables between the bar and its items are no part of the menu
+    // (a cell that is an item itself gets its role below).
     var parts = bar.querySelectorAll('table,tbody,thead,tr,td,th');
-    for (var p = 0; p < parts.length; p++) if (!insideItem(items, parts[p])) parts[p].setAttribute('role', 'none');
+    for (var p = 0; p < parts.length; p++) parts[p].setAttribute('role', 'none');
     var outer = byId(m.name + 'mainKVMenu1');
     if (outer) setPresentation(outer, bar);
   }
   focusStyle(D);
+  st.roving = 0;
   for (var i = 0; i < items.length; i++) {
     var item = items[i], f = item.focus;
     if (!item.area) f.setAttribute('role', 'menuitem');
@@ -654,11 +661,6 @@ function setupBar(st) {
   }
 }
 
-function insideItem(items, node) {
-  for (var i = 0; i < items.length; i++) if (items[i].focus.contains(node)) return true;
-  return false;
-}
-
 function setPresentation(outer, bar) {
   for (var n = bar.parentNode; n && n != outer.parentNode; n = n.parentNode) {
     if (n.setAttribute && n != bar) n.setAttribute('role', 'none');
@@ -668,8 +670,11 @@ function setPresentation(outer, bar) {
 function barFocus(st, i, focused) {
   return function () {
     var item = st.top[i];
-    if (focused) {
-      for (var k = 0; k < st.top.length; k++) st.top[k].focus.setAttribute('tabindex', k == i ? '0' : '-1');
+    if (focused && st.roving != i) {
+      // One item of the bar is in the tab order: the one last focused.
+      item.focus.setAttribute('tabindex', '0');
+      st.top[st.roving].focus.setAttribute('tabindex', '-1');
+      st.roving = i;
     }
     if (item.area) return;
     if (focused) chgBg(st.m, item.cell.id, 3);

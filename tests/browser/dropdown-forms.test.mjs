@@ -43,6 +43,7 @@ const forms = [
   { name: 'bitmap table with hover pictures', raw: { ...bitmapScheme, gi2660: 1 }, item: '#m1tlm0a' },
   { name: 'bitmap image map', raw: { ...bitmapScheme, gi2660: 2 }, item: 'map[name="m1map"] area' },
   { name: 'HTML bar kept in sight', raw: { gi3044: 1, gi3048: 5 }, item: '#m1tlm0a' },
+  { name: 'bar built by the page script', raw: { gi2964: 1 }, item: '#m1tlm0a' },
   { name: 'frameset', raw: { gs2700: 'menu', gs2532: 'content' }, item: '#m1tlm0a', bar: 'menu', popups: 'content' },
 ];
 
@@ -302,5 +303,124 @@ test(`the sample pages have no serious accessibility fault (${engine})`, async (
     } finally {
       await page.close();
     }
+  }
+});
+
+// A short silent sound of 8-bit samples.
+function silentWave() {
+  const samples = Buffer.alloc(800, 128);
+  const header = Buffer.alloc(44);
+  header.write('RIFF', 0);
+  header.writeUInt32LE(36 + samples.length, 4);
+  header.write('WAVEfmt ', 8);
+  header.writeUInt32LE(16, 16);
+  header.writeUInt16LE(1, 20);
+  header.writeUInt16LE(1, 22);
+  header.writeUInt32LE(8000, 24);
+  header.writeUInt32LE(8000, 28);
+  header.writeUInt16LE(1, 32);
+  header.writeUInt16LE(8, 34);
+  header.write('data', 36);
+  header.writeUInt32LE(samples.length, 40);
+  return Buffer.concat([header, samples]);
+}
+
+test(`a top-level item keeps its own colours, and sounds play through audio elements (${engine})`, async () => {
+  const sound = join(mkdtempSync(join(workFolder(), 'sound-')), 'tick.wav');
+  writeFileSync(sound, silentWave());
+  const page = await session.newPage();
+  try {
+    await page.goto(session.url(generate({ gs3108: sound, gs3116: sound })));
+    const before = await page.evaluate(() => {
+      window.testPlays = [];
+      const play = HTMLMediaElement.prototype.play;
+      HTMLMediaElement.prototype.play = function () {
+        window.testPlays.push(this.id);
+        return play.call(this);
+      };
+      // The item's own colours, as an item with ";b:" and ";c:" has them.
+      document.getElementById('m1tlm0').style.backgroundColor = 'rgb(1, 2, 3)';
+      document.getElementById('m1tlm0a').style.color = 'rgb(4, 5, 6)';
+      return ['sndMnu1', 'sndMnu3'].map((id) => document.getElementById(id).tagName);
+    });
+    assert.deepEqual(before, ['AUDIO', 'AUDIO']);
+    await pointAt(page, null, '#m1tlm0');
+    await waitForPopups(page, null, 1);
+    assert.deepEqual(await page.evaluate(() => window.testPlays), ['sndMnu3']);
+    await page.move(900, 700);
+    await waitForPopups(page, null, 0);
+    const colours = await page.evaluate(() => [document.getElementById('m1tlm0').style.backgroundColor,
+      document.getElementById('m1tlm0a').style.color]);
+    assert.deepEqual(colours, ['rgb(1, 2, 3)', 'rgb(4, 5, 6)']);
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.close();
+  }
+});
+
+// Effects and item attributes of a pop-up. Items are added to the sample's
+// first pop-up before it opens: a white-space separator and an item with a
+// status text, a colour of its own and bold text.
+const effects = [
+  { name: 'fade-in', raw: { gi1912: 300, gi2788: 1, gi1920: 75 }, transition: 'opacity' },
+  { name: 'scroll-out', raw: { gi3140: 300, gi2788: 1, gi1920: 75 }, transition: 'clip-path' },
+  { name: 'fade-in for a visitor who asks for reduced motion', raw: { gi1912: 300, gi2788: 1, gi1920: 75 },
+    transition: '', reduce: true },
+];
+for (const effect of effects) {
+  test(`pop-up ${effect.name}, shadow, opacity and item attributes (${engine})`, async () => {
+    const page = await session.newPage();
+    try {
+      await page.goto(session.url(generate(effect.raw)));
+      await page.evaluate((reduce) => {
+        window.m1mn1.push('-', '', 0, '', '', 'Own look', 'own.htm', 0, '', ';s:Status text;c:rgb(1, 2, 3);h:bold');
+        if (reduce) {
+          const ask = window.matchMedia;
+          window.matchMedia = (query) => (/reduced-motion: reduce/.test(query) ? { matches: true } : ask(query));
+        }
+      }, !!effect.reduce);
+      await pointAt(page, null, '#m1tlm0');
+      await waitForPopups(page, null, 1);
+      const look = await page.evaluate(() => {
+        const popup = document.getElementById('kvpop_m1mn1');
+        const style = getComputedStyle(popup);
+        const own = Array.from(popup.querySelectorAll('a')).find((a) => a.textContent === 'Own look');
+        const separator = popup.querySelector('[role="separator"]');
+        return { transition: popup.style.transition, shadow: style.boxShadow !== 'none',
+          own: [own.title, getComputedStyle(own).color, getComputedStyle(own).fontWeight],
+          separator: separator.getBoundingClientRect().height };
+      });
+      if (effect.transition) assert.ok(look.transition.includes(effect.transition), look.transition);
+      else assert.equal(look.transition, '');
+      assert.ok(look.shadow, 'shadow');
+      assert.deepEqual(look.own, ['Status text', 'rgb(1, 2, 3)', '700']);
+      assert.equal(look.separator, 10);
+      // The effect ends at the menu's opacity.
+      await page.waitFor(() => getComputedStyle(document.getElementById('kvpop_m1mn1')).opacity === '0.75');
+      assert.deepEqual(await page.errors(), []);
+    } finally {
+      // A pointer left on the item would not enter it on the next page.
+      await page.move(900, 700);
+      await page.close();
+    }
+  });
+}
+
+test(`a menu that opens on a click stays open until a click elsewhere (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    // Opening on a click, closing on a click outside, with the shortest delay.
+    await page.goto(session.url(generate({ gi1956: 1, gi1976: 0, gi1972: 1 })));
+    await pointAt(page, null, '#m1tlm0');
+    await page.click('#m1tlm0');
+    await waitForPopups(page, null, 1);
+    await page.move(900, 700);
+    await new Promise((done) => setTimeout(done, 200));
+    assert.equal((await page.evaluate((source) => (0, eval)(source), popups(null))).length, 1);
+    await page.click({ x: 900, y: 700 });
+    await waitForPopups(page, null, 0);
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.close();
   }
 });
