@@ -228,6 +228,15 @@ function kvToggle(key, open) {
 //#ifdef TREE_SINGLE_FOLDER
   if (open && singleFolder) kvCloseSiblings(box);
 //#endif
+  // The tab stop, or the focus, in a folder that closes goes to the folder.
+  var stop = open ? null : box.querySelector('[role="treeitem"][tabindex="0"]');
+  var folder = kvElement(key + 'P');
+  if (stop && folder) {
+    var focused = box.contains(document.activeElement);
+    stop.setAttribute('tabindex', '-1');
+    folder.setAttribute('tabindex', '0');
+    if (focused) folder.focus();
+  }
   kvShow(key, open);
 //#ifdef TREE_COOKIES
   kvRemember();

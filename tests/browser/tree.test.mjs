@@ -141,6 +141,18 @@ for (const mode of ['static', 'dynamic']) {
       assert.equal(await page.evaluate(() => document.querySelectorAll('[role="tree"] [tabindex="0"]').length), 1);
       assert.equal(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), 'solid');
 
+      // A folder closed by other means while a line in it has the focus
+      // takes the focus.
+      await page.press('ArrowRight');
+      await waitShown(page, 'Repair');
+      await page.press('ArrowRight');
+      assert.equal(await focused(page), 'Repair');
+      await page.evaluate(() => p06(null, 0, 5));
+      await waitShown(page, 'Repair', false);
+      assert.equal(await focused(page), 'Services');
+      assert.equal(await page.evaluate(() => document.querySelector('[role="tree"] [tabindex="0"]').textContent.trim()),
+        'Services');
+
       await page.press('End');
       await page.press('Enter');
       await page.waitForUrl('http://site.test/contact.htm');
