@@ -369,6 +369,7 @@ async function launchWebKit(server) {
 //   url(), title()
 //   evaluate(fn, ...args)  run fn in the page; arguments and result are JSON
 //   waitFor(fn, ...args)   poll fn in the page until it returns a true value
+//   waitForUrl(url)        wait until the page shown is url (or matches a RegExp)
 //   box(selector)          the element's box in the viewport, or null
 //   visible(selector)      whether it is shown and has a size
 //   move(x, y), hover(selector), click(selector | {x, y}), press(key)
