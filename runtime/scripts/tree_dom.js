@@ -85,6 +85,7 @@ function kvCloseSiblings(box) {
 // fails shows so in its folder at once and the next one loads; one that
 // never answers gives up after kvLoadTimeout milliseconds.
 var kvQueue = [];
+var kvLoading = false;
 var kvLoadTimeout = 10000;
 var kvLoadingText = 'Loading...';
 var kvLoadFailedText = 'Could not load this folder.';
@@ -100,11 +101,12 @@ function kvLoad(key, box) {
   box.textContent = kvLoadingText;
   box.setAttribute('aria-busy', 'true');
   kvQueue.push({key: key, box: box});
-  if (kvQueue.length == 1) kvLoadNext();
+  kvLoadNext();
 }
 
 function kvLoadNext() {
-  if (!kvQueue.length) return;
+  if (kvLoading || !kvQueue.length) return;
+  kvLoading = true;
   var job = kvQueue[0];
   var frame = document.getElementsByName('dyntree_frame')[0];
   var finished = false;
@@ -127,6 +129,7 @@ function kvLoadNext() {
       job.box.textContent = kvLoadFailedText;
     }
     kvQueue.shift();
+    kvLoading = false;
     if (kvSyncWanted) {
       var where = kvSyncWanted;
       kvSyncWanted = null;
