@@ -242,14 +242,14 @@ function itemHtml(m, items, i, pos, last, doc) {
       '" style="border-style:none;vertical-align:middle" alt="" /> ' : '';
   if (m.v54 > 0) icon = '<span style="display:inline-block;width:' + m.v54 + 'px">' + icon + '</span>';
   content += icon + text;
-  var common = ' class="kvmi" role="menuitem" tabindex="-1" style="' + look + '"' +
+  var common = ' class="kvmi" role="menuitem" tabindex="-1" style="' + escapeAttr(look) + '"' +
       (a.s ? ' title="' + escapeAttr(a.s) + '"' : '') + (sub ? ' aria-haspopup="true" aria-expanded="false"' : '');
   var target = items[i + 3] || (m.v19 ? m.cntFrame : '');
   var body = url ? '<a href="' + escapeAttr(absolute(link(m, url), doc)) + '"' +
       (target ? ' target="' + escapeAttr(target) + '"' : '') + common + '>' + content + '</a>'
       : '<span' + common + '>' + content + '</span>';
   return '<div role="none" data-pos="' + pos + '" data-bg="' + escapeAttr(bg) + '" data-cl="' + escapeAttr(colour) +
-      '" style="' + cell + '">' + body + '</div>';
+      '" style="' + escapeAttr(cell) + '">' + body + '</div>';
 }
 
 function buildPopup(st, name, doc) {
@@ -564,7 +564,9 @@ function closeTo(st, level) {
   W.clearInterval(st.scrollTimer);
   while (st.open.length > level) {
     var entry = st.open.pop(), el = entry.el;
+    // Out of the layout, so that a closed pop-up never widens the page.
     el.style.visibility = 'hidden';
+    el.style.display = 'none';
     el.style.transition = '';
     if (el.kvCurrent) setCurrent(st, el, null);
     if (el.kvShim) shim(entry, false);
@@ -750,7 +752,8 @@ function popupKey(st, popup, e) {
     else if (itemOf(cell).tagName == 'A') { if (key == ' ') itemOf(cell).click(); else handled = false; }
   } else if (key == 'Escape' || (key == 'ArrowLeft' && level > 1)) {
     closeTo(st, level - 1);
-    (entry.anchor.opener || st.top[topIndex].focus).focus();
+    var back = entry.anchor.opener || (topIndex >= 0 ? st.top[topIndex].focus : null);
+    if (back) back.focus();
   } else if ((key == 'ArrowLeft' || key == 'ArrowRight') && m.menuHorizontal && topIndex >= 0) {
     moveInBar(st, topIndex, key == 'ArrowLeft' ? -1 : 1);
     var next = topIndexOf(st, D.activeElement);

@@ -264,6 +264,10 @@ test(`pop-ups open to the other side at the window's edge and scroll when taller
       return list.scrollHeight > list.clientHeight;
     });
     assert.ok(scrolls, 'the long pop-up scrolls');
+    // Resting on the lower scroll button moves the list.
+    await pointAt(page, null, '#kvpop_m1mn1 .kvscroll:last-child', true);
+    await page.waitFor(() => document.querySelector('#kvpop_m1mn1 .kvlist').scrollTop > 0);
+    await pointAt(page, null, '#m1tlm0');
     await hoverItem(page, null, 'Subfolder');
     shown = await waitForPopups(page, null, 2);
     assert.ok(shown[1].inside, 'the nested pop-up opened to the other side');
@@ -420,6 +424,74 @@ test(`a menu that opens on a click stays open until a click elsewhere (${engine}
     await page.click({ x: 900, y: 700 });
     await waitForPopups(page, null, 0);
     assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.close();
+  }
+});
+
+test(`the folder of the page shown is marked, and a blank frame lies under each pop-up (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    // Synchronisation with the URL and the blank frame under the pop-ups; the
+    // sample's subfolder links to the page itself.
+    const path = generate({ gi2652: 1, gi3092: 1 });
+    const folder = join(workFolder(), path.split('/')[0]);
+    for (const file of ['index_scr.js', 'index.html']) {
+      try {
+        const text = readFileSync(join(folder, file), 'latin1');
+        writeFileSync(join(folder, file), text.replace('"http://www.debian.org/"', '"index.html"'), 'latin1');
+      } catch {
+        // The script stands in one of the two.
+      }
+    }
+    await page.goto(session.url(path));
+    const marks = await page.evaluate(() => ['m1tlm0a', 'm1tlm1a'].map((id) => {
+      const a = document.getElementById(id);
+      return [a.getAttribute('aria-current'), getComputedStyle(a).color];
+    }));
+    assert.equal(marks[0][0], 'page');
+    assert.equal(marks[1][0], null);
+    assert.notEqual(marks[0][1], marks[1][1], 'the marked item is highlighted');
+
+    await pointAt(page, null, '#m1tlm1');
+    await waitForPopups(page, null, 1);
+    const cover = await page.evaluate(() => {
+      const element = document.getElementById('kvpop_m1mn2');
+      const popup = element.getBoundingClientRect();
+      const frame = element.previousElementSibling;
+      const r = frame.getBoundingClientRect();
+      return [/twsblank\.htm$/.test(frame.src), r.left - popup.left, r.top - popup.top, r.width - popup.width,
+        r.height - popup.height];
+    });
+    assert.deepEqual(cover, [true, 0, 0, 0, 0]);
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.move(900, 700);
+    await page.close();
+  }
+});
+
+test(`Tab leaves the menu and closes it (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    await page.goto(session.url(generate({})));
+    await page.evaluate(() => {
+      // Something to go to after the menu.
+      const after = document.createElement('a');
+      after.href = '#after';
+      after.id = 'after';
+      after.textContent = 'after the menu';
+      document.body.appendChild(after);
+      document.getElementById('m1tlm0a').focus();
+    });
+    await page.press('Enter');
+    await waitForPopups(page, null, 1);
+    await page.press('ArrowDown');
+    await page.press('Tab');
+    await waitForPopups(page, null, 0);
+    const now = await page.evaluate(() => [document.activeElement.id,
+      document.getElementById('m1tlm0a').getAttribute('aria-expanded')]);
+    assert.deepEqual(now, ['after', 'false']);
   } finally {
     await page.close();
   }
