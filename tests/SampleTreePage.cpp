@@ -52,15 +52,17 @@ class DynamicTreeBackEnd : public MenuBackEnd {
   MenuBackEnd& standard_;
 };
 
-ItemId Add(MenuModel& model, ItemId parent, const std::string& text, const std::string& url = "") {
+ItemId Add(MenuModel& model, ItemId parent, const std::string& text, const std::string& url = "",
+           const std::string& status = "") {
   MenuItemData data;
   data.text = text;
   if (!url.empty()) data.properties["URL"] = url;
+  if (!status.empty()) data.properties["StatusText"] = status;
   return MenuTree::InsertItem(false, 0, std::move(data), parent, -1, model, nullptr);
 }
 
 // Products and Services are top-level folders; Tools (with Parts inside)
-// and Support lie below them. Every link leads to the test server's stand-in
+// and Support lie below them; Repair has a status text. Every link leads to the test server's stand-in
 // for other sites.
 void BuildTree(MenuModel& model) {
   const ItemId root = kRootId;
@@ -74,7 +76,7 @@ void BuildTree(MenuModel& model) {
   Add(model, parts, "Bolt", "http://site.test/bolt.htm");
   Add(model, products, "Catalogue", "http://site.test/catalogue.htm");
   const ItemId services = Add(model, root, "Services");
-  Add(model, services, "Repair", "http://site.test/repair.htm");
+  Add(model, services, "Repair", "http://site.test/repair.htm", "Fixed within a day");
   const ItemId support = Add(model, services, "Support");
   Add(model, support, "FAQ", "http://site.test/faq.htm");
   Add(model, root, "Contact", "http://site.test/contact.htm");

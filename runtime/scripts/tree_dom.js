@@ -85,6 +85,7 @@ function kvCloseSiblings(box) {
 // fails shows so in its folder at once and the next one loads; one that
 // never answers gives up after kvLoadTimeout milliseconds.
 var kvQueue = [];
+var kvLoading = false;
 var kvLoadTimeout = 10000;
 var kvLoadingText = 'Loading...';
 var kvLoadFailedText = 'Could not load this folder.';
@@ -100,11 +101,12 @@ function kvLoad(key, box) {
   box.textContent = kvLoadingText;
   box.setAttribute('aria-busy', 'true');
   kvQueue.push({key: key, box: box});
-  if (kvQueue.length == 1) kvLoadNext();
+  kvLoadNext();
 }
 
 function kvLoadNext() {
-  if (!kvQueue.length) return;
+  if (kvLoading || !kvQueue.length) return;
+  kvLoading = true;
   var job = kvQueue[0];
   var frame = document.getElementsByName('dyntree_frame')[0];
   var finished = false;
@@ -127,6 +129,7 @@ function kvLoadNext() {
       job.box.textContent = kvLoadFailedText;
     }
     kvQueue.shift();
+    kvLoading = false;
     if (kvSyncWanted) {
       var where = kvSyncWanted;
       kvSyncWanted = null;
@@ -228,6 +231,15 @@ function kvToggle(key, open) {
 //#ifdef TREE_SINGLE_FOLDER
   if (open && singleFolder) kvCloseSiblings(box);
 //#endif
+  // The tab stop, or the focus, in a folder that closes goes to the folder.
+  var stop = open ? null : box.querySelector('[role="treeitem"][tabindex="0"]');
+  var folder = kvElement(key + 'P');
+  if (stop && folder) {
+    var focused = box.contains(document.activeElement);
+    stop.setAttribute('tabindex', '-1');
+    folder.setAttribute('tabindex', '0');
+    if (focused) folder.focus();
+  }
   kvShow(key, open);
 //#ifdef TREE_COOKIES
   kvRemember();
@@ -242,8 +254,9 @@ function p06(e, level, n) {
   return false;
 }
 
-// With a status text: shows it, and the colour behind the line when given;
-// without: restores both.
+// With a status text: shows it (as far as the browser still has a status
+// bar; the line's tooltip shows it too), and the colour behind the line when
+// given; without: restores both.
 function itemHL(element, status, colour) {
   if (arguments.length < 2) {
     window.status = '';
@@ -476,6 +489,9 @@ function kvPrepare(root) {
     }
     if (element.getAttribute('role') == 'treeitem') {
       if (!element.hasAttribute('tabindex')) element.setAttribute('tabindex', '-1');
+      // Browsers show no status bar text: the line's status text is its tooltip.
+      var status = element.getAttribute('st');
+      if (status && !element.getAttribute('title')) element.setAttribute('title', status);
       // The toggle picture says nothing the line's expanded state does not.
       var picture = folder ? kvElement('M' + element.id) : null;
       if (picture && !picture.hasAttribute('alt')) picture.setAttribute('alt', '');

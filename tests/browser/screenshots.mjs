@@ -30,14 +30,16 @@ function generate(raw, mode) {
 }
 
 const bitmapScheme = { gi2004: 1, gs2000: 'TestBar' };
-// Each form: the file name of its picture, its "Raw" keys, the frames of the
-// bar and of the pop-ups (none: the page itself) and its first top-level item.
+// Each form (those of the drop-down forms test): the file name of its
+// picture, its "Raw" keys, the frames of the bar and of the pop-ups (none:
+// the page itself) and its first top-level item.
 const forms = [
   { file: 'html-bar-horizontal', raw: {}, item: '#m1tlm0' },
   { file: 'html-bar-vertical', raw: {}, mode: 'vertical', item: '#m1tlm0' },
   { file: 'bitmap-table', raw: { ...bitmapScheme, gi2660: 1 }, item: '#m1tlm0' },
   { file: 'bitmap-image-map', raw: { ...bitmapScheme, gi2660: 2 }, item: 'map[name="m1map"] area' },
   { file: 'html-bar-kept-in-sight', raw: { gi3044: 1, gi3048: 5 }, item: '#m1tlm0', scroll: true },
+  { file: 'html-bar-built-by-script', raw: { gi2964: 1 }, item: '#m1tlm0' },
   { file: 'frameset', raw: { gs2700: 'menu', gs2532: 'content' }, item: '#m1tlm0', bar: 'menu', popups: 'content' },
 ];
 

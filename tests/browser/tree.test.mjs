@@ -59,8 +59,8 @@ test(`a folder opens on click and an item follows its link (${engine})`, async (
 });
 
 // ---- the three-level tree of SampleTreePage ----------------------------------
-// Home, Products (Tools (Hammer, Parts (Bolt)), Catalogue), Services (Repair,
-// Support (FAQ)), Contact. Folders are numbered in document order: Products
+// Home, Products (Tools (Hammer, Parts (Bolt)), Catalogue), Services (Repair
+// with a status text, Support (FAQ)), Contact. Folders are numbered in document order: Products
 // 2, Tools 3, Parts 4, Services 5, Support 6.
 
 // Gives every tree line a data-line attribute with its text, for selectors.
@@ -134,9 +134,24 @@ for (const mode of ['static', 'dynamic']) {
       }
       assert.equal(await expanded(page, 'Services'), 'false');
       assert.equal(await expanded(page, 'Tools'), 'false');
+      // A status text shows as the line's tooltip.
+      assert.equal(await page.evaluate(() => Array.from(document.querySelectorAll('[role="treeitem"]'))
+        .find((d) => d.textContent.trim() === 'Repair').title), 'Fixed within a day');
       // One line is the tree's tab stop, and it shows where the focus is.
       assert.equal(await page.evaluate(() => document.querySelectorAll('[role="tree"] [tabindex="0"]').length), 1);
       assert.equal(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), 'solid');
+
+      // A folder closed by other means while a line in it has the focus
+      // takes the focus.
+      await page.press('ArrowRight');
+      await waitShown(page, 'Repair');
+      await page.press('ArrowRight');
+      assert.equal(await focused(page), 'Repair');
+      await page.evaluate(() => p06(null, 0, 5));
+      await waitShown(page, 'Repair', false);
+      assert.equal(await focused(page), 'Services');
+      assert.equal(await page.evaluate(() => document.querySelector('[role="tree"] [tabindex="0"]').textContent.trim()),
+        'Services');
 
       await page.press('End');
       await page.press('Enter');

@@ -14,7 +14,7 @@
 // still see where it went. Pages are always served, never opened as files:
 // WebKit parses a local file with the XHTML doctype as XML.
 import { execFileSync, spawn } from 'node:child_process';
-import { createReadStream, mkdtempSync, mkdirSync, statSync } from 'node:fs';
+import { createReadStream, mkdtempSync, mkdirSync, statSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
 import { createRequire } from 'node:module';
@@ -89,7 +89,14 @@ export async function startServer(root, { injectProbe = false } = {}) {
       res.end('<!DOCTYPE html><title>reached</title><p>reached</p>');
       return;
     }
-    const path = decodeURIComponent(target.pathname);
+    let path;
+    try {
+      path = decodeURIComponent(target.pathname);
+    } catch {
+      res.writeHead(400, { 'content-type': 'text/plain' });
+      res.end('bad request');
+      return;
+    }
     if (!path.endsWith('/favicon.ico')) requests.push(path);
     const file = resolve(root, '.' + path);
     let found = false;
@@ -111,7 +118,8 @@ export async function startServer(root, { injectProbe = false } = {}) {
       createReadStream(file).on('data', (c) => chunks.push(c)).on('end', () => {
         // latin1 keeps every byte of the page as it is stored.
         const text = Buffer.concat(chunks).toString('latin1');
-        const head = /<head[^>]*>/i.exec(text);
+        // Nothing may come before a doctype: it would put the page in quirks mode.
+        const head = /<head(\s[^>]*)?>/i.exec(text) || /^\s*<!DOCTYPE[^>]*>/i.exec(text);
         const at = head ? head.index + head[0].length : 0;
         res.end(Buffer.from(text.slice(0, at) + errorProbe + text.slice(at), 'latin1'));
       });
@@ -335,7 +343,6 @@ async function launchWebKit(server) {
           await chain.perform();
         },
         async screenshot(path) {
-          const { writeFileSync } = await import('node:fs');
           writeFileSync(path, Buffer.from(await driver.takeScreenshot(), 'base64'));
         },
         setViewport,
@@ -362,6 +369,7 @@ async function launchWebKit(server) {
 //   url(), title()
 //   evaluate(fn, ...args)  run fn in the page; arguments and result are JSON
 //   waitFor(fn, ...args)   poll fn in the page until it returns a true value
+//   waitForUrl(url)        wait until the page shown is url (or matches a RegExp)
 //   box(selector)          the element's box in the viewport, or null
 //   visible(selector)      whether it is shown and has a size
 //   move(x, y), hover(selector), click(selector | {x, y}), press(key)
