@@ -151,14 +151,18 @@ std::string EscapeBackslashes(std::string_view text) {
 std::string EscapeJsString(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  char previous = '\0';
   for (char c : text) {
     switch (c) {
       case '\\': out += "\\\\"; break;
       case '"': out += "\\\""; break;
       case '\r': out += "\\r"; break;
       case '\n': out += "\\n"; break;
+      // "</" would end an inline script element in the middle of the string.
+      case '/': out += previous == '<' ? "\\/" : "/"; break;
       default: out.push_back(c);
     }
+    previous = c;
   }
   return out;
 }

@@ -11,8 +11,13 @@ namespace {
 std::string EscapeSingleQuoted(std::string_view text, bool inAttribute) {
   std::string out;
   out.reserve(text.size());
+  char previous = '\0';
   for (char c : text) {
+    const char before = previous;
+    previous = c;
     switch (c) {
+      // "</" would end an inline script element in the middle of the string.
+      case '/': out += before == '<' ? "\\/" : "/"; break;
       case '\\': out += "\\\\"; break;
       case '\'': out += "\\'"; break;
       case '\r': out += "\\r"; break;
