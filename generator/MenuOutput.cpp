@@ -41,18 +41,26 @@ OutputItem MakeRecord(const MenuItem& item, int level, int index, OutputMenu* pa
   r.index = index;
   r.parent = parent;
   r.caption = d.text;
-  r.targetFrame = std::string(platform::text::TrimBlanks(d.Property("Frame")));
-  r.leftIcon = d.Property("LeftIcon");
-  r.rightIcon = d.Property("RightIcon");
-  r.textColor = d.Property("TextColor");
-  r.bgColor = d.Property("BgColor");
-  r.popupBgColor = d.Property("PopupBgColor");
-  r.popupWidth = d.Property("PopupWidth");
-  r.statusText = d.Property("StatusText");
-  r.textStyle = d.Property("TextStyle");
+  // One pass over the item's few properties in place of a search for each
+  // field; names match without regard to case, as the property map orders
+  // them.
+  using platform::text::EqualsNoCase;
+  const std::pair<const char*, std::string*> fields[] = {
+      {"Frame", &r.targetFrame},     {"LeftIcon", &r.leftIcon},     {"RightIcon", &r.rightIcon},
+      {"TextColor", &r.textColor},   {"BgColor", &r.bgColor},       {"PopupBgColor", &r.popupBgColor},
+      {"PopupWidth", &r.popupWidth}, {"StatusText", &r.statusText}, {"TextStyle", &r.textStyle},
+      {"URL", &r.link}};
+  for (const auto& [name, value] : d.properties) {
+    for (const auto& [field, target] : fields) {
+      if (EqualsNoCase(name, field)) {
+        *target = value;
+        break;
+      }
+    }
+  }
+  r.targetFrame = std::string(platform::text::TrimBlanks(r.targetFrame));
   // The item's own link, so that generated links work; "#" stands for an
   // item without one below the top level.
-  r.link = d.Property("URL");
   if (r.link.empty() && level > 0) r.link = "#";
   if (level > 0 && htmlQuoting) {
     QuoteHtmlAttribute(r.caption);
