@@ -97,6 +97,18 @@ TEST_F(CommandLineTest, BatchRunsLoadNothingOfTheWindows) {
   EXPECT_TRUE(fs::exists(site / "index.htm"));
 }
 
+TEST_F(CommandLineTest, AnInteractiveRunLoadsTheWindowsFromTheirModule) {
+  // Without a display the module's own reason is the proof that it loaded.
+  std::string output;
+  const int code = RunRedirectedFor(
+      CommandLine::FromArguments({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                  std::string(VELLIARD_BIN_DIR) + "/Velliard", SampleDocument()}),
+      false, output, std::chrono::seconds(120));
+  EXPECT_EQ(code, 1) << output;
+  EXPECT_NE(output.find("Error: unable to initialize user interface"), std::string::npos) << output;
+  EXPECT_NE(output.find("--generate, --gallery and --kvs run without one"), std::string::npos) << output;
+}
+
 TEST_F(CommandLineTest, ImportsAnXmlStructureAndGeneratesIt) {
   const fs::path xml = Write("structure.xml",
                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
