@@ -34,9 +34,10 @@ std::string ErrorText(const std::exception& error) {
   return text;
 }
 
-OutputItem MakeRecord(const MenuItem& item, int level, int index, OutputMenu* parent, bool htmlQuoting) {
+// Fills a new record in its place: records are large, and a menu holds
+// them by value.
+void FillRecord(OutputItem& r, const MenuItem& item, int level, int index, OutputMenu* parent, bool htmlQuoting) {
   const MenuItemData& d = item.data;
-  OutputItem r;
   r.level = level;
   r.index = index;
   r.parent = parent;
@@ -67,7 +68,6 @@ OutputItem MakeRecord(const MenuItem& item, int level, int index, OutputMenu* pa
     QuoteHtmlAttribute(r.link);
   }
   r.linkCopy = r.link;
-  return r;
 }
 
 }  // namespace
@@ -104,15 +104,14 @@ bool ExportItems(const ItemMap& items, ItemId parentId, int level, int& budget, 
     const MenuItem* item = MenuTree::GetItem(id, items);
     if (item == nullptr || item->IsPlaceholder()) continue;
     if (budget != 0) {
-      OutputItem record = MakeRecord(*item, level, index, &target, htmlQuoting);
       if (MenuTree::HasRealChildren(*item, items)) {
         auto menu = std::make_unique<OutputMenu>();
-        static_cast<OutputItem&>(*menu) = std::move(record);
+        FillRecord(*menu, *item, level, index, &target, htmlQuoting);
         OutputMenu& sub = *menu;
         target.subMenus.push_back(std::move(menu));
         ok = ExportItems(items, id, level + 1, budget, sub, truncated, htmlQuoting) && ok;
       } else {
-        target.leaves.push_back(std::move(record));
+        FillRecord(target.leaves.emplace_back(), *item, level, index, &target, htmlQuoting);
       }
     }
     if (budget > 0) {
