@@ -90,7 +90,8 @@ TEST_F(CommandLineTest, BatchRunsLoadNothingOfTheWindows) {
     }
     // The log is there: the program's own engine library is in it.
     EXPECT_NE(loaded.find("libvelliard-core.so"), std::string::npos);
-    for (const char* library : {"velliard-ui.so", "libgtk-3", "libgdk-3", "webkit2gtk", "javascriptcoregtk", "litehtml"}) {
+    for (const char* library :
+         {"velliard-ui.so", "libgtk-3", "libgdk-3", "webkit2gtk", "javascriptcoregtk", "litehtml"}) {
       EXPECT_EQ(loaded.find(library), std::string::npos) << library;
     }
   }
