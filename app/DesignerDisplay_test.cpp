@@ -19,6 +19,7 @@
 #include <set>
 
 #include "app/DesignerApp.h"
+#include "app/DesignerFrontend.h"
 #include "app/MainFrame.h"
 #include "app/MenuPreviewView.h"
 #include "app/Registry.h"
@@ -105,6 +106,13 @@ std::uint32_t PixelOf(GdkPixbuf* shot, int x, int y) {
   const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) + x * gdk_pixbuf_get_n_channels(shot);
   return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
 }
+
+// The windows are linked into this program, not loaded from the module.
+class LinkedWindows : public ::testing::Environment {
+ public:
+  void SetUp() override { Registry::SetFrontendFactory(DesignerFrontend::Create); }
+};
+const ::testing::Environment* const kLinkedWindows = ::testing::AddGlobalTestEnvironment(new LinkedWindows);
 
 TEST(DesignerOnScreen, StartsOnADocumentShowsItsWindowAndDoneEndsTheRun) {
   ASSERT_TRUE(win::GtkBackend::DisplayAvailable());

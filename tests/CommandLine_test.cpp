@@ -72,6 +72,31 @@ TEST_F(CommandLineTest, GeneratesTheDocumentIntoTheHandOversFolder) {
   EXPECT_TRUE(fs::exists(site / "menu_dom.js"));
 }
 
+TEST_F(CommandLineTest, BatchRunsLoadNothingOfTheWindows) {
+  const std::vector<std::vector<std::string>> runs = {{"--help"}, {"--generate", HandOver(site), SampleDocument()}};
+  int n = 0;
+  for (std::vector<std::string> args : runs) {
+    SCOPED_TRACE(args[0]);
+    // The loader writes each library it maps to a log of its own.
+    const fs::path log = sandbox.path() / ("loaded" + std::to_string(++n));
+    args.insert(args.begin(), {"/usr/bin/env", "LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + log.string(),
+                               std::string(VELLIARD_BIN_DIR) + "/Velliard"});
+    std::string output;
+    ASSERT_EQ(RunRedirectedFor(CommandLine::FromArguments(args), false, output, std::chrono::seconds(120)), 0)
+        << output;
+    std::string loaded;
+    for (const fs::directory_entry& entry : fs::directory_iterator(sandbox.path())) {
+      if (entry.path().filename().string().rfind(log.filename().string() + ".", 0) == 0) loaded += Read(entry.path());
+    }
+    // The log is there: the program's own engine library is in it.
+    EXPECT_NE(loaded.find("libvelliard-core.so"), std::string::npos);
+    for (const char* library : {"velliard-ui.so", "libgtk-3", "libgdk-3", "webkit2gtk", "javascriptcoregtk", "litehtml"}) {
+      EXPECT_EQ(loaded.find(library), std::string::npos) << library;
+    }
+  }
+  EXPECT_TRUE(fs::exists(site / "index.htm"));
+}
+
 TEST_F(CommandLineTest, ImportsAnXmlStructureAndGeneratesIt) {
   const fs::path xml = Write("structure.xml",
                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
