@@ -17,13 +17,9 @@ install(TARGETS Velliard Skellbridge RUNTIME DESTINATION ${_program})
 install(TARGETS SkellbridgeModule LIBRARY DESTINATION ${_program})
 install(TARGETS Quellix RUNTIME DESTINATION ${_program}/extensions)
 install(TARGETS Dunmarrow LIBRARY DESTINATION ${_program}/extensions)
-# Modules that the build puts into the program folder for interactive runs,
-# when the build has them.
-foreach(_module IN ITEMS VelliardUi)
-  if(TARGET ${_module})
-    install(TARGETS ${_module} LIBRARY DESTINATION ${_program})
-  endif()
-endforeach()
+# The library the programs share and the windows' module loaded for
+# interactive runs: both found beside the program.
+install(TARGETS velliard-core velliard-ui LIBRARY DESTINATION ${_program})
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/ DESTINATION ${_program}
         PATTERN CMakeLists.txt EXCLUDE
