@@ -34,13 +34,11 @@ for program in Velliard Skellbridge; do
   [ -x "$prefix/bin/$program" ] || fail "no launcher bin/$program"
 done
 
-# Every program and library that the build puts into its program folder
-# (modules loaded at run time included) is in the installed one.
+# Whatever the build puts into its program folder (the modules loaded at
+# run time and the generated files included) is in the installed one.
 while IFS= read -r -d '' built; do
-  if [ "$(head -c 4 "$built" | od -An -c | tr -d ' ')" = '177ELF' ]; then
-    relative=${built#"$build/bin/"}
-    [ -f "$prefix/lib/velliard/$relative" ] || fail "$relative is not installed"
-  fi
+  relative=${built#"$build/bin/"}
+  [ -f "$prefix/lib/velliard/$relative" ] || fail "$relative is not installed"
 done < <(find "$build/bin" -type f -print0)
 
 chmod -R a-w "$prefix"
