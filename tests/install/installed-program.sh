@@ -34,11 +34,14 @@ for program in Velliard Skellbridge; do
   [ -x "$prefix/bin/$program" ] || fail "no launcher bin/$program"
 done
 
-# Whatever the build puts into its program folder (the modules loaded at
-# run time and the generated files included) is in the installed one.
+# Every program and library that the build puts into its program folder
+# (the modules loaded at run time included) is in the installed one. Other
+# files there may be a run's own, such as the current skin's.
 while IFS= read -r -d '' built; do
-  relative=${built#"$build/bin/"}
-  [ -f "$prefix/lib/velliard/$relative" ] || fail "$relative is not installed"
+  if [ "$(head -c 4 "$built" | od -An -c | tr -d ' ')" = '177ELF' ]; then
+    relative=${built#"$build/bin/"}
+    [ -f "$prefix/lib/velliard/$relative" ] || fail "$relative is not installed"
+  fi
 done < <(find "$build/bin" -type f -print0)
 
 chmod -R a-w "$prefix"
