@@ -41,6 +41,8 @@ while IFS= read -r -d '' built; do
   if [ "$(head -c 4 "$built" | od -An -c | tr -d ' ')" = '177ELF' ]; then
     relative=${built#"$build/bin/"}
     [ -f "$prefix/lib/velliard/$relative" ] || fail "$relative is not installed"
+    # The build tree's own search paths are gone once installed.
+    ! ldd "$prefix/lib/velliard/$relative" | grep "not found" || fail "$relative misses libraries once installed"
   fi
 done < <(find "$build/bin" -type f -print0)
 
