@@ -50,6 +50,15 @@ class ErrorLines : public GenerationLogSink {
   std::vector<std::string> lines_;
 };
 
+// The process takes the memory of a batch run's menu back at once when it
+// ends; freeing a large menu item by item costs more than generating it.
+void KeepUntilExit(std::unique_ptr<Menu::Document> document) {
+  static std::mutex lock;
+  static auto* const kept = new std::vector<std::unique_ptr<Menu::Document>>();
+  std::lock_guard<std::mutex> hold(lock);
+  kept->push_back(std::move(document));
+}
+
 bool HasDisplayVariable() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* value = std::getenv(name);
@@ -122,6 +131,7 @@ Registry::~Registry() {
   if (frontend_) frontend_->TearDown();
   outputDriver_.reset();
   applier_.reset();
+  if (batch_ && document_) KeepUntilExit(std::move(document_));
   document_.reset();
   importer_.reset();
   repository_.reset();
@@ -133,6 +143,7 @@ bool Registry::Start() {
     InitializeEngine();
     const ProgramOptions actions(arguments_);
     const bool batch = actions.Has("generate") || actions.Has("gallery") || actions.Has("kvs");
+    batch_ = batch;
     InitializeUserInterface(batch);
     CheckDocument(batch);
     if (!RunCommandLineActions()) return false;

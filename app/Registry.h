@@ -92,6 +92,8 @@ class Registry {
   std::unique_ptr<Menu::Document> document_;
   std::unique_ptr<SkinApplier> applier_;
   std::unique_ptr<OutputDriver> outputDriver_;
+  // Set by Start for a run of a batch action.
+  bool batch_ = false;
   std::thread comparison_;
   std::shared_ptr<std::atomic<bool>> comparisonEnded_;
 };

@@ -22,6 +22,7 @@ import tempfile
 import time
 
 RUNS = 11
+BARE = [sys.executable, "-S", "-c", "pass"]
 MIB = 1024 * 1024
 
 
@@ -40,10 +41,17 @@ def run_once(argv, env):
 
 
 def measure(argv, env, runs=RUNS):
-    """Median time and median peak memory over `runs` runs, after one warm-up."""
+    """Median time and median peak memory over `runs` runs, after one warm-up,
+    and the median time of the bare interpreter's start, run in turn with
+    them so that both see the same load of the machine."""
     run_once(argv, env)
-    samples = [run_once(argv, env) for _ in range(runs)]
-    return statistics.median(s[0] for s in samples), statistics.median(s[1] for s in samples)
+    samples = []
+    bare = []
+    for _ in range(runs):
+        bare.append(run_once(BARE, env)[0])
+        samples.append(run_once(argv, env))
+    return (statistics.median(s[0] for s in samples), statistics.median(s[1] for s in samples),
+            statistics.median(bare))
 
 
 def per_item_times(program, names):
@@ -89,16 +97,15 @@ def main():
             menus[count] = os.path.join(work, "menu%d.tws" % count)
             subprocess.run([make_menu, str(count), menus[count]], check=True, env=env)
 
-        bare, _ = measure([sys.executable, "-S", "-c", "pass"], env)
+        help_time, _, bare = measure([velliard, "--help"], env)
         print("%-34s %7.1f ms" % ("python3 -S -c pass", bare * 1000))
-        help_time, _ = measure([velliard, "--help"], env)
         check("--help", help_time <= 2 * bare, "%7.1f ms = %4.2f x" % (help_time * 1000, help_time / bare))
         generate = [velliard, "--generate", "--ini=" + handover]
-        small, small_peak = measure(generate + [menus[1000]], env)
+        small, small_peak, bare = measure(generate + [menus[1000]], env)
         check("--generate, 1,000 items", small <= 4 * bare,
-              "%7.1f ms = %4.2f x" % (small * 1000, small / bare))
+              "%7.1f ms = %4.2f x (bare start %.1f ms)" % (small * 1000, small / bare, bare * 1000))
         check("--generate, 1,000 items, peak", small_peak <= 40 * MIB, "%7.1f MiB" % (small_peak / MIB))
-        large, large_peak = measure(generate + [menus[100000]], env, runs=5)
+        large, large_peak, _ = measure(generate + [menus[100000]], env, runs=5)
         check("--generate, 100,000 items", large <= 0.5,
               "%7.1f ms, %.1f MiB peak" % (large * 1000, large_peak / MIB))
 

@@ -77,7 +77,10 @@ void Document::Open(const std::string& path) {
   if (!FileExists(path)) throw Exception((boost::format("file does not exist \"%1%\"") % path).str());
   // The reader replaces the model only when the whole file was read.
   MenuFile::Read(path, *model_, &listener_);
-  MenuTree::EnsurePlaceholders(kRootId, *model_, &listener_);
+  {
+    const UndoStack::LimitHold hold(model_->undo);
+    MenuTree::EnsurePlaceholders(kRootId, *model_, &listener_);
+  }
   ResetViewState();
   changed();
   modified = false;

@@ -112,6 +112,7 @@ void DoRead(const std::string& path, MenuModel& model) {
   scratch.undo.recording = model.undo.recording;
   scratch.Reset();
   try {
+    const UndoStack::LimitHold hold(scratch.undo);
     ArchiveReader archive(settings);
     MenuArchive::ReadSettings(archive, scratch, nullptr);
   } catch (const ArchiveReader::Exception& e) {

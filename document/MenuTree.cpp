@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -116,11 +117,16 @@ void Apply(const UndoEntry& entry, bool forward, MenuModel& model, MenuTreeListe
 // ---- lookup and navigation ----------------------------------------------------
 
 const MenuItem* GetItem(ItemId id, const ItemMap& items) {
-  const auto it = items.find(id);
-  return it == items.end() ? nullptr : &it->second;
+  return GetItem(id, const_cast<ItemMap&>(items));
 }
 
 MenuItem* GetItem(ItemId id, ItemMap& items) {
+  // Readers and builders work on the item they have just added, the newest
+  // id: found without a walk down the tree.
+  if (!items.empty()) {
+    auto last = std::prev(items.end());
+    if (last->first == id) return &last->second;
+  }
   const auto it = items.find(id);
   return it == items.end() ? nullptr : &it->second;
 }
@@ -421,27 +427,30 @@ bool RemoveItem(bool stepStart, ItemId id, MenuModel& model, MenuTreeListener* l
 
 void EnsurePlaceholders(ItemId id, MenuModel& model, MenuTreeListener* listener) {
   if (GetItem(id, model.items) == nullptr) return;
+  // Items stay where they are in the map while others are added, so each
+  // frame keeps its item rather than looking it up for every child.
   struct Frame {
     ItemId id;
+    const MenuItem* item;
     std::size_t next;
     bool hasPlaceholder;
   };
-  std::vector<Frame> stack{{id, 0, false}};
+  std::vector<Frame> stack{{id, GetItem(id, model.items), 0, false}};
   while (!stack.empty()) {
     Frame& frame = stack.back();
-    const MenuItem* item = GetItem(frame.id, model.items);
-    if (item != nullptr && frame.next < item->children.size()) {
+    const MenuItem* item = frame.item;
+    if (frame.next < item->children.size()) {
       const ItemId child = item->children[frame.next++];
       const MenuItem* c = GetItem(child, model.items);
       if (c == nullptr) continue;
       if (c->IsPlaceholder()) {
         frame.hasPlaceholder = true;
       } else {
-        stack.push_back({child, 0, false});
+        stack.push_back({child, c, 0, false});
       }
       continue;
     }
-    if (item != nullptr && !frame.hasPlaceholder) InsertPlaceholder(false, 0, frame.id, -2, model, listener);
+    if (!frame.hasPlaceholder) InsertPlaceholder(false, 0, frame.id, -2, model, listener);
     stack.pop_back();
   }
 }

@@ -91,6 +91,7 @@ bool ExportItems(const ItemMap& items, ItemId parentId, int level, int& budget, 
   if (level == 0) truncated = false;
   bool ok = true;
   int index = 0;
+  target.leaves.reserve(target.leaves.size() + parent->children.size());
   for (ItemId id : parent->children) {
     const MenuItem* item = MenuTree::GetItem(id, items);
     if (item == nullptr || item->IsPlaceholder()) continue;
