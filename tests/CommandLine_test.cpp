@@ -100,6 +100,9 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
   const std::vector<Case> cases = {
       {"missing document", {"--generate", HandOver(site), (sandbox.path() / "none.tws").string()},
        "The menu document cannot be found under"},
+      // Its first letter once made it a switch ("/s": write a scheme).
+      {"mistyped absolute document", {"--generate", HandOver(site), "/srv-velliard-none/menus/typo.tws"},
+       "The menu document cannot be found under"},
       {"damaged document", {"--generate", HandOver(site), damaged.string()}, "Cannot open file. Invalid file format."},
       {"unwritable output", {"--generate", HandOver(blocker / "site"), SampleDocument()}, "Error:"},
       {"unknown option", {"--bogus"}, "invalid command line options"},
