@@ -86,6 +86,16 @@ TEST_F(CommandLineTest, ImportsAnXmlStructureAndGeneratesIt) {
   }
 }
 
+TEST_F(CommandLineTest, WritesTheSchemeIntoTheFileNamed) {
+  fs::create_directories(site);
+  const fs::path target = site / "look.kvs";
+  const RunResult run = Velliard({"--kvs=" + target.string(), SampleDocument()});
+  ASSERT_EQ(run.code, 0) << run.output;
+  std::string bytes;
+  ASSERT_TRUE(platform::fs::ReadFile(target, bytes));
+  EXPECT_GT(bytes.size(), 100u);
+}
+
 TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
   fs::create_directories(site);
   platform::fs::WriteFileAtomic(site / "index.htm", "good page");
