@@ -52,16 +52,14 @@ installed=$(listing)
 
 # The other user's own folder: its home, the document and the site.
 user=$work/user
-mkdir -p "$user/home" "$user/tmp"
+mkdir -p "$user/home"
 cp "$source/samples/sample.tws" "$user/menu.tws"
 printf '[Output]\r\nOutputDir=%s\r\nOutputName=index.htm\r\n[General]\r\nOptimizeJS=true\r\n' \
   "$user/site" > "$user/handover.ini"
 chown -R 65534:65534 "$user"
 
 as_user() {
-  # A temporary folder of the user's own, as a session with a per-user
-  # TMPDIR has: the shared one may hold folders other users made.
-  env -i HOME="$user/home" PATH=/usr/bin:/bin TMPDIR="$user/tmp" \
+  env -i HOME="$user/home" PATH=/usr/bin:/bin \
     ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
     setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
 }
