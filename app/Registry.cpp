@@ -86,7 +86,8 @@ Registry& Registry::Instance() {
   std::lock_guard<std::mutex> hold(g_lock);
   if (!g_instance) {
     g_stopping = false;
-    g_instance.reset(new Registry(g_arguments, g_frontendFactory ? g_frontendFactory : FrontendFactory(LoadFrontendModule)));
+    FrontendFactory factory = g_frontendFactory ? g_frontendFactory : FrontendFactory(LoadFrontendModule);
+    g_instance.reset(new Registry(g_arguments, std::move(factory)));
   }
   return *g_instance;
 }
@@ -187,6 +188,7 @@ void Registry::InitializeUserInterface(bool batch) {
       std::lock_guard<std::mutex> hold(frontendLock_);
       if (!frontend_) frontend_ = frontendFactory_();
     }
+    if (!frontend_) throw std::runtime_error("Error: the windows could not be made");
     frontend_->SetUp(GetModuleDirectory() + "/Resource");
   } catch (const std::exception& e) {
     throw Exception("unable to initialize user interface", e.what());

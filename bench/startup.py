@@ -2,7 +2,8 @@
 """How fast the designer starts and runs its batch actions, against a bare
 interpreter's start measured in the same run.
 
-    bench/startup.py [BUILD]    (BUILD: an optimised build folder, "build-rel")
+    cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release && cmake --build build-rel
+    bench/startup.py [BUILD]    (BUILD: the optimised build folder, "build-rel")
 
 Every figure is the median of several runs. Targets:
   --help                          at most 2 x  python3 -S -c pass
@@ -10,6 +11,7 @@ Every figure is the median of several runs. Targets:
   --generate, 100,000 items       at most 0.5 s
   generation, open and save       time per item at 100,000 items within
                                   1.5 x the time per item at 1,000 items
+                                  (the Google benchmarks under bench/)
 Exits with 1 when a target is missed.
 """
 

@@ -23,6 +23,11 @@ void Record(MenuModel& model, std::unique_ptr<UndoEntry> entry) { model.undo.Rec
 
 bool Recording(const MenuModel& model) { return model.undo.recording != 0; }
 
+// New ids grow, so a new item usually goes after every other: checked and
+// placed without a walk down the tree.
+bool AfterLast(ItemId id, const ItemMap& items) { return items.empty() || std::prev(items.end())->first < id; }
+bool Taken(ItemId id, const ItemMap& items) { return !AfterLast(id, items) && items.count(id) != 0; }
+
 // Takes a childless item out of its parent's list and the map.
 bool UnlinkLeaf(ItemId id, MenuModel& model, MenuTreeListener* listener) {
   MenuItem* item = GetItem(id, model.items);
@@ -44,7 +49,8 @@ bool Link(ItemId id, const MenuItemData& data, ItemId parentId, int position, Me
   MenuItem* parent = GetItem(parentId, model.items);
   if (parent == nullptr) return false;
   parent->children.InsertAt(Slot(position, parent->children.size()), id);
-  MenuItem& item = model.items[id];
+  MenuItem& item = model.items.try_emplace(AfterLast(id, model.items) ? model.items.end() : model.items.begin(), id)
+                       ->second;
   item.id = id;
   item.parent = parentId;
   item.data = data;
@@ -318,8 +324,8 @@ ItemId InsertItem(bool stepStart, ItemId requestedId, MenuItemData data, ItemId 
     do {
       if (model.lastId == INT32_MAX) return kNoItem;
       id = ++model.lastId;
-    } while (model.items.count(id) != 0);
-  } else if (id < 0 || model.items.count(id) != 0) {
+    } while (Taken(id, model.items));
+  } else if (id < 0 || Taken(id, model.items)) {
     return kNoItem;
   }
   MenuItem* parent = GetItem(parentId, model.items);

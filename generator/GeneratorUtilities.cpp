@@ -239,7 +239,7 @@ std::string GetProgramFilePath(std::string_view relative) {
 // ---- texts ----------------------------------------------------------------------------
 
 void QuoteHtmlAttribute(std::string& text) {
-  if (text.find_first_of("\"\\") == std::string::npos) return;
+  if (text.find('"') == std::string::npos && text.find('\\') == std::string::npos) return;
   std::string out;
   out.reserve(text.size() + 16);
   for (char c : text) {

@@ -135,6 +135,7 @@ void GetExpandImagePath(bool skip, const MenuSettings& settings, std::string& pa
 }
 
 std::string EscapeBackslashes(std::string_view text) {
+  if (text.find('\\') == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size() + 8);
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -90,11 +90,24 @@ TEST_F(CommandLineTest, BatchRunsLoadNothingOfTheWindows) {
     }
     // The log is there: the program's own engine library is in it.
     EXPECT_NE(loaded.find("libvelliard-core.so"), std::string::npos);
-    for (const char* library : {"velliard-ui.so", "libgtk-3", "libgdk-3", "webkit2gtk", "javascriptcoregtk", "litehtml"}) {
+    for (const char* library :
+         {"velliard-ui.so", "libgtk-3", "libgdk-3", "webkit2gtk", "javascriptcoregtk", "litehtml"}) {
       EXPECT_EQ(loaded.find(library), std::string::npos) << library;
     }
   }
   EXPECT_TRUE(fs::exists(site / "index.htm"));
+}
+
+TEST_F(CommandLineTest, AnInteractiveRunLoadsTheWindowsFromTheirModule) {
+  // Without a display the module's own reason is the proof that it loaded.
+  std::string output;
+  const int code = RunRedirectedFor(
+      CommandLine::FromArguments({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                  std::string(VELLIARD_BIN_DIR) + "/Velliard", SampleDocument()}),
+      false, output, std::chrono::seconds(120));
+  EXPECT_EQ(code, 1) << output;
+  EXPECT_NE(output.find("Error: unable to initialize user interface"), std::string::npos) << output;
+  EXPECT_NE(output.find("--generate, --gallery and --kvs run without one"), std::string::npos) << output;
 }
 
 TEST_F(CommandLineTest, ImportsAnXmlStructureAndGeneratesIt) {

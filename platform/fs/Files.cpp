@@ -360,10 +360,15 @@ void CopyFileAtomic(const Path& from, const Path& to) {
 std::string ToCrLf(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
-    out.push_back(text[i]);
+  // Copied a line at a time: generated pages run to megabytes.
+  std::size_t start = 0;
+  for (std::size_t nl = text.find('\n'); nl != std::string_view::npos; nl = text.find('\n', nl + 1)) {
+    if (nl > 0 && text[nl - 1] == '\r') continue;
+    out.append(text.substr(start, nl - start));
+    out.append("\r\n");
+    start = nl + 1;
   }
+  out.append(text.substr(start));
   return out;
 }
 

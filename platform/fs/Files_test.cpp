@@ -184,6 +184,15 @@ TEST(FilesTest, TextFilesAreWrittenWithCrLfAndReadEitherWay) {
   ASSERT_TRUE(ReadTextFile(file, text));
   EXPECT_EQ(text, "a\nb\nc");
   EXPECT_EQ(FromCrLf("x\r\ny\nz\r"), "x\ny\nz\r");
+  struct Case {
+    const char* in;
+    const char* want;
+  };
+  for (const Case& c : {Case{"", ""}, Case{"\n", "\r\n"}, Case{"\n\n", "\r\n\r\n"}, Case{"\r\n\n", "\r\n\r\n"},
+                        Case{"a\rb\r", "a\rb\r"}, Case{"a\r\r\nb\nc\n", "a\r\r\nb\r\nc\r\n"}}) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(ToCrLf(c.in), c.want);
+  }
   EXPECT_EQ(ToNative("schemes\\blue.kvs"), Path("schemes/blue.kvs"));
 }
 
