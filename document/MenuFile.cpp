@@ -34,7 +34,7 @@ const char kSourceCopyName[] = "in.ses";
 constexpr std::size_t kContainerChunk = 1024;
 constexpr std::size_t kSourceChunk = 1310720;
 
-Path TempParent() { return platform::fs::TempRoot() / "KVTemp"; }
+Path TempParent() { return platform::fs::PrivateTempRoot() / "KVTemp"; }
 
 [[noreturn]] void Invalid(const std::string& path, const std::string& reason) {
   throw Exception((boost::format("%1%\n\"%2%\": %3%") % kInvalidFormat % path % reason).str());

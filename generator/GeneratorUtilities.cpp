@@ -218,11 +218,11 @@ bool IsPlainFileName(std::string_view name) {
   return std::none_of(name.begin(), name.end(), [](char c) { return IsSeparator(c) || c == '\0'; });
 }
 
-std::string GetTempFolder() { return platform::fs::TempRoot().string(); }
+std::string GetTempFolder() { return platform::fs::PrivateTempRoot().string(); }
 
 std::string GetTempFileName() {
   try {
-    return platform::fs::MakeUniqueFile(platform::fs::TempRoot() / "KVTemp", "qdr").string();
+    return platform::fs::MakeUniqueFile(platform::fs::PrivateTempRoot() / "KVTemp", "qdr").string();
   } catch (const platform::fs::Error&) {
     return std::string();
   }

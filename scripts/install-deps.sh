@@ -40,6 +40,7 @@ packages=(
   xauth
   imagemagick
   python3
+  desktop-file-utils
 )
 
 # A package counts as present when its command is, whoever installed it: a

@@ -124,6 +124,16 @@ TEST_F(CommandLineTest, ImportsAnXmlStructureAndGeneratesIt) {
   }
 }
 
+TEST_F(CommandLineTest, WritesTheSchemeIntoTheFileNamed) {
+  fs::create_directories(site);
+  const fs::path target = site / "look.kvs";
+  const RunResult run = Velliard({"--kvs=" + target.string(), SampleDocument()});
+  ASSERT_EQ(run.code, 0) << run.output;
+  std::string bytes;
+  ASSERT_TRUE(platform::fs::ReadFile(target, bytes));
+  EXPECT_GT(bytes.size(), 100u);
+}
+
 TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
   fs::create_directories(site);
   platform::fs::WriteFileAtomic(site / "index.htm", "good page");
@@ -137,6 +147,9 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
   };
   const std::vector<Case> cases = {
       {"missing document", {"--generate", HandOver(site), (sandbox.path() / "none.tws").string()},
+       "The menu document cannot be found under"},
+      // Its first letter once made it a switch ("/s": write a scheme).
+      {"mistyped absolute document", {"--generate", HandOver(site), "/srv-velliard-none/menus/typo.tws"},
        "The menu document cannot be found under"},
       {"damaged document", {"--generate", HandOver(site), damaged.string()}, "Cannot open file. Invalid file format."},
       {"unwritable output", {"--generate", HandOver(blocker / "site"), SampleDocument()}, "Error:"},
