@@ -1,5 +1,6 @@
 #include "addin/host/HtmlFileHost.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "addin/host/PageSource.h"
@@ -92,6 +93,14 @@ std::optional<std::size_t> SourceEndOf(const HtmlFileHost::Page& page, PageNode*
 
 void AddSplice(HtmlFileHost::Page& page, std::optional<SourceRange> range, const std::string& text) {
   if (range) {
+    // A change that swallows an earlier one (the caret's comment inside a
+    // replaced division) makes it moot.
+    page.splices.erase(std::remove_if(page.splices.begin(), page.splices.end(),
+                                      [&](const SourceSplice& s) {
+                                        return range->begin <= s.range.begin && s.range.end <= range->end &&
+                                               range->begin < range->end;
+                                      }),
+                       page.splices.end());
     page.splices.push_back({*range, text});
   } else {
     page.reformat = true;
