@@ -1,14 +1,11 @@
 #include "addin/PathUtilities.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
-#include <mutex>
 #include <vector>
 
 #include "addin/AddinErrors.h"

@@ -719,4 +719,70 @@ TEST(DesignerOnScreen, EveryPageAndEveryKindOfEditorShows) {
   }
 }
 
+// An import of thirty older schemes, cancelled while it runs: the click may
+// arrive while a snapshot keeps the loop going for the import. The window
+// goes, the designer goes on, and the run ends.
+void CancelAnImportAfter(std::chrono::milliseconds delay) {
+  ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
+  DesignerRun run;
+  const fs::path schemes = fs::path(OldTwsEnvironment::Instance().GetLegacyFolder()) / "Schemes";
+  for (int i = 0; i < 30; ++i) {
+    skins::testing::WriteFile(schemes / ("Old" + std::to_string(i) + ".kvs"),
+                              skins::testing::KvsBytes({false, "Old" + std::to_string(i), 0, 0, i}), 100);
+  }
+
+  win::WindowSystem system(std::make_unique<win::GtkBackend>());
+  enum Stage { kOffered, kImporting, kCancelled, kDone };
+  Stage stage = kOffered;
+  std::atomic<int> progress{0};
+  std::vector<boost::signals2::scoped_connection> heard;
+  auto started = std::chrono::steady_clock::now();
+  Watcher watcher(
+      [&]() -> bool {
+        MainFrame* frame = FindFrame(system);
+        if (frame == nullptr) return false;
+        SkinUpdateWindow& update = Registry::Instance().GetUserInterface().GetSkinUpdateWindow();
+        switch (stage) {
+          case kOffered:
+            if (!update.IsVisible() || update.HasPendingPaint() || !update.GetElementById("button_yes")) return false;
+            heard.emplace_back(Registry::Instance().GetImporter().ImportProgress.connect(
+                [&](const std::string&, int current, int) { progress = current; }));
+            ClickOn(system, update, "button_yes");
+            started = std::chrono::steady_clock::now();
+            stage = kImporting;
+            return false;
+          case kImporting:
+            if (!update.GetElementById("button_cancel") || progress == 0) return false;
+            if (std::chrono::steady_clock::now() - started < delay) return false;
+            ClickOn(system, update, "button_cancel");
+            stage = kCancelled;
+            return false;
+          case kCancelled:
+            if (update.IsVisible() || !frame->IsEnabled()) return false;
+            ClickOn(system, frame->GetMainWindow(), "button_cancel");
+            stage = kDone;
+            return true;
+          case kDone:
+            return true;
+        }
+        return false;
+      },
+      std::chrono::seconds(120));
+
+  const int code = run.Run();
+  heard.clear();
+
+  EXPECT_FALSE(watcher.timedOut) << "stopped at stage " << stage
+                                 << (watcher.boxesLeftOpen.empty() ? "" : ": " + watcher.boxesLeftOpen.front());
+  EXPECT_EQ(code, 1);
+  EXPECT_GT(progress, 0);
+  EXPECT_LT(progress, 30);
+}
+
+TEST(DesignerOnScreen, ImportCancelledAtOnceEndsAndTheDesignerGoesOn) { CancelAnImportAfter(std::chrono::milliseconds(0)); }
+
+TEST(DesignerOnScreen, ImportCancelledAfterASecondEndsAndTheDesignerGoesOn) {
+  CancelAnImportAfter(std::chrono::milliseconds(1000));
+}
+
 }  // namespace

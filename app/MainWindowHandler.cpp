@@ -121,6 +121,10 @@ void MainWindowHandler::RunCommand(MainWindow::Command command) {
 void MainWindowHandler::Finish() {
   Registry& registry = Registry::Instance();
   Menu::Document& document = registry.GetDocument();
+  // Without a hand-over nothing else can name the output folder, and the
+  // options page does not show it: the folder is asked for before anything
+  // is saved, so a cancel leaves everything as it was.
+  if (registry.GetIniPath().empty() && !KnowOutputFolder()) return;
   std::string path = registry.GetDocumentPath();
   if (!FileExists(path)) path = registry.GetUserInterface().AskSaveFile();
   if (!path.empty() && !SaveDocumentFile(path, true)) return;
@@ -134,6 +138,23 @@ void MainWindowHandler::Finish() {
   registry.Generate();
   if (!ini.empty()) Utilities::Profile(ini).GetSection("Web Menu").GetKey("Saved As").SetString(path);
   QuitApplication(0);
+}
+
+bool MainWindowHandler::KnowOutputFolder() {
+  Registry& registry = Registry::Instance();
+  Menu::Document& document = registry.GetDocument();
+  MenuModel& model = document.GetModel();
+  MenuSettings& s = model.settings;
+  if (!s.outputDir.empty() || !s.scriptFolderUpload.empty()) return true;
+  const std::string page = registry.GetUserInterface().AskOutputPage(s.outputFileName);
+  if (page.empty()) return false;
+  const std::filesystem::path chosen(page);
+  s.outputDir = chosen.parent_path().string();
+  if (!chosen.filename().empty()) s.outputFileName = chosen.filename().string();
+  s.outputDirEmpty = 0;
+  model.siteTools.siteOutputDir = s.outputDir;
+  document.SetModified();
+  return true;
 }
 
 void MainWindowHandler::OpenDocumentFile(const std::string& path) {

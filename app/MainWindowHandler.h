@@ -30,6 +30,9 @@ class MainWindowHandler {
   // Saves, applies the hand-over file again, generates, records where the
   // menu was saved in the hand-over file and quits with 0.
   void Finish();
+  // Standalone, with no output folder in the document: asks for one and keeps
+  // it there; false when the person cancelled.
+  bool KnowOutputFolder();
   void OpenDocumentFile(const std::string& path);
   // False when saving failed (the box has been shown).
   bool SaveDocumentFile(const std::string& path, bool anyExtension);

@@ -174,6 +174,48 @@ TEST_F(DesignerTest, DoneWithoutAHandOverFileSavesGeneratesAndQuits) {
   EXPECT_FALSE(FrameOpen());
 }
 
+// Standalone, with no output folder anywhere: Done asks for it, showing the
+// page's name; a cancel keeps the designer open with nothing lost, a choice
+// is kept in the document and the menu goes there.
+TEST_F(DesignerTest, DoneWithoutAnOutputFolderAsksForOneAndKeepsIt) {
+  const std::string doc = Sample();
+  std::string before;
+  ASSERT_TRUE(platform::fs::ReadFile(doc, before));
+  ASSERT_TRUE(Start({doc}));
+  Menu::Document& document = Registry::Instance().GetDocument();
+  MenuSettings& s = document.GetModel().settings;
+  s.outputDir.clear();
+  s.scriptFolderUpload.clear();
+  s.outputFileName = "menu.htm";
+  document.SetModified();
+
+  dialogs_.QueueCancel();
+  Click("button_done");
+  const auto records = dialogs_.Records();
+  ASSERT_EQ(records.size(), 1u);
+  const auto& request = std::get<platform::window::desktop::FileDialogRequest>(records[0].request);
+  EXPECT_EQ(request.title, "Select the output directory for menu files");
+  EXPECT_EQ(request.initialName, "menu.htm");
+  EXPECT_TRUE(FrameOpen());
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(document.modified);
+  std::string after;
+  ASSERT_TRUE(platform::fs::ReadFile(doc, after));
+  EXPECT_EQ(after, before);
+
+  fs::create_directories(site_);
+  dialogs_.QueueFile((site_ / "menu.htm").string());
+  Click("button_done");
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  EXPECT_TRUE(fs::exists(site_ / "menu.htm"));
+  EXPECT_EQ(GetApplicationExitCode(), 0);
+  EXPECT_FALSE(FrameOpen());
+  Menu::Document reopened;
+  reopened.Open(doc);
+  EXPECT_EQ(reopened.GetModel().settings.outputDir, site_.string());
+  EXPECT_EQ(reopened.GetModel().settings.outputFileName, "menu.htm");
+}
+
 TEST_F(DesignerTest, DoneStaysOpenWhenSavingOrGeneratingFails) {
   const fs::path blocker = Write("blocker", "a file where a folder must be");
   const std::string ini = HandOver(site_);

@@ -223,9 +223,18 @@ void Registry::CheckDocument(bool batch) {
     path = frontend_->AskOpenFile();
   }
   if (FileExists(path)) {
-    document_->Open(path);
-    options_.DocumentPath = path;
-    return;
+    try {
+      document_->Open(path);
+      options_.DocumentPath = path;
+      return;
+    } catch (const std::exception& e) {
+      if (batch) throw;
+      // The user may still build a menu; the damaged file is told, kept as it
+      // is and not named as this document, so a save cannot overwrite it.
+      platform::ui::Show({e.what(), "Tarnwick Studio", platform::ui::Buttons::Ok, platform::ui::Icon::Error,
+                          platform::ui::Answer::Ok});
+      options_.DocumentPath.clear();
+    }
   }
   document_->Clear();
   try {

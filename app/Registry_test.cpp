@@ -11,6 +11,8 @@
 #include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
 #include "platform/ui/UiService.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/WindowSystem.h"
 #include "skins/OldTwsEnvironment.h"
 #include "skins/SkinRepository.h"
 #include "skins/SkinsTesting.h"
@@ -109,6 +111,34 @@ TEST_F(RegistryTest, GenerationFailureExitsWithOneAndTheReason) {
   EXPECT_EQ(text.substr(0, text.find('\n')), "Error: unable to initialize application");
   EXPECT_NE(text.find("Error:", 10), std::string::npos);
   EXPECT_EQ(RunDesigner({"--help"}), 0);
+}
+
+// Started on a damaged menu, the designer tells so and goes on with an empty
+// one that does not take the damaged file's name; a batch run fails.
+TEST_F(RegistryTest, DamagedDocumentAtTheStartLeavesAnEmptyMenu) {
+  const auto damaged = Write("damaged.tws", std::string("XCOMPFILE\0\x05\0\0\0junk", 18));
+  std::string bytes;
+  ASSERT_TRUE(platform::fs::ReadFile(damaged, bytes));
+  {
+    platform::window::WindowSystem system(std::make_unique<platform::window::HeadlessBackend>());
+    platform::ui::ScriptedUi ui;
+    platform::ui::ScopedUi use(ui);
+    bool interactive = false;
+    EXPECT_EQ(StartError({damaged.string()}, &interactive), "");
+    EXPECT_TRUE(interactive);
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    const std::string text = ui.Shown()[0].text;
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Cannot open file. Invalid file format.");
+    EXPECT_EQ(ui.Shown()[0].icon, platform::ui::Icon::Error);
+    EXPECT_EQ(Registry::Instance().GetDocumentPath(), "");
+    EXPECT_TRUE(Registry::Instance().GetDocument().GetModel().items.at(kRootId).children.size() <= 1u);
+    Registry::Stop();
+  }
+  const std::string batch = StartError({"--generate", damaged.string()});
+  EXPECT_NE(batch.find("Cannot open file. Invalid file format."), std::string::npos) << batch;
+  std::string after;
+  ASSERT_TRUE(platform::fs::ReadFile(damaged, after));
+  EXPECT_EQ(after, bytes);
 }
 
 TEST_F(RegistryTest, ANewDocumentGetsTheDefaultSkin) {

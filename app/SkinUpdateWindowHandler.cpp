@@ -147,9 +147,11 @@ void SkinUpdateWindowHandler::OnCommand(SkinUpdateWindow::Command command) {
       break;
     case SkinUpdateWindow::Command::Later: RequestHiding(core_); break;
     case SkinUpdateWindow::Command::Cancel:
+      // Nothing waits here: the click may be handled inside a snapshot job
+      // that the import itself waits for. The window goes when the import
+      // reports its end.
       importer_.Cancel();
-      WaitForImport();
-      RequestHiding(core_);
+      if (!IsImporting()) RequestHiding(core_);
       break;
   }
 }
@@ -172,6 +174,8 @@ void SkinUpdateWindowHandler::StartImport() {
       });
     } catch (...) {
     }
+    // A cancelled import ends without its report; the window goes all the same.
+    RequestHiding(core);
     ended->store(true);
     // Wakes a wait of the GUI thread.
     Core::Post(core, {});

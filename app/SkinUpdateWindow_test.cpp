@@ -197,13 +197,35 @@ TEST_F(SkinUpdateWindowTest, CancelStopsTheImportAfterTheCurrentSchemeWithoutDea
   // that keeps the loop running lets it finish.
   system_.PostTask([this] { Release(); });
   handler->OnCommand(SkinUpdateWindow::Command::Cancel);
-  EXPECT_FALSE(handler->IsImporting());
+  ASSERT_TRUE(PumpUntil([this] { return !handler->IsImporting(); }));
   Pump();
   EXPECT_FALSE(window.IsVisible());
   EXPECT_EQ(repository.Count(), 1);
   EXPECT_EQ(Bold(0), "A");
   EXPECT_EQ(Progress("value"), "1");
   EXPECT_EQ(Progress("maxvalue"), "3");
+}
+
+// A snapshot runs on the GUI thread and keeps its loop going while it works,
+// so a click on Cancel arrives inside the job the import waits for: the
+// click returns at once, and the import ends after that scheme.
+TEST_F(SkinUpdateWindowTest, CancelClickedWhileASnapshotRunsReturnsAtOnce) {
+  gate.hold = true;
+  Scan();
+  Pump();
+  handler->OnCommand(SkinUpdateWindow::Command::Yes);
+  ASSERT_TRUE(PumpUntil([this] { return Entered(); }));
+  bool clicked = false;
+  system_.PostTask([this, &clicked] {
+    handler->OnCommand(SkinUpdateWindow::Command::Cancel);
+    clicked = true;
+    Release();
+  });
+  ASSERT_TRUE(PumpUntil([&] { return clicked && !handler->IsImporting(); }));
+  Pump();
+  EXPECT_FALSE(window.IsVisible());
+  EXPECT_TRUE(main.IsEnabled());
+  EXPECT_EQ(repository.Count(), 1);
 }
 
 TEST_F(SkinUpdateWindowTest, ImportLeftRunningIsStoppedWhenTheWindowsGo) {

@@ -198,6 +198,18 @@ std::string UserInterface::AskSaveFile() {
   return Choose(request, *frame_);
 }
 
+std::string UserInterface::AskOutputPage(const std::string& pageName) {
+  desktop::FileDialogRequest request;
+  request.mode = desktop::FileDialogRequest::Mode::Save;
+  request.title = "Select the output directory for menu files";
+  request.initialName = pageName;
+  request.flags = desktop::file_flag::kPathMustExist;
+  request.owner = frame_->Handle();
+  request.filters = "Web Pages (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||";
+  std::optional<std::string> chosen = desktop::CurrentDialogs().ChooseFile(request);
+  return chosen ? *chosen : std::string();
+}
+
 bool UserInterface::ConfirmRotateDefault() {
   return AskYesNo("Rotate",
                   "Currently selected skin does not have a rotated version.\n\n"

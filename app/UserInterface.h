@@ -58,6 +58,9 @@ class UserInterface {
   // Through the dialog service in force; empty when cancelled.
   std::string AskOpenFile();
   std::string AskSaveFile();
+  // The folder for the generated menu, chosen with the page's file name in
+  // view (`pageName`, which the person may change): the page's full path.
+  std::string AskOutputPage(const std::string& pageName);
   bool ConfirmRotateDefault();
   bool ConfirmRemoveAll();
   bool ConfirmQuickSample();

@@ -250,6 +250,56 @@ TEST_F(CommandLineHostTest, InsertEditAndRemoveAMenuInAPageFile) {
   EXPECT_FALSE(fs::exists(site / "menu-files" / "menu1_m1_scr.js"));
 }
 
+// Inserting, editing and removing a menu change the page's bytes only where
+// the menu's division goes: odd but valid markup, comments, CR LF line ends,
+// an XML declaration and an XHTML doctype all stay as they were, and the text
+// after the caret stays in its paragraph.
+TEST_F(CommandLineHostTest, MenuEditsChangeOnlyTheMenusDivision) {
+  const std::string before =
+      "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
+      "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+      "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\r\n"
+      "<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n<HEAD><Title>Shop</Title>\r\n"
+      "<script type=\"text/javascript\">if (a < b && c > d) document.write(\"<div>x</div>\");</script>\r\n"
+      "</HEAD>\r\n<body   class=main>\r\n<!-- an old <div> -->\r\n<P>Before ";
+  const std::string after =
+      "after the menu<br/>\r\n&nbsp;&copy; \xE9t\xE9 <b>bold</B></P>\r\n<ul><li>one<li>two</ul>\r\n"
+      "<div class='box'><div>in</div></div>\r\n<img src='a.gif' alt=\"x > y\">\r\n</body>\r\n</html>\r\n";
+  platform::fs::WriteFileAtomic(page, before + "<!--caret-->" + after);
+  ASSERT_EQ(Skellbridge({"register"}).code, 0);
+
+  // What stands between the two untouched parts.
+  auto middle = [&]() -> std::string {
+    const std::string now = Read(page);
+    if (now.size() < before.size() + after.size() || now.compare(0, before.size(), before) != 0 ||
+        now.compare(now.size() - after.size(), after.size(), after) != 0) {
+      ADD_FAILURE() << "the page changed outside the menu:\n" << now;
+      return std::string();
+    }
+    return now.substr(before.size(), now.size() - before.size() - after.size());
+  };
+
+  Designer(testing::DesignerRun(0, true, "/m/first.tws"));
+  Outcome run = Skellbridge(PageArgs("insert"));
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string inserted = middle();
+  EXPECT_EQ(inserted.rfind("<div", 0), 0u) << inserted;
+  EXPECT_NE(inserted.find(MakeMenuId(1, "/m/first.tws")), std::string::npos) << inserted;
+
+  Designer(testing::DesignerRun(0, true, "/m/second.tws", "<b>edited</b>"));
+  run = Skellbridge(PageArgs("edit", {"--active", kMenuLink}));
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string edited = middle();
+  EXPECT_NE(edited, inserted);
+  EXPECT_NE(edited.find("<b>edited</b>"), std::string::npos) << edited;
+
+  run = Skellbridge(PageArgs("remove", {"--active", "//div/b", "--yes"}));
+  ASSERT_EQ(run.code, 0) << run.err;
+  // The division goes; the line ends the menu code brought along stay.
+  const std::string removed = middle();
+  EXPECT_EQ(removed.find_first_not_of("\r\n"), std::string::npos) << removed;
+}
+
 // A page is written only when the add-in changed it, and only where asked.
 TEST_F(CommandLineHostTest, PageIsSavedOnlyWhenChanged) {
   ASSERT_EQ(Skellbridge({"register"}).code, 0);

@@ -1,7 +1,9 @@
 #include "addin/host/HtmlFileHost.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "addin/host/PageSource.h"
 #include "platform/xml/HtmlPage.h"
 #include "platform/text/NoCase.h"
 
@@ -11,6 +13,10 @@ using platform::xml::HtmlPage;
 using PageNode = HtmlPage::Node;
 using platform::text::EqualsNoCase;
 
+// The page is edited in its parsed form, and the same edits are made to its
+// own bytes, which are what is written back: the rest of the page stays byte
+// for byte. Only when an element cannot be found again in the bytes is the
+// parsed page written instead.
 struct HtmlFileHost::Page {
   HtmlPage document;
   PageNode* active = nullptr;
@@ -18,11 +24,88 @@ struct HtmlFileHost::Page {
   std::string url;
   int viewMode = 1;
   bool changed = false;
+  std::string source;
+  std::vector<SourceSplice> splices;  // the caret's comment goes in any case
+  bool reformat = false;
 };
 
 namespace {
 
 using PagePtr = std::shared_ptr<HtmlFileHost::Page>;
+
+// Where `node` stands in the page's bytes: its start tag among the scanned
+// ones, found by counting the elements of its name before it.
+std::optional<std::size_t> SourceTagOf(const HtmlFileHost::Page& page, const std::vector<SourceTag>& tags,
+                                       PageNode* node) {
+  const HtmlPage& document = page.document;
+  const std::string name = document.TagName(node);
+  std::size_t before = 0;
+  bool found = false;
+  for (PageNode* n : document.Select("//*")) {
+    if (n == node) {
+      found = true;
+      break;
+    }
+    if (document.TagName(n) == name) ++before;
+  }
+  if (!found) return std::nullopt;
+  for (std::size_t k = 0; k < tags.size(); ++k) {
+    if (tags[k].closing || tags[k].name != name) continue;
+    if (before-- != 0) continue;
+    // An element the parser made up (or moved) would match the wrong tag.
+    const std::optional<std::string> id = document.Attribute(node, "id");
+    const std::string_view text(page.source.data() + tags[k].range.begin, tags[k].range.end - tags[k].range.begin);
+    if (id && !id->empty() && text.find(*id) == std::string_view::npos) return std::nullopt;
+    return k;
+  }
+  return std::nullopt;
+}
+
+// The bytes of `node`, start tag to end tag.
+std::optional<SourceRange> SourceRangeOf(const HtmlFileHost::Page& page, PageNode* node) {
+  const std::vector<SourceTag> tags = ScanTags(page.source);
+  const std::optional<std::size_t> at = SourceTagOf(page, tags, node);
+  return at ? ElementRange(tags, *at) : std::nullopt;
+}
+
+// Where text added at the end of `node` goes in the bytes: before its end
+// tag; for a body the page does not spell out, before "</html>" or at the end.
+std::optional<std::size_t> SourceEndOf(const HtmlFileHost::Page& page, PageNode* node) {
+  const std::vector<SourceTag> tags = ScanTags(page.source);
+  const std::string name = page.document.TagName(node);
+  if (const std::optional<std::size_t> at = SourceTagOf(page, tags, node)) {
+    const std::optional<SourceRange> range = ElementRange(tags, *at);
+    if (!range || range->end == tags[*at].range.end) return std::nullopt;
+    for (std::size_t k = tags.size(); k-- > *at;) {
+      if (tags[k].closing && tags[k].name == name && tags[k].range.end == range->end) return tags[k].range.begin;
+    }
+    return std::nullopt;
+  }
+  if (name != "body") return std::nullopt;
+  for (const SourceTag& t : tags) {
+    if (t.name == "body") return std::nullopt;  // spelled out but not found again
+  }
+  for (std::size_t k = tags.size(); k-- > 0;) {
+    if (tags[k].closing && tags[k].name == "html") return tags[k].range.begin;
+  }
+  return page.source.size();
+}
+
+void AddSplice(HtmlFileHost::Page& page, std::optional<SourceRange> range, const std::string& text) {
+  if (range) {
+    // A change that swallows an earlier one (the caret's comment inside a
+    // replaced division) makes it moot.
+    page.splices.erase(std::remove_if(page.splices.begin(), page.splices.end(),
+                                      [&](const SourceSplice& s) {
+                                        return range->begin <= s.range.begin && s.range.end <= range->end &&
+                                               range->begin < range->end;
+                                      }),
+                       page.splices.end());
+    page.splices.push_back({*range, text});
+  } else {
+    page.reformat = true;
+  }
+}
 
 std::string Absolute(const std::string& path) {
   std::error_code ec;
@@ -91,11 +174,13 @@ class FileElement final : public HtmlElement {
     return S_OK;
   }
   HResult PutOuterHtml(const std::string& text) override {
+    const std::optional<SourceRange> range = SourceRangeOf(*page_, node_);
     try {
       page_->document.Replace(node_, text);
     } catch (const HtmlPage::Error&) {
       return E_FAIL;
     }
+    AddSplice(*page_, range, text);
     page_->changed = true;
     return S_OK;
   }
@@ -122,16 +207,25 @@ class FileRange final : public HtmlTextRange {
   HResult PasteHtml(const std::string& text) override {
     HtmlPage& document = page_->document;
     HtmlPage::Position at;
+    std::optional<SourceRange> place;
     if (page_->caret && document.IsValid(*page_->caret)) {
       at = *page_->caret;
+      // Pasted where the caret's comment stood, in its place.
+      const std::optional<SourceRange> caret = FindComment(page_->source, "caret");
+      if (caret && !page_->splices.empty() && page_->splices.front().range.begin == caret->begin) {
+        place = caret;
+        page_->splices.erase(page_->splices.begin());
+      }
     } else {
       at.parent = page_->active != nullptr ? page_->active : document.Body();
+      if (const std::optional<std::size_t> end = SourceEndOf(*page_, at.parent)) place = SourceRange{*end, *end};
     }
     try {
       document.Insert(at, text);
     } catch (const HtmlPage::Error&) {
       return E_FAIL;
     }
+    AddSplice(*page_, place, text);
     page_->changed = true;
     return S_OK;
   }
@@ -274,8 +368,9 @@ void HtmlFileHost::OpenPage(const std::string& path, const std::string& bytes, c
     throw Error(e.what());
   }
   auto page = std::make_shared<Page>(Page{std::move(*document), nullptr, std::nullopt, "file://" + absolute,
-                                          options.viewMode, false});
+                                          options.viewMode, false, bytes, {}, false});
   page->caret = page->document.TakeComment("caret");
+  if (page->caret) AddSplice(*page, FindComment(bytes, "caret"), std::string());
   // A caret outside the body (in the head, say) is no place for a menu.
   if (page->caret && !page->document.Contains(page->document.Body(), page->caret->parent)) page->caret.reset();
   if (options.viewMode == 1) {
@@ -304,7 +399,13 @@ std::shared_ptr<HostObject> HtmlFileHost::Application() const { return applicati
 
 bool HtmlFileHost::Changed() const { return page_ != nullptr && page_->changed; }
 
-std::string HtmlFileHost::Serialize() const { return page_ != nullptr ? page_->document.Serialize() : std::string(); }
+std::string HtmlFileHost::Serialize() const {
+  if (page_ == nullptr) return std::string();
+  if (!page_->reformat) {
+    if (std::optional<std::string> spliced = ApplySplices(page_->source, page_->splices)) return *std::move(spliced);
+  }
+  return page_->document.Serialize();
+}
 
 void HtmlFileHost::Close() {
   bars_->Clear();
