@@ -166,6 +166,9 @@ void Registry::InitializeEngine() {
     repository_ = std::make_unique<SkinRepository>();
     importer_ = std::make_unique<SchemeImporter>(*repository_, OldTwsEnvironment::Instance().GetProgramPath(),
                                                  GetModuleDirectory(), SnapshotTakers());
+    importer_->SchemeSkipped.connect([](const std::string& file, const std::string& reason) {
+      std::cerr << "Skipped the scheme \"" << file << "\": " << reason << std::endl;
+    });
     document_ = std::make_unique<Menu::Document>();
     applier_ = std::make_unique<SkinApplier>(*document_, *repository_);
     outputDriver_ = std::make_unique<OutputDriver>(*document_, *repository_, GetModuleDirectory());
