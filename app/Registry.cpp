@@ -22,6 +22,7 @@
 #include "skins/OldTwsEnvironment.h"
 #include "skins/OutputDriver.h"
 #include "skins/SchemeGallery.h"
+#include "skins/ShippedSkins.h"
 #include "skins/SchemeImporter.h"
 #include "skins/SchemeSnapshotTaker.h"
 #include "skins/SkinApplier.h"
@@ -164,6 +165,7 @@ bool Registry::Start() {
 void Registry::InitializeEngine() {
   try {
     repository_ = std::make_unique<SkinRepository>();
+    StoreShippedSkins();
     importer_ = std::make_unique<SchemeImporter>(*repository_, OldTwsEnvironment::Instance().GetProgramPath(),
                                                  GetModuleDirectory(), SnapshotTakers());
     importer_->SchemeSkipped.connect([](const std::string& file, const std::string& reason) {
@@ -174,6 +176,18 @@ void Registry::InitializeEngine() {
     outputDriver_ = std::make_unique<OutputDriver>(*document_, *repository_, GetModuleDirectory());
   } catch (const std::exception& e) {
     throw Exception("unable to initialize engine", e.what());
+  }
+}
+
+void Registry::StoreShippedSkins() {
+  auto skipped = [](const std::string& file, const std::string& reason) {
+    std::cerr << "Skipped the scheme \"" << file << "\": " << reason << std::endl;
+  };
+  try {
+    ShippedSkins(*repository_, GetModuleDirectory()).Import(skipped);
+  } catch (const std::exception& e) {
+    // The gallery then lacks skins, but the program works.
+    std::cerr << "The skins that come with the program could not be stored: " << e.what() << std::endl;
   }
 }
 

@@ -68,6 +68,8 @@ class Registry {
   explicit Registry(std::vector<std::string> arguments);
 
   void InitializeEngine();
+  // A new user's gallery gets the skins that come with the program.
+  void StoreShippedSkins();
   void InitializeUserInterface(bool batch);
   void StartComparison();
   void WaitForComparison();

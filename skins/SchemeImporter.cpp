@@ -80,8 +80,9 @@ void SchemeImporter::Import() {
   ImportFinished();
 }
 
-void SchemeImporter::ImportSchemes(const std::vector<Scheme>& schemes) {
+int SchemeImporter::ImportSchemes(const std::vector<Scheme>& schemes) {
   std::vector<Scheme> list;
   for (const Scheme& scheme : schemes) Compare(scheme, list);
   for (const Scheme& scheme : list) repository_.PutSkin(converter_.ToSkin(scheme));
+  return static_cast<int>(list.size());
 }

@@ -42,8 +42,9 @@ class SchemeImporter {
   // ImportFinished after the last; nothing more once cancelled.
   void Import();
   // Compares and stores the given schemes at once on the calling thread,
-  // without signals and without looking at the cancel flag.
-  void ImportSchemes(const std::vector<Scheme>& schemes);
+  // without signals and without looking at the cancel flag; the number of
+  // skins stored.
+  int ImportSchemes(const std::vector<Scheme>& schemes);
 
   void Cancel() { SetCancelled(true); }
   void SetCancelled(bool cancelled);

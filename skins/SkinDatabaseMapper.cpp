@@ -70,6 +70,9 @@ sqlite3_connection& SkinDatabaseMapper::GetConnection() const {
   if (!slot) {
     auto connection = std::make_unique<sqlite3_connection>(platform::fs::ToNative(path_).string());
     connection->set_busy_retry(kBusyTimeoutMs, kBusyGiveUpMs);
+    // With the write-ahead journal this keeps the database whole; only the
+    // last stores before a power cut may be lost.
+    connection->execute("PRAGMA synchronous=NORMAL");
     slot = std::move(connection);
   }
   return *slot;
@@ -92,6 +95,20 @@ void SkinDatabaseMapper::CreateStructure() {
 
 gen::Version SkinDatabaseMapper::GetSchemaVersion() const {
   return gen::Version(GetConnection().execute_string("SELECT value FROM Meta WHERE key = \"SchemaVersion\""));
+}
+
+std::string SkinDatabaseMapper::GetDatabaseValue(const std::string& key) const {
+  sqlite3_statement select(GetConnection(), "SELECT value FROM Meta WHERE skin_id = 0 AND key = ?");
+  select.bind(1, key);
+  sqlite3_cursor cursor = select.open_cursor();
+  return cursor.step() ? cursor.get_text(0) : std::string();
+}
+
+void SkinDatabaseMapper::SetDatabaseValue(const std::string& key, const std::string& value) {
+  sqlite3_statement replace(GetConnection(), "REPLACE INTO Meta (skin_id, key, value) VALUES (0, ?, ?)");
+  replace.bind(1, key);
+  replace.bind(2, value);
+  replace.execute();
 }
 
 // ---- reading and identity ---------------------------------------------------------

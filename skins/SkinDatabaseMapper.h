@@ -45,6 +45,10 @@ class SkinDatabaseMapper {
   void CreateStructure();
   gen::Version GetSchemaVersion() const;
 
+  // The database's own values (skin id 0 of Meta); empty when unset.
+  std::string GetDatabaseValue(const std::string& key) const;
+  void SetDatabaseValue(const std::string& key, const std::string& value);
+
   // ---- reading and identity ----
   // A stored skin has this guid; never throws.
   bool Has(const std::string& guid) const;
