@@ -164,16 +164,22 @@ bool Registry::Start() {
 
 void Registry::InitializeEngine() {
   try {
+    // What this user's runs write about skins goes to the program folder, or
+    // when that cannot be written to the user's own folder beside the skin
+    // database; files are looked for there first.
+    SetUserProgramFolder(
+        (std::filesystem::path(SkinRepository::GetDefaultDatabasePath()).parent_path() / "Program").string());
     repository_ = std::make_unique<SkinRepository>();
     StoreShippedSkins();
+    const std::string skinFolder = GetWritableProgramFolder();
     importer_ = std::make_unique<SchemeImporter>(*repository_, OldTwsEnvironment::Instance().GetProgramPath(),
-                                                 GetModuleDirectory(), SnapshotTakers());
+                                                 skinFolder, SnapshotTakers());
     importer_->SchemeSkipped.connect([](const std::string& file, const std::string& reason) {
       std::cerr << "Skipped the scheme \"" << file << "\": " << reason << std::endl;
     });
     document_ = std::make_unique<Menu::Document>();
     applier_ = std::make_unique<SkinApplier>(*document_, *repository_);
-    outputDriver_ = std::make_unique<OutputDriver>(*document_, *repository_, GetModuleDirectory());
+    outputDriver_ = std::make_unique<OutputDriver>(*document_, *repository_, skinFolder);
   } catch (const std::exception& e) {
     throw Exception("unable to initialize engine", e.what());
   }
