@@ -171,7 +171,7 @@ void Registry::InitializeEngine() {
         (std::filesystem::path(SkinRepository::GetDefaultDatabasePath()).parent_path() / "Program").string());
     repository_ = std::make_unique<SkinRepository>();
     StoreShippedSkins();
-    const std::string skinFolder = GetWritableProgramFolder();
+    const std::string skinFolder = GetWritableProgramFolder(GetModuleDirectory());
     importer_ = std::make_unique<SchemeImporter>(*repository_, OldTwsEnvironment::Instance().GetProgramPath(),
                                                  skinFolder, SnapshotTakers());
     importer_->SchemeSkipped.connect([](const std::string& file, const std::string& reason) {

@@ -88,8 +88,9 @@ std::string GetUserProgramFolder() {
   return g_userFolder;
 }
 
-std::string GetWritableProgramFolder() {
-  const std::string program = GetProgramPath();
+std::string GetWritableProgramFolder() { return GetWritableProgramFolder(GetProgramPath()); }
+
+std::string GetWritableProgramFolder(const std::string& program) {
   const std::string user = GetUserProgramFolder();
   if (user.empty() || platform::fs::IsWritableFolder(platform::fs::ToNative(program))) return program;
   return user;

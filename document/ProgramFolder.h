@@ -29,8 +29,10 @@ void SetProgramPathOverride(const std::string& path);
 // Empty until the program sets it at start-up.
 void SetUserProgramFolder(const std::string& path);
 std::string GetUserProgramFolder();
-// Where such files are written: the program folder when it can be written,
-// else the user's own folder (when one is set).
+// Where such files are written: `programFolder` (by default the current
+// program folder) when it can be written, else the user's own folder (when
+// one is set).
+std::string GetWritableProgramFolder(const std::string& programFolder);
 std::string GetWritableProgramFolder();
 // `relative` (with '/' or '\' between its parts, letter case ignored as the
 // program's folders need) below the user's folder, else below the program
