@@ -446,7 +446,9 @@ void UseBuiltProgramParts(const stdfs::path& program) {
   for (const char* part : {"extensions", "scripts"}) {
     stdfs::create_directory_symlink(stdfs::path(VELLIARD_BIN_DIR) / part, program / part);
   }
+  // The runtime pictures only; the shipped bitmap schemes keep theirs in folders.
   for (const auto& entry : stdfs::directory_iterator(stdfs::path(VELLIARD_BIN_DIR) / "Graphics")) {
+    if (!entry.is_regular_file()) continue;
     stdfs::copy_file(entry.path(), program / "Graphics" / entry.path().filename());
   }
 }

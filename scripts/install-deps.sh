@@ -36,6 +36,7 @@ packages=(
   libwebkit2gtk-4.1-dev
   xvfb
   xauth
+  imagemagick
 )
 
 # A package counts as present when its command is, whoever installed it: a

@@ -54,7 +54,7 @@ FONTS = [
 
 SIMPLE_STYLES = ["Flat", "Outlined", "Shadow", "Glow", "Translucent"]
 BITMAP_SHAPES = ["Flat", "Gradient", "Glossy", "Rounded", "Tab", "Underline"]
-VERTICAL_SHAPES = ["Gradient", "Glossy"]
+VERTICAL_SHAPES = ["Flat", "Gradient", "Glossy", "Rounded"]
 
 STYLE_TAGS = {
     "Flat": ["flat"], "Outlined": ["flat", "border"], "Shadow": ["shadow"], "Glow": ["glow"],
@@ -108,6 +108,8 @@ def luminance(c):
 
 
 def contrast(a, b):
+    # Measured on the colours as written: two hex digits a channel.
+    a, b = rgb(hexc(a)), rgb(hexc(b))
     la, lb = luminance(a), luminance(b)
     return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
 
@@ -230,10 +232,19 @@ def bar_parts(look, vertical, width):
                 c = line
             return (c[0], c[1], c[2], 255 * a)
 
+        def cap(x, y, row, top):
+            # The top or bottom end of a vertical bar, in the colour of the
+            # item row it meets; rounded bars round it.
+            c = look.fill(row, hovered)
+            a = 1.0
+            if look.shape == "Rounded":
+                a = corner_alpha(x, y, width, edge, 8, True, True, top=top, bottom=not top)
+            return (c[0], c[1], c[2], 255 * a)
+
         if vertical:
-            parts["open" + suffix] = (width, edge, picture(width, edge, lambda x, y: body(x, y, width)))
+            parts["open" + suffix] = (width, edge, picture(width, edge, lambda x, y: cap(x, y, 0, True)))
             parts["item" + suffix] = (width, h, picture(width, h, lambda x, y: body(x, y, width)))
-            parts["close" + suffix] = (width, edge, picture(width, edge, lambda x, y: body(x, y, width)))
+            parts["close" + suffix] = (width, edge, picture(width, edge, lambda x, y: cap(x, y, h - 2, False)))
         else:
             parts["open" + suffix] = (edge, h, picture(edge, h, lambda x, y: body(x, y, edge, left=True)))
             parts["item" + suffix] = (8, h, picture(8, h, lambda x, y: body(x, y, 8)))
@@ -242,13 +253,28 @@ def bar_parts(look, vertical, width):
     light = lighten(look.base, 0.35)
     if vertical:
         parts["separator"] = (width, 1, picture(width, 1, lambda x, y: sep + (255,)))
+        parts["separator_left_hover"] = parts["separator_right_hover"] = parts["separator"]
+    elif look.shape == "Tab":
+        # A gap between two tabs: the right edge of the tab before it, the
+        # page showing through, the left edge of the tab after it.
+        def gap(before_hovered, after_hovered):
+            def shade(x, y):
+                if x <= 2:
+                    c, a = look.fill(y, before_hovered), corner_alpha(x, y, 3, h, 3, False, True, bottom=False)
+                elif x >= 5:
+                    c, a = look.fill(y, after_hovered), corner_alpha(x - 5, y, 3, h, 3, True, False, bottom=False)
+                else:
+                    c, a = look.base, (1.0 if y == h - 1 else 0.0)
+                return (c[0], c[1], c[2], 255 * a)
+            return (8, h, picture(8, h, shade))
+        parts["separator"] = gap(False, False)
+        parts["separator_left_hover"] = gap(False, True)
+        parts["separator_right_hover"] = gap(True, False)
     else:
         parts["separator"] = (2, h, picture(2, h, lambda x, y: (sep if x == 0 else light) + (255,)))
-    # Beside a hovered item the separator takes the hovered fill on that side.
-    for side, name in ((0, "separator_left_hover"), (1, "separator_right_hover")):
-        if vertical:
-            parts[name] = parts["separator"]
-        else:
+        # Beside a hovered item the separator takes the hovered fill on the
+        # item's side: the right column left of it, the left column right of it.
+        for side, name in ((1, "separator_left_hover"), (0, "separator_right_hover")):
             parts[name] = (2, h, picture(2, h, lambda x, y, s=side: (look.fill(y, True) if x == s else sep) + (255,)))
     return parts
 
@@ -324,7 +350,8 @@ def simple_scheme(index, palette, mode, style, vertical):
     elif style == "Shadow":
         fields.update({"shadowOn": 1, "shadowSize": 4, "shadowColor": "#555555" if mode == "Light" else "#000000"})
     elif style == "Glow":
-        fields.update({"glowOn": 1, "glowSize": 6, "glowColor": hexc(lighten(base, 0.3))})
+        halo = base if mode == "Light" else lighten(base, 0.45)
+        fields.update({"glowOn": 1, "glowSize": 8, "glowColor": hexc(halo)})
     elif style == "Translucent":
         fields.update({"popupOpacity": 88, "topOpacity": 94})
     tags = [pname.lower(), family, mode.lower(), "vertical" if vertical else "horizontal", "simple"]
