@@ -22,9 +22,9 @@
 #include "skins/OldTwsEnvironment.h"
 #include "skins/OutputDriver.h"
 #include "skins/SchemeGallery.h"
-#include "skins/ShippedSkins.h"
 #include "skins/SchemeImporter.h"
 #include "skins/SchemeSnapshotTaker.h"
+#include "skins/ShippedSkins.h"
 #include "skins/SkinApplier.h"
 #include "skins/SkinRepository.h"
 
@@ -70,6 +70,12 @@ SnapshotRendererFactory SnapshotTakers() {
     std::call_once(told, [] { std::cerr << "No display: skins keep a blank snapshot." << std::endl; });
     return nullptr;
   };
+}
+
+// A scheme file that cannot be read is left out of the gallery; the run goes
+// on and says which.
+void TellSkipped(const std::string& file, const std::string& reason) {
+  std::cerr << "Skipped the scheme \"" << file << "\": " << reason << std::endl;
 }
 
 }  // namespace
@@ -174,9 +180,7 @@ void Registry::InitializeEngine() {
     const std::string skinFolder = GetWritableProgramFolder(GetModuleDirectory());
     importer_ = std::make_unique<SchemeImporter>(*repository_, OldTwsEnvironment::Instance().GetProgramPath(),
                                                  skinFolder, SnapshotTakers());
-    importer_->SchemeSkipped.connect([](const std::string& file, const std::string& reason) {
-      std::cerr << "Skipped the scheme \"" << file << "\": " << reason << std::endl;
-    });
+    importer_->SchemeSkipped.connect(TellSkipped);
     document_ = std::make_unique<Menu::Document>();
     applier_ = std::make_unique<SkinApplier>(*document_, *repository_);
     outputDriver_ = std::make_unique<OutputDriver>(*document_, *repository_, skinFolder);
@@ -186,11 +190,8 @@ void Registry::InitializeEngine() {
 }
 
 void Registry::StoreShippedSkins() {
-  auto skipped = [](const std::string& file, const std::string& reason) {
-    std::cerr << "Skipped the scheme \"" << file << "\": " << reason << std::endl;
-  };
   try {
-    ShippedSkins(*repository_, GetModuleDirectory()).Import(skipped);
+    ShippedSkins(*repository_, GetModuleDirectory()).Import(TellSkipped);
   } catch (const std::exception& e) {
     // The gallery then lacks skins, but the program works.
     std::cerr << "The skins that come with the program could not be stored: " << e.what() << std::endl;
