@@ -2,6 +2,7 @@
 // folder, driven by its command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "generator/ChildProcessRunner.h"
 #include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
+#include "skins/SkinRepository.h"
 
 namespace {
 
@@ -70,6 +72,26 @@ TEST_F(CommandLineTest, GeneratesTheDocumentIntoTheHandOversFolder) {
   const std::string page = Read(site / "index.htm");
   EXPECT_NE(page.find("Sample folder 1"), std::string::npos);
   EXPECT_TRUE(fs::exists(site / "menu_dom.js"));
+}
+
+TEST_F(CommandLineTest, AFirstBatchStartHasEveryShippedSkinAndANewDocumentWearsTheDefault) {
+  const RunResult run = Velliard({"--kvs=Fresh"});
+  ASSERT_EQ(run.code, 0) << run.output;
+  const std::string catalogue = Read(fs::path(VELLIARD_BIN_DIR) / "kvsguid.tsv");
+  const int shipped = static_cast<int>(std::count(catalogue.begin(), catalogue.end(), '\n'));
+  ASSERT_GT(shipped, 0);
+
+  const SkinRepository skins((sandbox.path() / "data" / "Quandor" / "Tarnwick" / "skins").string(), {VELLIARD_BIN_DIR});
+  EXPECT_EQ(skins.Count(), shipped);
+  EXPECT_GT(skins.Count("blue shiny"), 0);
+  const Skin standard = skins.GetDefault();
+  EXPECT_FALSE(standard.HasBlankSnapshot());
+  fs::path saved;
+  for (const auto& entry : fs::recursive_directory_iterator(sandbox.path())) {
+    if (entry.path().filename() == "Fresh.kvs") saved = entry.path();
+  }
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(Read(saved), standard.components.front().data);  // the default skin's .kvs comes first
 }
 
 TEST_F(CommandLineTest, ImportsAnXmlStructureAndGeneratesIt) {
