@@ -94,6 +94,34 @@ TEST_F(CommandLineTest, AFirstBatchStartHasEveryShippedSkinAndANewDocumentWearsT
   EXPECT_EQ(Read(saved), standard.components.front().data);  // the default skin's .kvs comes first
 }
 
+TEST_F(CommandLineTest, GalleryPagesOfAnOlderInstallationDrawBitmapSamplesWithTheProgramsOwnPlugIn) {
+  // The older installation has two bitmap schemes and a gallery naming
+  // them, but neither the image plug-in nor the page templates.
+  const fs::path older = sandbox.path() / "older";
+  const fs::path runtime = fs::path(VELLIARD_SOURCE_DIR) / "runtime";
+  fs::create_directories(older / "Schemes");
+  fs::create_directories(older / "Graphics");
+  for (const char* scheme : {"AzureGlossy", "AzureFlat"}) {
+    for (const char* extension : {".kvs", ".sbs"}) {
+      fs::copy_file(runtime / "Schemes" / (std::string(scheme) + extension),
+                    older / "Schemes" / (std::string(scheme) + extension));
+    }
+    fs::copy(runtime / "Graphics" / scheme, older / "Graphics" / scheme, fs::copy_options::recursive);
+  }
+  Write("older/Schemes/Test.gal", "AzureGlossy\r\nAzureFlat\r\n");
+  fs::create_directories(sandbox.path() / "config" / "Quandor" / "registry");
+  Write("config/Quandor/registry/HKEY_CURRENT_USER.reg",
+        "[Software\\Quandor\\TarnwickStudio\\Settings]\n\"ProgramPath\"=sz:\"" + older.string() +
+            "\"\n\"Version\"=sz:\"4.0.3\"\n");
+
+  const RunResult run = Velliard({"--gallery=Test"});
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(Read(older / "Gallery" / "0.htm").find("AzureGlossy"), std::string::npos);
+  for (const char* picture : {"AzureGlossy_m1_i0.png", "AzureGlossy_m1_i0h.png", "AzureFlat_m2_i1.png"}) {
+    EXPECT_TRUE(fs::exists(older / "Gallery" / picture)) << picture;
+  }
+}
+
 TEST_F(CommandLineTest, ImportsAnXmlStructureAndGeneratesIt) {
   const fs::path xml = Write("structure.xml",
                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
