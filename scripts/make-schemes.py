@@ -70,8 +70,14 @@ WORD_GROUPS = [
     ["glossy", "shiny", "gloss", "glass"], ["rounded", "round", "pill"], ["tab", "tabs"],
     ["underline", "underlined", "line"], ["horizontal", "bar"], ["vertical", "sidebar"],
     ["simple", "html"], ["bitmap", "image", "picture"], ["light", "bright", "pale"],
-    ["dark", "night", "deep"], ["grey", "gray", "neutral"], ["default", "standard"],
+    ["dark", "night", "deep"], ["default", "standard"],
 ]
+
+# Other words for a colour family.
+FAMILY_SYNONYMS = {
+    "grey": ["gray", "neutral"], "cyan": ["aqua"], "violet": ["lilac"], "yellow": ["golden"], "red": ["scarlet"],
+    "orange": ["tangerine"], "pink": ["blush"], "purple": ["lavender"], "brown": ["earth"],
+}
 
 
 # --- colour -----------------------------------------------------------------
@@ -323,6 +329,9 @@ def simple_scheme(index, palette, mode, style, vertical):
         top_bg, popup_bg = darken(base, 0.25) if luminance(base) > 0.08 else base, darken(base, 0.4)
         hover_bg = lighten(base, 0.35)
         text = lighten(base, 0.9)
+    if style == "Translucent":
+        # Tinted see-through pop-ups, so that the look differs on a plain page too.
+        popup_bg = lighten(base, 0.72) if mode == "Light" else darken(base, 0.15)
     top_text = must_read(text, [top_bg])
     popup_text = must_read(text, [popup_bg])
     hover_text = must_read(WHITE if luminance(hover_bg) < 0.3 else BLACK, [hover_bg])
@@ -353,8 +362,8 @@ def simple_scheme(index, palette, mode, style, vertical):
         halo = base if mode == "Light" else lighten(base, 0.45)
         fields.update({"glowOn": 1, "glowSize": 8, "glowColor": hexc(halo)})
     elif style == "Translucent":
-        fields.update({"popupOpacity": 88, "topOpacity": 94})
-    tags = [pname.lower(), family, mode.lower(), "vertical" if vertical else "horizontal", "simple"]
+        fields.update({"popupOpacity": 85, "topOpacity": 92, "popupBorderSize": 0, "popupItemSeparators": 1})
+    tags = [pname.lower(), mode.lower(), "vertical" if vertical else "horizontal", "simple"]
     tags += STYLE_TAGS[style]
     return name, fields, tags
 
@@ -367,18 +376,30 @@ def bitmap_scheme(index, palette, shape, vertical, graphics):
     # on every row it can fall on, hovered or not. A base too mid-toned for
     # either white or dark text is deepened until one reads.
     original = base
+    found = None
     for depth in range(24):
         base = darken(original, 0.06 * (depth // 2)) if depth % 2 == 0 else lighten(original, 0.06 * (depth // 2 + 1))
         look = Look(shape, base, 30)
         plain_bg = look.text_backgrounds(False)
-        hover_bgs = look.text_backgrounds(True)
         start = darken(base, 0.7) if luminance(plain_bg[len(plain_bg) // 2]) > 0.3 else WHITE
-        top_text = readable(start, plain_bg + hover_bgs)
-        if top_text is not None:
+        top_text = readable(start, plain_bg)
+        if top_text is None:
+            continue
+        # A hovered item turns clearly lighter or darker, its text taking
+        # whichever colour reads there.
+        shifts = (lighten(base, 0.4), darken(base, 0.4))
+        for hover in sorted(shifts, key=lambda c: -abs(luminance(c) - luminance(base))):
+            look.hover = hover
+            hover_bgs = look.text_backgrounds(True)
+            hover_start = WHITE if luminance(hover_bgs[len(hover_bgs) // 2]) < 0.18 else darken(base, 0.7)
+            hover_text = readable(hover_start, hover_bgs)
+            if hover_text is not None:
+                found = look
+                break
+        if found:
             break
-    else:
+    if not found:
         raise SystemExit("%s: no readable text colour" % name)
-    hover_text = top_text
     check(name, top_text, plain_bg)
     check(name, hover_text, hover_bgs)
     paper = lighten(base, 0.92)
@@ -439,21 +460,23 @@ def bitmap_scheme(index, palette, shape, vertical, graphics):
     })
     for k in range(2, 20):
         fields["fontSizes[%d]" % k] = "12px"
-    tags = [pname.lower(), family, "dark" if luminance(base) < 0.2 else "light",
+    tags = [pname.lower(), "dark" if luminance(base) < 0.2 else "light",
             "vertical" if vertical else "horizontal", "bitmap"] + STYLE_TAGS[shape]
     return name, fields, tags, sbs, digest
 
 
 def tag_groups(palettes):
+    # A scheme is tagged with its palette's name only; the group of that name
+    # adds the family and its other spellings, and not the family's other
+    # palettes ("azure" finds no navy scheme, "blue" finds both).
     groups = [list(g) for g in WORD_GROUPS]
-    families = {}
     for pname, family, _ in palettes:
-        families.setdefault(family, []).append(pname.lower())
-    for family, names in sorted(families.items()):
-        for n in names:
-            groups.append([family, n])
-        if family == "grey":
-            continue
+        words = [pname.lower(), family] + FAMILY_SYNONYMS.get(family, [])
+        groups.append(sorted(set(words), key=words.index))
+    for g in groups:
+        # The catalogue reader takes a group of two tags or more.
+        if len(set(g)) < 2:
+            raise SystemExit("tag group %s joins nothing" % g)
     return groups
 
 
@@ -463,6 +486,8 @@ def main():
     parser.add_argument("--tool", default=os.path.join(here, "..", "build", "samples", "make_schemes"))
     parser.add_argument("--out", default=os.path.join(here, "..", "runtime"))
     args = parser.parse_args()
+    if not os.path.isfile(args.tool):
+        raise SystemExit("%s not found: build the make_schemes target first" % args.tool)
 
     schemes_dir = os.path.join(args.out, "Schemes")
     graphics = os.path.join(args.out, "Graphics")

@@ -35,13 +35,33 @@ def main():
     parser.add_argument("--runtime", default=os.path.join(here, "..", "runtime"))
     args = parser.parse_args()
 
-    program = os.path.join(os.path.abspath(args.program), "Velliard")
+    built = os.path.abspath(args.program)
+    if not os.path.isfile(os.path.join(built, "Velliard")):
+        raise SystemExit("no Velliard in %s: build the program first" % built)
     schemes = os.path.join(args.runtime, "Schemes")
     names = sorted(n[:-4] for n in os.listdir(schemes) if n.endswith(".kvs"))
     if not names:
         raise SystemExit("no schemes in %s" % schemes)
 
     with tempfile.TemporaryDirectory(prefix="snapshots.") as scratch:
+        # A program folder without shipped schemes or snapshots, so that the
+        # run renders every picture instead of finding the ones shipped.
+        folder = os.path.join(scratch, "program")
+        os.makedirs(os.path.join(folder, "Schemes"))
+        for entry in os.listdir(built):
+            source, target = os.path.join(built, entry), os.path.join(folder, entry)
+            if entry in ("Schemes", "Snapshots"):
+                continue
+            if entry == "Velliard":
+                # A copy, not a link: the program finds its folder through
+                # its own file.
+                try:
+                    os.link(source, target)
+                except OSError:
+                    shutil.copy2(source, target)
+            else:
+                os.symlink(source, target)
+        program = os.path.join(folder, "Velliard")
         data = os.path.join(scratch, "data")
         # With no older installation recorded, the program takes this folder
         # as its stand-in and the gallery run reads the schemes from it.

@@ -16,6 +16,7 @@
 #include "document/HtmlColour.h"
 #include "document/MenuSettings.h"
 #include "platform/fs/Files.h"
+#include "platform/graphics/Surface.h"
 #include "skins/Image.h"
 #include "skins/KnownSchemes.h"
 #include "skins/Scheme.h"
@@ -37,10 +38,43 @@ double Luminance(ColourRef c) {
   return 0.2126 * channel(c & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) + 0.0722 * channel((c >> 16) & 0xFF);
 }
 
-double Contrast(const std::string& a, const std::string& b) {
-  const double la = Luminance(ParseHtmlColour(a));
-  const double lb = Luminance(ParseHtmlColour(b));
+double Contrast(ColourRef a, ColourRef b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double Contrast(const std::string& a, const std::string& b) { return Contrast(ParseHtmlColour(a), ParseHtmlColour(b)); }
+
+// The value of `key` in the INI text of a .sbs file.
+std::string SbsValue(const std::string& sbs, const std::string& key) {
+  std::istringstream lines(sbs);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.compare(0, key.size() + 1, key + "=") == 0) return line.substr(key.size() + 1);
+  }
+  return {};
+}
+
+// The lowest contrast of `text` with the opaque pixels of the middle rows of
+// a picture, where the plug-in puts an item's text.
+double LowestContrastInTextRows(const std::string& text, const std::string& pictureBytes) {
+  gfx::Image picture(16, 16);
+  picture.Load(pictureBytes);
+  const platform::graphics::Surface& pixels = picture.Pixels();
+  const ColourRef colour = ParseHtmlColour(text);
+  double lowest = 21;
+  const int h = picture.GetHeight();
+  for (int y = h * 3 / 10; y < h - h * 3 / 10; ++y) {
+    for (int x = 0; x < picture.GetWidth(); ++x) {
+      const std::uint32_t argb = pixels.At(x, y);
+      if ((argb >> 24) != 0xFF) continue;
+      const ColourRef pixel = MakeColour((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+      lowest = std::min(lowest, Contrast(colour, pixel));
+    }
+  }
+  return lowest;
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -107,6 +141,34 @@ TEST_F(ShippedSchemes, TextReadsOnItsBackgroundInEverySimpleScheme) {
       EXPECT_GE(Contrast(s.colors[k][MenuSettings::kTextColour], s.bgColors[k]), 4.5);
       EXPECT_GE(Contrast(s.colors[k][MenuSettings::kHighlightTextColour], s.colors[k][MenuSettings::kHighlightBackground]),
                 4.5);
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST_F(ShippedSchemes, TopLevelTextReadsOnTheItemPicturesOfEveryBitmapScheme) {
+  SchemeDiskMapper disk(kRuntime);
+  const std::size_t top = MenuSettings::LevelEntry(0, 1);
+  int checked = 0;
+  while (disk.Next()) {
+    const Scheme scheme = disk.Current();
+    if (scheme.style != 1) continue;
+    SCOPED_TRACE(scheme.name);
+    const Kvs kvs(scheme.kvs.data);
+    const MenuSettings& s = kvs.GetMenuSettings();
+    struct Case {
+      const char* key;
+      std::size_t colour;
+    };
+    for (const Case& c : {Case{"TopLevelItem", MenuSettings::kTextColour},
+                          Case{"TopLevelItemHover", MenuSettings::kHighlightTextColour}}) {
+      SCOPED_TRACE(c.key);
+      const std::string name = SbsValue(scheme.sbs.data, c.key);
+      const auto image = std::find_if(scheme.images.begin(), scheme.images.end(),
+                                      [&](const SchemeComponent& i) { return i.name == name; });
+      ASSERT_NE(image, scheme.images.end());
+      EXPECT_GE(LowestContrastInTextRows(s.colors[top][c.colour], image->data), 4.5);
     }
     ++checked;
   }
