@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "addin/AddinErrors.h"
+#include "platform/fs/Files.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/NoCase.h"
 
@@ -20,29 +21,11 @@ namespace {
 
 constexpr std::size_t kMaxLoadBytes = 64u << 20;
 
-std::mutex g_tempLock;
-std::optional<std::string> g_tempFolder;
-
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 std::string WithSeparator(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder.push_back('/');
   return folder;
-}
-
-// A folder that only we can enter: ours, not a link, no rights for others.
-bool IsPrivateFolder(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-         (st.st_mode & 077) == 0;
-}
-
-std::string FindTempFolder() {
-  for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && value[0] == '/') return WithSeparator(value);
-  }
-  return PrivateTempFolder("/tmp");
 }
 
 std::vector<std::string> SplitPath(std::string_view path) {
@@ -65,26 +48,12 @@ bool HasDrive(const std::string& path) {
 }  // namespace
 
 std::string GetTempFolder() {
-  std::lock_guard<std::mutex> hold(g_tempLock);
-  if (!g_tempFolder) g_tempFolder = FindTempFolder();
-  return *g_tempFolder;
-}
-
-void ForgetTempFolder() {
-  std::lock_guard<std::mutex> hold(g_tempLock);
-  g_tempFolder.reset();
-}
-
-std::string PrivateTempFolder(const std::string& base) {
-  const std::string own = base + "/skellbridge-" + std::to_string(::geteuid());
-  if (::mkdir(own.c_str(), 0700) == 0 || errno == EEXIST) {
-    if (IsPrivateFolder(own)) return own + "/";
+  try {
+    return WithSeparator(platform::fs::PrivateTempRoot().string());
+  } catch (const platform::fs::Error&) {
+    // Nowhere to write: the root folder, where an ordinary user's writes fail.
+    return "/";
   }
-  // Someone else holds that name: a folder of our own for this process.
-  std::string pattern = own + "-XXXXXX";
-  if (::mkdtemp(pattern.data()) != nullptr) return pattern + "/";
-  // Nowhere to write: the root folder, where an ordinary user's writes fail.
-  return "/";
 }
 
 std::string JoinPath(const std::string& a, const std::string& b, char separator) {

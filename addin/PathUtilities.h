@@ -11,19 +11,10 @@ namespace addin {
 // The separator the add-in joins file-system paths with.
 constexpr char kPathSeparator = '/';
 
-// The folder for the hand-over files, with a trailing separator; found once
-// per process. $TMPDIR when set, else $XDG_RUNTIME_DIR, else a folder of the
-// user's own below /tmp ("skellbridge-<uid>", mode 0700). A shared folder is
-// never used: when that one is not a private folder of ours, a fresh one is
-// made for the process.
+// The folder for the hand-over files, with a trailing separator: the
+// process's private temporary root (platform::fs::PrivateTempRoot), never a
+// folder shared with other users; "/" when none can be made.
 std::string GetTempFolder();
-// Forgets the folder found, so that the next call looks again (tests).
-void ForgetTempFolder();
-// "<base>/skellbridge-<uid>/", made with mode 0700 when missing; when that
-// name is taken by anything but a private folder of ours (another owner,
-// rights for others, a link), a fresh folder "<base>/skellbridge-<uid>-XXXXXX/";
-// "/" when neither can be had.
-std::string PrivateTempFolder(const std::string& base);
 
 // `a` and `b` with exactly one `separator` between them; only that
 // character counts at the seam. An empty part gives the other one.

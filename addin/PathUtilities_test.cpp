@@ -148,48 +148,17 @@ TEST_F(PathFilesTest, TextFilesUseCrLfAndNeverFollowLinks) {
   EXPECT_FALSE(DeleteFileIfExists(sandbox.path().string()));
 }
 
+// The hand-over files go into the process's private folder inside $TMPDIR,
+// never straight into the shared folder.
 TEST_F(PathFilesTest, TemporaryFolderIsTheUsersOwn) {
-  EXPECT_EQ(GetTempFolder(), sandbox.temp().string() + "/");
-  EXPECT_EQ(GetHandOverFilePath(), sandbox.temp().string() + "/temp.ini");
-  EXPECT_EQ(GetResultFilePath(12), sandbox.temp().string() + "/menu12.txt");
-
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::optional<std::string> oldRuntime = runtime ? std::optional<std::string>(runtime) : std::nullopt;
-  ::unsetenv("TMPDIR");
-  ::setenv("XDG_RUNTIME_DIR", sandbox.path().c_str(), 1);
-  ForgetTempFolder();
-  EXPECT_EQ(GetTempFolder(), sandbox.path().string() + "/");
-  if (oldRuntime) {
-    ::setenv("XDG_RUNTIME_DIR", oldRuntime->c_str(), 1);
-  } else {
-    ::unsetenv("XDG_RUNTIME_DIR");
-  }
-}
-
-// In a shared folder a name of ours can be taken first by someone else; the
-// add-in then works in a fresh folder rather than in theirs.
-TEST_F(PathFilesTest, PrivateTemporaryFolderIsNeverAnotherOne) {
-  const std::string base = sandbox.path().string();
-  const std::string own = base + "/skellbridge-" + std::to_string(::geteuid());
-  EXPECT_EQ(PrivateTempFolder(base), own + "/");
+  const std::string own = platform::fs::PrivateTempRoot().string();
+  EXPECT_EQ(platform::fs::PrivateTempRoot().parent_path(), sandbox.tempBase());
+  EXPECT_EQ(GetTempFolder(), own + "/");
+  EXPECT_EQ(GetHandOverFilePath(), own + "/temp.ini");
+  EXPECT_EQ(GetResultFilePath(12), own + "/menu12.txt");
   struct stat st {};
-  ASSERT_EQ(::stat(own.c_str(), &st), 0);
+  ASSERT_EQ(::lstat(own.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  EXPECT_EQ(PrivateTempFolder(base), own + "/");
-
-  ASSERT_EQ(::chmod(own.c_str(), 0777), 0);  // open to everyone
-  const std::string fresh = PrivateTempFolder(base);
-  EXPECT_NE(fresh, own + "/");
-  EXPECT_EQ(fresh.compare(0, own.size() + 1, own + "-"), 0) << fresh;
-
-  fs::remove(own);
-  const fs::path elsewhere = sandbox.path() / "elsewhere";
-  fs::create_directory(elsewhere);
-  ::chmod(elsewhere.c_str(), 0700);
-  fs::create_directory_symlink(elsewhere, own);  // a link to a private folder is still a link
-  const std::string another = PrivateTempFolder(base);
-  EXPECT_NE(another, own + "/");
-  EXPECT_NE(another, fresh);
 }
 
 }  // namespace

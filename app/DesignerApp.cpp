@@ -4,17 +4,12 @@
 #include <exception>
 #include <sstream>
 
-#include "app/DesktopLauncher.h"
-#include "app/HtmlHost.h"
 #include "app/ProgramOptions.h"
 #include "app/Registry.h"
-#include "app/UserInterface.h"
 #include "document/QuietMode.h"
 #include "document/StructureFile.h"
 #include "generator/SitemapXml.h"
-#include "document/QuitApplication.h"
 #include "platform/ui/UiService.h"
-#include "platform/window/WindowSystem.h"
 #include "skins/GdiPlusManager.h"
 #include "skins/OldTwsEnvironment.h"
 
@@ -36,10 +31,7 @@ bool WantsHelp(const std::vector<std::string>& arguments) {
 // some other way); an exception that escapes the loop is shown and gives 1.
 int RunMessageLoop() {
   try {
-    platform::window::WindowSystem* system = platform::window::WindowSystem::Current();
-    MainFrame& frame = Registry::Instance().GetUserInterface().GetFrame();
-    if (system != nullptr) system->RunUntil([&frame] { return !frame.IsCreated(); });
-    return GetApplicationExitCode();
+    return Registry::Instance().GetFrontend().Run();
   } catch (const std::exception& e) {
     ShowError(e.what());
     return 1;
@@ -69,8 +61,6 @@ int RunDesigner(const std::vector<std::string>& arguments) {
     // schemes from, the program's own when there is none.
     OldTwsEnvironment::Instance().SetUpLegacy();
     Registry::SetArguments(arguments);
-    // Links in the windows' pages open in the desktop's programs.
-    HtmlHost::SetUrlOpener([](const std::string& url) { OpenWithDesktop(url); });
     if (Registry::Instance().Start()) exitCode = RunMessageLoop();
   } catch (const std::exception& e) {
     ShowError(e.what());

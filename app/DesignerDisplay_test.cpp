@@ -19,10 +19,20 @@
 #include <set>
 
 #include "app/DesignerApp.h"
+#include "app/DesignerFrontend.h"
 #include "app/MainFrame.h"
 #include "app/MenuPreviewView.h"
 #include "app/Registry.h"
 #include "app/UserInterface.h"
+#include "app/ItemPropertiesView.h"
+#include "app/MenuOptionsView.h"
+#include "app/SkinBrowserWindow.h"
+#include "app/SkinUpdateWindow.h"
+#include "platform/window/Keys.h"
+#include "propertygrid/GWCFeel.h"
+#include "propertygrid/GWCInPlaceList.h"
+#include "propertygrid/GWCPropertyItem.h"
+#include "propertygrid/GWCPropertyList.h"
 #include "document/MenuDocument.h"
 #include "document/Profile.h"
 #include "document/QuitApplication.h"
@@ -105,6 +115,13 @@ std::uint32_t PixelOf(GdkPixbuf* shot, int x, int y) {
   const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) + x * gdk_pixbuf_get_n_channels(shot);
   return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
 }
+
+// The windows are linked into this program, not loaded from the module.
+class LinkedWindows : public ::testing::Environment {
+ public:
+  void SetUp() override { Registry::SetFrontendFactory(DesignerFrontend::Create); }
+};
+const ::testing::Environment* const kLinkedWindows = ::testing::AddGlobalTestEnvironment(new LinkedWindows);
 
 TEST(DesignerOnScreen, StartsOnADocumentShowsItsWindowAndDoneEndsTheRun) {
   ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
@@ -526,6 +543,180 @@ TEST(DesignerOnScreen, EndingTheRunWhileTheOlderSchemesAreComparedStopsTheCompar
   EXPECT_EQ(code, 1);
   EXPECT_TRUE(cancelled);
   EXPECT_FALSE(found);
+}
+
+// The pictures of the designer: both tabs of the main window, every kind of
+// editor of both property pages open, the skin browser and the skin update
+// window, written into the folder VELLIARD_SCREENSHOTS names (by default
+// "screenshots" in the build folder). scripts/make-screenshots.sh runs it.
+TEST(DesignerOnScreen, EveryPageAndEveryKindOfEditorShows) {
+  ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
+  const char* wanted = std::getenv("VELLIARD_SCREENSHOTS");
+  const fs::path folder = wanted != nullptr && *wanted != '\0' ? fs::path(wanted)
+                                                                 : fs::path(VELLIARD_BINARY_DIR) / "screenshots";
+  fs::create_directories(folder);
+  DesignerRun run;
+  {
+    SkinRepository repository;
+    repository.PutSkin(ColouredSkin(1, "Azure", 0x3060C0));
+    repository.PutSkin(ColouredSkin(2, "Ember", 0xC03030));
+    repository.PutSkin(ColouredSkin(3, "Moss", 0x30A050));
+  }
+  const fs::path schemes = fs::path(OldTwsEnvironment::Instance().GetLegacyFolder()) / "Schemes";
+  skins::testing::WriteFile(schemes / "Dusk.kvs", skins::testing::KvsBytes({false, "Dusk", 0, 0, 1}), 100);
+
+  win::WindowSystem system(std::make_unique<win::GtkBackend>());
+  enum Stage { kOffered, kStructure, kEditors, kAppearance, kBrowsing, kDone };
+  Stage stage = kOffered;
+  PropertiesCtrl* page = nullptr;
+  std::string pageName;
+  GWCDeepIterator row;
+  bool clicked = false;
+  int settle = 0;
+  std::set<const GWCFeel*> shot;
+  std::vector<std::string> written, notShown;
+  auto save = [&](const std::string& name) {
+    const std::string path = (folder / (name + ".png")).string();
+    if (GdkPixbuf* picture = Screenshot(system.ScreenRect())) {
+      if (gdk_pixbuf_save(picture, path.c_str(), "png", nullptr, nullptr)) written.push_back(name);
+      g_object_unref(picture);
+    }
+  };
+  // Painted by the layer is not yet shown by the server: the caption strip
+  // that every window of the designer has tells.
+  auto onScreen = [](win::Window& w) {
+    const win::Rect r = w.Bounds();
+    GdkPixbuf* picture = Screenshot(r);
+    if (picture == nullptr) return false;
+    const bool shown = PixelOf(picture, r.Width() / 2, 10) == 0x2B3A4A;
+    g_object_unref(picture);
+    return shown;
+  };
+  auto feelName = [](PropertiesCtrl& ctrl, const GWCFeel* feel) {
+    for (const auto& [name, f] : ctrl.Feels()) {
+      if (f.get() == feel) return name;
+    }
+    return std::string("default");
+  };
+  // The next row of the page whose kind of editor has no picture yet.
+  auto nextRow = [&](GWCDeepIterator from) {
+    for (; !from.IsEnd(); ++from) {
+      const GWCPropertyItem* item = *from;
+      if (item != nullptr && !IsCategoryItem(item) && item->GetFeel() != nullptr && !shot.count(item->GetFeel())) break;
+    }
+    return from;
+  };
+  auto startPage = [&](PropertiesCtrl& ctrl, const std::string& name) {
+    page = &ctrl;
+    pageName = name;
+    row = nextRow(ctrl.GetFirstRow());
+    clicked = false;
+  };
+  Watcher watcher(
+      [&]() -> bool {
+        MainFrame* frame = FindFrame(system);
+        if (frame == nullptr) return false;
+        MainWindow& main = frame->GetMainWindow();
+        UserInterface& ui = Registry::Instance().GetUserInterface();
+        SkinUpdateWindow& update = ui.GetSkinUpdateWindow();
+        SkinBrowserWindow& browser = ui.GetSkinBrowserWindow();
+        // A dialog that an editor's button opened is closed unanswered.
+        GList* tops = gtk_window_list_toplevels();
+        for (GList* l = tops; l != nullptr; l = l->next) {
+          if (GTK_IS_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) {
+            gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_CANCEL);
+          }
+        }
+        g_list_free(tops);
+        if (frame->HasPendingPaint() || update.HasPendingPaint() || browser.HasPendingPaint()) return false;
+        // What the layer painted reaches the screen a moment later.
+        if (settle > 0) {
+          --settle;
+          return false;
+        }
+        settle = 3;
+        switch (stage) {
+          case kOffered:
+            if (!update.IsVisible() || !frame->IsVisible() || !onScreen(update)) return false;
+            save("skin-update-window");
+            ClickOn(system, update, "button_later");
+            stage = kStructure;
+            return false;
+          case kStructure:
+            if (update.IsVisible() || !frame->IsEnabled() || !onScreen(*frame)) return false;
+            save("main-window-structure");
+            startPage(main.GetItemView(), "item-properties");
+            stage = kEditors;
+            return false;
+          case kEditors: {
+            if (row.IsEnd()) {
+              win::Injector(system).Key(win::vk::kEscape);
+              if (pageName == "item-properties") {
+                ClickOn(system, main, "tab_appearance");
+                stage = kAppearance;
+              } else {
+                ClickOn(system, main, "button_choose_skin");
+                stage = kBrowsing;
+              }
+              return false;
+            }
+            if (!clicked) {
+              // Scrolled there first, as the keys do, so that the editor is
+              // placed where the row is shown.
+              page->GetListWindow()->EnsureVisible(row);
+              page->SelectItem(row);
+              const win::Rect cell = (*row)->GetValueRect(page->GetItemRect(row));
+              GWCPropertyList& list = *page->GetListWindow();
+              win::Injector(system).Click(win::Injector::At(list, cell.Centre()));
+              clicked = true;
+              return false;
+            }
+            win::Window* editor = page->GetListWindow()->GetInPlaceControl();
+            if (auto* drop = dynamic_cast<GWCInPlaceList*>(editor); drop != nullptr && !drop->IsOpen()) {
+              win::Injector keys(system);
+              keys.KeyDown(win::vk::kAlt);
+              keys.Key(win::vk::kDown);
+              keys.KeyUp(win::vk::kAlt);
+              return false;
+            }
+            const std::string kind = feelName(*page, (*row)->GetFeel());
+            if (editor == nullptr || !editor->IsVisible()) notShown.push_back(pageName + " " + kind);
+            save(pageName + "-" + kind);
+            shot.insert((*row)->GetFeel());
+            win::Injector(system).Key(win::vk::kEscape);
+            row = nextRow(row);
+            clicked = false;
+            return false;
+          }
+          case kAppearance:
+            if (!main.GetElementById("button_choose_skin")->IsVisible()) return false;
+            save("main-window-appearance");
+            startPage(main.GetOptionsView(), "menu-options");
+            stage = kEditors;
+            return false;
+          case kBrowsing:
+            if (!browser.IsVisible() || !browser.GetGrid().GetElementById("image0") || !onScreen(browser)) return false;
+            save("skin-browser");
+            ClickOn(system, browser, "button_close");
+            ClickOn(system, main, "button_cancel");
+            stage = kDone;
+            return true;
+          case kDone:
+            return true;
+        }
+        return false;
+      },
+      std::chrono::seconds(120));
+
+  run.Run();
+
+  EXPECT_FALSE(watcher.timedOut) << "stopped at stage " << stage << " on " << pageName
+                                 << (watcher.boxesLeftOpen.empty() ? "" : ": " + watcher.boxesLeftOpen.front());
+  EXPECT_TRUE(notShown.empty()) << notShown.front();
+  for (const char* name : {"skin-update-window", "main-window-structure", "main-window-appearance", "skin-browser",
+                           "item-properties-edit", "menu-options-list"}) {
+    EXPECT_NE(std::find(written.begin(), written.end(), name), written.end()) << name;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/DesignerApp.h"
+#include "app/DesignerFrontend.h"
 #include "app/Registry.h"
 #include "app/UserInterface.h"
 #include "document/MenuDocument.h"
@@ -39,6 +40,7 @@ class DesignerTest : public ::testing::Test {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     OldTwsEnvironment::Instance().SetUpLegacy();
+    Registry::SetFrontendFactory(DesignerFrontend::Create);
     InstallStructureFileIo(&SitemapXmlIo());
     skins::testing::EmptyCatalogue(sandbox_.path() / "current");
     fs::current_path(sandbox_.path() / "current");

@@ -7,9 +7,12 @@ namespace po = boost::program_options;
 
 namespace {
 
-// An argument naming an existing file or folder is a path, whatever its first
-// character: on this system "/srv/menus/a.tws" must not read as "/s".
-bool NamesAnExistingPath(const std::string& arg) {
+// On this system an absolute path begins like an older switch. An argument
+// with a second '/', or whose first folder exists, is a path: a mistyped
+// "/srv/menus/typo.tws" must fail as a missing document, not run as "/s".
+bool IsAbsolutePath(const std::string& arg) {
+  const std::size_t second = arg.find('/', 1);
+  if (second != std::string::npos) return true;
   std::error_code ec;
   return std::filesystem::exists(arg, ec);
 }
@@ -21,7 +24,7 @@ std::string StripLeadingEquals(const std::string& value) {
 // The older switches: the value follows the switch without a separator; the
 // three-letter switches are tested before the one-letter ones.
 std::pair<std::string, std::string> ParseSlashSwitch(const std::string& arg) {
-  if (arg.size() < 2 || arg[0] != '/' || NamesAnExistingPath(arg)) return {};
+  if (arg.size() < 2 || arg[0] != '/' || IsAbsolutePath(arg)) return {};
   const std::string text = arg.substr(1);
   if (text.compare(0, 3, "gal") == 0) return {"gallery", StripLeadingEquals(text.substr(3))};
   if (text.compare(0, 3, "fix") == 0) return {"fix", "true"};

@@ -30,12 +30,16 @@ TEST(ProgramOptionsTest, OptionsSwitchesAndPaths) {
       {{"/gallery"}, {"gallery"}, "", "", "gallery", "lery"},
       {{"/galMy Gallery"}, {"gallery"}, "", "", "gallery", "My Gallery"},
       {{"/fixed"}, {"fix"}, "", "", nullptr, nullptr},
-      {{"/i=/tmp/h.ini"}, {"ini"}, "", "/tmp/h.ini", nullptr, nullptr},
-      {{"/x/tmp/s.xml"}, {"xml"}, "", "", "xml", "/tmp/s.xml"},
+      {{"/i=h.ini"}, {"ini"}, "", "h.ini", nullptr, nullptr},
+      {{"/xC:\\s.xml"}, {"xml"}, "", "", "xml", "C:\\s.xml"},
       {{"/sRed"}, {"kvs"}, "", "", "kvs", "Red"},
       {{"/unknown"}, {"edit"}, "/unknown", "", nullptr, nullptr},
-      // An existing path is a document even when it starts like a switch.
+      // A path is a document even when it starts like a switch: when it holds
+      // a second slash (existing or not) or names something that exists.
       {{existing}, {"edit"}, existing.c_str(), "", nullptr, nullptr},
+      {{"/srv/menus/typo.tws"}, {"edit"}, "/srv/menus/typo.tws", "", nullptr, nullptr},
+      {{"/i/tmp/h.ini"}, {"edit"}, "/i/tmp/h.ini", "", nullptr, nullptr},
+      {{"/gone/x.tws", "--generate"}, {"edit", "generate"}, "/gone/x.tws", "", nullptr, nullptr},
       {{"--help"}, {"help"}, "", "", nullptr, nullptr},
   };
   for (const Case& c : cases) {

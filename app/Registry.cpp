@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <boost/format.hpp>
-#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
@@ -13,17 +13,12 @@
 #include "document/SchemeFile.h"
 #include "generator/GenerationLog.h"
 #include "generator/SchemeGallery.h"
-#include "app/UserInterface.h"
 #include "platform/fs/Files.h"
 #include "platform/ui/UiService.h"
-#include "platform/window/HeadlessBackend.h"
-#include "platform/window/WindowSystem.h"
-#include "platform/window/gtk/GtkBackend.h"
 #include "skins/OldTwsEnvironment.h"
 #include "skins/OutputDriver.h"
 #include "skins/SchemeGallery.h"
 #include "skins/SchemeImporter.h"
-#include "skins/SchemeSnapshotTaker.h"
 #include "skins/ShippedSkins.h"
 #include "skins/SkinApplier.h"
 #include "skins/SkinRepository.h"
@@ -33,13 +28,10 @@ namespace {
 std::mutex g_lock;
 std::unique_ptr<Registry> g_instance;
 std::vector<std::string> g_arguments;
+FrontendFactory g_frontendFactory;
 // Set when the program stops: a snapshot still waiting for the GUI thread
 // then gives up.
 std::atomic<bool> g_stopping{false};
-
-// A wait of the GUI thread for the comparison pass looks at it this often
-// when nothing else wakes it.
-constexpr std::chrono::milliseconds kWaitStep{10};
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
@@ -59,17 +51,21 @@ class ErrorLines : public GenerationLogSink {
   std::vector<std::string> lines_;
 };
 
-// Snapshots are rendered in a browser, which needs a display; without one
-// skins keep their blank snapshot, and the run says so once.
-SnapshotRendererFactory SnapshotTakers() {
-  return [](SchemeDiskMapper& mapper) -> std::unique_ptr<SnapshotRenderer> {
-    if (SchemeSnapshotTaker::IsAvailable()) {
-      return std::make_unique<SchemeSnapshotTaker>(mapper, [] { return g_stopping.load(); });
-    }
-    static std::once_flag told;
-    std::call_once(told, [] { std::cerr << "No display: skins keep a blank snapshot." << std::endl; });
-    return nullptr;
-  };
+// The process takes the memory of a batch run's menu back at once when it
+// ends; freeing a large menu item by item costs more than generating it.
+void KeepUntilExit(std::unique_ptr<Menu::Document> document) {
+  static std::mutex lock;
+  static auto* const kept = new std::vector<std::unique_ptr<Menu::Document>>();
+  std::lock_guard<std::mutex> hold(lock);
+  kept->push_back(std::move(document));
+}
+
+bool HasDisplayVariable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
 }
 
 // A scheme file that cannot be read is left out of the gallery; the run goes
@@ -88,11 +84,17 @@ void Registry::SetArguments(std::vector<std::string> arguments) {
   g_arguments = std::move(arguments);
 }
 
+void Registry::SetFrontendFactory(FrontendFactory factory) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_frontendFactory = std::move(factory);
+}
+
 Registry& Registry::Instance() {
   std::lock_guard<std::mutex> hold(g_lock);
   if (!g_instance) {
     g_stopping = false;
-    g_instance.reset(new Registry(g_arguments));
+    FrontendFactory factory = g_frontendFactory ? g_frontendFactory : FrontendFactory(LoadFrontendModule);
+    g_instance.reset(new Registry(g_arguments, std::move(factory)));
   }
   return *g_instance;
 }
@@ -119,18 +121,13 @@ void Registry::Stop() {
 
 void Registry::WaitForComparison() {
   if (!comparison_.joinable()) return;
-  platform::window::WindowSystem* system = platform::window::WindowSystem::Current();
-  if (system != nullptr) {
-    // What the pass hands to the GUI thread is done while it ends.
-    while (!comparisonEnded_->load()) {
-      if (!system->PumpOne()) system->GetBackend().Wait(system->GetClock().Now() + kWaitStep, system->GetClock());
-    }
-  }
+  // What the pass hands to the GUI thread is done while it ends.
+  if (frontend_) frontend_->WaitUntil([ended = comparisonEnded_] { return ended->load(); });
   comparison_.join();
 }
 
-Registry::Registry(std::vector<std::string> arguments)
-    : arguments_(std::move(arguments)), options_(arguments_) {}
+Registry::Registry(std::vector<std::string> arguments, FrontendFactory factory)
+    : arguments_(std::move(arguments)), options_(arguments_), frontendFactory_(std::move(factory)) {}
 
 // Owned objects go in reverse order of creation; the windows' system after
 // the last window.
@@ -139,13 +136,14 @@ Registry::~Registry() {
     if (importer_) importer_->Cancel();
     comparison_.join();
   }
-  userInterface_.reset();
+  if (frontend_) frontend_->TearDown();
   outputDriver_.reset();
   applier_.reset();
+  if (batch_ && document_) KeepUntilExit(std::move(document_));
   document_.reset();
   importer_.reset();
   repository_.reset();
-  windowSystem_.reset();
+  frontend_.reset();
 }
 
 bool Registry::Start() {
@@ -153,14 +151,11 @@ bool Registry::Start() {
     InitializeEngine();
     const ProgramOptions actions(arguments_);
     const bool batch = actions.Has("generate") || actions.Has("gallery") || actions.Has("kvs");
+    batch_ = batch;
     InitializeUserInterface(batch);
     CheckDocument(batch);
     if (!RunCommandLineActions()) return false;
-    MainFrame& frame = userInterface_->GetFrame();
-    // A new document may have been emptied without a change signal.
-    userInterface_->GetMainWindow().UpdateCommandStates();
-    frame.CenterWindow();
-    frame.Show(platform::window::ShowCommand::Show);
+    frontend_->Show();
     StartComparison();
     return true;
   } catch (const std::exception& e) {
@@ -178,8 +173,18 @@ void Registry::InitializeEngine() {
     repository_ = std::make_unique<SkinRepository>();
     StoreShippedSkins();
     const std::string skinFolder = GetWritableProgramFolder(GetModuleDirectory());
+    // Snapshots are rendered in a browser, which needs a display; without
+    // one skins keep their blank snapshot, and the run says so once.
+    SnapshotRendererFactory snapshots = [this](SchemeDiskMapper& mapper) -> std::unique_ptr<SnapshotRenderer> {
+      if (Frontend* frontend = SnapshotFrontend()) {
+        if (auto renderer = frontend->MakeSnapshotRenderer(mapper, [] { return g_stopping.load(); })) return renderer;
+      }
+      static std::once_flag told;
+      std::call_once(told, [] { std::cerr << "No display: skins keep a blank snapshot." << std::endl; });
+      return nullptr;
+    };
     importer_ = std::make_unique<SchemeImporter>(*repository_, OldTwsEnvironment::Instance().GetProgramPath(),
-                                                 skinFolder, SnapshotTakers());
+                                                 skinFolder, std::move(snapshots));
     importer_->SchemeSkipped.connect(TellSkipped);
     document_ = std::make_unique<Menu::Document>();
     applier_ = std::make_unique<SkinApplier>(*document_, *repository_);
@@ -199,27 +204,32 @@ void Registry::StoreShippedSkins() {
 }
 
 void Registry::InitializeUserInterface(bool batch) {
+  // A batch run shows no window, so it makes none and loads nothing of the
+  // windows' libraries.
+  if (batch) return;
   try {
-    // Batch runs make their windows hidden and never need a screen.
-    if (platform::window::WindowSystem::Current() == nullptr) {
-      std::unique_ptr<platform::window::Backend> backend;
-      if (batch) {
-        backend = std::make_unique<platform::window::HeadlessBackend>();
-      } else {
-        try {
-          backend = std::make_unique<platform::window::GtkBackend>();
-        } catch (const platform::window::GtkBackend::NoDisplay& e) {
-          throw std::runtime_error(std::string("Error: ") + e.what() +
-                                   "; --generate, --gallery and --kvs run without one");
-        }
-      }
-      windowSystem_ = std::make_unique<platform::window::WindowSystem>(std::move(backend));
+    {
+      std::lock_guard<std::mutex> hold(frontendLock_);
+      if (!frontend_) frontend_ = frontendFactory_();
     }
-    userInterface_ = std::make_unique<UserInterface>();
-    userInterface_->SetUp(GetModuleDirectory() + "/Resource");
+    if (!frontend_) throw std::runtime_error("Error: the windows could not be made");
+    frontend_->SetUp(GetModuleDirectory() + "/Resource");
   } catch (const std::exception& e) {
     throw Exception("unable to initialize user interface", e.what());
   }
+}
+
+Frontend* Registry::SnapshotFrontend() {
+  std::lock_guard<std::mutex> hold(frontendLock_);
+  // Without a display there is no browser, and no reason to load one.
+  if (!frontend_ && HasDisplayVariable()) {
+    try {
+      frontend_ = frontendFactory_();
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << std::endl;
+    }
+  }
+  return frontend_.get();
 }
 
 void Registry::CheckDocument(bool batch) {
@@ -234,7 +244,7 @@ void Registry::CheckDocument(bool batch) {
     if (batch) throw std::runtime_error(message);
     platform::ui::Show({message, "Velliard", platform::ui::Buttons::Ok, platform::ui::Icon::None,
                         platform::ui::Answer::Ok});
-    path = userInterface_->AskOpenFile();
+    path = frontend_->AskOpenFile();
   }
   if (FileExists(path)) {
     document_->Open(path);
@@ -253,8 +263,8 @@ void Registry::CheckDocument(bool batch) {
 void Registry::StartComparison() {
   SchemeImporter& importer = *importer_;
   comparisonEnded_ = std::make_shared<std::atomic<bool>>(false);
-  platform::window::WindowSystem* system = platform::window::WindowSystem::Current();
-  comparison_ = std::thread([&importer, ended = comparisonEnded_, system] {
+  Frontend* frontend = frontend_.get();
+  comparison_ = std::thread([&importer, ended = comparisonEnded_, frontend] {
     try {
       importer.FindUpdates();
     } catch (...) {
@@ -262,7 +272,7 @@ void Registry::StartComparison() {
     }
     ended->store(true);
     // Wakes a wait of the GUI thread.
-    if (system != nullptr) system->PostTask([] {});
+    frontend->Wake();
   });
 }
 

@@ -5,11 +5,13 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/Frontend.h"
 #include "app/ProgramOptions.h"
 
 namespace Menu {
@@ -20,9 +22,6 @@ class SchemeImporter;
 class SkinApplier;
 class SkinRepository;
 class UserInterface;
-namespace platform::window {
-class WindowSystem;
-}
 
 class Registry {
  public:
@@ -35,6 +34,9 @@ class Registry {
   // The arguments the controller parses (without the program's own path);
   // set once at start, before the first Instance().
   static void SetArguments(std::vector<std::string> arguments);
+  // Where the windows come from: by default the module beside the program,
+  // loaded only for an interactive run or a snapshot. Set before Instance().
+  static void SetFrontendFactory(FrontendFactory factory);
   // The single controller, created on first use; throws ProgramOptions'
   // exception for a command line it cannot parse.
   static Registry& Instance();
@@ -52,7 +54,9 @@ class Registry {
   Menu::Document& GetDocument() { return *document_; }
   SkinApplier& GetApplier() { return *applier_; }
   OutputDriver& GetOutputDriver() { return *outputDriver_; }
-  UserInterface& GetUserInterface() { return *userInterface_; }
+  // Interactive runs only.
+  UserInterface& GetUserInterface() { return frontend_->GetUserInterface(); }
+  Frontend& GetFrontend() { return *frontend_; }
   std::string GetDocumentPath() const { return options_.DocumentPath; }
   std::string GetIniPath() const { return options_.IniPath; }
 
@@ -65,12 +69,15 @@ class Registry {
   ~Registry();
 
  private:
-  explicit Registry(std::vector<std::string> arguments);
+  Registry(std::vector<std::string> arguments, FrontendFactory factory);
 
   void InitializeEngine();
   // A new user's gallery gets the skins that come with the program.
   void StoreShippedSkins();
   void InitializeUserInterface(bool batch);
+  // The frontend, loaded on first need; null when there is no display to
+  // load it for.
+  Frontend* SnapshotFrontend();
   void StartComparison();
   void WaitForComparison();
   void CheckDocument(bool batch);
@@ -79,14 +86,16 @@ class Registry {
 
   std::vector<std::string> arguments_;
   ProgramOptions options_;
-  // The windows' system when the controller made it (none was there).
-  std::unique_ptr<platform::window::WindowSystem> windowSystem_;
+  FrontendFactory frontendFactory_;
+  std::mutex frontendLock_;
+  std::unique_ptr<Frontend> frontend_;
   std::unique_ptr<SkinRepository> repository_;
   std::unique_ptr<SchemeImporter> importer_;
   std::unique_ptr<Menu::Document> document_;
   std::unique_ptr<SkinApplier> applier_;
   std::unique_ptr<OutputDriver> outputDriver_;
-  std::unique_ptr<UserInterface> userInterface_;
+  // Set by Start for a run of a batch action.
+  bool batch_ = false;
   std::thread comparison_;
   std::shared_ptr<std::atomic<bool>> comparisonEnded_;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/DesignerApp.h"
+#include "app/DesignerFrontend.h"
 #include "document/MenuDocument.h"
 #include "document/RegistryKey.h"
 #include "platform/fs/Files.h"
@@ -41,6 +42,7 @@ class RegistryTest : public ::testing::Test {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     OldTwsEnvironment::Instance().SetUpLegacy();
+    Registry::SetFrontendFactory(DesignerFrontend::Create);
   }
   ~RegistryTest() override { Registry::Stop(); }
 

@@ -3,11 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <vector>
 
+#include "bench/BenchMenus.h"
 #include "document/MenuFile.h"
 #include "document/MenuModel.h"
-#include "document/MenuTree.h"
 #include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
 
@@ -17,30 +16,10 @@ namespace {
 // out of the measurement.
 const platform::testing::Sandbox sandbox;
 
-// A complete ten-way tree: item i goes below item (i - 10) / 10, the first ten
-// at the top level; every item has a link and a status text; then every level
-// gets its placeholder.
-void Build(MenuModel& model, int count) {
-  model.Reset();
-  model.undo.recording = 0;
-  std::vector<ItemId> all;
-  all.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    MenuItemData data;
-    data.text = "Item " + std::to_string(i);
-    data.properties.emplace("URL", "http://example.org/page" + std::to_string(i) + ".htm");
-    data.properties.emplace("StatusText", "Status of item " + std::to_string(i));
-    const ItemId parent = i < 10 ? kRootId : all[static_cast<std::size_t>((i - 10) / 10)];
-    all.push_back(MenuTree::InsertItem(false, 0, std::move(data), parent, -2, model, nullptr));
-  }
-  MenuTree::EnsurePlaceholders(kRootId, model, nullptr);
-  model.undo.recording = 1;
-}
-
 void BM_SaveMenu(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   MenuModel model;
-  Build(model, count);
+  BuildTenWayMenu(model, count);
   const platform::fs::TempFolder folder(sandbox.path(), "save");
   const std::string path = (folder.path() / "menu.tws").string();
   for (auto _ : state) MenuFile::Write(path, model);
@@ -53,7 +32,7 @@ void BM_OpenMenu(benchmark::State& state) {
   const std::string path = (folder.path() / "menu.tws").string();
   {
     MenuModel model;
-    Build(model, count);
+    BuildTenWayMenu(model, count);
     MenuFile::Write(path, model);
   }
   MenuModel model;

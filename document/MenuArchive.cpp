@@ -126,7 +126,11 @@ ItemId ReadItemRecord(ArchiveReader& r, MenuModel& model, MenuTreeListener* list
       {"URL", &url},           {"Frame", &frame},         {"LeftIcon", &leftIcon},   {"RightIcon", &rightIcon},
       {"PopupBgColor", &leading[2]}, {"BgColor", &leading[1]}, {"TextColor", &leading[0]},
       {"PopupWidth", &leading[3]},   {"StatusText", &leading[4]}, {"TextStyle", &leading[5]}};
-  for (const auto& [name, value] : properties) MenuTree::SetItemProperty(false, id, name, *value, model, listener);
+  // The new item has no properties yet, so an empty value would change
+  // nothing.
+  for (const auto& [name, value] : properties) {
+    if (!value->empty()) MenuTree::SetItemProperty(false, id, name, *value, model, listener);
+  }
 
   if (trailing == kNestedRecord) {
     r.ReadInt();  // its marker

@@ -77,7 +77,10 @@ void Document::Open(const std::string& path) {
   if (!FileExists(path)) throw Exception((boost::format("file does not exist \"%1%\"") % path).str());
   // The reader replaces the model only when the whole file was read.
   MenuFile::Read(path, *model_, &listener_);
-  MenuTree::EnsurePlaceholders(kRootId, *model_, &listener_);
+  {
+    const UndoStack::LimitHold hold(model_->undo);
+    MenuTree::EnsurePlaceholders(kRootId, *model_, &listener_);
+  }
   ResetViewState();
   changed();
   modified = false;
@@ -141,12 +144,14 @@ void Document::Fix(std::int32_t mode) {
 }
 
 bool Document::SaveScheme(const std::string& name) {
-  // The name becomes a file name in the schemes folder and must stay there.
-  if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/") != std::string::npos) {
+  // A value with a slash is the target file the user named; a bare name
+  // becomes a file name in the schemes folder and must stay there.
+  const bool file = name.find('/') != std::string::npos;
+  if (!file && (name.empty() || name == "." || name == ".." || name.find('\\') != std::string::npos)) {
     throw Exception((boost::format("invalid scheme name \"%1%\"") % name).str());
   }
   model_->ValidateSettings();
-  return SchemeFile::Write(false, model_->settings, model_->siteTools, SchemeFile::GetWritePath(name));
+  return SchemeFile::Write(false, model_->settings, model_->siteTools, file ? name : SchemeFile::GetWritePath(name));
 }
 
 void Document::SyncOptions(std::int32_t direction) {

@@ -68,7 +68,8 @@ class Document {
   void ImportSettings(const std::string& path);
   // 0 normalises the settings, 1 validates them; else Exception "Unknown fix mode".
   void Fix(std::int32_t mode);
-  // Writes the settings as the named scheme in the schemes folder.
+  // Writes the settings as a scheme: into the file `name` when it holds a
+  // '/', else as the scheme of that name in the schemes folder.
   bool SaveScheme(const std::string& name);
   // 0 stores the option values into the settings, 1 loads them from there.
   void SyncOptions(std::int32_t direction);

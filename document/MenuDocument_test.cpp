@@ -232,9 +232,24 @@ TEST_F(MenuDocumentFilesTest, SchemesAreSavedByPlainNameIntoTheSchemesFolder) {
   std::filesystem::create_directories(sandbox.path() / "Schemes");
   EXPECT_TRUE(doc.SaveScheme("Blue"));
   EXPECT_TRUE(std::filesystem::exists(sandbox.path() / "Schemes" / "Blue.kvs"));
-  for (const char* bad : {"../escape", "a/b", "", ".."}) {
+  for (const char* bad : {"..\\escape", "a\\b", "", ".."}) {
     EXPECT_NE(ErrorText([&] { doc.SaveScheme(bad); }).find("invalid scheme name"), std::string::npos) << bad;
   }
+}
+
+TEST_F(MenuDocumentFilesTest, SchemeNamedByAPathIsWrittenThere) {
+  ProgramPathOverride folder(sandbox.path().string());
+  std::filesystem::create_directories(sandbox.path() / "Schemes");
+  std::filesystem::create_directories(sandbox.path() / "site");
+  ASSERT_TRUE(doc.SaveScheme("Blue"));
+  const auto target = sandbox.path() / "site" / "look.kvs";
+  ASSERT_TRUE(doc.SaveScheme(target.string()));
+  std::string named, written;
+  ASSERT_TRUE(platform::fs::ReadFile(sandbox.path() / "Schemes" / "Blue.kvs", named));
+  ASSERT_TRUE(platform::fs::ReadFile(target, written));
+  EXPECT_EQ(written, named);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.path() / "Schemes"), {}), 1);
+  EXPECT_FALSE(doc.SaveScheme((sandbox.path() / "missing" / "look.kvs").string()));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ const char kSourceCopyName[] = "in.ses";
 constexpr std::size_t kContainerChunk = 1024;
 constexpr std::size_t kSourceChunk = 1310720;
 
-Path TempParent() { return platform::fs::TempRoot() / "KVTemp"; }
+Path TempParent() { return platform::fs::PrivateTempRoot() / "KVTemp"; }
 
 [[noreturn]] void Invalid(const std::string& path, const std::string& reason) {
   throw Exception((boost::format("%1%\n\"%2%\": %3%") % kInvalidFormat % path % reason).str());
@@ -112,6 +112,7 @@ void DoRead(const std::string& path, MenuModel& model) {
   scratch.undo.recording = model.undo.recording;
   scratch.Reset();
   try {
+    const UndoStack::LimitHold hold(scratch.undo);
     ArchiveReader archive(settings);
     MenuArchive::ReadSettings(archive, scratch, nullptr);
   } catch (const ArchiveReader::Exception& e) {

@@ -92,8 +92,10 @@ class MenuFileTest : public ::testing::Test {
   MenuFileTest() {
     const char* old = std::getenv("TMPDIR");
     if (old != nullptr) oldTmp_ = old;
-    fs::create_directories(tmp / "KVTemp");  // kept once made; made here so listings stay comparable
+    fs::create_directories(tmp);
     ::setenv("TMPDIR", tmp.c_str(), 1);
+    // Kept once made; made here so listings stay comparable.
+    fs::create_directories(platform::fs::PrivateTempRoot() / "KVTemp");
     fs::create_directories(docs);
   }
   ~MenuFileTest() override {
@@ -119,8 +121,9 @@ class MenuFileTest : public ::testing::Test {
 
   // The temporary parent folder is kept; what is below it must be gone.
   void ExpectNoTemporaryFolders() {
-    if (fs::exists(tmp / "KVTemp")) {
-      EXPECT_TRUE(fs::is_empty(tmp / "KVTemp"));
+    const fs::path parent = platform::fs::PrivateTempRoot() / "KVTemp";
+    if (fs::exists(parent)) {
+      EXPECT_TRUE(fs::is_empty(parent));
     }
   }
 
@@ -325,6 +328,25 @@ TEST_F(MenuFileTest, FailedSaveKeepsTheOldFile) {
   std::set<std::string> names;  // no temporary file left beside the target
   for (const auto& e : fs::directory_iterator(docs)) names.insert(e.path().filename().string());
   EXPECT_EQ(names, (std::set<std::string>{"folder.tws", "menu.tws"}));
+}
+
+// The shared temporary folder may hold a "KVTemp" of another user's (here a
+// file, which no one could make a folder in); saving and opening never go
+// there.
+TEST_F(MenuFileTest, SaveAndOpenNeverUseTheSharedTemporaryFolder) {
+  platform::fs::WriteFileAtomic(tmp / "KVTemp-blocker", "x");
+  fs::remove_all(tmp / "KVTemp");
+  fs::rename(tmp / "KVTemp-blocker", tmp / "KVTemp");
+  MenuModel model;
+  MakeSample(model);
+  const std::string path = (docs / "menu.tws").string();
+  MenuFile::Write(path, model);
+  MenuModel back;
+  MenuFile::Read(path, back, nullptr);
+  MenuTree::EnsurePlaceholders(kRootId, back, nullptr);
+  EXPECT_EQ(Dump(back.items), Dump(model.items));
+  EXPECT_TRUE(fs::is_regular_file(tmp / "KVTemp"));
+  ExpectNoTemporaryFolders();
 }
 
 TEST_F(MenuFileTest, MissingFileIsAnError) {

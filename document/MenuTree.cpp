@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,11 @@ int Slot(int position, std::size_t count) {
 void Record(MenuModel& model, std::unique_ptr<UndoEntry> entry) { model.undo.Record(std::move(entry)); }
 
 bool Recording(const MenuModel& model) { return model.undo.recording != 0; }
+
+// New ids grow, so a new item usually goes after every other: checked and
+// placed without a walk down the tree.
+bool AfterLast(ItemId id, const ItemMap& items) { return items.empty() || std::prev(items.end())->first < id; }
+bool Taken(ItemId id, const ItemMap& items) { return !AfterLast(id, items) && items.count(id) != 0; }
 
 // Takes a childless item out of its parent's list and the map.
 bool UnlinkLeaf(ItemId id, MenuModel& model, MenuTreeListener* listener) {
@@ -43,7 +49,8 @@ bool Link(ItemId id, const MenuItemData& data, ItemId parentId, int position, Me
   MenuItem* parent = GetItem(parentId, model.items);
   if (parent == nullptr) return false;
   parent->children.InsertAt(Slot(position, parent->children.size()), id);
-  MenuItem& item = model.items[id];
+  MenuItem& item = model.items.try_emplace(AfterLast(id, model.items) ? model.items.end() : model.items.begin(), id)
+                       ->second;
   item.id = id;
   item.parent = parentId;
   item.data = data;
@@ -116,11 +123,16 @@ void Apply(const UndoEntry& entry, bool forward, MenuModel& model, MenuTreeListe
 // ---- lookup and navigation ----------------------------------------------------
 
 const MenuItem* GetItem(ItemId id, const ItemMap& items) {
-  const auto it = items.find(id);
-  return it == items.end() ? nullptr : &it->second;
+  return GetItem(id, const_cast<ItemMap&>(items));
 }
 
 MenuItem* GetItem(ItemId id, ItemMap& items) {
+  // Readers and builders work on the item they have just added, the newest
+  // id: found without a walk down the tree.
+  if (!items.empty()) {
+    auto last = std::prev(items.end());
+    if (last->first == id) return &last->second;
+  }
   const auto it = items.find(id);
   return it == items.end() ? nullptr : &it->second;
 }
@@ -312,8 +324,8 @@ ItemId InsertItem(bool stepStart, ItemId requestedId, MenuItemData data, ItemId 
     do {
       if (model.lastId == INT32_MAX) return kNoItem;
       id = ++model.lastId;
-    } while (model.items.count(id) != 0);
-  } else if (id < 0 || model.items.count(id) != 0) {
+    } while (Taken(id, model.items));
+  } else if (id < 0 || Taken(id, model.items)) {
     return kNoItem;
   }
   MenuItem* parent = GetItem(parentId, model.items);
@@ -421,27 +433,30 @@ bool RemoveItem(bool stepStart, ItemId id, MenuModel& model, MenuTreeListener* l
 
 void EnsurePlaceholders(ItemId id, MenuModel& model, MenuTreeListener* listener) {
   if (GetItem(id, model.items) == nullptr) return;
+  // Items stay where they are in the map while others are added, so each
+  // frame keeps its item rather than looking it up for every child.
   struct Frame {
     ItemId id;
+    const MenuItem* item;
     std::size_t next;
     bool hasPlaceholder;
   };
-  std::vector<Frame> stack{{id, 0, false}};
+  std::vector<Frame> stack{{id, GetItem(id, model.items), 0, false}};
   while (!stack.empty()) {
     Frame& frame = stack.back();
-    const MenuItem* item = GetItem(frame.id, model.items);
-    if (item != nullptr && frame.next < item->children.size()) {
+    const MenuItem* item = frame.item;
+    if (frame.next < item->children.size()) {
       const ItemId child = item->children[frame.next++];
       const MenuItem* c = GetItem(child, model.items);
       if (c == nullptr) continue;
       if (c->IsPlaceholder()) {
         frame.hasPlaceholder = true;
       } else {
-        stack.push_back({child, 0, false});
+        stack.push_back({child, c, 0, false});
       }
       continue;
     }
-    if (item != nullptr && !frame.hasPlaceholder) InsertPlaceholder(false, 0, frame.id, -2, model, listener);
+    if (!frame.hasPlaceholder) InsertPlaceholder(false, 0, frame.id, -2, model, listener);
     stack.pop_back();
   }
 }

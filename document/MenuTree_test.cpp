@@ -297,6 +297,27 @@ TEST_F(MenuTreeTest, UndoMergesTrimsAndHonoursRecordingFlag) {
   EXPECT_EQ(model.items.at(a).data.text, "quiet");
 }
 
+TEST_F(MenuTreeTest, UndoDepthHeldForABulkEditOnly) {
+  model.Reset();
+  const ItemId a = MenuTree::InsertItem(true, 0, Text("a"), kRootId, -1, model, nullptr);
+  const auto setDepth = [](const char* depth) {
+    std::filesystem::create_directories(platform::fs::SystemProfilePath().parent_path());
+    ASSERT_TRUE(platform::ini::WriteValue(platform::fs::SystemProfilePath(), "Settings", "UndoSize", depth));
+  };
+  setDepth("10");
+  model.undo.Clear();
+  {
+    const UndoStack::LimitHold hold(model.undo);
+    // Changed while the bulk edit runs: not seen until it ends.
+    setDepth("20");
+    for (int i = 0; i < 14; ++i) MenuTree::SetItemText(false, a, "t" + std::to_string(i), model, nullptr);
+    EXPECT_EQ(model.undo.size(), 10u);
+  }
+  MenuTree::SetItemText(false, a, "after", model, nullptr);
+  EXPECT_EQ(model.undo.size(), 11u);
+  EXPECT_EQ(static_cast<const UndoEntryValue&>(Entry(10)).newValue, "after");
+}
+
 TEST_F(MenuTreeTest, UndoAndRedoReplayWholeSteps) {
   MakeSample();
   model.undo.Clear();

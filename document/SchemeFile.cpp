@@ -86,7 +86,11 @@ void ReadBlock1(ArchiveReader& r, MenuSettings& s) {
     if (count > kMaxFontNames) throw InvalidFontCount();
     StringList& names = s.fontFaceLists[k];
     names.clear();
-    for (std::int32_t i = 0; i < count; ++i) ReadBinaryString(r, names.emplace_back());
+    for (std::int32_t i = 0; i < count; ++i) {
+      std::string name;
+      ReadBinaryString(r, name);
+      names.push_back(std::move(name));
+    }
     std::int32_t flags = 0;
     ReadBinaryInt(r, flags);
     s.levelFlagB[k] = flags & 1;
@@ -203,8 +207,9 @@ bool Read(ArchiveReader& archive, MenuSettings& settings, SiteToolsSettings& /*s
     if (!Quiet(quiet)) ShowError("Error: Invalid file format");
     return false;
   } catch (const ArchiveReader::Exception&) {
-    if (!Quiet(quiet)) ShowError("Error: Invalid file format");
-    return false;
+    // A file of an older, shorter layout (or one cut short): the fields it
+    // holds are read, the rest keep what they had. The field the bytes end
+    // in is left whole as it was.
   }
   settings = std::move(scratch);
   return true;

@@ -200,38 +200,73 @@ TEST_F(SchemeFileTest, FontNameCountIsLimited) {
   EXPECT_TRUE(ui.Shown().empty());
 }
 
-TEST_F(SchemeFileTest, InvalidFilesAreRefusedAndChangeNothing) {
-  const std::string good = Bytes(Filled(2));
-  std::string tooMany = good;
+TEST_F(SchemeFileTest, TooManyFontNamesAreRefusedAndChangeNothing) {
+  std::string tooMany = Bytes(Filled(2));
   tooMany[4 + 4] = 101;  // level 0's name count
-  struct Case {
-    std::string name;
-    std::string bytes;
-  };
-  std::vector<Case> cases = {{"101 font names", tooMany}, {"empty", ""}};
-  for (std::size_t cut : {std::size_t{3}, std::size_t{100}, good.size() / 2, good.size() - 200, good.size() - 1}) {
-    cases.push_back({"cut at " + std::to_string(cut), good.substr(0, cut)});
-  }
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (bool quiet : {false, true}) {
-      platform::ui::ScriptedUi local;
-      platform::ui::ScopedUi use(local);
-      MenuSettings target;
-      target.skinName = "mine";
-      target.levelFlagA[0] = 42;
-      ArchiveReader r(c.bytes);
-      EXPECT_FALSE(SchemeFile::Read(r, target, site, quiet));
-      EXPECT_EQ(target.skinName, "mine");
-      EXPECT_EQ(target.levelFlagA[0], 42);
-      ASSERT_EQ(local.Shown().size(), quiet ? 0u : 1u);
-      if (!quiet) {
-        EXPECT_EQ(local.Shown()[0].text, "Error: Invalid file format");
-        EXPECT_EQ(local.Shown()[0].caption, "Tarnwick Studio");
-        EXPECT_EQ(local.Shown()[0].icon, platform::ui::Icon::Error);
-      }
+  for (bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet);
+    platform::ui::ScriptedUi local;
+    platform::ui::ScopedUi use(local);
+    MenuSettings target;
+    target.skinName = "mine";
+    target.levelFlagA[0] = 42;
+    ArchiveReader r(tooMany);
+    EXPECT_FALSE(SchemeFile::Read(r, target, site, quiet));
+    EXPECT_EQ(target.skinName, "mine");
+    EXPECT_EQ(target.levelFlagA[0], 42);
+    ASSERT_EQ(local.Shown().size(), quiet ? 0u : 1u);
+    if (!quiet) {
+      EXPECT_EQ(local.Shown()[0].text, "Error: Invalid file format");
+      EXPECT_EQ(local.Shown()[0].caption, "Tarnwick Studio");
+      EXPECT_EQ(local.Shown()[0].icon, platform::ui::Icon::Error);
     }
   }
+}
+
+// An older or cut file is read as far as its bytes go; every field after
+// that keeps what it had, the field the bytes end in included.
+TEST_F(SchemeFileTest, ShortFilesAreReadAsFarAsTheyGo) {
+  const auto& table = MenuSettingsFields();
+  const MenuSettings full = Filled(2);
+  const std::string bytes = Bytes(full);
+  const std::size_t block1 = Bytes(Filled(1)).size();
+  // Level 0 starts with its flag and its name count; its first name follows.
+  const std::size_t firstName = 4 + 4 + 4;
+  const std::string& name0 = full.fontFaceLists[0].at(0);
+  struct Case {
+    const char* what;
+    std::size_t cut;
+    std::uint32_t lastInt;  // offset of an int that is read (0: none)
+    std::uint32_t nextInt;  // offset of the int after it, left as it was
+  };
+  for (const Case& c : {Case{"empty", 0, 0, 0}, Case{"after the block kind", 4, 0, 0},
+                        Case{"after level 0's flag", 8, 0, 4},
+                        Case{"inside the first font name", firstName + 4 + name0.size() / 2, 0, 4},
+                        Case{"after block 1", block1, 1600, 1936}, Case{"after block 2's first field", block1 + 4, 1936, 1916},
+                        Case{"inside block 2's last field", bytes.size() - 1, 3332, 3336}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LE(c.cut, bytes.size());
+    MenuSettings target;
+    target.levelFlagA[1] = 77;
+    const MenuSettings before = target;
+    const std::string cut = bytes.substr(0, c.cut);
+    ArchiveReader r(cut);
+    EXPECT_TRUE(SchemeFile::Read(r, target, site, false));
+    EXPECT_EQ(target.schemeBlockKind, c.cut >= 4 ? 2 : before.schemeBlockKind);
+    if (c.lastInt != 0) {
+      EXPECT_EQ(*table.Int(target, c.lastInt), static_cast<std::int32_t>(c.lastInt));
+    }
+    if (c.nextInt != 0) {
+      EXPECT_EQ(*table.Int(target, c.nextInt), *table.Int(before, c.nextInt));
+    }
+    if (c.cut == firstName + 4 + name0.size() / 2) {
+      EXPECT_TRUE(target.fontFaceLists[0].empty());  // the cut name is not kept, not even empty
+    }
+    if (c.cut < block1) {
+      EXPECT_EQ(target.levelFlagA[1], 77);
+    }
+  }
+  EXPECT_TRUE(ui.Shown().empty());
 }
 
 TEST_F(SchemeFileTest, WriteAsksBeforeReplacingAFile) {
@@ -328,9 +363,13 @@ TEST_F(SchemeFileTest, LoadByNameReadsFromTheSchemeFolderIgnoringCase) {
 TEST_F(SchemeFileTest, ReadIntoMenuIsQuiet) {
   MenuModel model;
   model.Reset();
-  const std::string bytes = Bytes(Filled(2)).substr(0, 50);
-  ArchiveReader r(bytes);
-  EXPECT_FALSE(SchemeFile::ReadIntoMenu(r, model));
+  const std::string cut = Bytes(Filled(2)).substr(0, 50);
+  ArchiveReader r(cut);
+  EXPECT_TRUE(SchemeFile::ReadIntoMenu(r, model));
+  std::string tooMany = Bytes(Filled(2));
+  tooMany[4 + 4] = 101;  // level 0's name count
+  ArchiveReader refused(tooMany);
+  EXPECT_FALSE(SchemeFile::ReadIntoMenu(refused, model));
   EXPECT_TRUE(ui.Shown().empty());
 }
 

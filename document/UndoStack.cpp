@@ -28,7 +28,7 @@ void UndoStack::Record(std::unique_ptr<UndoEntry> entry) {
   entries_.push_back(std::move(entry));
   current_ = entries_.size() - 1;
 
-  if (entries_.size() > Limit() && current_ != 0) {
+  if (entries_.size() > (heldLimit_ != 0 ? heldLimit_ : Limit()) && current_ != 0) {
     entries_.pop_front();
     --current_;
   }

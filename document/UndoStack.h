@@ -79,6 +79,21 @@ class UndoStack {
   // (default 200), never below 10.
   static std::size_t Limit();
 
+  // Reads the depth limit once for one bulk edit (a whole file read, the
+  // placeholders of a whole tree) in place of once per entry: the setting
+  // cannot meaningfully change within one such edit.
+  class LimitHold {
+   public:
+    explicit LimitHold(UndoStack& stack) : stack_(stack), previous_(stack.heldLimit_) { stack.heldLimit_ = Limit(); }
+    ~LimitHold() { stack_.heldLimit_ = previous_; }
+    LimitHold(const LimitHold&) = delete;
+    LimitHold& operator=(const LimitHold&) = delete;
+
+   private:
+    UndoStack& stack_;
+    std::size_t previous_;
+  };
+
   std::size_t size() const { return entries_.size(); }
   const UndoEntry& at(std::size_t i) const { return *entries_.at(i); }
   // Index of the most recently recorded (or redone) entry, or kNone.
@@ -88,4 +103,6 @@ class UndoStack {
  private:
   std::deque<std::unique_ptr<UndoEntry>> entries_;
   std::size_t current_ = kNone;
+  // The limit while a LimitHold is in force; 0 when none is.
+  std::size_t heldLimit_ = 0;
 };

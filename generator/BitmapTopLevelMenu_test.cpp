@@ -410,7 +410,7 @@ TEST(BitmapBarTest, APlugInThatCannotLoadOrFailsFailsTheRunAndLeavesNoState) {
   b.s.scriptFolderUpload = (b.box.path() / "menu-files").string();
   EXPECT_FALSE(OutputCreator::Generate(true, b.model));
   EXPECT_EQ(loadErrors(), 3);
-  EXPECT_TRUE(stdfs::is_empty(b.box.temp() / "KVTemp"));
+  EXPECT_TRUE(stdfs::is_empty(platform::fs::PrivateTempRoot() / "KVTemp"));
   b.s.outputDirEmpty = 0;
   b.s.scriptFolderUpload.clear();
 

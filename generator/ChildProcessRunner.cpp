@@ -1,7 +1,6 @@
 #include "generator/ChildProcessRunner.h"
 
 #include <exception>
-#include <thread>
 
 #include "generator/GeneratorUtilities.h"
 #include "generator/OutputCreator.h"
@@ -37,7 +36,7 @@ int RunCommand(const CommandLine& command, bool wait, std::string& output, bool 
   if (!wait) return 0;
   int code = platform::process::kStillActive;
   for (;;) {
-    std::this_thread::sleep_for(kPollInterval);
+    child.WaitFor(kPollInterval);
     if (pump) PumpMessages();
     if (!child.GetExitCode(code)) return kRunNotStarted;
     if (code != platform::process::kStillActive) return code;
@@ -63,7 +62,7 @@ int RunRedirectedFor(const CommandLine& command, bool pump, std::string& output,
     if (redirector.Start(command.arguments)) {
       int code = platform::process::kStillActive;
       do {
-        std::this_thread::sleep_for(kPollInterval);
+        redirector.WaitFor(kPollInterval);
         if (pump) PumpMessages();
         if (allowance.count() > 0 && std::chrono::steady_clock::now() - start > allowance) {
           result = kRunTimedOut;

@@ -30,7 +30,8 @@ int RunCommand(const CommandLine& command, bool wait, std::string& output, bool 
                int timeoutSeconds);
 
 // Runs the child with its standard output and error captured into `output`,
-// polling every 20 ms (pumping events when `pump` is set). A time-out above 0
+// looking at it every 20 ms at most (pumping events when `pump` is set) and
+// going on as soon as it ends. A time-out above 0
 // ends the child once it has run for the time-out plus 20 seconds and gives
 // kRunTimedOut; `output` then holds what the child wrote until then.
 int RunRedirected(const CommandLine& command, bool pump, std::string& output, int timeoutSeconds);

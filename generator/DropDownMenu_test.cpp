@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <locale>
 #include <set>
@@ -131,6 +132,46 @@ TEST(MenuScriptTest, ItemTextsCannotBreakTheScript) {
   Add(d.model, a, "x</script><b>\r\nnext", "p.htm");
   const std::string script = d.Script();
   EXPECT_TRUE(Has(script, "\"x<\\/script><b>\\r\\nnext\",\"p.htm\",0,\"\",\"\"\n")) << script;
+}
+
+// A setting text holding "</script>" must not end the inline script element,
+// in the static form, the dynamic form (templates and bar parts) and with
+// the shadow's single-quoted colour.
+TEST(MenuScriptTest, SettingTextsCannotEndTheScript) {
+  const std::string hostile = "red\"</script><b>";
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    DropDown d;
+    d.s.scriptLanguage = language;
+    d.s.popupBorderColor = hostile;
+    d.s.topFrame = hostile;
+    d.s.popupFrame = hostile + "2";
+    d.s.shadowOn = 1;
+    d.s.shadowColor = hostile;
+    d.s.extraBgColors = hostile;
+    d.s.extraHighlightColors = hostile;
+    d.s.scriptFolderHtml = hostile;
+    d.s.topBorderSize = 1;
+    d.s.topBorderColor = hostile;
+    d.Export();
+    for (std::size_t k : {MenuSettings::LevelEntry(0, 1), MenuSettings::LevelEntry(1, 1)}) {
+      d.s.levelFlagE[k] = 1;
+      d.s.bgColors[k] = hostile;
+      for (std::size_t c = 0; c < 3; ++c) {
+        d.s.levelStyle[k][c] = 1;
+        d.s.colors[k][c] = hostile;
+      }
+    }
+    std::ostringstream out;
+    std::string fileList;
+    OutputCreator::WriteMenuScript(out, d.s, d.model.siteTools, d.context, d.root, d.box.program().string(),
+                                   fileList, false);
+    std::string script = out.str();
+    std::transform(script.begin(), script.end(), script.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_EQ(script.find("</script"), script.rfind("</script")) << script;
+    EXPECT_EQ(script.substr(script.find("</script")), "</script>\n\n");
+    EXPECT_TRUE(Has(script, "m1.bordercol=\"red\\\"<\\/script><b>\";\n")) << script;
+  }
 }
 
 TEST(MenuScriptTest, SeparateScriptGoesThroughTheOptimiserUnderItsObjectName) {

@@ -69,6 +69,16 @@ bool CheckOutputFileName(const MenuSettings& s) {
   return false;
 }
 
+// Where the temporary folders were to go, for a message about a failure to
+// make them.
+std::string TempFolderForMessage() {
+  try {
+    return GetTempFolder();
+  } catch (const platform::fs::Error&) {
+    return platform::fs::TempRoot().string();
+  }
+}
+
 bool Run(const std::string& targetPath, bool preview, bool noMessage, MenuModel& model) {
   const MenuSettings& s = model.settings;
   if (!CheckOutputFileName(s)) return false;
@@ -80,7 +90,7 @@ bool Run(const std::string& targetPath, bool preview, bool noMessage, MenuModel&
     try {
       tempFolder.emplace(CreateUniqueTempFolder(GetTempFolder()));
     } catch (const platform::fs::Error&) {
-      WriteGenerationLog("Error: could not create " + JoinFs(GetTempFolder(), "KVTemp"));
+      WriteGenerationLog("Error: could not create " + JoinFs(TempFolderForMessage(), "KVTemp"));
       return false;
     }
     page = JoinFs(tempFolder->path().string(), GetFileNamePart(targetPath));
@@ -216,7 +226,7 @@ bool GeneratePreview(MenuModel& model) {
 
   const std::string folder = GetPreviewFolder();
   if (folder.empty()) {
-    WriteGenerationLog("Error: could not create " + JoinFs(GetTempFolder(), GetProductName()));
+    WriteGenerationLog("Error: could not create " + JoinFs(TempFolderForMessage(), GetProductName()));
     return false;
   }
   const std::string page = JoinFs(folder, GetPreviewPageName());

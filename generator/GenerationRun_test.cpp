@@ -120,7 +120,7 @@ TEST(GenerationRunTest, TemporaryOutputLeavesOnlyTheMenuFiles) {
   // The menu's own file stays; the page and its temporary folder are gone.
   EXPECT_EQ(ReadBytes(run.box.path() / "menu-files" / "body_sitemap.inc"),
             "<script>menu</script>\r\n<table>bar</table>\r\n");
-  EXPECT_TRUE(stdfs::is_empty(run.box.temp() / "KVTemp"));
+  EXPECT_TRUE(stdfs::is_empty(platform::fs::PrivateTempRoot() / "KVTemp"));
   EXPECT_TRUE(stdfs::is_empty(run.site));
   EXPECT_EQ(run.log.Lines(),
             (std::vector<std::string>{"----------Generating----------", "Generation completed. "}));
@@ -131,7 +131,7 @@ TEST(GenerationRunTest, TemporaryOutputLeavesOnlyTheMenuFiles) {
   run.backEnd.failWrite = false;
   run.backEnd.during = [] { throw std::runtime_error("writer failed"); };
   EXPECT_THROW(OutputCreator::Generate(true, run.model), std::runtime_error);
-  EXPECT_TRUE(stdfs::is_empty(run.box.temp() / "KVTemp"));
+  EXPECT_TRUE(stdfs::is_empty(platform::fs::PrivateTempRoot() / "KVTemp"));
   EXPECT_EQ(run.log.Lines().back(), "Errors encountered");
 }
 

@@ -216,11 +216,11 @@ bool IsPlainFileName(std::string_view name) {
   return std::none_of(name.begin(), name.end(), [](char c) { return IsSeparator(c) || c == '\0'; });
 }
 
-std::string GetTempFolder() { return platform::fs::TempRoot().string(); }
+std::string GetTempFolder() { return platform::fs::PrivateTempRoot().string(); }
 
 std::string GetTempFileName() {
   try {
-    return platform::fs::MakeUniqueFile(platform::fs::TempRoot() / "KVTemp", "qdr").string();
+    return platform::fs::MakeUniqueFile(platform::fs::PrivateTempRoot() / "KVTemp", "qdr").string();
   } catch (const platform::fs::Error&) {
     return std::string();
   }
@@ -235,7 +235,7 @@ std::string GetProgramFilePath(std::string_view relative) { return FindProgramFi
 // ---- texts ----------------------------------------------------------------------------
 
 void QuoteHtmlAttribute(std::string& text) {
-  if (text.find_first_of("\"\\") == std::string::npos) return;
+  if (text.find('"') == std::string::npos && text.find('\\') == std::string::npos) return;
   std::string out;
   out.reserve(text.size() + 16);
   for (char c : text) {

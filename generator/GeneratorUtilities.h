@@ -62,7 +62,8 @@ std::string GetFileTitle(std::string_view name);
 // A name that stays inside the folder it is joined to: not empty, no
 // separator, not "." or "..".
 bool IsPlainFileName(std::string_view name);
-// The system temporary folder.
+// The process's private temporary folder (platform::fs::PrivateTempRoot);
+// throws platform::fs::Error when it cannot be made.
 std::string GetTempFolder();
 // A new empty file in "KVTemp" below the temporary folder, named "qdr..."; it
 // never existed before. Empty when no such file could be made.

@@ -205,7 +205,8 @@ TEST(GeneratorUtilitiesTest, TemporaryNamesAreNewEveryTime) {
   const std::string b = GetTempFileName();
   ASSERT_FALSE(a.empty());
   EXPECT_NE(a, b);
-  EXPECT_EQ(fs::path(a).parent_path(), box.temp() / "KVTemp");
+  EXPECT_EQ(fs::path(a).parent_path(), platform::fs::PrivateTempRoot() / "KVTemp");
+  EXPECT_EQ(platform::fs::PrivateTempRoot().parent_path(), box.temp());
   EXPECT_EQ(fs::path(a).filename().string().rfind("qdr", 0), 0u);
   EXPECT_TRUE(fs::exists(a));
 
@@ -213,7 +214,7 @@ TEST(GeneratorUtilitiesTest, TemporaryNamesAreNewEveryTime) {
   {
     platform::fs::TempFolder folder = CreateUniqueTempFolder(GetTempFolder());
     made = folder.path();
-    EXPECT_EQ(made.parent_path(), box.temp() / "KVTemp");
+    EXPECT_EQ(made.parent_path(), platform::fs::PrivateTempRoot() / "KVTemp");
     EXPECT_EQ(made.filename().string().rfind("~KVUP", 0), 0u);
     WriteBytes(made / "page.htm", "x");
   }

@@ -135,6 +135,7 @@ void GetExpandImagePath(bool skip, const MenuSettings& settings, std::string& pa
 }
 
 std::string EscapeBackslashes(std::string_view text) {
+  if (text.find('\\') == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size() + 8);
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -151,14 +152,18 @@ std::string EscapeBackslashes(std::string_view text) {
 std::string EscapeJsString(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  char previous = '\0';
   for (char c : text) {
     switch (c) {
       case '\\': out += "\\\\"; break;
       case '"': out += "\\\""; break;
       case '\r': out += "\\r"; break;
       case '\n': out += "\\n"; break;
+      // "</" would end an inline script element in the middle of the string.
+      case '/': out += previous == '<' ? "\\/" : "/"; break;
       default: out.push_back(c);
     }
+    previous = c;
   }
   return out;
 }

@@ -57,7 +57,7 @@ std::string BuildItemTemplate(int kind, const MenuSettings& s, OutputContext& co
   ReplaceAll(text, std::to_string(kFolderMark), "(foldind)");
   ReplaceAll(text, "\n", "\\n");
   ReplaceAll(text, "\"", "\\\"");
-  return "window." + name + "templ" + kindName + " = \"" + text + "\";\n";
+  return "window." + name + "templ" + kindName + " = \"" + EscapeItemText(text) + "\";\n";
 }
 
 void WriteDynamicTemplates(std::ostream& out, const MenuSettings& s, OutputContext& context,

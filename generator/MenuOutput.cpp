@@ -34,32 +34,40 @@ std::string ErrorText(const std::exception& error) {
   return text;
 }
 
-OutputItem MakeRecord(const MenuItem& item, int level, int index, OutputMenu* parent, bool htmlQuoting) {
+// Fills a new record in its place: records are large, and a menu holds
+// them by value.
+void FillRecord(OutputItem& r, const MenuItem& item, int level, int index, OutputMenu* parent, bool htmlQuoting) {
   const MenuItemData& d = item.data;
-  OutputItem r;
   r.level = level;
   r.index = index;
   r.parent = parent;
   r.caption = d.text;
-  r.targetFrame = std::string(platform::text::TrimBlanks(d.Property("Frame")));
-  r.leftIcon = d.Property("LeftIcon");
-  r.rightIcon = d.Property("RightIcon");
-  r.textColor = d.Property("TextColor");
-  r.bgColor = d.Property("BgColor");
-  r.popupBgColor = d.Property("PopupBgColor");
-  r.popupWidth = d.Property("PopupWidth");
-  r.statusText = d.Property("StatusText");
-  r.textStyle = d.Property("TextStyle");
+  // One pass over the item's few properties in place of a search for each
+  // field; names match without regard to case, as the property map orders
+  // them.
+  using platform::text::EqualsNoCase;
+  const std::pair<const char*, std::string*> fields[] = {
+      {"Frame", &r.targetFrame},     {"LeftIcon", &r.leftIcon},     {"RightIcon", &r.rightIcon},
+      {"TextColor", &r.textColor},   {"BgColor", &r.bgColor},       {"PopupBgColor", &r.popupBgColor},
+      {"PopupWidth", &r.popupWidth}, {"StatusText", &r.statusText}, {"TextStyle", &r.textStyle},
+      {"URL", &r.link}};
+  for (const auto& [name, value] : d.properties) {
+    for (const auto& [field, target] : fields) {
+      if (EqualsNoCase(name, field)) {
+        *target = value;
+        break;
+      }
+    }
+  }
+  r.targetFrame = std::string(platform::text::TrimBlanks(r.targetFrame));
   // The item's own link, so that generated links work; "#" stands for an
   // item without one below the top level.
-  r.link = d.Property("URL");
   if (r.link.empty() && level > 0) r.link = "#";
   if (level > 0 && htmlQuoting) {
     QuoteHtmlAttribute(r.caption);
     QuoteHtmlAttribute(r.link);
   }
   r.linkCopy = r.link;
-  return r;
 }
 
 }  // namespace
@@ -91,19 +99,19 @@ bool ExportItems(const ItemMap& items, ItemId parentId, int level, int& budget, 
   if (level == 0) truncated = false;
   bool ok = true;
   int index = 0;
+  target.leaves.reserve(target.leaves.size() + parent->children.size());
   for (ItemId id : parent->children) {
     const MenuItem* item = MenuTree::GetItem(id, items);
     if (item == nullptr || item->IsPlaceholder()) continue;
     if (budget != 0) {
-      OutputItem record = MakeRecord(*item, level, index, &target, htmlQuoting);
       if (MenuTree::HasRealChildren(*item, items)) {
         auto menu = std::make_unique<OutputMenu>();
-        static_cast<OutputItem&>(*menu) = std::move(record);
+        FillRecord(*menu, *item, level, index, &target, htmlQuoting);
         OutputMenu& sub = *menu;
         target.subMenus.push_back(std::move(menu));
         ok = ExportItems(items, id, level + 1, budget, sub, truncated, htmlQuoting) && ok;
       } else {
-        target.leaves.push_back(std::move(record));
+        FillRecord(target.leaves.emplace_back(), *item, level, index, &target, htmlQuoting);
       }
     }
     if (budget > 0) {

@@ -317,7 +317,7 @@ void WriteMenuScript(std::ostream& page, MenuSettings& s, const SiteToolsSetting
          << "\tabsPath = window.location.href.substring(0,window.location.href.lastIndexOf(sepCh)+1);\n}\n"
          << name << ".v02=" << name << ".v23;\n";
   const std::string trackedFolder = "\"+eval('window.m'+lastm).v21+\"";
-  const std::string imageFolder = s.trackPath != 0 ? trackedFolder : GetImageFolderUrl(context, s);
+  const std::string imageFolder = s.trackPath != 0 ? trackedFolder : EscapeJsString(GetImageFolderUrl(context, s));
   if (scheme.popupBitmaps || bitmapTop) {
     script << "var stp=\"<img id=\";\n"
            << "var stq=\" width='1' height='1' style='display:none' src='" << imageFolder << "/" << prefix << "\";\n";
@@ -343,7 +343,8 @@ void WriteMenuScript(std::ostream& page, MenuSettings& s, const SiteToolsSetting
 
   WriteTopLevelStyleSheet(script, s, s.hasBitmapScheme != 0 && scheme.allCopied, scheme.read);
   script << "document.write(\"<script type='text/javascript' src='"
-         << (s.trackPath != 0 ? trackedFolder : GetScriptFolderUrl(context, s)) << "/menu_dom.js'></\"+\"script>\");\n";
+         << (s.trackPath != 0 ? trackedFolder : EscapeJsString(GetScriptFolderUrl(context, s)))
+         << "/menu_dom.js'></\"+\"script>\");\n";
 
   if (!separate) {
     page << "//-->\n" << "</script>\n\n";

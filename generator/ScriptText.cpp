@@ -11,8 +11,13 @@ namespace {
 std::string EscapeSingleQuoted(std::string_view text, bool inAttribute) {
   std::string out;
   out.reserve(text.size());
+  char previous = '\0';
   for (char c : text) {
+    const char before = previous;
+    previous = c;
     switch (c) {
+      // "</" would end an inline script element in the middle of the string.
+      case '/': out += before == '<' ? "\\/" : "/"; break;
       case '\\': out += "\\\\"; break;
       case '\'': out += "\\'"; break;
       case '\r': out += "\\r"; break;
@@ -37,6 +42,11 @@ std::string EscapeHandlerText(std::string_view text) { return EscapeSingleQuoted
 
 std::string EscapeItemText(std::string_view text) {
   static constexpr std::string_view kEnd = "</script";
+  // Most texts need no escape and are copied whole.
+  if (text.find('\r') == std::string_view::npos && text.find('\n') == std::string_view::npos &&
+      text.find('<') == std::string_view::npos) {
+    return std::string(text);
+  }
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -14,6 +14,7 @@
 #include "generator/GenerationLog.h"
 #include "generator/GeneratorUtilities.h"
 #include "generator/OutputCreator.h"
+#include "generator/ScriptText.h"
 #include "platform/text/NoCase.h"
 
 namespace OutputCreator {
@@ -281,7 +282,7 @@ std::string GetBarPartScript(bool opening, const MenuSettings& s, const OutputCo
       text.push_back(c);
     }
   }
-  return "window." + name + "tbl" + (opening ? "1" : "2") + " = \"" + text + "\";\n";
+  return "window." + name + "tbl" + (opening ? "1" : "2") + " = \"" + EscapeItemText(text) + "\";\n";
 }
 
 void WriteMenuSounds(const MenuSettings& s, OutputContext& context, std::ostream& out) {

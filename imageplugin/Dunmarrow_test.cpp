@@ -56,7 +56,11 @@ class DunmarrowTest : public ::testing::Test {
     item_ = testing::SolidPng(folder_, "item.png", 2, 20, MakeArgb(255, 90, 90, 90));
   }
 
+  // The designer ends every use with CleanUpPlugIn before it unloads.
+  ~DunmarrowTest() override { api_.cleanUp(); }
+
   void Reload() {
+    api_.cleanUp();
     lib_.reset();
     lib_ = std::make_unique<platform::dl::DynamicLibrary>(DUNMARROW_PATH);
     api_ = Exports(*lib_);

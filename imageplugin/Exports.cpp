@@ -79,9 +79,13 @@ DUNMARROW_EXPORT int SaveFormattedImgAsPng(int hueShift, int saturationDelta, in
   });
 }
 
+// The library stays loaded once loaded, so the next load finds this state:
+// it must start as empty as a fresh library, and nothing may keep the caller's
+// rectangle array.
 DUNMARROW_EXPORT int CleanUpPlugIn() {
   return Guard([&] {
     App().ReleaseText();
+    App().Reset();
     return true;
   });
 }

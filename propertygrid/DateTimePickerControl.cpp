@@ -4,6 +4,7 @@
 
 #include "platform/window/Canvas.h"
 #include "platform/window/Keys.h"
+#include "platform/window/Theme.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowSystem.h"
 
@@ -180,8 +181,12 @@ void DateTimeCalendar::OnPaint(pw::Canvas& canvas, const Rect&) {
   const unsigned centred = tf::kCentre | tf::kVCentre | tf::kSingleLine | tf::kNoPrefix;
 
   memory.FillSolidRect({0, 0, client.right, m.titleHeight}, pw::SysColour(pw::SystemColour::ButtonFace));
-  memory.DrawFrameControl(PreviousButton(), pw::FrameControl::ScrollLeft, 0);
-  memory.DrawFrameControl(NextButton(), pw::FrameControl::ScrollRight, 0);
+  if (!pw::DrawThemed(memory, PreviousButton(), pw::ThemePart::ScrollArrowLeft, 0)) {
+    memory.DrawFrameControl(PreviousButton(), pw::FrameControl::ScrollLeft, 0);
+  }
+  if (!pw::DrawThemed(memory, NextButton(), pw::ThemePart::ScrollArrowRight, 0)) {
+    memory.DrawFrameControl(NextButton(), pw::FrameControl::ScrollRight, 0);
+  }
   memory.SetTextColour(pw::SysColour(pw::SystemColour::ButtonText));
   Rect title{0, 0, client.right, m.titleHeight};
   memory.DrawText(Title(), title, centred);
@@ -699,6 +704,7 @@ DateTimePickerControl::Colour DateTimePickerControl::BackgroundColour() const {
 }
 
 void DateTimePickerControl::DrawDropButton(pw::Canvas& canvas, const Rect& r, bool pressed) {
+  if (pw::DrawThemed(canvas, r, pw::ThemePart::DropDownButton, pressed ? pw::theme_state::kPressed : 0u)) return;
   canvas.DrawFrameControl(r, pw::FrameControl::ScrollDown, pressed ? pw::frame_state::kPushed : 0u);
 }
 
@@ -711,7 +717,8 @@ void DateTimePickerControl::OnPaint(pw::Canvas& canvas, const Rect&) {
   memory.SetFont(font_);
   memory.SetBackgroundMode(pw::BackgroundMode::Transparent);
   const Rect box = CheckBoxRect();
-  if (!box.IsEmpty()) {
+  if (!box.IsEmpty() &&
+      !pw::DrawThemed(memory, box, pw::ThemePart::CheckBox, checked_ ? pw::theme_state::kChecked : 0u)) {
     memory.DrawFrameControl(box, pw::FrameControl::CheckBox, checked_ ? pw::frame_state::kChecked : 0u);
   }
   const Rect button = ButtonRect();
@@ -731,11 +738,7 @@ void DateTimePickerControl::OnPaint(pw::Canvas& canvas, const Rect&) {
   }
   memory.Restore();
   if ((ControlStyle() & kTimeFormat) != 0) {
-    const int middle = button.top + button.Height() / 2;
-    memory.DrawFrameControl({button.left, button.top, button.right, middle}, pw::FrameControl::ScrollUp,
-                            pressed_ > 0 ? pw::frame_state::kPushed : 0u);
-    memory.DrawFrameControl({button.left, middle, button.right, button.bottom}, pw::FrameControl::ScrollDown,
-                            pressed_ < 0 ? pw::frame_state::kPushed : 0u);
+    pw::DrawSpinArrows(memory, button, pressed_);
   } else {
     DrawDropButton(memory, button, open_);
   }

@@ -112,6 +112,52 @@ TEST_F(ChoiceTest, TheSpinAsksTheOwnerToStepAndKeepsWithinItsRange) {
   EXPECT_EQ(TextOf(row), "9");  // 51 is first set to the range's end
 }
 
+TEST_F(ChoiceTest, AHeldSpinArrowRepeatsAndUpAndDownInTheEditStep) {
+  GWCDeepIterator row = grid->AddProperty(category, 4, "Width", kindInt);
+  (*row)->SetFeel(grid->GetFeel("editspin"));
+  (*row)->GetValue()->ParseText("10");
+  Pump();
+  grid->SelectItem(row);
+  Pump();
+  auto* spin = dynamic_cast<GWCInPlaceSpin*>(Editor());
+  ASSERT_NE(spin, nullptr);
+  const Rect pair = spin->ButtonRect();
+  const pw::Point up = pw::Injector::At(*spin, {pair.left + 3, pair.top + 2});
+  input_.Press(up);
+  Pump();
+  EXPECT_EQ(TextOf(row), "11");
+  Advance(399);
+  EXPECT_EQ(TextOf(row), "11");  // a pause before the repeat
+  Advance(1);
+  EXPECT_EQ(TextOf(row), "12");
+  Advance(50);
+  Advance(50);
+  EXPECT_EQ(TextOf(row), "14");
+  // Off the arrow it waits; back on, it goes on.
+  input_.MoveTo(pw::Injector::At(*spin, {2, 2}));
+  Advance(200);
+  EXPECT_EQ(TextOf(row), "14");
+  input_.MoveTo(up);
+  Advance(50);
+  EXPECT_EQ(TextOf(row), "15");
+  input_.Release(up);
+  Advance(500);
+  EXPECT_EQ(TextOf(row), "15");
+  EXPECT_EQ(spin->EditPart()->Text(), "15");
+
+  // Up and Down in the edit step from what was typed.
+  spin->EditPart()->SetFocus();
+  spin->EditPart()->SetSel(0, -1);
+  input_.Type("40");
+  Key(vk::kUp);
+  EXPECT_EQ(TextOf(row), "41");
+  Key(vk::kDown);
+  Key(vk::kDown);
+  EXPECT_EQ(TextOf(row), "39");
+  EXPECT_EQ(spin->EditPart()->Text(), "39");
+  EXPECT_TRUE(spin->EditPart()->HasFocus());
+}
+
 TEST_F(ChoiceTest, TheHotKeyCommitsOnLeavingAndPostsItsReport) {
   GWCDeepIterator row = grid->AddProperty(category, 5, "Shortcut", kindHotKey);
   (*row)->SetFeel(grid->GetFeel("hotkey"));
@@ -179,6 +225,35 @@ TEST_F(ChoiceTest, TheSliderFollowsTheThumbAndReportsOnceWhenTheDragEnds) {
   Pump();
   EXPECT_EQ(TextOf(row), "1000");
   EXPECT_EQ(std::count(grid->log.begin(), grid->log.end(), "changed 6"), 0);
+}
+
+TEST_F(ChoiceTest, TheSlidersEditKeepsTheValueOnTheTrack) {
+  GWCDeepIterator row = grid->AddProperty(category, 6, "Opacity", kindInt);
+  (*row)->SetFeel(grid->GetFeel("slideredit"));
+  (*row)->GetValue()->ParseText("60");
+  Pump();
+  grid->SelectItem(row);
+  Pump();
+  auto* slider = dynamic_cast<GWCInPlaceSlider*>(Editor());
+  ASSERT_NE(slider, nullptr);
+  slider->Send(TrackBarControl::kSetRangeMax, 0, 100);
+  struct Case {
+    bool replace;  // the typing replaces the text, or goes before it
+    const char* typed;
+    const char* want;
+  };
+  for (const Case& c : {Case{false, "85", "100"}, Case{true, "42", "42"}, Case{true, "-7", "0"},
+                        Case{true, "abc", "0"}}) {
+    SCOPED_TRACE(c.typed);
+    GWCPartEdit* edit = slider->EditPart();
+    edit->SetFocus();
+    edit->SetSel(0, c.replace ? -1 : 0);
+    input_.Type(c.typed);
+    Key(vk::kReturn);
+    EXPECT_EQ(TextOf(row), c.want);
+    EXPECT_EQ(edit->Text(), c.want);
+    EXPECT_EQ(std::to_string(slider->TrackBar()->GetPos()), c.want);
+  }
 }
 
 TEST_F(ChoiceTest, TheFontButtonReplacesFontAndColourOnlyWhenChosen) {

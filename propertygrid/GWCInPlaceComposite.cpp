@@ -20,6 +20,8 @@ bool GWCPartEdit::OnKey(const pw::KeyEvent& event) {
   return GWCInPlaceEdit::OnKey(event);
 }
 
+std::string GWCPartEdit::TextToCommit() { return owner_.OnPartCommit(Text()); }
+
 GWCInPlaceComposite::GWCInPlaceComposite(bool editable)
     : GWCInPlaceBase(static_cast<pw::Window&>(*this)), editable_(editable) {}
 
@@ -124,6 +126,8 @@ std::intptr_t GWCInPlaceComposite::OnMessage(pw::MessageId id, std::intptr_t a, 
     }
     if (!editable_ || key == vk::kControl || key == vk::kShift || !TakesKey(key)) return -1;
     focusKey_ = b != 0 ? key : 0;
+    // What is typed on the row replaces the value shown.
+    if (b != 0 && edit_) edit_->SetSel(0, -1);
     return 0;
   }
   if (id == m.updateValue) {

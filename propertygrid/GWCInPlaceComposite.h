@@ -19,6 +19,7 @@ class GWCPartEdit : public GWCInPlaceEdit {
 
  protected:
   bool OnKey(const platform::window::KeyEvent& event) override;
+  std::string TextToCommit() override;
 
  private:
   GWCInPlaceComposite& owner_;
@@ -44,6 +45,8 @@ class GWCInPlaceComposite : public platform::window::Window, public GWCInPlaceBa
   // From the edit part: Tab leaves the edit; Enter and Esc as the part's
   // own, arrows as the composite decides. True when handled.
   virtual bool OnPartKey(const platform::window::KeyEvent& event);
+  // The edit part is about to store `text`; returns what it stores.
+  virtual std::string OnPartCommit(const std::string& text) { return text; }
 
  protected:
   bool OnCreate() override;

@@ -21,6 +21,12 @@ void GWCInPlaceEdit::LoadValue() {
   if (GWCPropertyValue* value = Value()) SetText(value->GetDisplayText());
 }
 
+bool GWCInPlaceEdit::CommitText(std::intptr_t detail) {
+  const std::string text = TextToCommit();
+  if (text != Text()) SetText(text);
+  return Commit(text, detail);
+}
+
 void GWCInPlaceEdit::OnChange() {
   BeginEdit();
   EditControl::OnChange();
@@ -78,7 +84,12 @@ void GWCInPlaceEdit::OnKillFocus(platform::window::Window* other) {
 
 std::intptr_t GWCInPlaceEdit::OnMessage(platform::window::MessageId id, std::intptr_t a, std::intptr_t b) {
   const GWCMessages& m = GWCMsg();
-  if (id == m.wantFocus) return a == vk::kControl || a == vk::kShift ? -1 : 0;
+  if (id == m.wantFocus) {
+    if (a == vk::kControl || a == vk::kShift) return -1;
+    // A key typed on the row replaces the value, as in other grids.
+    if (b != 0 && a != vk::kTab && a != vk::kReturn) SetSel(0, -1);
+    return 0;
+  }
   if (id == m.updateValue) {
     LoadValue();
     return 0;

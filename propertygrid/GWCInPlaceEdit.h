@@ -13,9 +13,11 @@ class GWCInPlaceEdit : public platform::window::controls::EditControl, public GW
   // The value's edit text into the field.
   void LoadValue();
   // The field's text into the value, when it differs.
-  bool CommitText(std::intptr_t detail = 0) { return Commit(Text(), detail); }
+  bool CommitText(std::intptr_t detail = 0);
 
  protected:
+  // What the field's text stores; the field then shows it.
+  virtual std::string TextToCommit() { return Text(); }
   void OnChange() override;
   platform::window::Colour BackgroundColour() const override;
   bool OnKey(const platform::window::KeyEvent& event) override;

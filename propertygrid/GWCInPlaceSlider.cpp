@@ -86,6 +86,18 @@ bool GWCInPlaceSlider::OnPartKey(const pw::KeyEvent& event) {
   return GWCInPlaceComposite::OnPartKey(event);
 }
 
+std::string GWCInPlaceSlider::OnPartCommit(const std::string& text) {
+  GWCPropertyValue* value = Value();
+  if (!track_) return text;
+  long long v = 0;
+  if (!gwc::ScanSigned(text, LLONG_MIN, LLONG_MAX, v)) return value ? value->GetText() : text;
+  const int low = std::min(track_->RangeMin(), track_->RangeMax());
+  const int high = std::max(track_->RangeMin(), track_->RangeMax());
+  const int position = static_cast<int>(std::clamp<long long>(v, low, high));
+  track_->SetPos(position);
+  return std::to_string(position);
+}
+
 bool GWCInPlaceSlider::OnKey(const pw::KeyEvent& event) {
   // Keys typed on the slider itself; the track bar has its own.
   if (event.action == pw::KeyAction::Char) return edit_ ? ForwardToEdit(event) : true;

@@ -17,6 +17,9 @@ class GWCInPlaceSlider : public GWCInPlaceComposite {
   void Bind(const GWCDeepIterator& row) override;
   TrackBarControl* TrackBar() const { return track_.get(); }
   bool OnPartKey(const platform::window::KeyEvent& event) override;
+  // A number typed in the edit is held to the track's range and moves the
+  // thumb; anything else keeps the value.
+  std::string OnPartCommit(const std::string& text) override;
 
  protected:
   bool OnCreate() override;

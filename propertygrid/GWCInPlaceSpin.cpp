@@ -4,6 +4,7 @@
 
 #include "platform/window/Canvas.h"
 #include "platform/window/Keys.h"
+#include "platform/window/Theme.h"
 #include "propertygrid/GWCMessages.h"
 #include "propertygrid/GWCPropertyList.h"
 #include "propertygrid/GWCPropertyValue.h"
@@ -13,6 +14,11 @@ namespace pw = platform::window;
 namespace vk = pw::vk;
 
 namespace {
+constexpr int kRepeatTimer = 1;
+// Like the desktop's spin buttons: a pause, then a steady repeat.
+constexpr std::chrono::milliseconds kRepeatDelay{400};
+constexpr std::chrono::milliseconds kRepeatInterval{50};
+
 bool IsWholeNumber(int kind) {
   return kind == kindInt || kind == kindUInt || kind == kindShort || kind == kindUShort || kind == kindMappedInt;
 }
@@ -33,21 +39,62 @@ void GWCInPlaceSpin::Step(int delta) {
   SendChanged(-1);
 }
 
+int GWCInPlaceSpin::HalfAt(pw::Point p) const {
+  const Rect pair = ButtonRect();
+  if (!pair.Contains(p)) return 0;
+  return p.y < pair.top + pair.Height() / 2 ? 1 : -1;
+}
+
 bool GWCInPlaceSpin::OnMouse(const pw::MouseEvent& event) {
   const Rect pair = ButtonRect();
   if ((event.action == pw::MouseAction::Down || event.action == pw::MouseAction::DoubleClick) &&
       event.button == pw::MouseButton::Left && pair.Contains(event.point)) {
-    pressed_ = event.point.y < pair.top + pair.Height() / 2 ? 1 : -1;
+    pressed_ = held_ = HalfAt(event.point);
     Invalidate(pair);
+    SetCapture();
+    SetTimer(kRepeatTimer, kRepeatDelay);
     Step(min_ <= max_ ? pressed_ : -pressed_);
     return true;
   }
-  if (event.action == pw::MouseAction::Up && pressed_ != 0) {
-    pressed_ = 0;
-    Invalidate(pair);
+  if (event.action == pw::MouseAction::Move && held_ != 0) {
+    // Off its arrow the button pauses; back on it, it goes on.
+    const int over = HalfAt(event.point) == held_ ? held_ : 0;
+    if (over != pressed_) {
+      pressed_ = over;
+      Invalidate(pair);
+    }
+    return true;
+  }
+  if (event.action == pw::MouseAction::Up && held_ != 0) {
+    StopRepeat();
     return true;
   }
   return false;
+}
+
+void GWCInPlaceSpin::StopRepeat() {
+  KillTimer(kRepeatTimer);
+  const bool captured = HasCapture();
+  held_ = 0;
+  if (pressed_ != 0) {
+    pressed_ = 0;
+    Invalidate(ButtonRect());
+  }
+  if (captured) ReleaseCapture();
+}
+
+void GWCInPlaceSpin::OnTimer(int id) {
+  if (id != kRepeatTimer) return;
+  if (held_ == 0) {
+    KillTimer(kRepeatTimer);
+    return;
+  }
+  SetTimer(kRepeatTimer, kRepeatInterval);
+  if (pressed_ != 0) Step(min_ <= max_ ? pressed_ : -pressed_);
+}
+
+void GWCInPlaceSpin::OnCaptureChanged(pw::Window* gaining) {
+  if (gaining != this && held_ != 0) StopRepeat();
 }
 
 bool GWCInPlaceSpin::OnKey(const pw::KeyEvent& event) {
@@ -63,6 +110,12 @@ bool GWCInPlaceSpin::OnKey(const pw::KeyEvent& event) {
 }
 
 std::intptr_t GWCInPlaceSpin::OnMessage(pw::MessageId id, std::intptr_t a, std::intptr_t b) {
+  if (id == GWCMsg().notifyParentArrowKey) {
+    // Up and Down in the edit step like the arrows, from the text typed so far.
+    if (edit_) edit_->CommitText();
+    Step((a == vk::kUp) == (min_ <= max_) ? 1 : -1);
+    return 1;
+  }
   if (id == kSetRange32) {
     min_ = static_cast<int>(std::clamp<std::intptr_t>(a, INT_MIN, INT_MAX));
     max_ = static_cast<int>(std::clamp<std::intptr_t>(b, INT_MIN, INT_MAX));
@@ -77,10 +130,6 @@ void GWCInPlaceSpin::OnPaint(pw::Canvas& canvas, const Rect&) {
   pw::Canvas memory(client.GetSize());
   DrawValueArea(memory, false);
   const Rect pair = ButtonRect();
-  const int middle = pair.top + pair.Height() / 2;
-  memory.DrawFrameControl({pair.left, pair.top, pair.right, middle}, pw::FrameControl::ScrollUp,
-                          pressed_ > 0 ? pw::frame_state::kPushed : 0u);
-  memory.DrawFrameControl({pair.left, middle, pair.right, pair.bottom}, pw::FrameControl::ScrollDown,
-                          pressed_ < 0 ? pw::frame_state::kPushed : 0u);
+  pw::DrawSpinArrows(memory, pair, pressed_);
   canvas.Blit(client, memory, {0, 0});
 }

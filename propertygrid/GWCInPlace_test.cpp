@@ -91,8 +91,26 @@ TEST_F(EditorTest, EscapePutsTheValueBackAndLeavingCommits) {
   EXPECT_EQ(Count("changed 2"), 1);
 }
 
-TEST_F(EditorTest, ALetterTypedOnARowStartsItsEditAndCtrlCopiesThroughTheEditor) {
-  GWCDeepIterator caption = AddText(category, 2, "Caption", "edit", "");
+TEST_F(EditorTest, ALetterTypedOnARowReplacesItsValueAndCtrlCopiesThroughTheEditor) {
+  // Plain edits and the edit parts of composites alike.
+  struct Case {
+    int id;
+    const char* feel;
+  };
+  for (const Case& c : {Case{6, "editlist"}, Case{7, "editbutton"}, Case{8, "editspin"}}) {
+    SCOPED_TRACE(c.feel);
+    GWCDeepIterator row = AddText(category, c.id, "Row", c.feel, "hello world");
+    Pump();
+    grid->SelectItem(row);
+    List().SetFocus();
+    Pump();
+    Type("Zq");
+    auto* composite = dynamic_cast<GWCInPlaceComposite*>(Editor());
+    ASSERT_TRUE(composite && composite->EditPart());
+    EXPECT_EQ(composite->EditPart()->Text(), "Zq");
+    Key(vk::kEscape);
+  }
+  GWCDeepIterator caption = AddText(category, 2, "Caption", "edit", "hello world");
   Pump();
   grid->SelectItem(caption);
   List().SetFocus();

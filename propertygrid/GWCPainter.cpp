@@ -6,6 +6,7 @@
 #include "platform/fs/Files.h"
 #include "platform/window/Canvas.h"
 #include "platform/window/SystemMetrics.h"
+#include "platform/window/Theme.h"
 #include "propertygrid/GWCControl.h"
 #include "propertygrid/GWCDeepIterator.h"
 #include "propertygrid/GWCPropertyItem.h"
@@ -18,6 +19,7 @@ using platform::window::FrameControl;
 using platform::window::Rect;
 using platform::window::SysColour;
 using platform::window::SystemColour;
+using platform::window::ThemePart;
 
 namespace {
 
@@ -28,79 +30,53 @@ void HorizontalLine(Canvas& canvas, int left, int right, int y, Colour c) {
   if (right > left) canvas.FillSolidRect({left, y, right, y + 1}, c);
 }
 
-bool ManifestBesideProgram() {
-  const std::optional<std::string> program = platform::fs::ModulePath();
-  if (!program) return false;
-  std::error_code ec;
-  return std::filesystem::is_regular_file(*program + ".manifest", ec);
-}
-
-// The flat look of the themed parts.
-constexpr Colour kThemeBorder = Colour::Rgb(0x8E, 0x8F, 0x8F);
-constexpr Colour kThemeMark = Colour::Rgb(0x21, 0x21, 0x21);
-constexpr Colour kThemeFace = Colour::Rgb(0xE1, 0xE1, 0xE1);
-constexpr Colour kThemePressed = Colour::Rgb(0xCC, 0xE4, 0xF7);
-constexpr Colour kThemeDisabled = Colour::Rgb(0xBF, 0xBF, 0xBF);
-
-void FlatBox(Canvas& canvas, const Rect& r, Colour face, Colour border) {
-  canvas.FillSolidRect(r, face);
-  canvas.FrameRect(r, Brush::Solid(border));
-}
-
-void DownArrow(Canvas& canvas, const Rect& r, Colour c) {
-  const platform::window::Point m = r.Centre();
-  for (int i = 0; i < 4; ++i) HorizontalLine(canvas, m.x - 3 + i, m.x + 4 - i, m.y - 1 + i, c);
-}
-
 }  // namespace
 
-UxThemeWrapper::UxThemeWrapper() : manifest_(ManifestBesideProgram()) {}
+UxThemeWrapper::UxThemeWrapper() = default;
 
-void UxThemeWrapper::SetWindow(platform::window::Window* window) {
-  window_ = window;
-  for (bool& open : open_) open = false;
+void UxThemeWrapper::SetWindow(platform::window::Window* window) { window_ = window; }
+
+platform::window::Theme* UxThemeWrapper::Open(Class) {
+  // The display's theme serves every class; asked each time, since the
+  // painter may outlive the display it was made on.
+  return manifest_ && xp_ ? platform::window::DesktopTheme() : nullptr;
 }
 
-bool UxThemeWrapper::Open(Class c) {
-  if (!manifest_ || !xp_) return false;
-  open_[c] = true;
-  return open_[c];
+namespace {
+unsigned ButtonState(bool checked, bool enabled) {
+  namespace ts = platform::window::theme_state;
+  return (checked ? ts::kChecked : 0u) | (enabled ? 0u : ts::kDisabled);
 }
+}  // namespace
 
 bool UxThemeWrapper::DrawTreeGlyph(Canvas& canvas, const Rect& r, bool collapsed) {
-  if (!Open(kTree)) return false;
-  FlatBox(canvas, r, kWhite, kThemeBorder);
-  const platform::window::Point c = r.Centre();
-  HorizontalLine(canvas, c.x - 2, c.x + 3, c.y, kThemeMark);
-  if (collapsed) canvas.FillSolidRect({c.x, c.y - 2, c.x + 1, c.y + 3}, kThemeMark);
-  return true;
+  platform::window::Theme* theme = Open(kTree);
+  if (theme) theme->Draw(canvas, r, ThemePart::TreeGlyph, collapsed ? 0u : platform::window::theme_state::kExpanded);
+  return theme != nullptr;
 }
 
 bool UxThemeWrapper::DrawCheckBox(Canvas& canvas, const Rect& r, bool checked, bool enabled) {
-  if (!Open(kButton)) return false;
-  FlatBox(canvas, r, kWhite, enabled ? kThemeBorder : kThemeDisabled);
-  if (checked) canvas.FillSolidRect(r.Inflate(-3, -3), enabled ? kThemeMark : kThemeDisabled);
-  return true;
+  platform::window::Theme* theme = Open(kButton);
+  if (theme) theme->Draw(canvas, r, ThemePart::CheckBox, ButtonState(checked, enabled));
+  return theme != nullptr;
 }
 
 bool UxThemeWrapper::DrawRadioButton(Canvas& canvas, const Rect& r, bool checked, bool enabled) {
-  if (!Open(kButton)) return false;
-  FlatBox(canvas, r, kWhite, enabled ? kThemeBorder : kThemeDisabled);
-  if (checked) canvas.FillSolidRect(r.Inflate(-4, -4), enabled ? kThemeMark : kThemeDisabled);
-  return true;
+  platform::window::Theme* theme = Open(kButton);
+  if (theme) theme->Draw(canvas, r, ThemePart::RadioButton, ButtonState(checked, enabled));
+  return theme != nullptr;
 }
 
 bool UxThemeWrapper::DrawPushButton(Canvas& canvas, const Rect& r, bool pressed) {
-  if (!Open(kButton)) return false;
-  FlatBox(canvas, r, pressed ? kThemePressed : kThemeFace, kThemeBorder);
-  return true;
+  platform::window::Theme* theme = Open(kButton);
+  if (theme) theme->Draw(canvas, r, ThemePart::PushButton, pressed ? platform::window::theme_state::kPressed : 0u);
+  return theme != nullptr;
 }
 
 bool UxThemeWrapper::DrawDropDownButton(Canvas& canvas, const Rect& r, bool pressed) {
-  if (!Open(kCombo)) return false;
-  FlatBox(canvas, r, pressed ? kThemePressed : kThemeFace, kThemeBorder);
-  DownArrow(canvas, r, kThemeMark);
-  return true;
+  platform::window::Theme* theme = Open(kCombo);
+  if (theme) theme->Draw(canvas, r, ThemePart::DropDownButton, pressed ? platform::window::theme_state::kPressed : 0u);
+  return theme != nullptr;
 }
 
 char UxThemeWrapper::GetPasswordChar() const { return manifest_ && xp_ ? '\x95' : '*'; }

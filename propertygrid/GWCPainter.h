@@ -10,6 +10,7 @@
 
 namespace platform::window {
 class Canvas;
+class Theme;
 class Window;
 }  // namespace platform::window
 
@@ -17,14 +18,15 @@ class GWCControl;
 class GWCDeepIterator;
 
 // Themed drawing of the tree glyph, check box, radio button, push button and
-// drop-down button. The program is themed when a manifest file lies beside
-// the executable ("<program>.manifest"); otherwise every operation answers
-// that it drew nothing, and the painter falls back to the classic look.
+// drop-down button, in the look of the desktop's theme where the display
+// offers one. The program carries its manifest; without it, or without a
+// theme, every operation answers that it drew nothing, and the painter falls
+// back to the classic look.
 class UxThemeWrapper {
  public:
   UxThemeWrapper();
 
-  // The window whose look is drawn; forgets the looks opened so far.
+  // The window whose look is drawn.
   void SetWindow(platform::window::Window* window);
 
   bool DrawTreeGlyph(platform::window::Canvas& canvas, const platform::window::Rect& r, bool collapsed);
@@ -42,12 +44,11 @@ class UxThemeWrapper {
 
  private:
   enum Class { kTree, kCombo, kButton, kClasses };
-  // Opens the look of a class on first use; false when not themed.
-  bool Open(Class c);
+  // The look of a class; null when not themed.
+  platform::window::Theme* Open(Class c);
 
   platform::window::Window* window_ = nullptr;
-  bool open_[kClasses] = {false, false, false};
-  bool manifest_ = false;
+  bool manifest_ = true;
   bool xp_ = true;  // the system is always recent enough
 };
 

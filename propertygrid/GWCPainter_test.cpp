@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/window/Canvas.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/Theme.h"
+#include "platform/window/WindowSystem.h"
 #include "platform/window/SystemMetrics.h"
 #include "propertygrid/ColorSwatchRenderer.h"
 #include "propertygrid/CustomColorPainter.h"
@@ -131,12 +134,50 @@ TEST_F(PainterTest, ClassicGlyphIsAFramedPlusOrMinus) {
   EXPECT_NE(At(cx, cy + 3), ink);
 }
 
-TEST_F(PainterTest, ThemeFollowsTheManifest) {
-  EXPECT_EQ(painter.GetPasswordChar(), '*');
+// A theme that tells what it was asked to draw.
+class RecordingTheme : public platform::window::Theme {
+ public:
+  void Draw(Canvas&, const Rect& r, platform::window::ThemePart part, unsigned state) override {
+    drawn.push_back({r, part, state});
+  }
+  struct Call {
+    Rect rect;
+    platform::window::ThemePart part;
+    unsigned state;
+  };
+  std::vector<Call> drawn;
+};
+
+TEST_F(PainterTest, TheDesktopsThemeDrawsThePartsWhenTheProgramCarriesItsManifest) {
+  namespace ts = platform::window::theme_state;
+  using platform::window::ThemePart;
+  // Without a display that offers a theme: the classic look.
+  painter.Theme().SetManifest(true);
   EXPECT_FALSE(painter.Theme().DrawCheckBox(canvas, {0, 0, 13, 13}, true, true));
+
+  auto backend = std::make_unique<platform::window::HeadlessBackend>();
+  RecordingTheme theme;
+  backend->SetTheme(&theme);
+  platform::window::WindowSystem system(std::move(backend));
+  painter.Theme().SetManifest(false);
+  EXPECT_EQ(painter.GetPasswordChar(), '*');
+  EXPECT_FALSE(painter.Theme().DrawRadioButton(canvas, {0, 0, 13, 13}, true, true));
+  EXPECT_TRUE(theme.drawn.empty());
+
   painter.Theme().SetManifest(true);
   EXPECT_EQ(painter.GetPasswordChar(), '\x95');
-  EXPECT_TRUE(painter.Theme().DrawCheckBox(canvas, {0, 0, 13, 13}, true, true));
+  EXPECT_TRUE(painter.Theme().DrawRadioButton(canvas, {0, 0, 13, 13}, true, false));
+  EXPECT_TRUE(painter.Theme().DrawTreeGlyph(canvas, {1, 1, 10, 10}, false));
+  painter.DrawDropDownButton(canvas, {20, 0, 37, 17}, true);
+  ASSERT_EQ(theme.drawn.size(), 3u);
+  EXPECT_EQ(theme.drawn[0].part, ThemePart::RadioButton);
+  EXPECT_EQ(theme.drawn[0].state, ts::kChecked | ts::kDisabled);
+  EXPECT_EQ(theme.drawn[1].part, ThemePart::TreeGlyph);
+  EXPECT_EQ(theme.drawn[1].state, ts::kExpanded);
+  EXPECT_EQ(theme.drawn[2].part, ThemePart::DropDownButton);
+  EXPECT_EQ(theme.drawn[2].rect, (Rect{20, 0, 37, 17}));
+  EXPECT_EQ(theme.drawn[2].state, ts::kPressed);
+  EXPECT_EQ(At(25, 5), 0xFF010203u);  // nothing classic drawn beneath
 }
 
 TEST_F(PainterTest, CustomColoursFillTheirSlots) {

@@ -5,11 +5,10 @@
 // triples count entry * 3 + part); a list's value is comma-separated. The
 // settings then pass the same validation as a saved scheme, so the files are
 // what the designer itself would write. scripts/make-schemes.py drives it.
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <fstream>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -47,8 +46,15 @@ std::pair<std::string, int> ParseFieldName(const std::string& text) {
 
 std::int32_t ParseInt(const std::string& text) {
   std::size_t used = 0;
-  const long value = std::stol(text, &used);
-  if (used != text.size()) throw std::runtime_error("not a number: \"" + text + "\"");
+  long value = 0;
+  try {
+    value = std::stol(text, &used);
+  } catch (const std::logic_error&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || value < INT32_MIN || value > INT32_MAX) {
+    throw std::runtime_error("not a number: \"" + text + "\"");
+  }
   return static_cast<std::int32_t>(value);
 }
 

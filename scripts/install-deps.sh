@@ -30,6 +30,8 @@ packages=(
   fonts-dejavu-core
   fonts-liberation2
   chromium
+  firefox-esr
+  webkit2gtk-driver
   nodejs
   npm
   libgtk-3-dev
@@ -37,6 +39,8 @@ packages=(
   xvfb
   xauth
   imagemagick
+  python3
+  desktop-file-utils
 )
 
 # A package counts as present when its command is, whoever installed it: a

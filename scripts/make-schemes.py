@@ -186,10 +186,8 @@ class Look:
     """The colours of one bitmap scheme: the fill of a row y of a part, normal
     or hovered."""
 
-    def __init__(self, shape, base, height, hover_shift=0.25):
-        self.shape, self.base, self.h = shape, base, height
-        # Dark bars hover darker, light ones lighter: the text keeps its side.
-        self.hover = darken(base, hover_shift) if luminance(base) < 0.18 else lighten(base, hover_shift)
+    def __init__(self, shape, base, height, hover):
+        self.shape, self.base, self.h, self.hover = shape, base, height, hover
 
     def fill(self, y, hovered):
         c = self.hover if hovered else self.base
@@ -289,8 +287,6 @@ def popup_parts(look, width, paper):
     edge = 4
     border = darken(look.base, 0.2)
 
-    def cap(x, y):
-        return (border if y == 0 or y == edge - 1 and False else paper) + (255,)
     return {
         "popup_open": (width, edge, picture(width, edge, lambda x, y: (border if y == 0 else paper) + (255,))),
         "popup_item": (width, 24, picture(width, 24, lambda x, y: (border if x in (0, width - 1) else paper) + (255,))),
@@ -379,7 +375,7 @@ def bitmap_scheme(index, palette, shape, vertical, graphics):
     found = None
     for depth in range(24):
         base = darken(original, 0.06 * (depth // 2)) if depth % 2 == 0 else lighten(original, 0.06 * (depth // 2 + 1))
-        look = Look(shape, base, 30)
+        look = Look(shape, base, 30, base)
         plain_bg = look.text_backgrounds(False)
         start = darken(base, 0.7) if luminance(plain_bg[len(plain_bg) // 2]) > 0.3 else WHITE
         top_text = readable(start, plain_bg)
@@ -423,7 +419,6 @@ def bitmap_scheme(index, palette, shape, vertical, graphics):
     # The pictures make most of a bitmap look; the check of alike looks sees them.
     digest = pictures.hexdigest()
 
-    edge = parts["open"][0] if not vertical else parts["open"][1]
     keys = {
         "TopLevelOpen": "open", "TopLevelItem": "item", "TopLevelSeparator": "separator",
         "TopLevelClose": "close", "PopupOpen": "popup_open", "PopupItem": "popup_item",
@@ -441,7 +436,6 @@ def bitmap_scheme(index, palette, shape, vertical, graphics):
         ("TopLevelMinHorizontalMargin", "16" if not vertical else "12"),
         ("TopLevelMenuTrueColor", "True"), ("TopLevelMenuTransparency", "True"),
     ]
-    del edge
     sbs = "[BitmapSchemeFileSettings]\r\n" + "".join("%s=%s\r\n" % kv for kv in settings)
     sbs += "\r\n[BitmapPaths]\r\n" + "".join("%s=%s/%s.png\r\n" % (k, name, v) for k, v in keys.items())
 
@@ -492,13 +486,15 @@ def main():
     schemes_dir = os.path.join(args.out, "Schemes")
     graphics = os.path.join(args.out, "Graphics")
     os.makedirs(schemes_dir, exist_ok=True)
+    os.makedirs(graphics, exist_ok=True)
     # Start clean, keeping what is not ours (the gallery template).
     for entry in os.listdir(schemes_dir):
         if entry.endswith((".kvs", ".sbs")):
             os.remove(os.path.join(schemes_dir, entry))
+    # A folder with an item picture holds a bitmap scheme of an earlier run.
     for entry in os.listdir(graphics):
         path = os.path.join(graphics, entry)
-        if os.path.isdir(path) and os.path.isfile(os.path.join(schemes_dir, "..", "Graphics", entry, "item.png")):
+        if os.path.isfile(os.path.join(path, "item.png")):
             shutil.rmtree(path)
 
     plan, catalogue, pictures = [], [], {}

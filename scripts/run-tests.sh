@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything with warnings as errors and the
-# address and undefined-behaviour sanitizers, and runs the whole test suite.
+# Installs what is needed, then builds and tests twice: with warnings as errors
+# and the address and undefined-behaviour sanitizers (build-ci), and as users
+# run it, optimised without sanitizers (build-rel), since some faults show only
+# there (the sanitizer runtime keeps libraries loaded that the optimised
+# program loads and unloads).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
 jobs=$(nproc)
+started=$SECONDS
+
 cmake -S . -B build-ci -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DVELLIARD_WERROR=ON \
@@ -16,6 +21,17 @@ cmake --build build-ci -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 ctest --test-dir build-ci --output-on-failure -j "$jobs"
+echo "sanitizer build and tests: $((SECONDS - started))s" >&2
+
+cmake -S . -B build-rel -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELLIARD_WERROR=ON \
+  -DVELLIARD_SANITIZE=OFF \
+  -DVELLIARD_BENCHMARKS=OFF
+cmake --build build-rel -j "$jobs"
+ctest --test-dir build-rel --output-on-failure -j "$jobs"
+echo "optimised build and tests: $((SECONDS - started))s in all" >&2
 
 # The readers of untrusted files, under the fuzzer for a short while.
 scripts/run-fuzz.sh
+echo "whole run: $((SECONDS - started))s" >&2

@@ -122,6 +122,44 @@ TEST_F(CommandLineTest, GalleryPagesOfAnOlderInstallationDrawBitmapSamplesWithTh
   }
 }
 
+TEST_F(CommandLineTest, BatchRunsLoadNothingOfTheWindows) {
+  const std::vector<std::vector<std::string>> runs = {{"--help"}, {"--generate", HandOver(site), SampleDocument()}};
+  int n = 0;
+  for (std::vector<std::string> args : runs) {
+    SCOPED_TRACE(args[0]);
+    // The loader writes each library it maps to a log of its own.
+    const fs::path log = sandbox.path() / ("loaded" + std::to_string(++n));
+    args.insert(args.begin(), {"/usr/bin/env", "LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + log.string(),
+                               std::string(VELLIARD_BIN_DIR) + "/Velliard"});
+    std::string output;
+    ASSERT_EQ(RunRedirectedFor(CommandLine::FromArguments(args), false, output, std::chrono::seconds(120)), 0)
+        << output;
+    std::string loaded;
+    for (const fs::directory_entry& entry : fs::directory_iterator(sandbox.path())) {
+      if (entry.path().filename().string().rfind(log.filename().string() + ".", 0) == 0) loaded += Read(entry.path());
+    }
+    // The log is there: the program's own engine library is in it.
+    EXPECT_NE(loaded.find("libvelliard-core.so"), std::string::npos);
+    for (const char* library :
+         {"velliard-ui.so", "libgtk-3", "libgdk-3", "webkit2gtk", "javascriptcoregtk", "litehtml"}) {
+      EXPECT_EQ(loaded.find(library), std::string::npos) << library;
+    }
+  }
+  EXPECT_TRUE(fs::exists(site / "index.htm"));
+}
+
+TEST_F(CommandLineTest, AnInteractiveRunLoadsTheWindowsFromTheirModule) {
+  // Without a display the module's own reason is the proof that it loaded.
+  std::string output;
+  const int code = RunRedirectedFor(
+      CommandLine::FromArguments({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                  std::string(VELLIARD_BIN_DIR) + "/Velliard", SampleDocument()}),
+      false, output, std::chrono::seconds(120));
+  EXPECT_EQ(code, 1) << output;
+  EXPECT_NE(output.find("Error: unable to initialize user interface"), std::string::npos) << output;
+  EXPECT_NE(output.find("--generate, --gallery and --kvs run without one"), std::string::npos) << output;
+}
+
 TEST_F(CommandLineTest, ImportsAnXmlStructureAndGeneratesIt) {
   const fs::path xml = Write("structure.xml",
                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -134,6 +172,16 @@ TEST_F(CommandLineTest, ImportsAnXmlStructureAndGeneratesIt) {
   for (const char* text : {"Products", "Tools", "Contact"}) {
     EXPECT_NE(page.find(text), std::string::npos) << text;
   }
+}
+
+TEST_F(CommandLineTest, WritesTheSchemeIntoTheFileNamed) {
+  fs::create_directories(site);
+  const fs::path target = site / "look.kvs";
+  const RunResult run = Velliard({"--kvs=" + target.string(), SampleDocument()});
+  ASSERT_EQ(run.code, 0) << run.output;
+  std::string bytes;
+  ASSERT_TRUE(platform::fs::ReadFile(target, bytes));
+  EXPECT_GT(bytes.size(), 100u);
 }
 
 TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
@@ -149,6 +197,9 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
   };
   const std::vector<Case> cases = {
       {"missing document", {"--generate", HandOver(site), (sandbox.path() / "none.tws").string()},
+       "The menu document cannot be found under"},
+      // Its first letter once made it a switch ("/s": write a scheme).
+      {"mistyped absolute document", {"--generate", HandOver(site), "/srv-velliard-none/menus/typo.tws"},
        "The menu document cannot be found under"},
       {"damaged document", {"--generate", HandOver(site), damaged.string()}, "Cannot open file. Invalid file format."},
       {"unwritable output", {"--generate", HandOver(blocker / "site"), SampleDocument()}, "Error:"},

@@ -2,26 +2,41 @@
 // program folder the build makes, for the tests that load generated pages in
 // a browser.
 //
-//   SampleMenuPage <output folder> [vertical | tree]
+//   SampleMenuPage <output folder> [vertical | tree] [ini=<hand-over file>] [program=<folder>]
 //
-// Prints the path of the page.
+// A hand-over file is applied last (its "Raw" keys reach any setting); a
+// program folder replaces the built one (bitmap schemes of its own). Prints
+// the path of the page.
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <string>
 
+#include "document/HandOver.h"
 #include "document/MenuDocument.h"
 #include "document/ProgramFolder.h"
 #include "document/QuietMode.h"
 #include "generator/Generator.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: %s <output folder> [vertical | tree]\n", argv[0]);
+  std::string mode, ini, program = VELLIARD_BIN_DIR;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("ini=", 0) == 0) {
+      ini = arg.substr(4);
+    } else if (arg.rfind("program=", 0) == 0) {
+      program = arg.substr(8);
+    } else {
+      mode = arg;
+    }
+  }
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <output folder> [vertical | tree] [ini=<file>] [program=<folder>]\n", argv[0]);
     return 2;
   }
   try {
     SetQuietMode(true);
-    ProgramPathOverride program(VELLIARD_BIN_DIR);
+    ProgramPathOverride override(program);
     Menu::Document document;
     document.New();
     MenuSettings& s = document.GetModel().settings;
@@ -30,13 +45,18 @@ int main(int argc, char** argv) {
     s.popupFrame.clear();
     s.outputDir = argv[1];
     s.outputFileName = "index.html";
-    const std::string mode = argc == 3 ? argv[2] : "";
     if (mode == "vertical" || mode == "tree") s.orientation = 1;
     // A vertical menu without pop-ups is written as a tree.
     if (mode == "tree") {
       s.verticalNoPopups = 1;
       s.treeFolderImageSet = 4;  // folders get their open/close pictures
     }
+    std::int32_t hostMode = 0;
+    if (!ini.empty()) ApplyHandOverFile(ini, document.GetModel(), hostMode);
+    // The page always goes into the given folder under its usual name.
+    s.outputDir = argv[1];
+    s.outputDirEmpty = 0;
+    s.outputFileName = "index.html";
     if (!OutputCreator::Generate(true, document.GetModel())) {
       std::fprintf(stderr, "generation failed\n");
       return 1;

@@ -161,7 +161,9 @@ std::string DefaultModule() {
 // program that it starts for this page editor.
 int RecordDesigner(const std::string& designer, std::ostream& err) {
   std::error_code ec;
-  const std::filesystem::path path = std::filesystem::absolute(designer, ec);
+  // The link's target, not the link: the add-in looks for the designer's
+  // help beside it, and installed launchers are links into the program folder.
+  const std::filesystem::path path = std::filesystem::canonical(designer, ec);
   if (ec || !std::filesystem::is_regular_file(path, ec)) {
     err << "Skellbridge: no program stands at \"" << designer << "\"\n";
     return 1;
@@ -169,7 +171,7 @@ int RecordDesigner(const std::string& designer, std::ostream& err) {
   try {
     const RegistryKey key("HKEY_CURRENT_USER\\Software\\Quandor\\Tarnwick\\Plugin\\FrontPage");
     key.Create();
-    RegistryKey::Value(key, "ProgramPath") = path.lexically_normal().string();
+    RegistryKey::Value(key, "ProgramPath") = path.string();
   } catch (const std::exception& e) {
     err << "Skellbridge: " << e.what() << "\n";
     return 1;

@@ -191,7 +191,18 @@ TEST_F(CommandLineHostTest, RegistrationCanRecordTheDesigner) {
   EXPECT_EQ(GetPlugInProgramPath(kFrontPage), "");
 
   ASSERT_EQ(Skellbridge({"register", "--designer", designer.string()}).code, 0);
-  EXPECT_EQ(GetPlugInProgramPath(kFrontPage), designer.string());
+  EXPECT_EQ(GetPlugInProgramPath(kFrontPage), fs::canonical(designer).string());
+
+  // An installed launcher is a link elsewhere: the program folder is where
+  // the link leads, so the help beside the designer is found.
+  const fs::path link = sandbox.path() / "launchers" / "Velliard";
+  fs::create_directories(link.parent_path());
+  fs::create_symlink(fs::relative(designer, link.parent_path()), link);
+  ASSERT_EQ(Skellbridge({"register", "--designer", link.string()}).code, 0);
+  EXPECT_EQ(GetPlugInProgramPath(kFrontPage), fs::canonical(designer).string());
+  const Outcome help = Skellbridge({"help"});
+  ASSERT_EQ(help.code, 0) << help.err;
+  EXPECT_EQ(help.out, (fs::canonical(designer).parent_path() / "Help" / "Help.html").string() + "\n");
 }
 
 // Insert at the caret, edit and remove the menu through the module the

@@ -77,11 +77,9 @@ void RegisterDesigner(const std::string& programPath) {
 }
 
 AddinSandbox::AddinSandbox() : store_(platform::fs::VendorConfigFolder() / "registry") {
-  std::filesystem::create_directories(temp());
-  ::chmod(temp().c_str(), 0700);
+  std::filesystem::create_directories(tempBase());
   if (const char* old = std::getenv("TMPDIR")) oldTmp_ = old;
-  ::setenv("TMPDIR", temp().c_str(), 1);
-  ForgetTempFolder();
+  ::setenv("TMPDIR", tempBase().c_str(), 1);
 }
 
 AddinSandbox::~AddinSandbox() {
@@ -90,7 +88,6 @@ AddinSandbox::~AddinSandbox() {
   } else {
     ::unsetenv("TMPDIR");
   }
-  ForgetTempFolder();
 }
 
 }  // namespace addin::testing

@@ -43,8 +43,10 @@ class AddinSandbox {
   AddinSandbox& operator=(const AddinSandbox&) = delete;
 
   const std::filesystem::path& path() const { return sandbox_.path(); }
-  // The temporary folder the add-in uses ($TMPDIR).
-  std::filesystem::path temp() const { return sandbox_.path() / "tmp"; }
+  // The temporary folder the add-in uses: the private one it makes in $TMPDIR.
+  std::filesystem::path temp() const { return platform::fs::PrivateTempRoot(); }
+  // What $TMPDIR points at while the sandbox lives.
+  std::filesystem::path tempBase() const { return sandbox_.path() / "tmp"; }
 
  private:
   platform::testing::Sandbox sandbox_;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <random>
 #include <system_error>
@@ -136,6 +137,72 @@ Path TempRoot() {
   const char* env = std::getenv("TMPDIR");
   if (env != nullptr && env[0] == '/') return Path(env);
   return Path("/tmp");
+}
+
+namespace {
+
+// A folder that only we can enter: ours, not a link, no rights for others.
+bool IsPrivateFolder(const Path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 077) == 0;
+}
+
+Path PrivateBase() {
+  const char* tmp = std::getenv("TMPDIR");
+  if (tmp != nullptr && tmp[0] == '/') return Path(tmp);
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/' && IsPrivateFolder(runtime)) return Path(runtime);
+  return Path("/tmp");
+}
+
+// The user's root in the base: "velliard-<uid>", made with mode 0700 when
+// missing and used only when it is a private folder of ours. When someone else
+// holds that name, a fresh folder of this process is made instead and removed
+// at its normal end (a child made by fork shares the list, not the folder).
+class PrivateRoots {
+ public:
+  ~PrivateRoots() {
+    for (const auto& [base, made] : fallback_) {
+      if (made.maker != ::getpid()) continue;
+      std::error_code ec;
+      std::filesystem::remove_all(made.path, ec);
+    }
+  }
+
+  Path Get() {
+    const Path base = PrivateBase();
+    const Path own = base / ("velliard-" + std::to_string(::geteuid()));
+    if ((::mkdir(own.c_str(), 0700) == 0 || errno == EEXIST) && IsPrivateFolder(own)) return own;
+
+    std::lock_guard<std::mutex> hold(lock_);
+    Made& made = fallback_[base.string()];
+    if (made.maker == ::getpid() && IsPrivateFolder(made.path)) return made.path;
+    std::string pattern = own.string() + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw Error("cannot create a temporary folder in \"" + base.string() + "\": " + Reason(errno));
+    }
+    if (!IsPrivateFolder(pattern)) {
+      throw Error("temporary folder \"" + pattern + "\" is not private to this user");
+    }
+    made = Made{Path(pattern), ::getpid()};
+    return made.path;
+  }
+
+ private:
+  struct Made {
+    Path path;
+    pid_t maker = 0;
+  };
+  std::mutex lock_;
+  std::map<std::string, Made> fallback_;
+};
+
+}  // namespace
+
+Path PrivateTempRoot() {
+  static PrivateRoots roots;
+  return roots.Get();
 }
 
 Path MakeUniqueFolder(const Path& parent, const std::string& prefix, const std::string& suffix) {
@@ -298,10 +365,15 @@ void CopyFileAtomic(const Path& from, const Path& to) {
 std::string ToCrLf(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
-    out.push_back(text[i]);
+  // Copied a line at a time: generated pages run to megabytes.
+  std::size_t start = 0;
+  for (std::size_t nl = text.find('\n'); nl != std::string_view::npos; nl = text.find('\n', nl + 1)) {
+    if (nl > 0 && text[nl - 1] == '\r') continue;
+    out.append(text.substr(start, nl - start));
+    out.append("\r\n");
+    start = nl + 1;
   }
+  out.append(text.substr(start));
   return out;
 }
 

@@ -45,6 +45,15 @@ bool IsWritableFolder(const Path& folder);
 // The system temporary folder ($TMPDIR or /tmp).
 Path TempRoot();
 
+// The user's private temporary root, below which every temporary folder and
+// file of the program goes, in $TMPDIR when set, else in $XDG_RUNTIME_DIR when
+// that is a private folder of ours, else in /tmp: "velliard-<uid>", made with
+// mode 0700 and used only when it is a folder of ours that no one else may
+// enter (not a link). When another holds that name, a new folder
+// "velliard-<uid>-XXXXXX" of this process, removed when the process ends.
+// Throws Error when none can be had.
+Path PrivateTempRoot();
+
 // Makes `parent` (with its parents) and then a new folder in it named
 // `prefix` + a random decimal number + `suffix`, never one that existed
 // before; throws Error on failure. The folder stays when the caller is done.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
 #include <set>
 
 #include "platform/testing/Sandbox.h"
@@ -30,6 +34,126 @@ TEST(FilesTest, TempFoldersAreNewAndRemovedWithEverythingInThem) {
   }
   EXPECT_FALSE(std::filesystem::exists(kept));
   EXPECT_TRUE(std::filesystem::is_empty(parent));
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    Set(value);
+  }
+  ~ScopedEnv() { Set(old_ ? old_->c_str() : nullptr); }
+  void Set(const char* value) {
+    if (value != nullptr) {
+      ::setenv(name_, value, 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+bool IsOwnPrivateFolder(const Path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 0777) == 0700;
+}
+
+std::string OwnName() { return "velliard-" + std::to_string(::geteuid()); }
+
+// A shared temporary folder where another user was first ("KVTemp" of theirs)
+// or took our name: the root never is anyone else's folder.
+TEST(FilesTest, PrivateTempRootIsTheUsersOwnAndClosedToOthers) {
+  testing::Sandbox sandbox;
+  const Path shared = sandbox.path() / "shared";
+  std::filesystem::create_directories(shared / "KVTemp");
+  ::chmod(shared.c_str(), 01777);
+  ScopedEnv tmp("TMPDIR", shared.c_str());
+
+  const Path root = PrivateTempRoot();
+  EXPECT_EQ(root, shared / OwnName());
+  EXPECT_TRUE(IsOwnPrivateFolder(root));
+  EXPECT_EQ(PrivateTempRoot(), root);
+
+  struct Case {
+    const char* what;
+    void (*take)(const Path& name);
+  };
+  for (const Case& c : {Case{"open to others", [](const Path& n) { ::chmod(n.c_str(), 0755); }},
+                        Case{"a link to a private folder",
+                             [](const Path& n) {
+                               std::filesystem::rename(n, n.string() + "-target");
+                               std::filesystem::create_directory_symlink(n.string() + "-target", n);
+                             }},
+                        Case{"a file", [](const Path& n) {
+                               std::filesystem::remove_all(n);
+                               ASSERT_TRUE(WriteTextFile(n, "x"));
+                             }}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(root);
+    std::filesystem::remove_all(root.string() + "-target");
+    ASSERT_EQ(PrivateTempRoot(), root);
+    c.take(root);
+    const Path fresh = PrivateTempRoot();
+    EXPECT_EQ(fresh.parent_path(), shared);
+    EXPECT_EQ(fresh.filename().string().rfind(OwnName() + "-", 0), 0u) << fresh;
+    EXPECT_TRUE(IsOwnPrivateFolder(fresh));
+    EXPECT_EQ(PrivateTempRoot(), fresh);
+    std::filesystem::remove(root);
+  }
+
+  // Without $TMPDIR the per-user runtime folder holds it, but only when that
+  // is private to us.
+  tmp.Set(nullptr);
+  const Path runtime = sandbox.path() / "run";
+  std::filesystem::create_directories(runtime);
+  ::chmod(runtime.c_str(), 0700);
+  ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.c_str());
+  EXPECT_EQ(PrivateTempRoot(), runtime / OwnName());
+  ::chmod(runtime.c_str(), 0755);
+  EXPECT_NE(PrivateTempRoot().parent_path(), runtime);
+
+  // Nowhere to make one: an error, not a shared folder.
+  ASSERT_TRUE(WriteTextFile(sandbox.path() / "file", "x"));
+  tmp.Set((sandbox.path() / "file").c_str());
+  EXPECT_THROW(PrivateTempRoot(), Error);
+}
+
+// The fresh folder made when the user's name is taken is the process's own
+// and goes when it ends.
+TEST(FilesTest, FreshTempRootGoesWithTheProcessThatMadeIt) {
+  testing::Sandbox sandbox;
+  ScopedEnv tmp("TMPDIR", sandbox.path().c_str());
+  ASSERT_TRUE(WriteTextFile(sandbox.path() / OwnName(), "taken"));
+  const Path parents = PrivateTempRoot();
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A folder of its own, named on the pipe; exit runs the clean-up.
+    const std::string own = PrivateTempRoot().string();
+    const bool sent = own != parents.string() &&
+                      ::write(pipeEnds[1], own.data(), own.size()) == static_cast<ssize_t>(own.size());
+    std::exit(sent ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  std::string childs;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+    childs.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_FALSE(childs.empty());
+  EXPECT_FALSE(std::filesystem::exists(childs));
+  EXPECT_TRUE(IsOwnPrivateFolder(parents));  // the child's end leaves ours alone
 }
 
 TEST(FilesTest, ResolveNoCaseFindsFoldersSpeltInAnotherCase) {
@@ -60,6 +184,15 @@ TEST(FilesTest, TextFilesAreWrittenWithCrLfAndReadEitherWay) {
   ASSERT_TRUE(ReadTextFile(file, text));
   EXPECT_EQ(text, "a\nb\nc");
   EXPECT_EQ(FromCrLf("x\r\ny\nz\r"), "x\ny\nz\r");
+  struct Case {
+    const char* in;
+    const char* want;
+  };
+  for (const Case& c : {Case{"", ""}, Case{"\n", "\r\n"}, Case{"\n\n", "\r\n\r\n"}, Case{"\r\n\n", "\r\n\r\n"},
+                        Case{"a\rb\r", "a\rb\r"}, Case{"a\r\r\nb\nc\n", "a\r\r\nb\r\nc\r\n"}}) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(ToCrLf(c.in), c.want);
+  }
   EXPECT_EQ(ToNative("schemes\\blue.kvs"), Path("schemes/blue.kvs"));
 }
 

@@ -4,12 +4,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -110,6 +112,21 @@ bool Process::GetExitCode(int& code) {
 bool Process::Running() {
   int code = 0;
   return GetExitCode(code) && !reaped_;
+}
+
+void Process::WaitFor(std::chrono::milliseconds limit) {
+  if (pid_ <= 0 || reaped_) return;
+  // A process descriptor becomes readable when the child ends, so the wait
+  // ends with the child rather than at the next tick.
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+  if (fd < 0) {
+    std::this_thread::sleep_for(limit);
+    return;
+  }
+  pollfd ended{fd, POLLIN, 0};
+  while (::poll(&ended, 1, static_cast<int>(limit.count())) < 0 && errno == EINTR) {
+  }
+  ::close(fd);
 }
 
 void Process::Terminate() {

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ class Process {
   // True while the child runs; false once it has ended (its exit code is
   // then kept for GetExitCode) or when no child is held.
   bool Running();
+  // Returns once the child has ended or `limit` has passed, whichever comes
+  // first; the child is not reaped.
+  void WaitFor(std::chrono::milliseconds limit);
   // Kills the child and reaps it; its exit code becomes kTerminatedExitCode.
   void Terminate();
 
@@ -68,6 +72,7 @@ class Redirector {
   // error sink and returns false.
   bool Start(const std::vector<std::string>& argv);
   bool GetExitCode(int& code) { return process_.GetExitCode(code); }
+  void WaitFor(std::chrono::milliseconds limit) { process_.WaitFor(limit); }
   void Terminate() { process_.Terminate(); }
   // Stops the reader after it has drained what the pipe holds, then closes
   // the pipes. Sinks are never called after Close returns.

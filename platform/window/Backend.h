@@ -3,6 +3,7 @@
 // there is work. Backends feed input into the WindowSystem's queue.
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 #include "platform/window/Clock.h"
@@ -11,6 +12,7 @@
 
 namespace platform::window {
 
+class Theme;
 class Window;
 class WindowSystem;
 
@@ -42,6 +44,11 @@ class Backend {
   virtual void SurfaceChanged(Window& window, const Rect& area) { (void)window, (void)area; }
 
   virtual void SetCursor(CursorShape shape) { (void)shape; }
+  // How long a text caret stays shown, and then hidden, while it blinks;
+  // zero: the desktop wants a steady caret.
+  virtual std::chrono::milliseconds CaretBlinkTime() const { return std::chrono::milliseconds(530); }
+  // The desktop's look for controls; null: the classic drawing.
+  virtual Theme* DesktopTheme() { return nullptr; }
 
   // Any thread: the system has new work.
   virtual void Wake() = 0;

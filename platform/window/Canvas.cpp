@@ -102,6 +102,7 @@ void Canvas::Restore() {
 
 void Canvas::IntersectClip(const Rect& r) {
   const Rect c = r.Clamped();
+  cairo_new_path(cr_);
   cairo_rectangle(cr_, c.left, c.top, c.Width(), c.Height());
   cairo_clip(cr_);
 }
@@ -112,6 +113,7 @@ void Canvas::ExcludeClip(const Rect& r) {
   // The clip's bounds with a hole: even-odd filling leaves the hole out.
   const Rect b = ClipBounds().Union(c);
   cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_new_path(cr_);
   cairo_rectangle(cr_, b.left, b.top, b.Width(), b.Height());
   cairo_rectangle(cr_, c.left, c.top, c.Width(), c.Height());
   cairo_clip(cr_);
@@ -133,6 +135,7 @@ void Canvas::FillPixels(const Rect& r, Colour c) {
   const Rect q = r.Clamped();
   if (q.IsEmpty()) return;
   SetSource(c);
+  cairo_new_path(cr_);
   cairo_rectangle(cr_, q.left, q.top, q.Width(), q.Height());
   cairo_fill(cr_);
 }
@@ -210,6 +213,7 @@ void Canvas::Stroke1(Point from, Point to, Colour c, PenStyle style) {
   }
   auto paint = [&](const std::vector<Point>& pixels, Colour colour) {
     if (pixels.empty()) return;
+    cairo_new_path(cr_);
     for (const Point& p : pixels) cairo_rectangle(cr_, p.x, p.y, 1, 1);
     SetSource(colour);
     cairo_fill(cr_);
@@ -237,6 +241,7 @@ void Canvas::LineTo(Point p) {
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
     cairo_set_dash(cr_, dashes, 2, 0);
   }
+  cairo_new_path(cr_);
   cairo_move_to(cr_, from.x + 0.5, from.y + 0.5);
   cairo_line_to(cr_, p.x + 0.5, p.y + 0.5);
   cairo_stroke(cr_);
@@ -267,6 +272,7 @@ void Canvas::FillChecker(const Rect& r, Colour first, Colour second) {
     cairo_matrix_init_translate(&m, origin_.x, origin_.y);
     cairo_pattern_set_matrix(pattern, &m);
     cairo_set_source(cr_, pattern);
+    cairo_new_path(cr_);
     cairo_rectangle(cr_, q.left, q.top, q.Width(), q.Height());
     cairo_fill(cr_);
     cairo_pattern_destroy(pattern);
@@ -285,6 +291,7 @@ void Canvas::Draw3dRect(const Rect& r, Colour topLeft, Colour bottomRight) {
 void Canvas::DrawFocusRect(const Rect& r) {
   if (r.IsEmpty()) return;
   // Every other pixel of the frame, counted from the top-left corner.
+  cairo_new_path(cr_);
   for (int x = r.left; x < r.right; x += 2) {
     cairo_rectangle(cr_, x, r.top, 1, 1);
   }
@@ -325,6 +332,7 @@ void Canvas::Blit(const Rect& destination, const Canvas& source, Point sourcePos
   cairo_save(cr_);
   cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr_, from, d.left - at.x, d.top - at.y);
+  cairo_new_path(cr_);
   cairo_rectangle(cr_, d.left, d.top, d.Width(), d.Height());
   cairo_fill(cr_);
   cairo_restore(cr_);
@@ -354,6 +362,7 @@ void Canvas::BlitKeyed(const Rect& destination, const Canvas& source, Point sour
   cairo_surface_mark_dirty(part);
   cairo_save(cr_);
   cairo_set_source_surface(cr_, part, d.left, d.top);
+  cairo_new_path(cr_);
   cairo_rectangle(cr_, d.left, d.top, d.Width(), d.Height());
   cairo_fill(cr_);
   cairo_restore(cr_);
@@ -382,6 +391,7 @@ void Canvas::DrawImage(const graphics::Surface& picture, Point at) {
   cairo_surface_mark_dirty(image);
   cairo_save(cr_);
   cairo_set_source_surface(cr_, image, at.x, at.y);
+  cairo_new_path(cr_);
   cairo_rectangle(cr_, at.x, at.y, picture.width(), picture.height());
   cairo_fill(cr_);
   cairo_restore(cr_);

@@ -83,6 +83,8 @@ void Canvas::DrawFrameControl(const Rect& r, FrameControl kind, unsigned state) 
       const double radius = box.Width() / 2.0;
       cairo_save(cr_);
       cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GRAY);
+      // An arc joins the current point with a line unless the path is new.
+      cairo_new_path(cr_);
       cairo_arc(cr_, cx, cy, radius - 0.5, 0, 6.283185307179586);
       SetSource((inactive || pushed) ? face : SysColour(SystemColour::Window));
       cairo_fill_preserve(cr_);
@@ -90,6 +92,7 @@ void Canvas::DrawFrameControl(const Rect& r, FrameControl kind, unsigned state) 
       SetSource(SysColour(SystemColour::ButtonShadow));
       cairo_stroke(cr_);
       if (checked) {
+        cairo_new_path(cr_);
         cairo_arc(cr_, cx, cy, radius / 3, 0, 6.283185307179586);
         SetSource(ink);
         cairo_fill(cr_);

@@ -85,8 +85,11 @@ void Canvas::TextOut(Point at, std::string_view text) {
   cairo_save(cr_);
   SetSource(state_.textColour);
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GRAY);
+  cairo_new_path(cr_);
   cairo_move_to(cr_, at.x, at.y);
   pango_cairo_show_layout(cr_, layout);
+  // Showing text leaves a current point, which the next shape would join.
+  cairo_new_path(cr_);
   cairo_restore(cr_);
   g_object_unref(layout);
 }
@@ -152,6 +155,7 @@ int Canvas::DrawText(std::string_view text, Rect& r, unsigned format) {
 
   cairo_save(cr_);
   if ((format & kNoClip) == 0) {
+    cairo_new_path(cr_);
     cairo_rectangle(cr_, box.left, box.top, box.Width(), box.Height());
     cairo_clip(cr_);
   }
@@ -167,8 +171,10 @@ int Canvas::DrawText(std::string_view text, Rect& r, unsigned format) {
   if (!p.utf8.empty()) {
     SetSource(state_.textColour);
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GRAY);
+    cairo_new_path(cr_);
     cairo_move_to(cr_, x, y);
     pango_cairo_show_layout(cr_, layout);
+    cairo_new_path(cr_);
   }
   cairo_restore(cr_);
   g_object_unref(layout);

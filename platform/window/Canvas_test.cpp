@@ -209,6 +209,24 @@ TEST_F(CanvasText, WordBreaksAddLinesAndCentringPlacesOneLine) {
   EXPECT_EQ(canvas_.PixelAt({left + s.width, top + s.height}), 0u);
 }
 
+TEST_F(CanvasText, AShapeAfterTextStartsItsOwnPath) {
+  // A label, then the next option's circle: nothing may join the two.
+  for (const bool drawText : {false, true}) {
+    SCOPED_TRACE(drawText ? "DrawText" : "TextOut");
+    Canvas canvas(Size{80, 40});
+    canvas.SetBackgroundMode(BackgroundMode::Transparent);
+    if (drawText) {
+      Rect label{0, 24, 30, 40};
+      canvas.DrawText("x", label, text_format::kSingleLine);
+    } else {
+      canvas.TextOut({0, 24}, "x");
+    }
+    canvas.DrawFrameControl({60, 0, 72, 12}, FrameControl::RadioButton, frame_state::kChecked);
+    EXPECT_GT(InkIn(canvas, {60, 0, 72, 12}), 20);
+    EXPECT_EQ(InkIn(canvas, {14, 0, 59, 40}), 0);
+  }
+}
+
 TEST_F(CanvasText, CodePageBytesAreConvertedForDisplay) {
   // 0xE9 is "e acute" in the default code page; as UTF-8 it is malformed
   // and shows as a replacement, not as the letter.

@@ -22,11 +22,15 @@ class HeadlessBackend : public Backend {
   void Wait(std::optional<Clock::TimePoint> deadline, const Clock& clock) override;
 
   CursorShape ShownCursor() const { return cursor_; }
+  // Tests: a look to offer in place of none (not owned).
+  void SetTheme(Theme* theme) { theme_ = theme; }
+  Theme* DesktopTheme() override { return theme_; }
 
  private:
   Size screen_;
   Rect workArea_;
   CursorShape cursor_ = CursorShape::Arrow;
+  Theme* theme_ = nullptr;
   std::mutex lock_;
   std::condition_variable wake_;
   bool woken_ = false;

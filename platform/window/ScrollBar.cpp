@@ -4,6 +4,7 @@
 
 #include "platform/window/Canvas.h"
 #include "platform/window/SystemMetrics.h"
+#include "platform/window/Theme.h"
 
 namespace platform::window {
 namespace {
@@ -112,6 +113,25 @@ void ScrollBar::Draw(Canvas& canvas, const Rect& bar, ScrollBarPart pressed, boo
     if (pressed == part) s |= frame_state::kPushed;
     return s;
   };
+  if (Theme* theme = DesktopTheme()) {
+    auto themed = [&](unsigned frame) {
+      return ((frame & frame_state::kInactive) ? theme_state::kDisabled : 0u) |
+             ((frame & frame_state::kPushed) ? theme_state::kPressed : 0u);
+    };
+    const unsigned off = usable ? 0u : theme_state::kDisabled;
+    if (!l.track.IsEmpty()) {
+      theme->Draw(canvas, l.track, vertical ? ThemePart::ScrollTrackVertical : ThemePart::ScrollTrackHorizontal, off);
+    }
+    if (!l.thumb.IsEmpty()) {
+      theme->Draw(canvas, l.thumb, vertical ? ThemePart::ScrollThumbVertical : ThemePart::ScrollThumbHorizontal,
+                  off | (pressed == ScrollBarPart::Thumb ? theme_state::kPressed : 0u));
+    }
+    theme->Draw(canvas, l.backArrow, vertical ? ThemePart::ScrollArrowUp : ThemePart::ScrollArrowLeft,
+                themed(arrowState(scroll_arrows::kDisableBack, ScrollBarPart::BackArrow)));
+    theme->Draw(canvas, l.forwardArrow, vertical ? ThemePart::ScrollArrowDown : ThemePart::ScrollArrowRight,
+                themed(arrowState(scroll_arrows::kDisableForward, ScrollBarPart::ForwardArrow)));
+    return;
+  }
   canvas.DrawFrameControl(l.backArrow, vertical ? FrameControl::ScrollUp : FrameControl::ScrollLeft,
                           arrowState(scroll_arrows::kDisableBack, ScrollBarPart::BackArrow));
   canvas.DrawFrameControl(l.forwardArrow, vertical ? FrameControl::ScrollDown : FrameControl::ScrollRight,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/window/Canvas.h"
+#include "platform/window/Theme.h"
 #include "platform/window/WindowTestSupport.h"
 
 namespace platform::window {
@@ -31,6 +33,52 @@ TEST(ScrollBarLayout, ThumbSizeAndPlaceFollowPageAndPosition) {
     sb.Set(info);
     EXPECT_EQ(sb.LayoutIn(bar).thumb, c.thumb);
   }
+}
+
+// A theme that tells what it was asked to draw.
+class RecordingTheme : public Theme {
+ public:
+  struct Call {
+    Rect rect;
+    ThemePart part;
+    unsigned state;
+  };
+  void Draw(Canvas&, const Rect& r, ThemePart part, unsigned state) override { drawn.push_back({r, part, state}); }
+  std::vector<Call> drawn;
+};
+
+TEST(ScrollBarLook, WithTheDesktopsThemeEveryPartIsThemedWithItsState) {
+  auto backend = std::make_unique<HeadlessBackend>();
+  RecordingTheme theme;
+  backend->SetTheme(&theme);
+  WindowSystem system(std::move(backend));
+  ScrollBar sb(ScrollBarKind::Vertical);
+  ScrollInfo info;
+  info.mask = scroll_info::kRange | scroll_info::kPage | scroll_info::kPosition;
+  info.max = 99;
+  info.page = 10;
+  sb.Set(info);
+  sb.SetDisabledArrows(scroll_arrows::kDisableBack);
+  Canvas canvas(Size{17, 200});
+  const Rect bar{0, 0, 17, 200};
+  sb.Draw(canvas, bar, ScrollBarPart::Thumb, true, std::nullopt);
+  const ScrollBar::Layout l = sb.LayoutIn(bar);
+  ASSERT_EQ(theme.drawn.size(), 4u);
+  EXPECT_EQ(theme.drawn[0].part, ThemePart::ScrollTrackVertical);
+  EXPECT_EQ(theme.drawn[0].rect, l.track);
+  EXPECT_EQ(theme.drawn[1].part, ThemePart::ScrollThumbVertical);
+  EXPECT_EQ(theme.drawn[1].rect, l.thumb);
+  EXPECT_EQ(theme.drawn[1].state, theme_state::kPressed);
+  EXPECT_EQ(theme.drawn[2].part, ThemePart::ScrollArrowUp);
+  EXPECT_EQ(theme.drawn[2].state, theme_state::kDisabled);
+  EXPECT_EQ(theme.drawn[3].part, ThemePart::ScrollArrowDown);
+  EXPECT_EQ(theme.drawn[3].state, 0u);
+  EXPECT_EQ(canvas.PixelAt({8, 100}), 0u);  // nothing classic beneath
+
+  // A disabled bar: every part says so.
+  theme.drawn.clear();
+  sb.Draw(canvas, bar, ScrollBarPart::None, false, std::nullopt);
+  for (const RecordingTheme::Call& c : theme.drawn) EXPECT_TRUE(c.state & theme_state::kDisabled);
 }
 
 class ScrollTrackingTest : public HeadlessTest {

@@ -1,20 +1,40 @@
 // Tree menu runtime: opens and closes the folders of a generated tree menu,
 // loads the folders of a tree with dynamic updates on demand, marks the item
-// of the current page, and remembers the open folders when asked.
+// of the current page, remembers the open folders when asked, and makes the
+// tree a keyboard tree for assistive technology.
 //
-// The page's script block defines the variables read here (n03, dynPref, n04,
-// imf0..imf3, syncEl, singleFolder, autoSync, syncBgColor, syncTxColor, nDays)
-// before this file loads. A folder "I<level>KVE<n>KVP" has its toggle picture
-// "MI<level>KVE<n>KVP" and its container "I<level>KVE<n>KVC", which with
-// dynamic updates starts as the placeholder "I<level>KVE<n>KVCPH" and is
-// filled from the page dynPref + "I<level>KVE<n>KVC.htm".
+// The page's script block defines the variables read here before this file
+// loads:
+//   n03          1: folders below the top level load their content on demand
+//   dynPref      the page's file title, the prefix of those folders' pages
+//   n04          folders of a level below this one start open
+//   document.n05 1: a click on a folder's name opens and closes it (the
+//                generator writes that handler; Enter does it here)
+//   imf0, imf1   the toggle pictures of a closed and an open folder
+//   imf2, imf3, n02  closed and open folder pictures; the page shows none
+//   syncEl       the line that synchronisation marked
+//   singleFolder opening a folder closes its open siblings
+//   autoSync     1: mark the current page's item on load; 2: follow the
+//                content frame every two seconds (doAutoSync does both)
+//   syncBgColor, syncTxColor  the colours of the marked line
+//   nDays        days the open folders are remembered (0: not at all)
+// The sounds are embed elements "sndMnu1" (hover), "sndMnu2" (click) and
+// "sndMnu3" (a folder opens), which f55 plays.
+// A folder "I<level>KVE<n>KVP" has its toggle picture "MI<level>KVE<n>KVP"
+// and its container "I<level>KVE<n>KVC", which with dynamic updates is the
+// placeholder "I<level>KVE<n>KVCPH". A top-level folder's placeholder holds
+// its content; a deeper one is filled from the page
+// dynPref + "I<level>KVE<n>KVC.htm", loaded through the hidden frame
+// "dyntree_frame". A menu kept visible while scrolling sits in a division
+// "menubar_m<n>".
 //
 // Lines between "//#ifdef NAME" and "//#endif" are kept only for menus that
 // use the feature; everything works with every block kept, and in a copy that
 // never passed through the optimiser.
 
 var kvFolderPattern = /^I(\d+)KVE(\d+)KVP$/;
-var kvContainerPattern = /^I\d+KVE\d+KVC(PH)?$/;
+var kvContainerPattern = /^I(\d+)KVE\d+KVC(PH)?$/;
+var kvItemClassPattern = /^KV(R|C\d+)$/;
 
 function kvElement(id) {
   return document.getElementById(id);
@@ -29,6 +49,10 @@ function kvKeyOf(container) {
   return container.id.replace(/C(PH)?$/, '');
 }
 
+function kvLevelOf(key) {
+  return parseInt(key.substring(1), 10);
+}
+
 function kvIsOpen(container) {
   return container.style.display != 'none';
 }
@@ -39,8 +63,10 @@ function kvShow(key, open) {
   box.style.display = open ? 'block' : 'none';
   var picture = kvElement('M' + key + 'P');
   if (picture && typeof imf0 != 'undefined') picture.src = open ? imf1 : imf0;
+  var folder = kvElement(key + 'P');
+  if (folder) folder.setAttribute('aria-expanded', open ? 'true' : 'false');
 //#ifdef TREE_DYNAMIC_UPDATE
-  if (open && /PH$/.test(box.id) && !box.kvLoaded) kvLoad(key, box);
+  if (open && kvNeedsPage(box)) kvLoad(key, box);
 //#endif
 }
 
@@ -55,48 +81,119 @@ function kvCloseSiblings(box) {
 //#endif
 
 //#ifdef TREE_DYNAMIC_UPDATE
-// Pages load one after the other through the hidden frame.
+// Pages load one after the other through the hidden frame. A page that
+// fails shows so in its folder at once and the next one loads; one that
+// never answers gives up after kvLoadTimeout milliseconds.
 var kvQueue = [];
+var kvLoading = false;
+var kvLoadTimeout = 10000;
+var kvLoadingText = 'Loading...';
+var kvLoadFailedText = 'Could not load this folder.';
+
+// Only the folders below the top level have pages of their own: a top-level
+// placeholder holds its content in the page already.
+function kvNeedsPage(box) {
+  return /PH$/.test(box.id) && kvLevelOf(box.id) > 0 && !box.kvLoaded;
+}
 
 function kvLoad(key, box) {
   box.kvLoaded = 'queued';
+  box.textContent = kvLoadingText;
+  box.setAttribute('aria-busy', 'true');
   kvQueue.push({key: key, box: box});
-  if (kvQueue.length == 1) kvLoadNext();
+  kvLoadNext();
 }
 
 function kvLoadNext() {
-  if (!kvQueue.length) return;
+  if (kvLoading || !kvQueue.length) return;
+  kvLoading = true;
   var job = kvQueue[0];
   var frame = document.getElementsByName('dyntree_frame')[0];
-  var done = function (loaded) {
-    job.box.kvLoaded = loaded;
+  var finished = false;
+  var timer = null;
+  var onLoad = null;
+  var finish = function (source) {
+    if (finished) return;
+    finished = true;
+    clearTimeout(timer);
+    if (frame) frame.removeEventListener('load', onLoad, false);
+    job.box.removeAttribute('aria-busy');
+    if (source) {
+      job.box.innerHTML = source.innerHTML;
+      job.box.kvLoaded = true;
+      kvPrepare(job.box);
+      kvInitialState(job.box);
+    } else {
+      // Opening the folder again tries once more.
+      job.box.kvLoaded = false;
+      job.box.textContent = kvLoadFailedText;
+    }
     kvQueue.shift();
+    kvLoading = false;
+    if (kvSyncWanted) {
+      var where = kvSyncWanted;
+      kvSyncWanted = null;
+      synchronize(where);
+    }
     kvLoadNext();
   };
   if (!frame) {
-    done(false);
+    finish(null);
     return;
   }
-  frame.src = dynPref + job.key + 'C.htm';
-  var tries = 0;
-  var timer = setInterval(function () {
+  // A page that is missing or refused loads an error page: it has no
+  // container, or it cannot be read at all.
+  onLoad = function () {
     var doc = null;
     try {
       doc = frame.contentDocument || frame.contentWindow.document;
     } catch (e) {
       doc = null;
     }
-    var source = doc && doc.getElementById('docLoaded') ? doc.getElementById(job.key + 'C') : null;
-    if (source) {
-      clearInterval(timer);
-      job.box.innerHTML = source.innerHTML;
-      kvOpenToStartLevel(job.box);
-      done(true);
-    } else if (++tries > 200) {
-      clearInterval(timer);
-      done(false);
-    }
-  }, 50);
+    finish(doc ? doc.getElementById(job.key + 'C') : null);
+  };
+  frame.addEventListener('load', onLoad, false);
+  timer = setTimeout(function () {
+    finish(null);
+  }, kvLoadTimeout);
+  var url = dynPref + job.key + 'C.htm';
+  // Replacing keeps the folder pages out of the visitor's history.
+  try {
+    frame.contentWindow.location.replace(url);
+  } catch (e) {
+    frame.src = url;
+  }
+}
+
+// The item to synchronise with may lie in a folder page not loaded yet:
+// those pages load, hidden, and the search runs again as each one arrives.
+// A page that failed is not asked for again here.
+var kvSyncWanted = null;
+
+function kvSyncLater(where) {
+  var waiting = [];
+  var pending = false;
+  var divisions = document.getElementsByTagName('div');
+  for (var i = 0; i < divisions.length; ++i) {
+    var box = divisions[i];
+    if (!kvContainerPattern.test(box.id)) continue;
+    if (box.kvLoaded === undefined && kvNeedsPage(box)) waiting.push(box);
+    if (box.kvLoaded == 'queued') pending = true;
+  }
+  for (var j = 0; j < waiting.length; ++j) kvLoad(kvKeyOf(waiting[j]), waiting[j]);
+  kvSyncWanted = pending || waiting.length ? where : null;
+}
+
+// The hidden frame's size is written without units, which leaves it at its
+// default size: it would take room below the tree.
+function kvHideFrame() {
+  var frame = document.getElementsByName('dyntree_frame')[0];
+  if (!frame) return;
+  frame.style.position = 'absolute';
+  frame.style.width = '1px';
+  frame.style.height = '1px';
+  frame.setAttribute('aria-hidden', 'true');
+  frame.setAttribute('tabindex', '-1');
 }
 //#endif
 
@@ -110,38 +207,63 @@ function kvFolders(root) {
   return found;
 }
 
-// Folders above the level from which the tree starts collapsed start open.
-function kvOpenToStartLevel(root) {
+// The folders the visitor had open, or null without a record.
+var kvRemembered = null;
+
+// Folders above the level from which the tree starts collapsed start open,
+// unless the visitor's own choice was remembered.
+function kvInitialState(root) {
   var folders = kvFolders(root);
   for (var i = 0; i < folders.length; ++i) {
-    if (folders[i].level < n04) kvShow(folders[i].key, true);
+    if (kvRemembered) {
+      kvShow(folders[i].key, kvRemembered.indexOf(folders[i].key) >= 0);
+    } else if (folders[i].level < n04) {
+      kvShow(folders[i].key, true);
+    }
   }
+}
+
+// Opens or closes folder `key`; what the toggle pictures, the folder names
+// and the keyboard do.
+function kvToggle(key, open) {
+  var box = kvContainer(key);
+  if (!box || kvIsOpen(box) == open) return;
+//#ifdef TREE_SINGLE_FOLDER
+  if (open && singleFolder) kvCloseSiblings(box);
+//#endif
+  // The tab stop, or the focus, in a folder that closes goes to the folder.
+  var stop = open ? null : box.querySelector('[role="treeitem"][tabindex="0"]');
+  var folder = kvElement(key + 'P');
+  if (stop && folder) {
+    var focused = box.contains(document.activeElement);
+    stop.setAttribute('tabindex', '-1');
+    folder.setAttribute('tabindex', '0');
+    if (focused) folder.focus();
+  }
+  kvShow(key, open);
+//#ifdef TREE_COOKIES
+  kvRemember();
+//#endif
 }
 
 // Toggles folder <n> of <level>.
 function p06(e, level, n) {
   var key = 'I' + level + 'KVE' + n + 'KV';
   var box = kvContainer(key);
-  if (!box) return false;
-  var open = !kvIsOpen(box);
-//#ifdef TREE_SINGLE_FOLDER
-  if (open && singleFolder) kvCloseSiblings(box);
-//#endif
-  kvShow(key, open);
-//#ifdef TREE_COOKIES
-  kvRemember();
-//#endif
+  if (box) kvToggle(key, !kvIsOpen(box));
   return false;
 }
 
-// With a status text: shows it, and the colour behind the line when given;
-// without: restores both.
+// With a status text: shows it (as far as the browser still has a status
+// bar; the line's tooltip shows it too), and the colour behind the line when
+// given; without: restores both.
 function itemHL(element, status, colour) {
   if (arguments.length < 2) {
     window.status = '';
     if (element.kvBackground !== undefined) {
       element.style.backgroundColor = element.kvBackground;
       element.kvBackground = undefined;
+      kvSetTextColour(element, null);
     }
     return true;
   }
@@ -149,8 +271,48 @@ function itemHL(element, status, colour) {
   if (colour) {
     if (element.kvBackground === undefined) element.kvBackground = element.style.backgroundColor;
     element.style.backgroundColor = colour;
+    kvSetTextColour(element, kvTextColourOn(element, colour));
   }
   return true;
+}
+
+// The text colour that goes with a highlight colour: the highlight text
+// colour of the page when the colour is its highlight background, else black
+// or white, whichever reads better on it. The line's own text colour may be
+// as dark as the highlight.
+function kvTextColourOn(element, colour) {
+  if (typeof syncTxColor != 'undefined' && syncTxColor && typeof syncBgColor != 'undefined' &&
+      String(syncBgColor).toLowerCase() == String(colour).toLowerCase()) {
+    return syncTxColor;
+  }
+  var rgb = /(\d+)\D+(\d+)\D+(\d+)/.exec(window.getComputedStyle(element).backgroundColor);
+  if (!rgb) return null;
+  var light = function (c) {
+    c = c / 255;
+    return c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
+  };
+  var luminance = 0.2126 * light(+rgb[1]) + 0.7152 * light(+rgb[2]) + 0.0722 * light(+rgb[3]);
+  // Contrast with black (L + 0.05) / 0.05 against white 1.05 / (L + 0.05).
+  return (luminance + 0.05) * (luminance + 0.05) > 0.0525 ? '#000000' : '#FFFFFF';
+}
+
+// Colours the line's text and its links, which have colours of their own
+// (null: their colours before). `slot` names where those are kept, so that
+// hover and synchronisation each restore their own.
+function kvSetTextColour(element, colour, slot) {
+  slot = slot || 'kvColour';
+  var parts = [element];
+  var links = element.getElementsByTagName('a');
+  for (var i = 0; i < links.length; ++i) parts.push(links[i]);
+  for (var j = 0; j < parts.length; ++j) {
+    if (colour) {
+      if (parts[j][slot] === undefined) parts[j][slot] = parts[j].style.color;
+      parts[j].style.color = colour;
+    } else if (parts[j][slot] !== undefined) {
+      parts[j].style.color = parts[j][slot];
+      parts[j][slot] = undefined;
+    }
+  }
 }
 
 // Stand-ins come before the real functions: in a file that was copied
@@ -165,12 +327,32 @@ function synchronize(where) {
 //#endif
 
 //#ifdef PLAY_SOUNDS
+// The page names its sounds in embed elements, which no browser plays: each
+// plays through an audio element of its own.
 function f55(id) {
   var sound = kvElement(id);
+  if (!sound) return;
   try {
-    if (sound && sound.play) sound.play();
+    if (!sound.kvAudio) sound.kvAudio = new Audio(sound.getAttribute('src'));
+    sound.kvAudio.currentTime = 0;
+    var playing = sound.kvAudio.play();
+    // A browser that refuses to play before the visitor acts says so here.
+    if (playing && playing.catch) playing.catch(function () {});
   } catch (e) {
   }
+}
+//#endif
+
+//#ifdef PLAY_SOUNDS
+// The hover sound plays as the pointer reaches a line of the tree.
+function kvHoverSounds() {
+  if (!kvElement('sndMnu1')) return;
+  var last = null;
+  document.addEventListener('mouseover', function (event) {
+    var line = kvLineOf(event.target);
+    if (line && line != last) f55('sndMnu1');
+    last = line;
+  }, false);
 }
 //#endif
 
@@ -193,21 +375,21 @@ function synchronize(where) {
   for (var i = 0; i < links.length && !target; ++i) {
     if (/^KVL/.test(links[i].className) && kvWithoutFragment(links[i].href) == href) target = links[i];
   }
-  if (!target) return;
+  if (!target) {
+    if (typeof kvSyncLater == 'function') kvSyncLater(where);
+    return;
+  }
   for (var node = target.parentNode; node; node = node.parentNode) {
     if (node.id && kvContainerPattern.test(node.id) && !kvIsOpen(node)) kvShow(kvKeyOf(node), true);
   }
   var line = target.parentNode;
   if (syncEl && syncEl != line) {
     syncEl.style.backgroundColor = syncEl.kvSyncBackground;
-    syncEl.style.color = syncEl.kvSyncColour;
+    kvSetTextColour(syncEl, null, 'kvSyncColour');
   }
-  if (syncEl != line) {
-    line.kvSyncBackground = line.style.backgroundColor;
-    line.kvSyncColour = line.style.color;
-  }
+  if (syncEl != line) line.kvSyncBackground = line.style.backgroundColor;
   if (syncBgColor) line.style.backgroundColor = syncBgColor;
-  if (syncTxColor) line.style.color = syncTxColor;
+  if (syncTxColor) kvSetTextColour(line, syncTxColor, 'kvSyncColour');
   syncEl = line;
 }
 //#endif
@@ -220,42 +402,268 @@ function kvCookieName() {
 function kvRemember() {
   if (!nDays) return;
   var open = [];
+  var present = {};
   var folders = kvFolders();
   for (var i = 0; i < folders.length; ++i) {
     var box = kvContainer(folders[i].key);
+    present[folders[i].key] = true;
     if (box && kvIsOpen(box)) open.push(folders[i].key);
   }
+  // Folders in pages not loaded yet keep what was remembered of them.
+  for (var j = 0; kvRemembered && j < kvRemembered.length; ++j) {
+    if (kvRemembered[j] && !present[kvRemembered[j]]) open.push(kvRemembered[j]);
+  }
+  kvRemembered = open;
   var expires = new Date(new Date().getTime() + nDays * 86400000);
   document.cookie = kvCookieName() + '=' + encodeURIComponent(open.join('|')) + '; expires=' + expires.toUTCString() +
       '; path=/';
 }
 
-// The folders that were open when the visitor left; false without a record.
+// Reads the folders that were open when the visitor left.
 function kvRestore() {
-  if (!nDays) return false;
+  if (!nDays) return;
   var parts = document.cookie.split(/;\s*/);
   for (var i = 0; i < parts.length; ++i) {
     if (parts[i].indexOf(kvCookieName() + '=') != 0) continue;
-    var open = decodeURIComponent(parts[i].substring(kvCookieName().length + 1)).split('|');
-    var folders = kvFolders();
-    for (var j = 0; j < folders.length; ++j) {
-      var key = folders[j].key;
-      var wanted = false;
-      for (var k = 0; k < open.length; ++k) wanted = wanted || open[k] == key;
-      kvShow(key, wanted);
+    try {
+      kvRemembered = decodeURIComponent(parts[i].substring(kvCookieName().length + 1)).split('|');
+    } catch (e) {
+      kvRemembered = null;
     }
-    return true;
+    return;
   }
-  return false;
 }
 //#endif
 
-function kvStart() {
-  var restored = false;
-//#ifdef TREE_COOKIES
-  restored = kvRestore();
+//#ifdef MENU_KEEP_VISIBLE
+// The menu stays where it was in the window while the page scrolls.
+function kvKeepVisible() {
+  var bars = document.querySelectorAll('div[id^="menubar_m"]');
+  if (!bars.length) return;
+  for (var i = 0; i < bars.length; ++i) bars[i].kvTop = parseInt(bars[i].style.top, 10) || 0;
+  window.addEventListener('scroll', function () {
+    var y = window.pageYOffset || document.documentElement.scrollTop || 0;
+    for (var j = 0; j < bars.length; ++j) bars[j].style.top = (bars[j].kvTop + y) + 'px';
+  }, false);
+}
 //#endif
-  if (!restored) kvOpenToStartLevel(document);
+
+// ---- keyboard and assistive technology: the tree pattern -----------------
+// Every folder and item line is a tree item; one of them is in the tab
+// order. Up and Down move between the lines shown, Right opens a folder or
+// goes to its first line, Left closes it or goes to the folder above, Home
+// and End go to the first and last line, Enter follows the line's link or
+// opens and closes a folder without one.
+
+function kvIsItemLine(element) {
+  return element.tagName == 'DIV' && kvItemClassPattern.test(element.className) && !element.id;
+}
+
+// Gives the lines, folders and containers below `root` their roles; the
+// links and toggles inside a line leave the tab order to the line.
+function kvPrepare(root) {
+  var divisions = root.getElementsByTagName('div');
+  for (var i = 0; i < divisions.length; ++i) {
+    var element = divisions[i];
+    var folder = kvFolderPattern.exec(element.id);
+    var container = kvContainerPattern.exec(element.id);
+    if (folder) {
+      var key = element.id.replace(/P$/, '');
+      var box = kvContainer(key);
+      element.setAttribute('role', 'treeitem');
+      element.setAttribute('aria-level', String(parseInt(folder[1], 10) + 1));
+      element.setAttribute('aria-expanded', box && kvIsOpen(box) ? 'true' : 'false');
+      if (box) element.setAttribute('aria-owns', box.id);
+    } else if (container) {
+      element.setAttribute('role', 'group');
+    } else if (kvIsItemLine(element)) {
+      if (!element.textContent.replace(/\s+/g, '')) {
+        element.setAttribute('role', 'none');  // a white-space separator
+        continue;
+      }
+      var level = element.className == 'KVR' ? 1 : parseInt(element.className.substring(3), 10) + 2;
+      element.setAttribute('role', 'treeitem');
+      element.setAttribute('aria-level', String(level));
+    } else {
+      continue;
+    }
+    if (element.getAttribute('role') == 'treeitem') {
+      if (!element.hasAttribute('tabindex')) element.setAttribute('tabindex', '-1');
+      // Browsers show no status bar text: the line's status text is its tooltip.
+      var status = element.getAttribute('st');
+      if (status && !element.getAttribute('title')) element.setAttribute('title', status);
+      // The toggle picture says nothing the line's expanded state does not.
+      var picture = folder ? kvElement('M' + element.id) : null;
+      if (picture && !picture.hasAttribute('alt')) picture.setAttribute('alt', '');
+      var links = element.getElementsByTagName('a');
+      for (var j = 0; j < links.length; ++j) {
+        links[j].setAttribute('tabindex', '-1');
+        // The toggle's picture link: the line itself says open or closed.
+        if (links[j].getAttribute('href') == 'javascript:void(0);') links[j].setAttribute('aria-hidden', 'true');
+      }
+    }
+  }
+}
+
+function kvTreeOf(element) {
+  for (var node = element; node && node.nodeType == 1; node = node.parentNode) {
+    if (node.getAttribute('role') == 'tree') return node;
+  }
+  return null;
+}
+
+function kvLineOf(element) {
+  for (var node = element; node && node.nodeType == 1; node = node.parentNode) {
+    if (node.getAttribute('role') == 'treeitem') return node;
+    if (node.getAttribute('role') == 'tree') return null;
+  }
+  return null;
+}
+
+function kvIsShown(element) {
+  return element.getClientRects().length > 0;
+}
+
+function kvShownLines(tree) {
+  var all = tree.querySelectorAll('[role="treeitem"]');
+  var shown = [];
+  for (var i = 0; i < all.length; ++i) {
+    if (kvIsShown(all[i])) shown.push(all[i]);
+  }
+  return shown;
+}
+
+function kvFocus(line) {
+  var tree = kvTreeOf(line);
+  var current = tree ? tree.querySelectorAll('[role="treeitem"][tabindex="0"]') : [];
+  for (var i = 0; i < current.length; ++i) current[i].setAttribute('tabindex', '-1');
+  line.setAttribute('tabindex', '0');
+  line.focus();
+}
+
+function kvFolderKey(line) {
+  return kvFolderPattern.test(line.id) ? line.id.replace(/P$/, '') : null;
+}
+
+// The folder line whose container holds `line`.
+function kvParentLine(line) {
+  for (var node = line.parentNode; node && node.nodeType == 1; node = node.parentNode) {
+    if (node.id && kvContainerPattern.test(node.id)) return kvElement(kvKeyOf(node) + 'P');
+    if (node.getAttribute('role') == 'tree') return null;
+  }
+  return null;
+}
+
+// The line's own link: the folder's name or the item's text.
+function kvLinkOf(line) {
+  var links = line.getElementsByTagName('a');
+  for (var i = 0; i < links.length; ++i) {
+    if (/^KVL/.test(links[i].className)) return links[i];
+  }
+  return null;
+}
+
+function kvKeyDown(event) {
+  if (event.altKey || event.ctrlKey || event.metaKey) return;
+  var line = kvLineOf(event.target);
+  if (!line) return;
+  var tree = kvTreeOf(line);
+  var lines = kvShownLines(tree);
+  var at = lines.indexOf(line);
+  var key = kvFolderKey(line);
+  var box = key ? kvContainer(key) : null;
+  var open = box ? kvIsOpen(box) : false;
+  switch (event.key) {
+    case 'ArrowDown':
+    case 'Down':
+      if (at + 1 < lines.length) kvFocus(lines[at + 1]);
+      break;
+    case 'ArrowUp':
+    case 'Up':
+      if (at > 0) kvFocus(lines[at - 1]);
+      break;
+    case 'Home':
+      if (lines.length) kvFocus(lines[0]);
+      break;
+    case 'End':
+      if (lines.length) kvFocus(lines[lines.length - 1]);
+      break;
+    case 'ArrowRight':
+    case 'Right':
+      if (box && !open) {
+        kvToggle(key, true);
+      } else if (box) {
+        var first = box.querySelector('[role="treeitem"]');
+        if (first && kvIsShown(first)) kvFocus(first);
+      }
+      break;
+    case 'ArrowLeft':
+    case 'Left':
+      if (box && open) {
+        kvToggle(key, false);
+      } else {
+        var parent = kvParentLine(line);
+        if (parent) kvFocus(parent);
+      }
+      break;
+    case 'Enter':
+      var link = kvLinkOf(line);
+      if (link) {
+        link.click();
+      } else if (box) {
+        kvToggle(key, !open);
+      }
+      break;
+    default:
+      return;
+  }
+  event.preventDefault();
+}
+
+// A line the pointer focuses becomes the tree's tab stop.
+function kvFocusIn(event) {
+  var line = kvLineOf(event.target);
+  if (line && line.getAttribute('tabindex') != '0') {
+    var tree = kvTreeOf(line);
+    var current = tree.querySelectorAll('[role="treeitem"][tabindex="0"]');
+    for (var i = 0; i < current.length; ++i) current[i].setAttribute('tabindex', '-1');
+    line.setAttribute('tabindex', '0');
+  }
+}
+
+function kvStartKeyboard() {
+  var roots = document.querySelectorAll('div[id^="KVR"]');
+  for (var i = 0; i < roots.length; ++i) {
+    if (!/^KVR\d+$/.test(roots[i].id)) continue;
+    roots[i].setAttribute('role', 'tree');
+    kvPrepare(roots[i]);
+    var first = roots[i].querySelector('[role="treeitem"]');
+    if (first) first.setAttribute('tabindex', '0');
+  }
+  if (!roots.length) return;
+  var style = document.createElement('style');
+  style.textContent = '[role="treeitem"]:focus{outline:none}' +
+      '[role="treeitem"]:focus-visible{outline:2px solid;outline-offset:-2px}';
+  (document.head || document.documentElement).appendChild(style);
+  document.addEventListener('keydown', kvKeyDown, false);
+  document.addEventListener('focusin', kvFocusIn, false);
+}
+
+function kvStart() {
+//#ifdef TREE_DYNAMIC_UPDATE
+  kvHideFrame();
+//#endif
+  kvStartKeyboard();
+//#ifdef TREE_COOKIES
+  kvRestore();
+//#endif
+  kvInitialState(document);
+//#ifdef MENU_KEEP_VISIBLE
+  kvKeepVisible();
+//#endif
+//#ifdef PLAY_SOUNDS
+  kvHoverSounds();
+//#endif
   if (typeof autoSync != 'undefined' && autoSync && typeof doAutoSync == 'function') doAutoSync();
 }
 

@@ -2,39 +2,39 @@
 // pop-ups open from their folder, and items follow their links.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { generateSamplePage, launchBrowser, newOfflinePage } from './lib/browser.mjs';
+import { engine, generateSamplePage, launchBrowser } from './lib/browser.mjs';
 
 let session;
 before(async () => { session = await launchBrowser(); });
 after(async () => { if (session) await session.close(); });
 
-async function openSample(orientation) {
-  const { url } = generateSamplePage(...(orientation ? [orientation] : []));
-  const { context, page } = await newOfflinePage(session.browser);
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  await page.goto(url);
-  return { context, page, errors };
-}
-
-// The texts of the visible pop-up that holds `text`.
-async function popupTexts(page, text) {
-  const popup = page.locator('div[id^="kvpop_"]:visible', { hasText: text }).last();
-  await popup.waitFor({ state: 'visible' });
-  return (await popup.locator('[data-pos]').allInnerTexts()).map((t) => t.trim());
-}
+// The texts of the last visible pop-up that holds `text`; marks the cell
+// holding `mark` with the id "test-mark".
+const popupTexts = (page, text, mark = null) => page.waitFor((wanted, marked) => {
+  const shown = Array.from(document.querySelectorAll('div[id^="kvpop_"]'))
+    .filter((p) => p.offsetHeight > 0 && getComputedStyle(p).visibility !== 'hidden' && p.textContent.includes(wanted));
+  if (!shown.length) return null;
+  const cells = Array.from(shown[shown.length - 1].querySelectorAll('[data-pos]'));
+  for (const old of document.querySelectorAll('#test-mark')) old.removeAttribute('id');
+  const hit = cells.find((c) => c.textContent.trim() === marked);
+  if (hit) hit.id = 'test-mark';
+  return cells.map((c) => c.textContent.trim());
+}, text, mark);
 
 for (const orientation of ['', 'vertical']) {
-  test(`hover opens the pop-ups and a click follows the link (${orientation || 'horizontal'})`, async () => {
-    const { context, page, errors } = await openSample(orientation);
+  test(`hover opens the pop-ups and a click follows the link (${orientation || 'horizontal'}, ${engine})`, async () => {
+    const { path } = generateSamplePage(...(orientation ? [orientation] : []));
+    const page = await session.newPage();
     try {
+      await page.goto(session.url(path));
       await page.hover('#m1tlm0');
-      assert.deepEqual(await popupTexts(page, 'Subfolder'), ['Item', 'Subfolder']);
+      assert.deepEqual(await popupTexts(page, 'Subfolder', 'Subfolder'), ['Item', 'Subfolder']);
 
-      await page.locator('[data-pos]', { hasText: 'Subfolder' }).hover();
+      await page.hover('#test-mark');
       assert.deepEqual(await popupTexts(page, 'Item opened in a new window'), ['Item opened in a new window']);
-      const nested = page.locator('a', { hasText: 'Item opened in a new window' });
-      assert.equal(await nested.getAttribute('target'), '_blank');
+      const target = await page.evaluate(() => Array.from(document.querySelectorAll('a'))
+        .find((a) => a.textContent.trim() === 'Item opened in a new window').getAttribute('target'));
+      assert.equal(target, '_blank');
 
       // The settings' colours and fonts apply to the pop-ups and the hovered cell.
       const look = await page.evaluate(() => {
@@ -51,22 +51,24 @@ for (const orientation of ['', 'vertical']) {
         return {
           border: [popup.borderTopColor, rgb(m1.borderCol)],
           background: [popup.backgroundColor, rgb(m1.attr[4])],
-          font: [popup.fontFamily.replace(/ /g, ''), m1.attr[6]],
+          font: [popup.fontFamily.replace(/[ "]/g, ''), m1.attr[6].replace(/[ "]/g, '')],
           hover: [cell.backgroundColor, rgb(m1.tlmHlBg)],
         };
       });
       for (const [name, [actual, wanted]] of Object.entries(look)) assert.equal(actual, wanted, name);
 
       // Leaving the menu closes its pop-ups after the close delay.
-      await page.mouse.move(600, 500);
-      await page.locator('div[id^="kvpop_"]:visible').first().waitFor({ state: 'hidden' });
+      await page.move(600, 500);
+      await page.waitFor(() => Array.from(document.querySelectorAll('div[id^="kvpop_"]'))
+        .every((p) => p.offsetHeight === 0 || getComputedStyle(p).visibility === 'hidden'));
 
       await page.hover('#m1tlm0');
-      await page.locator('a', { hasText: /^Item$/ }).first().click();
-      await page.waitForURL('http://www.gnu.org/');
-      assert.deepEqual(errors, []);
+      await popupTexts(page, 'Subfolder', 'Item');
+      await page.click('#test-mark a');
+      await page.waitForUrl('http://www.gnu.org/');
+      assert.deepEqual(await page.errors(), []);
     } finally {
-      await context.close();
+      await page.close();
     }
   });
 }

@@ -1,48 +1,346 @@
-// The sample menu as a tree in a real browser: a folder opens and closes on
-// a click on its picture, and an item follows its link.
+// Tree menus in a real browser: folders open and close by mouse and by
+// keyboard, the tree options take effect, and folders of a tree with dynamic
+// updates load from their own pages.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { generateSamplePage, launchBrowser, newOfflinePage } from './lib/browser.mjs';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { engine, generateSamplePage, generateTreePage, launchBrowser, workFolder } from './lib/browser.mjs';
 
 let session;
 before(async () => { session = await launchBrowser(); });
 after(async () => { if (session) await session.close(); });
 
-test('a folder opens on click and an item follows its link', async () => {
-  const { url } = generateSamplePage('tree');
-  const { context, page } = await newOfflinePage(session.browser);
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  try {
-    await page.goto(url);
-    const folder = page.locator('[id$="KVP"]', { hasText: 'Sample folder 1' });
-    const folderId = await folder.getAttribute('id');
-    const children = page.locator(`#${folderId.replace(/P$/, 'C')}`);
-    await children.waitFor({ state: 'hidden' });
+// The id of the folder row whose text is `text`.
+const folderId = (text) => `Array.from(document.querySelectorAll('[id$="KVP"]')).find((e) => e.textContent.trim() === ${JSON.stringify(text)}).id`;
 
-    const toggle = page.locator(`#M${folderId}`);
-    const closedPicture = await toggle.getAttribute('src');
-    await toggle.click();
-    await children.waitFor({ state: 'visible' });
-    assert.notEqual(await toggle.getAttribute('src'), closedPicture);
-    assert.ok(await children.getByText('Subfolder').isVisible());
+test(`a folder opens on click and an item follows its link (${engine})`, async () => {
+  const { path } = generateSamplePage('tree');
+  const page = await session.newPage();
+  try {
+    await page.goto(session.url(path));
+    const ids = await page.evaluate((f1, f2) => [eval(f1), eval(f2)], folderId('Sample folder 1'), folderId('Subfolder'));
+    const [outer, sub] = ids;
+    const children = `#${outer.replace(/P$/, 'C')}`;
+    assert.equal(await page.visible(children), false);
+
+    const closedPicture = await page.evaluate((id) => document.getElementById(`M${id}`).getAttribute('src'), outer);
+    await page.click(`#M${outer}`);
+    await page.waitFor((sel) => document.querySelector(sel).offsetHeight > 0, children);
+    assert.notEqual(await page.evaluate((id) => document.getElementById(`M${id}`).getAttribute('src'), outer), closedPicture);
 
     // The nested folder opens the same way, and closing the outer one hides it.
-    const sub = page.locator('[id$="KVP"]', { hasText: 'Subfolder' });
-    const subId = await sub.getAttribute('id');
-    await page.locator(`#M${subId}`).click();
-    await page.getByText('Item opened in a new window').waitFor({ state: 'visible' });
-    assert.equal(await page.getByText('Item opened in a new window').getAttribute('target'), '_blank');
+    await page.click(`#M${sub}`);
+    const nested = await page.waitFor(() => {
+      const a = Array.from(document.querySelectorAll('a')).find((e) => e.textContent.trim() === 'Item opened in a new window');
+      return a && a.offsetHeight > 0 && a.getAttribute('target');
+    });
+    assert.equal(nested, '_blank');
 
-    await toggle.click();
-    await children.waitFor({ state: 'hidden' });
-    await toggle.click();
-    await children.waitFor({ state: 'visible' });
+    await page.click(`#M${outer}`);
+    await page.waitFor((sel) => document.querySelector(sel).offsetHeight === 0, children);
+    await page.click(`#M${outer}`);
+    await page.waitFor((sel) => document.querySelector(sel).offsetHeight > 0, children);
 
-    await Promise.all([page.waitForURL('http://www.gnu.org/'), children.getByText('Item', { exact: true }).click()]);
+    const item = await page.evaluate((sel) => {
+      const a = Array.from(document.querySelectorAll(`${sel} a`)).find((e) => e.textContent.trim() === 'Item');
+      a.id = 'test-item';
+      return a.href;
+    }, children);
+    assert.equal(item, 'http://www.gnu.org/');
+    await page.click('#test-item');
+    await page.waitForUrl('http://www.gnu.org/');
     assert.equal(await page.title(), 'reached');
-    assert.deepEqual(errors, []);
+    assert.deepEqual(await page.errors(), []);
   } finally {
-    await context.close();
+    await page.close();
   }
 });
+
+// ---- the three-level tree of SampleTreePage ----------------------------------
+// Home, Products (Tools (Hammer, Parts (Bolt)), Catalogue), Services (Repair
+// with a status text, Support (FAQ)), Contact. Folders are numbered in document order: Products
+// 2, Tools 3, Parts 4, Services 5, Support 6.
+
+// Gives every tree line a data-line attribute with its text, for selectors.
+const markLines = (page) => page.evaluate(() => {
+  for (const line of document.querySelectorAll('[role="treeitem"]')) line.setAttribute('data-line', line.textContent.trim());
+});
+const line = (text) => `[data-line="${text}"]`;
+const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.textContent.trim());
+const waitShown = (page, text, shown = true) => page.waitFor((t, want) => {
+  const found = Array.from(document.querySelectorAll('[role="treeitem"]')).find((d) => d.textContent.trim() === t);
+  return Boolean(found && found.getClientRects().length) === want;
+}, text, shown);
+const expanded = (page, text) => page.evaluate((t) => Array.from(document.querySelectorAll('[role="treeitem"]'))
+  .find((d) => d.textContent.trim() === t).getAttribute('aria-expanded'), text);
+
+// The serious and critical faults axe-core finds in the page; the page
+// around the tree is the stand-alone page's fixed head.
+async function accessibilityFaults(page) {
+  const axe = readFileSync(createRequire(join(process.env.BROWSER_MODULES, 'index.js'))
+    .resolve('axe-core/axe.min.js'), 'utf8');
+  return page.evaluate(async (source) => {
+    (0, eval)(source);
+    const rules = { 'document-title': { enabled: false }, 'html-has-lang': { enabled: false } };
+    const result = await window.axe.run(document, { resultTypes: ['violations'], rules });
+    return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  }, axe);
+}
+
+async function openTree(...options) {
+  const generated = generateTreePage(...options);
+  const page = await session.newPage();
+  await page.goto(session.url(generated.path));
+  return { ...generated, page };
+}
+
+for (const mode of ['static', 'dynamic']) {
+  test(`the keyboard walks, opens and closes the tree and follows links (${mode}, ${engine})`, async () => {
+    const { page } = await openTree(...(mode === 'dynamic' ? ['dynamic'] : []));
+    try {
+      assert.equal(await page.evaluate(() => document.querySelector('[role="tree"]').id), 'KVR1');
+      const steps = [
+        // key, the line focused after it, then what is shown
+        ['Tab', 'Home'],
+        ['ArrowUp', 'Home'],
+        ['ArrowDown', 'Products'],
+        ['ArrowRight', 'Products', 'Tools'],
+        ['ArrowRight', 'Tools'],
+        ['ArrowRight', 'Tools', 'Hammer'],
+        ['ArrowDown', 'Hammer'],
+        ['ArrowDown', 'Parts'],
+        ['ArrowLeft', 'Tools'],
+        ['ArrowLeft', 'Tools', '!Hammer'],
+        ['ArrowLeft', 'Products'],
+        ['End', 'Contact'],
+        ['ArrowUp', 'Services'],
+        ['Enter', 'Services', 'Repair'],
+        ['Home', 'Home'],
+        ['ArrowDown', 'Products'],
+        ['ArrowLeft', 'Products', '!Tools'],
+        ['ArrowDown', 'Services'],
+        ['ArrowDown', 'Repair'],
+        ['ArrowDown', 'Support'],
+        ['ArrowLeft', 'Services'],
+        ['Enter', 'Services', '!Repair'],
+      ];
+      for (const [key, wanted, show] of steps) {
+        await page.press(key);
+        if (show) await waitShown(page, show.replace(/^!/, ''), !show.startsWith('!'));
+        assert.equal(await focused(page), wanted, `after ${key}`);
+      }
+      assert.equal(await expanded(page, 'Services'), 'false');
+      assert.equal(await expanded(page, 'Tools'), 'false');
+      // A status text shows as the line's tooltip.
+      assert.equal(await page.evaluate(() => Array.from(document.querySelectorAll('[role="treeitem"]'))
+        .find((d) => d.textContent.trim() === 'Repair').title), 'Fixed within a day');
+      // One line is the tree's tab stop, and it shows where the focus is.
+      assert.equal(await page.evaluate(() => document.querySelectorAll('[role="tree"] [tabindex="0"]').length), 1);
+      assert.equal(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), 'solid');
+
+      // A folder closed by other means while a line in it has the focus
+      // takes the focus.
+      await page.press('ArrowRight');
+      await waitShown(page, 'Repair');
+      await page.press('ArrowRight');
+      assert.equal(await focused(page), 'Repair');
+      await page.evaluate(() => p06(null, 0, 5));
+      await waitShown(page, 'Repair', false);
+      assert.equal(await focused(page), 'Services');
+      assert.equal(await page.evaluate(() => document.querySelector('[role="tree"] [tabindex="0"]').textContent.trim()),
+        'Services');
+
+      await page.press('End');
+      await page.press('Enter');
+      await page.waitForUrl('http://site.test/contact.htm');
+      assert.deepEqual(await page.errors(), []);
+    } finally {
+      await page.close();
+    }
+  });
+}
+
+test(`dynamic updates ask only for written pages, and a failed page neither stalls nor sticks (${engine})`, async () => {
+  const { folder, path, page } = await openTree('dynamic');
+  const base = path.replace(/[^/]*$/, '');
+  const ownMissing = () => session.server.missing.filter((p) => p.startsWith(`/${base}`));
+  try {
+    // Loading fails fast on its own here: the give-up time is out of reach.
+    await page.evaluate(() => { window.kvLoadTimeout = 600000; });
+    await page.click('#MI0KVE2KVP');
+    await waitShown(page, 'Tools');
+    await page.click('#MI0KVE5KVP');
+    await waitShown(page, 'Support');
+    await page.click('#MI1KVE3KVP');
+    await waitShown(page, 'Parts');
+    // The hidden frame takes no room in the page.
+    assert.ok((await page.evaluate(() => document.getElementsByName('dyntree_frame')[0].offsetHeight)) <= 1);
+
+    // Parts' page is gone: its folder says so, and Support behind it in the
+    // queue loads all the same.
+    const partsPage = join(folder, 'indexI2KVE4KVC.htm');
+    const saved = readFileSync(partsPage);
+    rmSync(partsPage);
+    await page.evaluate(() => { p06(null, 2, 4); p06(null, 1, 6); });
+    await waitShown(page, 'FAQ');
+    await page.waitFor(() => document.getElementById('I2KVE4KVCPH').textContent.trim() === 'Could not load this folder.');
+    assert.deepEqual(ownMissing(), [`/${base}indexI2KVE4KVC.htm`]);
+
+    // Opening it again once the page is back loads it.
+    writeFileSync(partsPage, saved);
+    await page.click('#MI2KVE4KVP');
+    await page.click('#MI2KVE4KVP');
+    await waitShown(page, 'Bolt');
+    assert.equal(await page.evaluate(() => document.getElementById('I2KVE4KVCPH').getAttribute('aria-busy')), null);
+    assert.deepEqual(ownMissing(), [`/${base}indexI2KVE4KVC.htm`]);
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.close();
+  }
+});
+
+// A short silent sound.
+function soundFile(name) {
+  const samples = 800;
+  const wav = Buffer.alloc(44 + samples);
+  wav.write('RIFF', 0);
+  wav.writeUInt32LE(36 + samples, 4);
+  wav.write('WAVEfmt ', 8);
+  wav.writeUInt32LE(16, 16);
+  wav.writeUInt16LE(1, 20);
+  wav.writeUInt16LE(1, 22);
+  wav.writeUInt32LE(8000, 24);
+  wav.writeUInt32LE(8000, 28);
+  wav.writeUInt16LE(1, 32);
+  wav.writeUInt16LE(8, 34);
+  wav.write('data', 36);
+  wav.writeUInt32LE(samples, 40);
+  wav.fill(128, 44);
+  const path = join(workFolder(), name);
+  writeFileSync(path, wav);
+  return path;
+}
+
+// Each tree option the generator writes, by the setting's Raw key.
+const optionCases = [
+  {
+    name: 'folders above the start level start open',
+    keys: ['gi1780=2'],
+    async play(page) {
+      await waitShown(page, 'Tools');
+      await waitShown(page, 'Repair');
+      assert.equal(await page.visible(line('Hammer')), false);
+      assert.equal(await expanded(page, 'Products'), 'true');
+      // A hovered line is shown in its highlight colour, and its text stays
+      // readable on it (the accessibility check below looks).
+      await page.hover(line('Tools'));
+      await page.waitFor((sel) => document.querySelector(sel).style.backgroundColor !== '', line('Tools'));
+    },
+  },
+  {
+    name: 'opening a folder closes its open siblings',
+    keys: ['gi2628=1'],
+    async play(page) {
+      await page.click('#MI0KVE2KVP');
+      await waitShown(page, 'Tools');
+      await page.click('#MI0KVE5KVP');
+      await waitShown(page, 'Repair');
+      await waitShown(page, 'Tools', false);
+      assert.equal(await expanded(page, 'Products'), 'false');
+    },
+  },
+  {
+    name: 'a click on a folder name opens and closes it',
+    keys: ['gi1668=1'],
+    async play(page) {
+      await page.click(line('Services'));
+      await waitShown(page, 'Repair');
+      await page.click(line('Services'));
+      await waitShown(page, 'Repair', false);
+    },
+  },
+  {
+    name: 'the open folders are remembered',
+    keys: ['gi1676=1', 'gi1780=2'],
+    async play(page) {
+      await waitShown(page, 'Tools');
+      await page.click('#MI0KVE2KVP');
+      await waitShown(page, 'Tools', false);
+      await page.click('#MI0KVE5KVP');
+      await page.click('#MI0KVE5KVP');
+      await page.goto(await page.url());
+      await waitShown(page, 'Repair');
+      assert.equal(await page.visible(line('Tools')), false);
+      await page.evaluate(() => { document.cookie = 'kvtree_index=; expires=Thu, 01 Jan 1970 00:00:00 GMT; path=/'; });
+    },
+  },
+  {
+    name: 'synchronising opens the folders above the page\'s item and marks it',
+    keys: ['gi2652=1'],
+    async play(page) {
+      await page.evaluate(() => synchronize({ href: 'http://site.test/bolt.htm' }));
+      await waitShown(page, 'Bolt');
+      const marked = await page.evaluate(() => {
+        const probe = document.createElement('span');
+        probe.style.color = syncBgColor;
+        document.body.appendChild(probe);
+        return [getComputedStyle(syncEl).backgroundColor, getComputedStyle(probe).color, syncEl.textContent.trim()];
+      });
+      assert.equal(marked[0], marked[1]);
+      assert.equal(marked[2], 'Bolt');
+    },
+  },
+  {
+    name: 'the hover, click and folder sounds play',
+    keys: () => [`gs3108=${soundFile('hover.wav')}`, `gs3112=${soundFile('click.wav')}`, `gs3116=${soundFile('open.wav')}`],
+    async play(page) {
+      await page.evaluate(() => {
+        window.played = [];
+        const play = HTMLMediaElement.prototype.play;
+        HTMLMediaElement.prototype.play = function () {
+          window.played.push(this.src.replace(/^.*\//, ''));
+          return play.call(this);
+        };
+      });
+      // The link itself is not followed, so that the record stays.
+      await page.evaluate(() => document.addEventListener('click', (e) => e.preventDefault(), false));
+      await page.click('#MI0KVE5KVP');
+      await waitShown(page, 'Repair');
+      await page.click(`${line('Contact')} a`);
+      // The output names the sounds in the order hover, click, open.
+      const played = await page.waitFor(() => window.played.some((n) => /_1\.wav$/.test(n)) && window.played);
+      const first = (n) => played.findIndex((name) => name.endsWith(`_${n}.wav`));
+      assert.ok(first(0) >= 0 && first(0) < first(2) && first(2) < first(1), played.join());
+    },
+  },
+  {
+    name: 'the menu stays in view while the page scrolls',
+    keys: ['gi3044=1'],
+    async play(page) {
+      await page.evaluate(() => { document.body.style.height = '5000px'; window.scrollTo(0, 1500); });
+      await page.waitFor(() => Math.abs(document.getElementById('menubar_m1').getBoundingClientRect().top) <= 1);
+    },
+  },
+];
+
+for (const mode of ['static', 'dynamic']) {
+  test(`every tree option takes effect (${mode}, ${engine})`, async (t) => {
+    for (const option of optionCases) {
+      await t.test(option.name, async () => {
+        const keys = typeof option.keys === 'function' ? option.keys() : option.keys;
+        const { page } = await openTree(...(mode === 'dynamic' ? ['dynamic'] : []), ...keys);
+        try {
+          await markLines(page);
+          await option.play(page);
+          assert.deepEqual(await accessibilityFaults(page), []);
+          assert.deepEqual(await page.errors(), []);
+        } finally {
+          await page.close();
+        }
+      });
+    }
+  });
+}

@@ -6,6 +6,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/window/Keys.h"
 #include "platform/window/SystemMetrics.h"
+#include "platform/window/WindowSystem.h"
 #include "platform/window/dialogs/Clipboard.h"
 
 namespace platform::window::controls {
@@ -13,6 +14,22 @@ namespace platform::window::controls {
 namespace {
 
 constexpr std::size_t kMaxText = 32767;  // an edit's classic limit
+constexpr std::size_t kMaxUndo = 100;
+constexpr int kCaretTimer = 0x7EDC;
+
+enum class CharClass { Blank, LineBreak, Word, Other };
+
+CharClass ClassOf(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u == ' ' || u == '\t' || u == 0xA0) return CharClass::Blank;
+  if (u == '\r' || u == '\n') return CharClass::LineBreak;
+  // Bytes above ASCII are the code page's letters and signs; taking them
+  // all as letters keeps accented words whole.
+  if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u >= 0x80) {
+    return CharClass::Word;
+  }
+  return CharClass::Other;
+}
 
 // The code-page byte of a typed character; 0 when it has none.
 char ByteOf(char32_t c, unsigned codePage) {
@@ -34,8 +51,13 @@ char ByteOf(char32_t c, unsigned codePage) {
 
 }  // namespace
 
-EditControl::EditControl() : measure_(Size{1, 1}) {
+EditControl::EditControl() : measure_(Size{1, 1}) {}
+
+bool EditControl::OnCreate() {
+  // Whoever makes the field, it hears double clicks and shows the I-beam.
+  ModifyStyle(0, style::kDoubleClicks);
   SetClassCursor(CursorShape::IBeam);
+  return true;
 }
 
 int EditControl::DefaultMargin(const Font& font) {
@@ -66,6 +88,9 @@ void EditControl::SetText(std::string text) {
   Window::SetText(std::move(text));
   anchor_ = caret_ = 0;
   scroll_ = 0;
+  undo_.clear();
+  redo_.clear();
+  typing_ = false;
   Invalidate();
 }
 
@@ -78,18 +103,30 @@ void EditControl::SetSel(int start, int end) {
     anchor_ = std::clamp(start, 0, n);
     caret_ = end < 0 ? n : std::clamp(end, 0, n);
   }
+  typing_ = false;
   ScrollToCaret();
+  RestartCaret();
   Invalidate();
 }
 
 std::pair<int, int> EditControl::GetSel() const { return {std::min(anchor_, caret_), std::max(anchor_, caret_)}; }
 
-void EditControl::ReplaceSel(const std::string& text) {
+void EditControl::ReplaceSel(const std::string& text) { Edit(text, false); }
+
+void EditControl::Edit(const std::string& text, bool typed) {
   std::string t = Text();
   const auto [a, b] = GetSel();
   std::string insert = text;
   const std::size_t room = kMaxText - (t.size() - static_cast<std::size_t>(b - a));
   if (insert.size() > room) insert.resize(room);
+  if (a != b || !insert.empty()) {
+    if (!(typed && typing_)) {
+      undo_.push_back({t, anchor_, caret_});
+      if (undo_.size() > kMaxUndo) undo_.erase(undo_.begin());
+    }
+    redo_.clear();
+  }
+  typing_ = typed;
   t.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), insert);
   Window::SetText(t);
   anchor_ = caret_ = a + static_cast<int>(insert.size());
@@ -123,6 +160,85 @@ void EditControl::Clear() {
   if (a != b) ReplaceSel("");
 }
 
+void EditControl::Undo() { Restore(undo_, redo_); }
+
+void EditControl::Redo() { Restore(redo_, undo_); }
+
+void EditControl::Restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
+  if (from.empty()) return;
+  to.push_back({Text(), anchor_, caret_});
+  Snapshot back = std::move(from.back());
+  from.pop_back();
+  Window::SetText(std::move(back.text));
+  anchor_ = back.anchor;
+  caret_ = back.caret;
+  typing_ = false;
+  Changed();
+}
+
+int EditControl::WordRight(int index) const {
+  const std::string t = Shown();
+  const int n = static_cast<int>(t.size());
+  auto at = [&](int i) { return ClassOf(t[static_cast<std::size_t>(i)]); };
+  if (index >= n) return n;
+  const CharClass c = at(index);
+  if (c == CharClass::LineBreak) {
+    // The end of a line is a stop of its own, and CR LF is one step.
+    index += t.compare(static_cast<std::size_t>(index), 2, "\r\n") == 0 ? 2 : 1;
+  } else if (c != CharClass::Blank) {
+    while (index < n && at(index) == c) ++index;
+  }
+  while (index < n && at(index) == CharClass::Blank) ++index;
+  return index;
+}
+
+int EditControl::WordLeft(int index) const {
+  const std::string t = Shown();
+  index = std::clamp(index, 0, static_cast<int>(t.size()));
+  auto at = [&](int i) { return ClassOf(t[static_cast<std::size_t>(i)]); };
+  while (index > 0 && at(index - 1) == CharClass::Blank) --index;
+  if (index == 0) return 0;
+  const CharClass c = at(index - 1);
+  if (c == CharClass::LineBreak) return index >= 2 && t.compare(static_cast<std::size_t>(index - 2), 2, "\r\n") == 0 ? index - 2 : index - 1;
+  while (index > 0 && at(index - 1) == c) --index;
+  return index;
+}
+
+void EditControl::SelectWordAt(Point p) {
+  const std::string t = Shown();
+  const std::vector<Line> lines = Lines();
+  const int index = IndexAt(p);
+  const Line& line = lines[static_cast<std::size_t>(LineOf(index, lines))];
+  if (line.start == line.end) {
+    SetSel(index, index);
+    return;
+  }
+  // The character under the point, not the nearest gap between two.
+  const int under = std::clamp(XOfIndex(index) > p.x ? index - 1 : index, line.start, line.end - 1);
+  const CharClass c = ClassOf(t[static_cast<std::size_t>(under)]);
+  int a = under, b = under + 1;
+  while (a > line.start && ClassOf(t[static_cast<std::size_t>(a - 1)]) == c) --a;
+  while (b < line.end && ClassOf(t[static_cast<std::size_t>(b)]) == c) ++b;
+  SetSel(a, b);
+}
+
+void EditControl::RestartCaret() {
+  caretShown_ = true;
+  if (!IsCreated() || !HasFocus()) return;
+  const std::chrono::milliseconds blink = System()->GetBackend().CaretBlinkTime();
+  if (blink.count() > 0) {
+    SetTimer(kCaretTimer, blink);
+  } else {
+    KillTimer(kCaretTimer);
+  }
+}
+
+void EditControl::OnTimer(int id) {
+  if (id != kCaretTimer) return;
+  caretShown_ = !caretShown_;
+  Invalidate(false);
+}
+
 void EditControl::OnChange() { NotifyParent(kChange); }
 
 Colour EditControl::BackgroundColour() const { return SysColour(SystemColour::Window); }
@@ -133,6 +249,7 @@ Colour EditControl::TextColour() const {
 
 void EditControl::Changed() {
   ScrollToCaret();
+  RestartCaret();
   Invalidate();
   OnChange();
 }
@@ -224,26 +341,40 @@ void EditControl::ScrollToCaret() {
 
 void EditControl::OnSize(Size) { ScrollToCaret(); }
 
-void EditControl::OnSetFocus(Window*) { Invalidate(); }
+void EditControl::OnSetFocus(Window*) {
+  RestartCaret();
+  Invalidate();
+}
 
 void EditControl::OnKillFocus(Window*) {
   selecting_ = false;
+  doubleClick_.reset();
+  KillTimer(kCaretTimer);
   Invalidate();
 }
 
 bool EditControl::OnKey(const KeyEvent& event) {
   const int n = static_cast<int>(Text().size());
   const bool shift = (event.modifiers & modifier::kShift) != 0;
+  const bool control = (event.modifiers & modifier::kControl) != 0;
   if (event.action == KeyAction::Down) {
     int to = -1;
     switch (event.vk) {
       case vk::kLeft:
+        if (control) {
+          to = WordLeft(caret_);
+          break;
+        }
         to = !shift && anchor_ != caret_ ? GetSel().first : std::max(0, caret_ - 1);
         // A line break is one step.
         if (to > 0 && Text()[static_cast<std::size_t>(to)] == '\n' && Text()[static_cast<std::size_t>(to - 1)] == '\r')
           --to;
         break;
       case vk::kRight:
+        if (control) {
+          to = WordRight(caret_);
+          break;
+        }
         to = !shift && anchor_ != caret_ ? GetSel().second : std::min(n, caret_ + 1);
         if (to < n && to > 0 && Text()[static_cast<std::size_t>(to - 1)] == '\r' &&
             Text()[static_cast<std::size_t>(to)] == '\n')
@@ -286,7 +417,9 @@ bool EditControl::OnKey(const KeyEvent& event) {
     }
     caret_ = to;
     if (!shift) anchor_ = caret_;
+    typing_ = false;
     ScrollToCaret();
+    RestartCaret();
     Invalidate();
     return true;
   }
@@ -316,12 +449,22 @@ bool EditControl::OnKey(const KeyEvent& event) {
       case 24:
         Cut();
         return true;
+      case 25:  // Ctrl+Y
+        Redo();
+        return true;
+      case 26:  // Ctrl+Z, with Shift Ctrl+Shift+Z
+        if (shift) {
+          Redo();
+        } else {
+          Undo();
+        }
+        return true;
       default:
         break;
     }
     const char byte = ByteOf(event.character, measure_.CodePage());
     if (byte == 0) return false;
-    ReplaceSel(std::string(1, byte));
+    Edit(std::string(1, byte), true);
     return true;
   }
   return false;
@@ -329,20 +472,34 @@ bool EditControl::OnKey(const KeyEvent& event) {
 
 bool EditControl::OnMouse(const MouseEvent& event) {
   switch (event.action) {
-    case MouseAction::Down:
+    case MouseAction::Down: {
       if (event.button != MouseButton::Left) return false;
       if (!HasFocus()) SetFocus();
+      const bool third = doubleClick_ && System()->GetClock().Now() - doubleClick_->first <= kDoubleClickTime &&
+                         std::abs(event.screen.x - doubleClick_->second.x) * 2 <= Metric(SystemMetric::DoubleClickWidth) &&
+                         std::abs(event.screen.y - doubleClick_->second.y) * 2 <= Metric(SystemMetric::DoubleClickHeight);
+      doubleClick_.reset();
+      typing_ = false;
+      if (third) {
+        const std::vector<Line> lines = Lines();
+        const Line& line = lines[static_cast<std::size_t>(LineOf(IndexAt(event.point), lines))];
+        SetSel(line.start, line.end);
+        return true;
+      }
       caret_ = IndexAt(event.point);
       if (!(event.modifiers & modifier::kShift)) anchor_ = caret_;
       selecting_ = true;
       SetCapture();
       ScrollToCaret();
+      RestartCaret();
       Invalidate();
       return true;
+    }
     case MouseAction::Move:
       if (!selecting_) return false;
       caret_ = IndexAt(event.point);
       ScrollToCaret();
+      RestartCaret();
       Invalidate();
       return true;
     case MouseAction::Up:
@@ -351,7 +508,10 @@ bool EditControl::OnMouse(const MouseEvent& event) {
       ReleaseCapture();
       return true;
     case MouseAction::DoubleClick:
-      SetSel(0, -1);
+      if (event.button != MouseButton::Left) return false;
+      if (!HasFocus()) SetFocus();
+      SelectWordAt(event.point);
+      doubleClick_.emplace(System()->GetClock().Now(), event.screen);
       return true;
     default:
       return false;
@@ -409,7 +569,7 @@ void EditControl::OnPaint(Canvas& canvas, const Rect&) {
       canvas.Restore();
     }
   }
-  if (focus) {
+  if (focus && caretShown_) {
     const int x = XOfIndex(caret_);
     const int y = YOfIndex(caret_);
     canvas.FillSolidRect({x, y, x + 1, y + height}, SysColour(SystemColour::WindowText));

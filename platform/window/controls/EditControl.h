@@ -1,14 +1,17 @@
 // An edit field painted on the canvas: text in the code page of the canvas
-// (one byte a character), a selection and a caret, scrolling to keep the
-// caret in view, the clipboard, margins and a password character. One line,
-// or several separated by CR LF.
+// (one byte a character), a selection and a blinking caret, scrolling to
+// keep the caret in view, the clipboard, undo and redo, margins and a
+// password character. One line, or several separated by CR LF. A double
+// click selects a word, a third click the line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/window/Canvas.h"
+#include "platform/window/Clock.h"
 #include "platform/window/Font.h"
 #include "platform/window/Window.h"
 
@@ -45,6 +48,10 @@ class EditControl : public Window {
   void Copy();
   void Paste();
   void Clear();
+  // The user's changes, back and forth; a new text (SetText) forgets them.
+  bool CanUndo() const { return !undo_.empty(); }
+  void Undo();
+  void Redo();
   // A key handed on by another window.
   bool HandleKey(const KeyEvent& event) { return OnKey(event); }
 
@@ -55,6 +62,7 @@ class EditControl : public Window {
   virtual Colour BackgroundColour() const;
   virtual Colour TextColour() const;
 
+  bool OnCreate() override;
   bool OnKey(const KeyEvent& event) override;
   bool OnMouse(const MouseEvent& event) override;
   void OnPaint(Canvas& canvas, const Rect& dirty) override;
@@ -62,6 +70,7 @@ class EditControl : public Window {
   void OnSetFocus(Window* other) override;
   void OnKillFocus(Window* other) override;
   void OnSize(Size client) override;
+  void OnTimer(int id) override;
   std::intptr_t OnMessage(MessageId id, std::intptr_t a, std::intptr_t b) override;
 
   // Where the caret at byte `index` stands, in client coordinates.
@@ -74,11 +83,25 @@ class EditControl : public Window {
     int start;
     int end;  // before the line break
   };
+  struct Snapshot {
+    std::string text;
+    int anchor;
+    int caret;
+  };
   std::vector<Line> Lines() const;
   int LineOf(int index, const std::vector<Line>& lines) const;
   std::string Shown() const;
   void ScrollToCaret();
   void Changed();
+  // Replaces the selection; typed characters in a row undo as one.
+  void Edit(const std::string& text, bool typed);
+  void Restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to);
+  // Where a word starts before `index`, and where the next one starts.
+  int WordLeft(int index) const;
+  int WordRight(int index) const;
+  void SelectWordAt(Point p);
+  // The caret shows at once and blinks from now on.
+  void RestartCaret();
   int Width(std::string_view text) const;
 
   Font font_;
@@ -92,6 +115,12 @@ class EditControl : public Window {
   int scrollY_ = 0;  // pixels of lines above the top
   bool multiLine_ = false;
   bool selecting_ = false;
+  std::vector<Snapshot> undo_;
+  std::vector<Snapshot> redo_;
+  bool typing_ = false;  // the last change was a typed character
+  bool caretShown_ = true;
+  // A double click's time and screen point: a click soon after is the third.
+  std::optional<std::pair<Clock::TimePoint, Point>> doubleClick_;
 };
 
 }  // namespace platform::window::controls

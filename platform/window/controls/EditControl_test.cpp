@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/window/Keys.h"
+#include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowTestSupport.h"
 #include "platform/window/dialogs/Clipboard.h"
 
@@ -11,6 +12,12 @@ namespace {
 
 using platform::window::testing::HeadlessTest;
 using platform::window::testing::Probe;
+
+// Tells where the caret of an index stands.
+class Field : public EditControl {
+ public:
+  using EditControl::XOfIndex;
+};
 
 class EditControlTest : public HeadlessTest {
  protected:
@@ -36,7 +43,7 @@ class EditControlTest : public HeadlessTest {
   }
 
   Probe owner_;
-  EditControl edit_;
+  Field edit_;
 };
 
 TEST_F(EditControlTest, TypedTextIsTheCodePagesBytesAndKeysMoveAndSelect) {
@@ -97,6 +104,128 @@ TEST_F(EditControlTest, ClipboardCommandsTakeTheSelectionAndOneLinePastes) {
   EXPECT_EQ(clipboard.Text(), "x\r\ny");
   WindowSystem::Send(edit_.Handle(), message::kClear);
   EXPECT_EQ(edit_.Text(), "");
+}
+
+TEST_F(EditControlTest, ControlArrowsMoveByWordsAndSelectWithShift) {
+  edit_.SetText("alpha, beta  gamma");
+  input_.KeyDown(vk::kControl);
+  struct Step {
+    int key;
+    int want;
+  };
+  for (const Step& s : {Step{vk::kRight, 5}, Step{vk::kRight, 7}, Step{vk::kRight, 13}, Step{vk::kRight, 18},
+                        Step{vk::kRight, 18}, Step{vk::kLeft, 13}, Step{vk::kLeft, 7}, Step{vk::kLeft, 5},
+                        Step{vk::kLeft, 0}}) {
+    input_.Key(s.key);
+    Pump();
+    EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{s.want, s.want}));
+  }
+  input_.KeyDown(vk::kShift);
+  input_.Key(vk::kRight);
+  input_.Key(vk::kRight);
+  input_.KeyUp(vk::kShift);
+  input_.KeyUp(vk::kControl);
+  Pump();
+  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{0, 7}));
+}
+
+TEST_F(EditControlTest, ControlAClicksAndDoubleAndTripleClicksSelect) {
+  edit_.SetMultiLine(true);
+  edit_.SetText("one two\r\nthree");
+  input_.KeyDown(vk::kControl);
+  input_.Key('A');
+  input_.KeyUp(vk::kControl);
+  Pump();
+  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{0, 14}));
+
+  // A point inside "two", away from its edges.
+  const Point onTwo = Injector::At(edit_, {edit_.XOfIndex(5) + 2, 2});
+  input_.Click(onTwo);
+  Pump();
+  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{5, 5}));
+  Advance(600);
+  input_.DoubleClick(onTwo);
+  Pump();
+  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{4, 7}));
+  input_.Click(onTwo);
+  Pump();
+  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{0, 7}));
+  // Too late for a third click: a plain click places the caret.
+  Advance(600);
+  input_.DoubleClick(onTwo);
+  Pump();
+  Advance(600);
+  input_.Click(onTwo);
+  Pump();
+  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{5, 5}));
+
+  // The pointer over the field is an I-beam.
+  input_.MoveTo(Injector::At(edit_, {50, 30}));
+  Pump();
+  EXPECT_EQ(system_.Cursor(), CursorShape::IBeam);
+}
+
+TEST_F(EditControlTest, UndoAndRedoStepThroughTheUsersChanges) {
+  edit_.SetText("start");
+  edit_.SetSel(5, 5);
+  input_.Type(" typed");
+  Pump();
+  edit_.SetSel(0, 5);
+  Keys({vk::kDelete});
+  EXPECT_EQ(edit_.Text(), " typed");
+  auto chord = [&](std::initializer_list<int> held, int key) {
+    for (int k : held) input_.KeyDown(k);
+    input_.Key(key);
+    for (int k : held) input_.KeyUp(k);
+    Pump();
+  };
+  chord({vk::kControl}, 'Z');
+  EXPECT_EQ(edit_.Text(), "start typed");
+  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{0, 5}));
+  // Characters typed in a row go back as one.
+  chord({vk::kControl}, 'Z');
+  EXPECT_EQ(edit_.Text(), "start");
+  chord({vk::kControl}, 'Z');
+  EXPECT_EQ(edit_.Text(), "start");
+  chord({vk::kControl}, 'Y');
+  EXPECT_EQ(edit_.Text(), "start typed");
+  chord({vk::kControl, vk::kShift}, 'Z');
+  EXPECT_EQ(edit_.Text(), " typed");
+  // A new change forgets what could be redone; a new text forgets it all.
+  chord({vk::kControl}, 'Z');
+  input_.Type("x");
+  Pump();
+  chord({vk::kControl}, 'Y');
+  EXPECT_EQ(edit_.Text(), "x typed");
+  edit_.SetText("fresh");
+  chord({vk::kControl}, 'Z');
+  EXPECT_EQ(edit_.Text(), "fresh");
+}
+
+TEST_F(EditControlTest, TheCaretBlinksWhileTheFieldHasTheFocus) {
+  const std::chrono::milliseconds blink = system_.GetBackend().CaretBlinkTime();
+  ASSERT_GT(blink.count(), 0);
+  // The field lies at (10, 10) of its owner.
+  auto caretInk = [&] {
+    owner_.Update();
+    const int x = 10 + edit_.XOfIndex(edit_.GetSel().second);
+    return SurfacePixel(owner_.Surface(), x, 12) == SysColour(SystemColour::WindowText).ToArgb();
+  };
+  EXPECT_TRUE(caretInk());
+  Advance(static_cast<int>(blink.count()));
+  EXPECT_FALSE(caretInk());
+  Advance(static_cast<int>(blink.count()));
+  EXPECT_TRUE(caretInk());
+  // Typing shows it at once.
+  Advance(static_cast<int>(blink.count()));
+  input_.Type("a");
+  Pump();
+  EXPECT_TRUE(caretInk());
+  owner_.SetFocus();
+  Pump();
+  EXPECT_FALSE(caretInk());
+  Advance(static_cast<int>(blink.count()));
+  EXPECT_FALSE(caretInk());
 }
 
 }  // namespace

@@ -5,7 +5,8 @@ target_link_libraries(platform_window_gtk PUBLIC platform_window_dialogs)
 
 if(VELLIARD_TESTS)
   add_executable(platform_window_gtk_dialogs_tests GtkDialogs_test.cpp)
-  target_link_libraries(platform_window_gtk_dialogs_tests PRIVATE platform_window_gtk GTest::gtest_main)
+  target_link_libraries(platform_window_gtk_dialogs_tests PRIVATE platform_window_gtk platform_window_gtk_testing
+                                                                  GTest::gtest_main)
   add_test(NAME platform_window_gtk_dialogs_tests
            COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:platform_window_gtk_dialogs_tests>)
   set_tests_properties(platform_window_gtk_dialogs_tests PROPERTIES

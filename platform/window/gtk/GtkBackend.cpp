@@ -19,7 +19,9 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/gtk/GtkKeys.h"
+#include "platform/window/gtk/GtkTheme.h"
 #include "platform/window/gtk/NativeChild.h"
+#include "platform/window/gtk/WindowManager.h"
 
 namespace platform::window {
 namespace {
@@ -73,6 +75,7 @@ struct GtkBackend::Impl {
   std::map<CursorShape, GdkCursor*> cursors;
   CursorShape cursor = CursorShape::Arrow;
   guint deactivateCheck = 0;
+  std::unique_ptr<GtkTheme> theme;
 
   Native* Find(const Window& w) {
     auto it = natives.find(w.Handle());
@@ -287,6 +290,10 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
     }
     // Told again (a change of size only) while a newer move is on its way.
     if (!requested.empty() && n->told == told) return FALSE;
+    // A window manager that frames windows tells their place on the screen
+    // in events of its own; the server's tell the place in the frame, or a
+    // place on the screen from before the frame was put where it belongs.
+    if (!e->send_event && WindowManagerRuns()) return FALSE;
     // The window manager placed the window elsewhere: the layer follows.
     requested.clear();
     const Rect r = w->Bounds();
@@ -539,6 +546,20 @@ void GtkBackend::SurfaceChanged(Window& w, const Rect& area) {
 void GtkBackend::SetCursor(CursorShape shape) {
   impl_->cursor = shape;
   for (auto& entry : impl_->natives) impl_->ApplyCursor(*entry.second);
+}
+
+Theme* GtkBackend::DesktopTheme() {
+  if (!impl_->theme) impl_->theme = std::make_unique<GtkTheme>();
+  return impl_->theme.get();
+}
+
+std::chrono::milliseconds GtkBackend::CaretBlinkTime() const {
+  // The desktop's setting is the whole cycle, shown and hidden.
+  gboolean blink = TRUE;
+  gint cycle = 1200;
+  g_object_get(gtk_settings_get_default(), "gtk-cursor-blink", &blink, "gtk-cursor-blink-time", &cycle, nullptr);
+  if (!blink || cycle <= 0) return std::chrono::milliseconds(0);
+  return std::chrono::milliseconds(std::max(50, cycle / 2));
 }
 
 void GtkBackend::Wake() { g_main_context_wakeup(nullptr); }

@@ -48,6 +48,8 @@ class GtkBackend : public Backend {
   void TopLevelActivated(Window& window) override;
   void SurfaceChanged(Window& window, const Rect& area) override;
   void SetCursor(CursorShape shape) override;
+  std::chrono::milliseconds CaretBlinkTime() const override;
+  Theme* DesktopTheme() override;
   void Wake() override;
   void Wait(std::optional<Clock::TimePoint> deadline, const Clock& clock) override;
   void AfterDispatch() override;

@@ -7,7 +7,9 @@
 #include <functional>
 #include <thread>
 
+#include "platform/window/Canvas.h"
 #include "platform/window/Keys.h"
+#include "platform/window/Theme.h"
 #include "platform/window/WindowTestSupport.h"
 #include "platform/window/gtk/GtkKeys.h"
 #include "platform/window/gtk/NativeChild.h"
@@ -241,6 +243,40 @@ TEST(GtkBackend, AWindowDraggedByThePointerFollowsItExactly) {
   const Point origin = SettledOrigin(native);
   EXPECT_EQ(w.Bounds(), (Rect{220, 184, 520, 384}));
   EXPECT_EQ(origin, (Point{220, 184})) << origin.x << "," << origin.y;
+}
+
+TEST(GtkBackend, TheDesktopsThemeDrawsRoundRadioButtonsAndShowsTheirState) {
+  ASSERT_TRUE(GtkBackend::DisplayAvailable());
+  GtkBackend backend;
+  Theme* theme = backend.DesktopTheme();
+  ASSERT_NE(theme, nullptr);
+  auto ink = [](const Canvas& c, Point p) { return c.PixelAt(p) != 0; };
+  Canvas off(Size{20, 20}), on(Size{20, 20}), check(Size{20, 20}), checked(Size{20, 20});
+  const Rect box{2, 2, 18, 18};
+  theme->Draw(off, box, ThemePart::RadioButton, 0);
+  theme->Draw(on, box, ThemePart::RadioButton, theme_state::kChecked);
+  theme->Draw(check, box, ThemePart::CheckBox, 0);
+  theme->Draw(checked, box, ThemePart::CheckBox, theme_state::kChecked);
+  // Round: the middle of each edge is drawn, the corners are not.
+  for (const Point p : {Point{2, 10}, Point{17, 10}, Point{10, 2}, Point{10, 17}}) EXPECT_TRUE(ink(off, p));
+  for (const Point p : {Point{2, 2}, Point{17, 2}, Point{2, 17}, Point{17, 17}}) EXPECT_FALSE(ink(off, p));
+  EXPECT_TRUE(ink(check, {2, 2}) || ink(check, {3, 3}));  // a check box keeps (nearly) square corners
+  auto differing = [](const Canvas& a, const Canvas& b) {
+    int n = 0;
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 20; ++x) n += a.PixelAt({x, y}) != b.PixelAt({x, y}) ? 1 : 0;
+    }
+    return n;
+  };
+  EXPECT_GT(differing(off, on), 20);
+  EXPECT_GT(differing(check, checked), 20);
+  // Nothing is drawn outside the part.
+  for (const Canvas* c : {&off, &on, &check, &checked}) {
+    for (int i = 0; i < 20; ++i) {
+      EXPECT_FALSE(ink(*c, {i, 0}));
+      EXPECT_FALSE(ink(*c, {0, i}));
+    }
+  }
 }
 
 TEST(GtkBackend, KeyValuesBecomeUsKeyboardKeys) {

@@ -18,6 +18,7 @@
 #include "platform/window/gtk/GtkBackend.h"
 #include "platform/window/gtk/GtkTextClipboard.h"
 #include "platform/window/gtk/GtkUi.h"
+#include "platform/window/gtk/TestPointer.h"
 
 namespace platform::window::desktop {
 namespace {
@@ -57,6 +58,21 @@ GtkWidget* FindNamed(GtkWidget* root, const char* name) {
   GList* children = gtk_container_get_children(GTK_CONTAINER(root));
   GtkWidget* found = nullptr;
   for (GList* l = children; l != nullptr && found == nullptr; l = l->next) found = FindNamed(GTK_WIDGET(l->data), name);
+  g_list_free(children);
+  return found;
+}
+
+// The icon name of the first shown picture below `root`; empty for none.
+std::string IconIn(GtkWidget* root) {
+  if (GTK_IS_IMAGE(root) && gtk_widget_get_visible(root)) {
+    const gchar* name = nullptr;
+    gtk_image_get_icon_name(GTK_IMAGE(root), &name, nullptr);
+    if (name != nullptr) return name;
+  }
+  if (!GTK_IS_CONTAINER(root)) return "";
+  GList* children = gtk_container_get_children(GTK_CONTAINER(root));
+  std::string found;
+  for (GList* l = children; l != nullptr && found.empty(); l = l->next) found = IconIn(GTK_WIDGET(l->data));
   g_list_free(children);
   return found;
 }
@@ -106,11 +122,12 @@ class GtkDialogsTest : public ::testing::Test {
 TEST_F(GtkDialogsTest, AMessageBoxIsModalOverTheActiveWindowAndAnsweredWhileTheLayerRuns) {
   GtkUi ui(*system_);
   ui::ScopedUi use(ui);
-  std::string title, text;
+  std::string title, text, icon;
   GtkWindow* parent = nullptr;
   person_.act = [&] {
     GtkWidget* d = OpenDialog(GTK_TYPE_MESSAGE_DIALOG);
     if (d == nullptr) return;
+    icon = IconIn(d);
     title = gtk_window_get_title(GTK_WINDOW(d));
     gchar* shown = nullptr;
     g_object_get(d, "text", &shown, nullptr);
@@ -129,12 +146,19 @@ TEST_F(GtkDialogsTest, AMessageBoxIsModalOverTheActiveWindowAndAnsweredWhileTheL
   EXPECT_EQ(title, "New \u00AB\u00E9\u00BB");  // code-page text shown as UTF-8
   EXPECT_EQ(text, "Do you want to remove all menu elements?");
   EXPECT_EQ(parent, OwnerWindow());
+  EXPECT_EQ(icon, "dialog-warning");
 
   // Closed without a button: No where there is no Cancel, else Cancel.
   person_.act = [&] {
-    if (GtkWidget* d = OpenDialog(GTK_TYPE_MESSAGE_DIALOG)) gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_DELETE_EVENT);
+    if (GtkWidget* d = OpenDialog(GTK_TYPE_MESSAGE_DIALOG)) {
+      icon = IconIn(d);
+      gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_DELETE_EVENT);
+    }
   };
   EXPECT_EQ(ui::Show({"Replace?", "Save", ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::Yes}), ui::Answer::No);
+  EXPECT_EQ(icon, "dialog-question");
+  EXPECT_EQ(ui::Show({"Broken", "Error", ui::Buttons::Ok, ui::Icon::Error, ui::Answer::Ok}), ui::Answer::Ok);
+  EXPECT_EQ(icon, "dialog-error");
   EXPECT_EQ(ui::Show({"Go on?", "Save", ui::Buttons::YesNoCancel, ui::Icon::Question, ui::Answer::Yes}),
             ui::Answer::Cancel);
   EXPECT_FALSE(rescue.Fired());
@@ -218,6 +242,40 @@ TEST_F(GtkDialogsTest, ASavedNameGetsItsExtensionAndReplacingAFileIsAskedOverThe
   r.mode = FileDialogRequest::Mode::Open;
   r.flags = file_flag::kFileMustExist;
   EXPECT_EQ(dialogs.ChooseFile(r), std::nullopt);
+  EXPECT_FALSE(rescue.Fired());
+}
+
+TEST_F(GtkDialogsTest, EnterInTheNameFieldOfTheSaveDialogSaves) {
+  ASSERT_TRUE(platform::window::testing::PointerAvailable());
+  fs::TempFolder folder(fs::TempRoot(), "velliard-gtk-dialogs-");
+  GtkDialogs dialogs(*system_);
+  FileDialogRequest r;
+  r.mode = FileDialogRequest::Mode::Save;
+  r.owner = person_.Handle();
+  r.filters = "Menu Files (*.tws)|*.tws||";
+  r.defaultExtension = "tws";
+  r.initialFolder = folder.path().string();
+  r.initialName = "*.tws";
+  r.flags = file_flag::kOverwritePrompt;
+  int ticks = 0;
+  person_.act = [&] {
+    GtkWidget* d = OpenDialog(GTK_TYPE_FILE_CHOOSER_DIALOG);
+    if (d == nullptr) return;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(d));
+    if (focus == nullptr || !GTK_IS_ENTRY(focus)) return;
+    // A person types the name, then presses Enter a moment later. Without
+    // a window manager the keys go to the window under the pointer.
+    if (++ticks == 1) {
+      gtk_entry_set_text(GTK_ENTRY(focus), "menu");
+      int width = 0, height = 0;
+      gtk_window_get_size(GTK_WINDOW(d), &width, &height);
+      const Point origin = platform::window::testing::ServerOrigin(d);
+      platform::window::testing::MovePointer({origin.x + width / 2, origin.y + height / 2});
+    }
+    if (ticks == 10) platform::window::testing::TapKey(GDK_KEY_Return);
+  };
+  Rescue rescue;
+  EXPECT_EQ(dialogs.ChooseFile(r), (folder.path() / "menu.tws").string());
   EXPECT_FALSE(rescue.Fired());
 }
 

@@ -30,6 +30,38 @@ GtkMessageType TypeOf(ui::Icon icon) {
   return GTK_MESSAGE_OTHER;
 }
 
+// The desktop's picture for the kind of message; null for none.
+const char* IconNameOf(ui::Icon icon) {
+  switch (icon) {
+    case ui::Icon::Error:
+      return "dialog-error";
+    case ui::Icon::Warning:
+      return "dialog-warning";
+    case ui::Icon::Question:
+      return "dialog-question";
+    case ui::Icon::Information:
+      return "dialog-information";
+    case ui::Icon::None:
+      break;
+  }
+  return nullptr;
+}
+
+// GTK 3 message dialogs no longer show their type as a picture; the
+// picture goes before the text, where the dialog once had it.
+void AddIcon(GtkMessageDialog* dialog, ui::Icon icon) {
+  const char* name = IconNameOf(icon);
+  if (name == nullptr) return;
+  GtkWidget* text = gtk_message_dialog_get_message_area(dialog);
+  GtkWidget* row = text != nullptr ? gtk_widget_get_parent(text) : nullptr;
+  if (row == nullptr || !GTK_IS_BOX(row)) return;
+  GtkWidget* image = gtk_image_new_from_icon_name(name, GTK_ICON_SIZE_DIALOG);
+  gtk_widget_set_valign(image, GTK_ALIGN_START);
+  gtk_box_pack_start(GTK_BOX(row), image, FALSE, FALSE, 0);
+  gtk_box_reorder_child(GTK_BOX(row), image, 0);
+  gtk_widget_show(image);
+}
+
 int ResponseOf(ui::Answer a) {
   switch (a) {
     case ui::Answer::Ok:
@@ -116,6 +148,7 @@ ui::Answer GtkUi::Show(const ui::MessageBox& box) {
                                               text.c_str()),
                        parent);
     gtk_window_set_title(GTK_WINDOW(dialog.Widget()), text::ToUtf8(box.caption).c_str());
+    AddIcon(GTK_MESSAGE_DIALOG(dialog.Widget()), box.icon);
     AddButtons(GTK_DIALOG(dialog.Widget()), box.buttons);
     if (Offers(box.buttons, box.defaultAnswer)) {
       gtk_dialog_set_default_response(GTK_DIALOG(dialog.Widget()), ResponseOf(box.defaultAnswer));

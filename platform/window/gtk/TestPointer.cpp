@@ -67,6 +67,16 @@ void PressLeftButton() { FakeButton(true); }
 
 void ReleaseLeftButton() { FakeButton(false); }
 
+void TapKey(unsigned long keysym) {
+  if (Display* x = PointerDisplay()) {
+    const KeyCode code = XKeysymToKeycode(x, static_cast<KeySym>(keysym));
+    if (code == 0) return;
+    XTestFakeKeyEvent(x, code, True, CurrentTime);
+    XTestFakeKeyEvent(x, code, False, CurrentTime);
+    XFlush(x);
+  }
+}
+
 Point ServerOrigin(GtkWidget* gtkWindow) {
   Display* x = XDisplay();
   GdkWindow* w = gtkWindow ? gtk_widget_get_window(gtkWindow) : nullptr;

@@ -19,5 +19,8 @@ void ReleaseLeftButton();
 // Where the X server has the top-level GTK window: its origin on the
 // screen, asked of the server itself.
 Point ServerOrigin(GtkWidget* gtkWindow);
+// Presses and releases the key of an X key symbol, as the keyboard would:
+// it goes to the window that has the server's input focus.
+void TapKey(unsigned long keysym);
 
 }  // namespace platform::window::testing

@@ -1,52 +1,488 @@
 // Shared by the browser tests: generating a sample page with the real
-// generator and opening it in Debian's Chromium, headless, with a fresh
-// profile and no network beyond the test's own pages.
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync } from 'node:fs';
+// generator, serving it over 127.0.0.1 and driving it in one of three
+// engines through one small API:
+//   chromium  Debian's Chromium, headless, through puppeteer-core (CDP)
+//   firefox   Debian's Firefox ESR, headless, through puppeteer-core (WebDriver BiDi)
+//   webkit    Debian's WebKitWebDriver and its MiniBrowser, through
+//             selenium-webdriver (needs a display: run it under xvfb-run)
+// The engine is BROWSER_ENGINE (chromium when unset). No browser is
+// downloaded; every engine gets a fresh profile of its own.
+//
+// The same local server is the pages' web server and every engine's HTTP
+// proxy: a request for any other site is answered with a small page titled
+// "reached", so that following a link never leaves the machine and a test can
+// still see where it went. Pages are always served, never opened as files:
+// WebKit parses a local file with the XHTML doctype as XML.
+import { execFileSync, spawn } from 'node:child_process';
+import { createReadStream, mkdtempSync, mkdirSync, statSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
+import net from 'node:net';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { extname, join, relative, resolve, sep } from 'node:path';
 
 const modules = process.env.BROWSER_MODULES;
 if (!modules) throw new Error('BROWSER_MODULES is not set (run the test through ctest)');
-const { chromium } = createRequire(join(modules, 'index.js'))('playwright-core');
+const requireModule = createRequire(join(modules, 'index.js'));
 
-// Generates the sample menu into a new folder; returns the page's file URL.
-export function generateSamplePage(...options) {
-  const base = process.env.BROWSER_WORK || join(tmpdir(), 'velliard-browser');
+export const engines = ['chromium', 'firefox', 'webkit'];
+export const engine = process.env.BROWSER_ENGINE || 'chromium';
+if (!engines.includes(engine)) throw new Error(`unknown BROWSER_ENGINE "${engine}"`);
+
+// The folder that the session's server serves; every generated page lies below it.
+export function workFolder() {
+  const base = resolve(process.env.BROWSER_WORK || join(tmpdir(), 'velliard-browser'));
   mkdirSync(base, { recursive: true });
-  const folder = mkdtempSync(join(base, 'page-'));
-  const page = execFileSync(process.env.SAMPLE_MENU_PAGE, [folder, ...options], { encoding: 'utf8' }).trim();
-  return { folder, url: pathToFileURL(page).href };
+  return base;
 }
 
-// A headless Chromium. playwright gives every launch a new temporary
-// profile of its own and removes it on close.
-export async function launchBrowser() {
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    timeout: 60000,
-    args: [
-      '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    ],
+// Runs a page generator `tool` (it prints the page's path) into a new
+// folder below the work folder.
+export function generatePage(tool, ...options) {
+  return generate(tool, options);
+}
+
+function generate(tool, options) {
+  const folder = mkdtempSync(join(workFolder(), 'page-'));
+  const page = execFileSync(tool, [folder, ...options], { encoding: 'utf8' }).trim();
+  return { folder, path: relative(workFolder(), page).split(sep).join('/') };
+}
+
+// Generates the sample menu into a new folder below the work folder and
+// returns the folder and the page's path relative to the work folder (give
+// it to session.url()).
+export function generateSamplePage(...options) {
+  return generate(process.env.SAMPLE_MENU_PAGE, options);
+}
+
+// The same for the three-level tree menu of SampleTreePage ("dynamic" and
+// Raw keys such as "gi1780=2").
+export function generateTreePage(...options) {
+  return generate(process.env.SAMPLE_TREE_PAGE, options);
+}
+
+const contentTypes = {
+  '.html': 'text/html', '.htm': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+  '.png': 'image/png', '.gif': 'image/gif', '.jpg': 'image/jpeg', '.jpeg': 'image/jpeg',
+  '.svg': 'image/svg+xml', '.xml': 'text/xml', '.ico': 'image/x-icon', '.wav': 'audio/wav',
+  '.mp3': 'audio/mpeg', '.ogg': 'audio/ogg', '.swf': 'application/x-shockwave-flash',
+};
+
+// WebKit's driver has no console events: a small script at the top of every
+// served page keeps the page's script errors and console.error calls.
+const errorProbe = '<script>(function(){var e=window.__browserTestErrors=[];' +
+  'addEventListener("error",function(v){if(v.message)e.push(String(v.message))},true);' +
+  'var c=console.error;console.error=function(){e.push([].join.call(arguments," "));return c.apply(console,arguments)};' +
+  '})();</script>';
+
+// Serves `root` over 127.0.0.1 on an ephemeral port and answers proxy
+// requests for other sites. `requests` lists the paths asked of this server,
+// `missing` those it had no file for.
+export async function startServer(root, { injectProbe = false } = {}) {
+  const requests = [];
+  const missing = [];
+  let origin = '';
+  const server = http.createServer((req, res) => {
+    const target = new URL(req.url, origin);
+    if (target.origin !== origin) {
+      res.writeHead(200, { 'content-type': 'text/html' });
+      res.end('<!DOCTYPE html><title>reached</title><p>reached</p>');
+      return;
+    }
+    let path;
+    try {
+      path = decodeURIComponent(target.pathname);
+    } catch {
+      res.writeHead(400, { 'content-type': 'text/plain' });
+      res.end('bad request');
+      return;
+    }
+    if (!path.endsWith('/favicon.ico')) requests.push(path);
+    const file = resolve(root, '.' + path);
+    let found = false;
+    try {
+      found = (file === root || file.startsWith(root + sep)) && statSync(file).isFile();
+    } catch {
+      found = false;
+    }
+    if (!found) {
+      if (!path.endsWith('/favicon.ico')) missing.push(path);
+      res.writeHead(404, { 'content-type': 'text/plain' });
+      res.end('not found');
+      return;
+    }
+    const type = contentTypes[extname(file).toLowerCase()] || 'application/octet-stream';
+    res.writeHead(200, { 'content-type': type, 'cache-control': 'no-store' });
+    if (injectProbe && type === 'text/html') {
+      const chunks = [];
+      createReadStream(file).on('data', (c) => chunks.push(c)).on('end', () => {
+        // latin1 keeps every byte of the page as it is stored.
+        const text = Buffer.concat(chunks).toString('latin1');
+        // Nothing may come before a doctype: it would put the page in quirks mode.
+        const head = /<head(\s[^>]*)?>/i.exec(text) || /^\s*<!DOCTYPE[^>]*>/i.exec(text);
+        const at = head ? head.index + head[0].length : 0;
+        res.end(Buffer.from(text.slice(0, at) + errorProbe + text.slice(at), 'latin1'));
+      });
+    } else {
+      createReadStream(file).pipe(res);
+    }
   });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  origin = `http://127.0.0.1:${server.address().port}`;
   return {
-    browser,
+    origin,
+    port: server.address().port,
+    requests,
+    missing,
+    url: (path) => `${origin}/${String(path).replace(/^\/+/, '')}`,
+    close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
+  };
+}
+
+const viewport = { width: 1024, height: 768 };
+
+// Starts the engine and the server; returns the session: newPage(), url(),
+// server and close().
+export async function launchBrowser(which = engine) {
+  const server = await startServer(workFolder(), { injectProbe: which === 'webkit' });
+  let backend;
+  try {
+    backend = which === 'webkit' ? await launchWebKit(server) : await launchPuppeteer(which, server);
+  } catch (e) {
+    await server.close();
+    throw e;
+  }
+  return {
+    engine: which,
+    server,
+    url: server.url,
+    newPage: () => backend.newPage(),
     async close() {
-      await browser.close();
+      try {
+        await backend.close();
+      } finally {
+        await server.close();
+      }
     },
   };
 }
 
-// A page on which every request to the web is answered with a small page of
-// its own, so that following a link never leaves the machine.
-export async function newOfflinePage(browser) {
-  const context = await browser.newContext();
-  context.setDefaultTimeout(15000);
-  await context.route(/^https?:/, (route) =>
-    route.fulfill({ status: 200, contentType: 'text/html', body: '<title>reached</title><p>reached</p>' }));
-  return { context, page: await context.newPage() };
+// ---------------------------------------------------------------- puppeteer
+
+async function launchPuppeteer(which, server) {
+  const puppeteer = requireModule('puppeteer-core');
+  const proxy = `127.0.0.1:${server.port}`;
+  const browser = which === 'firefox'
+    ? await puppeteer.launch({
+      browser: 'firefox',
+      executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+      headless: true,
+      timeout: 60000,
+      defaultViewport: viewport,
+      extraPrefsFirefox: {
+        'network.proxy.type': 1,
+        'network.proxy.http': '127.0.0.1',
+        'network.proxy.http_port': server.port,
+        'network.proxy.allow_hijacking_localhost': true,
+        'media.autoplay.default': 0,
+        // Links of the sample menus are plain http; no upgrade to https.
+        'dom.security.https_first': false,
+        'dom.security.https_first_pbm': false,
+        'dom.security.https_first_schemeless': false,
+        'dom.security.https_only_mode': false,
+      },
+    })
+    : await puppeteer.launch({
+      browser: 'chrome',
+      executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+      headless: true,
+      timeout: 60000,
+      defaultViewport: viewport,
+      args: [
+        '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync',
+        `--proxy-server=http://${proxy}`, '--proxy-bypass-list=<-loopback>',
+        '--autoplay-policy=no-user-gesture-required',
+      ],
+    });
+  return {
+    async newPage() {
+      const page = await browser.newPage();
+      page.setDefaultTimeout(15000);
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(String(e && e.message ? e.message : e)));
+      page.on('console', (m) => {
+        // Network failures show as console errors in Chromium only; a test
+        // that cares asks the server what was missing.
+        if (m.type() === 'error' && !/^Failed to load resource/.test(m.text())) errors.push(m.text());
+      });
+      return wrapPage({
+        errors: async () => errors.slice(),
+        goto: async (url) => { await page.goto(url, { waitUntil: 'load' }); },
+        url: async () => page.url(),
+        // Script given as a function's source, run with its arguments.
+        evaluate: (fn, args) => page.evaluate(
+          (source, list) => (0, eval)(`(${source})`).apply(null, list), fn, args),
+        move: (x, y) => page.mouse.move(x, y, { steps: 2 }),
+        click: async (x, y) => { await page.mouse.move(x, y); await page.mouse.click(x, y); },
+        press: (key) => page.keyboard.press(key),
+        screenshot: (path) => page.screenshot({ path }),
+        setViewport: (width, height) => page.setViewport({ width, height }),
+        close: () => page.close(),
+      });
+    },
+    close: () => browser.close(),
+  };
+}
+
+// ----------------------------------------------------------------- webkit
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const probe = net.createServer();
+    probe.on('error', fail);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => done(port));
+    });
+  });
+}
+
+async function waitForDriver(port, driver) {
+  for (let i = 0; i < 200; i += 1) {
+    if (driver.exitCode !== null) throw new Error(`WebKitWebDriver ended with ${driver.exitCode}`);
+    const up = await new Promise((done) => {
+      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); done(true); });
+      socket.on('error', () => done(false));
+    });
+    if (up) return;
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  throw new Error('WebKitWebDriver did not start');
+}
+
+// WebDriver key names for the keys the tests press.
+function webdriverKey(Key, key) {
+  const named = {
+    Enter: Key.ENTER, Escape: Key.ESCAPE, Tab: Key.TAB, ' ': ' ', Space: ' ', Home: Key.HOME,
+    End: Key.END, ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN, ArrowLeft: Key.ARROW_LEFT,
+    ArrowRight: Key.ARROW_RIGHT, Shift: Key.SHIFT, PageUp: Key.PAGE_UP, PageDown: Key.PAGE_DOWN,
+  };
+  if (key in named) return [named[key]];
+  // Shift+Tab and the like.
+  if (key.includes('+')) return key.split('+').map((k) => webdriverKey(Key, k)[0]);
+  return [key];
+}
+
+async function launchWebKit(server) {
+  const { Builder, Origin, Key } = requireModule('selenium-webdriver');
+  const port = await freePort();
+  const driverProcess = spawn(process.env.WEBKIT_WEBDRIVER || 'WebKitWebDriver', [`--port=${port}`],
+    { stdio: ['ignore', 'ignore', 'inherit'] });
+  let driver;
+  try {
+    await waitForDriver(port, driverProcess);
+    driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
+      browserName: 'MiniBrowser',
+      'webkitgtk:browserOptions': {
+        binary: process.env.WEBKIT_BROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+        args: ['--automation'],
+      },
+      proxy: { proxyType: 'manual', httpProxy: `127.0.0.1:${server.port}` },
+    }).build();
+    await driver.manage().setTimeouts({ script: 15000, pageLoad: 30000 });
+  } catch (e) {
+    driverProcess.kill();
+    throw e;
+  }
+  // Script given as a function, run with its arguments; the result comes back as JSON.
+  const run = (fn, args) => driver.executeScript(
+    `return (${fn}).apply(null, arguments[0]);`, args);
+  const actions = () => driver.actions({ async: true });
+  let opened = false;
+  const setViewport = async (width, height) => {
+    const inner = await driver.executeScript('return [innerWidth, innerHeight]');
+    const rect = await driver.manage().window().getRect();
+    await driver.manage().window().setRect({
+      width: width + rect.width - inner[0], height: height + rect.height - inner[1],
+    });
+  };
+  return {
+    async newPage() {
+      // MiniBrowser has a single window: a page is that window, made fresh.
+      if (opened) throw new Error('the WebKit session holds one page at a time; close it first');
+      opened = true;
+      await driver.get('about:blank');
+      await setViewport(viewport.width, viewport.height);
+      const errors = async () => {
+        try {
+          return await driver.executeScript(`
+            var all = [];
+            (function collect(w) {
+              try { all = all.concat(w.__browserTestErrors || []); } catch (e) { return; }
+              for (var i = 0; i < w.frames.length; i++) collect(w.frames[i]);
+            })(window.top);
+            return all;`);
+        } catch {
+          return [];
+        }
+      };
+      return wrapPage({
+        errors,
+        goto: (url) => driver.get(url),
+        url: () => driver.getCurrentUrl(),
+        evaluate: (fn, args) => run(fn, args),
+        move: (x, y) => actions().move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }).perform(),
+        click: (x, y) => actions().move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT })
+          .click().perform(),
+        async press(key) {
+          const keys = webdriverKey(Key, key);
+          let chain = actions();
+          for (const k of keys) chain = chain.keyDown(k);
+          for (const k of [...keys].reverse()) chain = chain.keyUp(k);
+          await chain.perform();
+        },
+        async screenshot(path) {
+          writeFileSync(path, Buffer.from(await driver.takeScreenshot(), 'base64'));
+        },
+        setViewport,
+        async close() {
+          opened = false;
+          await driver.get('about:blank');
+        },
+      });
+    },
+    async close() {
+      try {
+        await driver.quit();
+      } finally {
+        driverProcess.kill();
+      }
+    },
+  };
+}
+
+// ------------------------------------------------------------ the one API
+
+// The page object every test uses, whatever the engine:
+//   goto(url)              load a page and wait for its load event
+//   url(), title()
+//   evaluate(fn, ...args)  run fn in the page; arguments and result are JSON
+//   waitFor(fn, ...args)   poll fn in the page until it returns a true value
+//   waitForUrl(url)        wait until the page shown is url (or matches a RegExp)
+//   box(selector)          the element's box in the viewport, or null
+//   visible(selector)      whether it is shown and has a size
+//   move(x, y), hover(selector), click(selector | {x, y}), press(key)
+//   screenshot(path), setViewport(width, height), errors(), close()
+// Selectors are CSS; for elements inside a frame, pass { frame, selector }
+// with the frame's name. An image map's area stands for its rectangle on the
+// picture.
+function wrapPage(raw) {
+  const evaluate = (fn, ...args) => raw.evaluate(String(fn), args);
+  // Runs in the page: the element's box, in the top window's coordinates.
+  const locate = `function (frame, selector, scroll) {
+    var w = window;
+    var offsetX = 0, offsetY = 0;
+    if (frame) {
+      var f = document.querySelector('frame[name="' + frame + '"], iframe[name="' + frame + '"]');
+      if (!f) return null;
+      var fr = f.getBoundingClientRect();
+      offsetX = fr.left + f.clientLeft; offsetY = fr.top + f.clientTop;
+      w = f.contentWindow;
+    }
+    var el = w.document.querySelector(selector);
+    if (!el) return null;
+    if (scroll) el.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    var r = el.getBoundingClientRect();
+    if (el.tagName == 'AREA') {
+      // An image map's area has no box of its own: its rectangle lies on the picture.
+      var map = el.parentNode;
+      var img = map && w.document.querySelector('img[usemap="#' + map.getAttribute('name') + '"]');
+      if (!img) return null;
+      if (scroll) img.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      var ir = img.getBoundingClientRect();
+      var c = el.coords.split(',').map(Number);
+      r = { left: ir.left + c[0], top: ir.top + c[1], width: c[2] - c[0], height: c[3] - c[1] };
+      el = img;
+    }
+    var style = w.getComputedStyle(el);
+    var shown = r.width > 0 && r.height > 0 && style.visibility !== 'hidden' && style.display !== 'none';
+    for (var p = el; shown && p && p.nodeType === 1; p = p.parentElement) {
+      var s = w.getComputedStyle(p);
+      if (s.display === 'none' || s.visibility === 'hidden' || s.opacity === '0') shown = false;
+    }
+    return { x: r.left + offsetX, y: r.top + offsetY, width: r.width, height: r.height, visible: shown };
+  }`;
+  const target = (what) => (typeof what === 'string' ? { frame: null, selector: what } : what);
+  const box = async (what, scroll = false) => {
+    const { frame = null, selector } = target(what);
+    return raw.evaluate(locate, [frame, selector, scroll]);
+  };
+  const centre = async (what) => {
+    const b = await box(what, true);
+    if (!b) throw new Error(`no element for ${JSON.stringify(what)}`);
+    if (!b.visible) throw new Error(`element ${JSON.stringify(what)} is not shown`);
+    return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
+  };
+  const page = {
+    goto: (url) => raw.goto(url),
+    url: () => raw.url(),
+    title: () => evaluate(() => document.title),
+    evaluate,
+    async waitFor(fn, ...args) {
+      const timeout = 10000;
+      const start = Date.now();
+      let last;
+      for (;;) {
+        try {
+          last = await evaluate(fn, ...args);
+          if (last) return last;
+        } catch (e) {
+          // A page being replaced by a link's target answers nothing for a moment.
+          last = e;
+        }
+        if (Date.now() - start > timeout) {
+          throw new Error(`timed out waiting for ${String(fn).slice(0, 200)}${last instanceof Error ? `: ${last.message}` : ''}`);
+        }
+        await new Promise((done) => setTimeout(done, 50));
+      }
+    },
+    // Waits until the page shown is `url` (a string or a RegExp) and has loaded.
+    async waitForUrl(url) {
+      const start = Date.now();
+      for (;;) {
+        let here = '';
+        let ready = false;
+        try {
+          here = await raw.url();
+          ready = (await evaluate(() => document.readyState)) === 'complete';
+        } catch {
+          // Between two pages.
+        }
+        if (ready && (url instanceof RegExp ? url.test(here) : here === url)) return here;
+        if (Date.now() - start > 15000) throw new Error(`timed out waiting for ${url}; at ${here}`);
+        await new Promise((done) => setTimeout(done, 50));
+      }
+    },
+    box: (what) => box(what),
+    async visible(what) {
+      const b = await box(what);
+      return Boolean(b && b.visible);
+    },
+    move: (x, y) => raw.move(x, y),
+    async hover(what) {
+      const { x, y } = await centre(what);
+      await raw.move(x, y);
+    },
+    async click(what) {
+      const { x, y } = what && typeof what.x === 'number' ? what : await centre(what);
+      await raw.click(x, y);
+    },
+    press: (key) => raw.press(key),
+    screenshot: (path) => raw.screenshot(path),
+    setViewport: (width, height) => raw.setViewport(width, height),
+    errors: () => raw.errors(),
+    close: () => raw.close(),
+  };
+  return page;
 }

@@ -1,0 +1,9 @@
+// The menus the benchmarks measure on.
+#pragma once
+
+#include "document/MenuModel.h"
+
+// A complete ten-way tree: item i goes below item (i - 10) / 10, the first ten
+// at the top level; every item has a link and a status text; then every level
+// gets its placeholder. Nothing is recorded for undo.
+void BuildTenWayMenu(MenuModel& model, int count);

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix, makes the prefix read-only and runs
+# the installed designer as another user with a fresh home: the run must
+# work, write below that user's folders or the folder the user chose, and
+# leave the program folder exactly as it was installed.
+#
+# installed-program.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+
+# Running as another user needs root; anyone else skips (CTest's skip code).
+if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
+  echo "skipped: running as another user needs root and setpriv"
+  exit 77
+fi
+
+work=$(mktemp -d /tmp/velliard-installed.XXXXXX)
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+chmod 755 "$work"
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+# The desktop's view of the installation.
+entry=$prefix/share/applications/velliard.desktop
+desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+grep -qx "Exec=\"$prefix/bin/Velliard\" %f" "$entry" || fail "the desktop entry does not start $prefix/bin/Velliard"
+for icon in scalable/apps/velliard.svg 48x48/apps/velliard.png; do
+  [ -s "$prefix/share/icons/hicolor/$icon" ] || fail "no icon $icon"
+done
+for program in Velliard Skellbridge; do
+  [ -x "$prefix/bin/$program" ] || fail "no launcher bin/$program"
+done
+
+# Every program and library that the build puts into its program folder
+# (the modules loaded at run time included) is in the installed one. Other
+# files there may be a run's own, such as the current skin's.
+while IFS= read -r -d '' built; do
+  if [ "$(head -c 4 "$built" | od -An -c | tr -d ' ')" = '177ELF' ]; then
+    relative=${built#"$build/bin/"}
+    [ -f "$prefix/lib/velliard/$relative" ] || fail "$relative is not installed"
+    # The build tree's own search paths are gone once installed.
+    ! ldd "$prefix/lib/velliard/$relative" | grep "not found" || fail "$relative misses libraries once installed"
+  fi
+done < <(find "$build/bin" -type f -print0)
+
+chmod -R a-w "$prefix"
+listing() { (cd "$prefix" && find . -printf '%p %y %s %T@ %m\n' | LC_ALL=C sort); }
+installed=$(listing)
+
+# The other user's own folder: its home, the document and the site.
+user=$work/user
+mkdir -p "$user/home"
+cp "$source/samples/sample.tws" "$user/menu.tws"
+printf '[Output]\r\nOutputDir=%s\r\nOutputName=index.htm\r\n[General]\r\nOptimizeJS=true\r\n' \
+  "$user/site" > "$user/handover.ini"
+chown -R 65534:65534 "$user"
+
+as_user() {
+  env -i HOME="$user/home" PATH=/usr/bin:/bin \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
+    setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
+}
+
+(cd "$user" && as_user "$prefix/bin/Velliard" --generate --ini="$user/handover.ini" "$user/menu.tws") ||
+  fail "the batch generation failed"
+grep -q "</html>" "$user/site/index.htm" 2>/dev/null || fail "the batch generation wrote no page"
+[ -d "$user/home/.config/Quandor" ] || fail "the settings are not below the user's configuration folder"
+
+(cd "$user" && as_user "$prefix/bin/Velliard" --kvs=look "$user/menu.tws") || fail "the scheme export failed"
+[ -n "$(find "$user/home/.local/share" -name look.kvs)" ] || fail "the scheme export wrote no scheme below the user's data folder"
+
+# The add-in, registered through the launcher, finds the designer's help in
+# the program folder.
+as_user "$prefix/bin/Skellbridge" register --designer "$prefix/bin/Velliard" || fail "registering the add-in failed"
+help=$(as_user "$prefix/bin/Skellbridge" help) || fail "the add-in's help failed"
+[ "$help" = "$prefix/lib/velliard/Help/Help.html" ] || fail "the add-in's help is \"$help\""
+[ -s "$help" ] || fail "no help page at $help"
+
+[ "$(listing)" = "$installed" ] || {
+  diff <(echo "$installed") <(listing) >&2 || true
+  fail "the run changed the program folder"
+}
+echo "the installed program ran for another user from a read-only prefix"
