@@ -19,6 +19,7 @@
 #include "skins/OutputDriver.h"
 #include "skins/SchemeGallery.h"
 #include "skins/SchemeImporter.h"
+#include "skins/ShippedSkins.h"
 #include "skins/SkinApplier.h"
 #include "skins/SkinRepository.h"
 
@@ -65,6 +66,12 @@ bool HasDisplayVariable() {
     if (value != nullptr && *value != '\0') return true;
   }
   return false;
+}
+
+// A scheme file that cannot be read is left out of the gallery; the run goes
+// on and says which.
+void TellSkipped(const std::string& file, const std::string& reason) {
+  std::cerr << "Skipped the scheme \"" << file << "\": " << reason << std::endl;
 }
 
 }  // namespace
@@ -158,7 +165,14 @@ bool Registry::Start() {
 
 void Registry::InitializeEngine() {
   try {
+    // What this user's runs write about skins goes to the program folder, or
+    // when that cannot be written to the user's own folder beside the skin
+    // database; files are looked for there first.
+    SetUserProgramFolder(
+        (std::filesystem::path(SkinRepository::GetDefaultDatabasePath()).parent_path() / "Program").string());
     repository_ = std::make_unique<SkinRepository>();
+    StoreShippedSkins();
+    const std::string skinFolder = GetWritableProgramFolder(GetModuleDirectory());
     // Snapshots are rendered in a browser, which needs a display; without
     // one skins keep their blank snapshot, and the run says so once.
     SnapshotRendererFactory snapshots = [this](SchemeDiskMapper& mapper) -> std::unique_ptr<SnapshotRenderer> {
@@ -170,12 +184,22 @@ void Registry::InitializeEngine() {
       return nullptr;
     };
     importer_ = std::make_unique<SchemeImporter>(*repository_, OldTwsEnvironment::Instance().GetProgramPath(),
-                                                 GetModuleDirectory(), std::move(snapshots));
+                                                 skinFolder, std::move(snapshots));
+    importer_->SchemeSkipped.connect(TellSkipped);
     document_ = std::make_unique<Menu::Document>();
     applier_ = std::make_unique<SkinApplier>(*document_, *repository_);
-    outputDriver_ = std::make_unique<OutputDriver>(*document_, *repository_, GetModuleDirectory());
+    outputDriver_ = std::make_unique<OutputDriver>(*document_, *repository_, skinFolder);
   } catch (const std::exception& e) {
     throw Exception("unable to initialize engine", e.what());
+  }
+}
+
+void Registry::StoreShippedSkins() {
+  try {
+    ShippedSkins(*repository_, GetModuleDirectory()).Import(TellSkipped);
+  } catch (const std::exception& e) {
+    // The gallery then lacks skins, but the program works.
+    std::cerr << "The skins that come with the program could not be stored: " << e.what() << std::endl;
   }
 }
 

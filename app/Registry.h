@@ -72,6 +72,8 @@ class Registry {
   Registry(std::vector<std::string> arguments, FrontendFactory factory);
 
   void InitializeEngine();
+  // A new user's gallery gets the skins that come with the program.
+  void StoreShippedSkins();
   void InitializeUserInterface(bool batch);
   // The frontend, loaded on first need; null when there is no display to
   // load it for.

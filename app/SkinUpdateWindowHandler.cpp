@@ -38,6 +38,7 @@ struct SkinUpdateWindowHandler::Core {
   SkinUpdateWindowHandler* handler = nullptr;  // read and written on the GUI thread only
   win::WindowHandle window;
   win::WindowHandle mainWindow;
+  std::vector<std::string> skipped;  // what the scan left out, until it is shown
 
   // Runs `work` on the GUI thread, unless the handler is gone by then.
   static void Post(const std::shared_ptr<Core>& core, std::function<void(SkinUpdateWindowHandler&)> work) {
@@ -69,6 +70,10 @@ SkinUpdateWindowHandler::SkinUpdateWindowHandler(SkinUpdateWindow& window, win::
   }));
   std::shared_ptr<Core> core = core_;
   connections_.emplace_back(importer_.UpdatesFound.connect([core](int n, int u) { ShowFound(core, n, u); }));
+  connections_.emplace_back(importer_.SchemeSkipped.connect([core](const std::string& file, const std::string&) {
+    std::lock_guard<std::mutex> hold(core->lock);
+    core->skipped.push_back(file);
+  }));
   connections_.emplace_back(importer_.ImportProgress.connect(
       [core](const std::string& name, int current, int total) { ShowProgress(core, name, current, total); }));
   connections_.emplace_back(importer_.ImportFinished.connect([core] { RequestHiding(core); }));
@@ -86,10 +91,17 @@ SkinUpdateWindowHandler::~SkinUpdateWindowHandler() {
   core_->handler = nullptr;
 }
 
-std::string SkinUpdateWindowHandler::FoundText(int newCount, int updatedCount) {
-  return (boost::format("Found <b>%1%</b> new and <b>%2%</b> updated skins.<br /><br />Would you like to import "
+std::string SkinUpdateWindowHandler::FoundText(int newCount, int updatedCount,
+                                               const std::vector<std::string>& skipped) {
+  std::string left;
+  for (const std::string& file : skipped) {
+    left += left.empty() ? " Left out, as they cannot be read: <b>" : "</b>, <b>";
+    platform::html::Markup::AppendEscaped(platform::text::ToUtf8(file), true, left);
+  }
+  if (!left.empty()) left += "</b>.";
+  return (boost::format("Found <b>%1%</b> new and <b>%2%</b> updated skins.%3%<br /><br />Would you like to import "
                         "them now?") %
-          newCount % updatedCount)
+          newCount % updatedCount % left)
       .str();
 }
 
@@ -104,7 +116,12 @@ std::string SkinUpdateWindowHandler::ProgressText(const std::string& name, int c
 }
 
 void SkinUpdateWindowHandler::ShowFound(const std::shared_ptr<Core>& core, int newCount, int updatedCount) {
-  Core::Post(core, [text = FoundText(newCount, updatedCount)](SkinUpdateWindowHandler& h) {
+  std::vector<std::string> skipped;
+  {
+    std::lock_guard<std::mutex> hold(core->lock);
+    skipped.swap(core->skipped);
+  }
+  Core::Post(core, [text = FoundText(newCount, updatedCount, skipped)](SkinUpdateWindowHandler& h) {
     h.TrackWindow();
     h.window_.SetImporting(false);
     CenterWindow(h.window_);

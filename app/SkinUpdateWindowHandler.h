@@ -50,7 +50,8 @@ class SkinUpdateWindowHandler {
   bool IsImporting() const;
 
   // The messages, as HTML. `name` is in the skins' code page.
-  static std::string FoundText(int newCount, int updatedCount);
+  // `skipped` names the scheme files the scan left out as unreadable.
+  static std::string FoundText(int newCount, int updatedCount, const std::vector<std::string>& skipped = {});
   static std::string ProgressText(const std::string& name, int current, int total);
 
  private:

@@ -108,6 +108,9 @@ class SkinUpdateWindowTest : public win::testing::HeadlessTest {
 TEST_F(SkinUpdateWindowTest, MessagesAndButtonsAreWrittenExactly) {
   EXPECT_EQ(SkinUpdateWindowHandler::FoundText(3, 0),
             "Found <b>3</b> new and <b>0</b> updated skins.<br /><br />Would you like to import them now?");
+  EXPECT_EQ(SkinUpdateWindowHandler::FoundText(1, 2, {"Gone.kvs", "<i>.kvs"}),
+            "Found <b>1</b> new and <b>2</b> updated skins. Left out, as they cannot be read: <b>Gone.kvs</b>, "
+            "<b>&lt;i&gt;.kvs</b>.<br /><br />Would you like to import them now?");
   EXPECT_EQ(SkinUpdateWindowHandler::ProgressText("B", 2, 5),
             "Importing <b>B</b><br /><br /><input id=\"progress\" type=\"progress\" value=\"2\" maxvalue=\"5\" />");
   EXPECT_EQ(SkinUpdateWindowHandler::ProgressText("<i>&\xe9", 1, 1),
@@ -128,6 +131,16 @@ TEST_F(SkinUpdateWindowTest, MessagesAndButtonsAreWrittenExactly) {
     const auto command = static_cast<SkinUpdateWindow::Command>(c);
     EXPECT_EQ(SkinUpdateWindow::CommandOf(SkinUpdateWindow::IdOf(command)), command);
   }
+}
+
+TEST_F(SkinUpdateWindowTest, TheScanOffersTheReadableSchemesAndNamesTheDamagedOne) {
+  WriteFile(older / "Schemes" / "Broken.kvs", KvsBytes({true, "Gone", 0, 0, 0}), 100);
+  Scan();
+  ASSERT_TRUE(PumpUntil([this] { return window.IsVisible(); }));
+  const std::string text = window.GetElementById("content")->InnerText();
+  EXPECT_EQ(text.substr(0, 11), "Found " + Bold(0) + " new");
+  EXPECT_NE(Bold(0), "0");
+  EXPECT_NE(text.find("Left out, as they cannot be read: Broken.kvs."), std::string::npos) << text;
 }
 
 TEST_F(SkinUpdateWindowTest, ReportsOfOtherThreadsReachTheWindowOnlyThroughTheGuiThread) {

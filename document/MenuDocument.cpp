@@ -151,7 +151,7 @@ bool Document::SaveScheme(const std::string& name) {
     throw Exception((boost::format("invalid scheme name \"%1%\"") % name).str());
   }
   model_->ValidateSettings();
-  return SchemeFile::Write(false, model_->settings, model_->siteTools, file ? name : SchemeFile::GetPath(name));
+  return SchemeFile::Write(false, model_->settings, model_->siteTools, file ? name : SchemeFile::GetWritePath(name));
 }
 
 void Document::SyncOptions(std::int32_t direction) {

@@ -1,6 +1,7 @@
 #include "document/ProgramFolder.h"
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -19,6 +20,16 @@ std::string g_override;
 // Held for as long as an override is in force.
 std::mutex g_generationLock;
 std::atomic<std::thread::id> g_holder{};
+std::string g_userFolder;  // guarded by g_guard
+
+bool Exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+std::filesystem::path Below(const std::string& folder, const std::string& relative) {
+  return platform::fs::ResolveNoCase(platform::fs::ToNative(folder) / platform::fs::ToNative(relative));
+}
 
 }  // namespace
 
@@ -66,6 +77,44 @@ std::string GetProgramPath() {
   }
   return GetModuleDirectory();
 }
+
+void SetUserProgramFolder(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> hold(g_guard);
+  g_userFolder = path;
+}
+
+std::string GetUserProgramFolder() {
+  std::lock_guard<std::recursive_mutex> hold(g_guard);
+  return g_userFolder;
+}
+
+std::string GetWritableProgramFolder() { return GetWritableProgramFolder(GetProgramPath()); }
+
+std::string GetWritableProgramFolder(const std::string& program) {
+  const std::string user = GetUserProgramFolder();
+  if (user.empty() || platform::fs::IsWritableFolder(platform::fs::ToNative(program))) return program;
+  return user;
+}
+
+std::string FindProgramFileIn(const std::string& programFolder, const std::string& relative) {
+  const std::filesystem::path inProgram = Below(programFolder, relative);
+  const std::string user = GetUserProgramFolder();
+  if (!user.empty() && user != programFolder) {
+    const std::filesystem::path inUser = Below(user, relative);
+    if (Exists(inUser)) return inUser.string();
+  }
+  if (Exists(inProgram)) return inProgram.string();
+  // An older installation's folder, or the user's own, lacks the program's
+  // own runtime files (the image plug-in, templates, pictures).
+  try {
+    const std::filesystem::path own = Below(GetModuleDirectory(), relative);
+    if (Exists(own)) return own.string();
+  } catch (const std::exception&) {
+  }
+  return inProgram.string();
+}
+
+std::string FindProgramFile(const std::string& relative) { return FindProgramFileIn(GetProgramPath(), relative); }
 
 ProgramPathOverride::ProgramPathOverride(const std::string& folder) {
   if (g_holder.load() == std::this_thread::get_id()) {

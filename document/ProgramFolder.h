@@ -23,6 +23,25 @@ std::string GetModuleDirectory();
 std::string GetProgramPath();
 void SetProgramPathOverride(const std::string& path);
 
+// The user's own folder beside the program folder: what a run writes about
+// skins (schemes, their graphics, snapshots' pages, galleries) goes there
+// when the program folder cannot be written, as in a system-wide install.
+// Empty until the program sets it at start-up.
+void SetUserProgramFolder(const std::string& path);
+std::string GetUserProgramFolder();
+// Where such files are written: `programFolder` (by default the current
+// program folder) when it can be written, else the user's own folder (when
+// one is set).
+std::string GetWritableProgramFolder(const std::string& programFolder);
+std::string GetWritableProgramFolder();
+// `relative` (with '/' or '\' between its parts, letter case ignored as the
+// program's folders need) below the user's folder, else below the program
+// folder, else below the executable's folder, the first where it exists;
+// when none has it, the path below the program folder.
+std::string FindProgramFile(const std::string& relative);
+// The same with a given program folder in place of the current one.
+std::string FindProgramFileIn(const std::string& programFolder, const std::string& relative);
+
 // Makes `folder` the program folder for the object's lifetime. Only one
 // override is in force in the process: another thread's override waits until
 // this one ends. Taking a second one on the same thread would wait forever, so

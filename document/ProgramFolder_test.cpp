@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "document/QuitApplication.h"
 #include "document/RegistryKey.h"
+#include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
 #include "platform/ui/UiService.h"
 
@@ -42,6 +44,43 @@ TEST(ProgramFolderTest, ProgramPathComesFromOverrideThenUserThenMachineThenModul
     EXPECT_EQ(GetProgramPath(), "/exe/folder");
   }
   EXPECT_EQ(GetProgramPath(), "/user");
+}
+
+TEST(ProgramFolderTest, FilesAreFoundInTheUsersFolderThenTheProgramFolderThenTheProgramsOwn) {
+  platform::testing::Sandbox sandbox;
+  namespace fs = std::filesystem;
+  const fs::path program = sandbox.path() / "program";
+  const fs::path user = sandbox.path() / "user";
+  for (const fs::path& file : {program / "Schemes" / "Both.kvs", user / "schemes" / "both.kvs",
+                               program / "Schemes" / "Shipped.kvs"}) {
+    fs::create_directories(file.parent_path());
+    platform::fs::WriteFileAtomic(file, "k");
+  }
+  // The executable stands for the program's own runtime files.
+  const std::string own = GetModulePath().substr(GetModuleDirectory().size() + 1);
+  struct Case {
+    const char* relative;
+    fs::path want;
+  };
+  {
+    ProgramPathOverride folder(program.string());
+    EXPECT_EQ(GetWritableProgramFolder(), program.string());  // no user folder yet
+    SetUserProgramFolder(user.string());
+    for (const Case& c : {Case{"Schemes\\Both.kvs", user / "schemes" / "both.kvs"},
+                          Case{"Schemes/Shipped.kvs", program / "Schemes" / "Shipped.kvs"},
+                          Case{"Schemes/None.kvs", program / "Schemes" / "None.kvs"},
+                          Case{own.c_str(), fs::path(GetModulePath())}}) {
+      SCOPED_TRACE(c.relative);
+      EXPECT_EQ(FindProgramFile(c.relative), c.want.string());
+    }
+    // Writes go to the program folder while it can be written.
+    EXPECT_EQ(GetWritableProgramFolder(), program.string());
+  }
+  // A program folder that cannot be written leaves them to the user's.
+  ProgramPathOverride folder((sandbox.path() / "missing").string());
+  EXPECT_EQ(GetWritableProgramFolder(), user.string());
+  SetUserProgramFolder(std::string());
+  EXPECT_EQ(GetWritableProgramFolder(), (sandbox.path() / "missing").string());
 }
 
 TEST(ProgramFolderTest, SecondOverrideWaitsForTheFirst) {

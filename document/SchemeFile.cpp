@@ -243,8 +243,16 @@ bool ReadIntoMenu(ArchiveReader& archive, MenuModel& model) {
 }
 
 std::string GetPath(const std::string& name) {
-  const std::string folder = JoinPath(GetProgramPath(), SchemesFolderName(), PathSeparator::Slash);
-  return JoinPath(folder, name + ".kvs", PathSeparator::Slash);
+  return FindProgramFile(JoinPath(SchemesFolderName(), name + ".kvs", PathSeparator::Slash));
+}
+
+std::string GetWritePath(const std::string& name) {
+  const std::filesystem::path folder = platform::fs::ResolveNoCaseForWrite(
+      platform::fs::ToNative(JoinPath(GetWritableProgramFolder(), SchemesFolderName(), PathSeparator::Slash)));
+  // The user's own folder starts empty.
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return JoinPath(folder.string(), name + ".kvs", PathSeparator::Slash);
 }
 
 }  // namespace SchemeFile

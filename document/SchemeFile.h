@@ -54,8 +54,13 @@ bool ReadFile(bool quiet, const std::string& path, MenuSettings& settings, SiteT
 bool LoadByName(bool quiet, const std::string& name, MenuModel* model, MenuTreeListener* listener);
 // Read into the model's settings, quietly.
 bool ReadIntoMenu(platform::archive::ArchiveReader& archive, MenuModel& model);
-// <program folder>/Schemes/<name>.kvs
+// <folder>/Schemes/<name>.kvs, of the user's folder, the program folder or the
+// executable's folder, the first that has it (FindProgramFile).
 std::string GetPath(const std::string& name);
+// Where a scheme of that name is saved: the schemes folder of the program
+// folder, or of the user's own folder when the program folder cannot be
+// written (made when missing).
+std::string GetWritePath(const std::string& name);
 
 void WriteBinaryInt(std::int32_t value, platform::archive::ArchiveWriter& archive);
 void WriteBinaryString(const std::string& value, platform::archive::ArchiveWriter& archive);

@@ -97,9 +97,7 @@ bool StaysInsideFolder(std::string_view name) {
 // the plug-in leaves the part out instead of failing on the folder itself.
 std::string GraphicsPicture(const std::string& programFolder, const std::string& name) {
   if (!StaysInsideFolder(name)) return std::string();
-  const std::string path =
-      JoinPath(JoinPath(programFolder, GraphicsFolderName(), PathSeparator::Slash), name, PathSeparator::Slash);
-  return platform::fs::ResolveNoCase(platform::fs::ToNative(path)).string();
+  return FindProgramFileIn(programFolder, JoinPath(GraphicsFolderName(), name, PathSeparator::Slash));
 }
 
 // The least room beside the item text; the margin goes to the side away from

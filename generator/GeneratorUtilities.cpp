@@ -179,12 +179,10 @@ bool WildcardMatch(std::string_view text, std::string_view pattern) {
 }
 
 std::string FindSchemeImage(const std::string& programFolder, std::string_view name) {
-  const stdfs::path graphics =
-      platform::fs::ResolveNoCase(ToNative(JoinFs(JoinFs(programFolder, GraphicsFolderName()), std::string(name))));
+  const stdfs::path graphics = FindProgramFileIn(programFolder, JoinFs(GraphicsFolderName(), std::string(name)));
   std::error_code ec;
   if (stdfs::is_regular_file(graphics, ec) && stdfs::file_size(graphics, ec) > 0 && !ec) return graphics.string();
-  return platform::fs::ResolveNoCase(ToNative(JoinFs(JoinFs(programFolder, SchemesFolderName()), std::string(name))))
-      .string();
+  return FindProgramFileIn(programFolder, JoinFs(SchemesFolderName(), std::string(name)));
 }
 
 // ---- paths and names --------------------------------------------------------------
@@ -232,9 +230,7 @@ platform::fs::TempFolder CreateUniqueTempFolder(const std::string& base) {
   return platform::fs::TempFolder(ToNative(base) / "KVTemp", "~KVUP");
 }
 
-std::string GetProgramFilePath(std::string_view relative) {
-  return platform::fs::ResolveNoCase(ToNative(JoinPath(GetProgramPath(), relative, PathSeparator::Slash))).string();
-}
+std::string GetProgramFilePath(std::string_view relative) { return FindProgramFile(std::string(relative)); }
 
 // ---- texts ----------------------------------------------------------------------------
 

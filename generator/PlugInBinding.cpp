@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "document/PathNames.h"
+#include "document/ProgramFolder.h"
 // Only the block's layout is shared with the plug-in, header alone: none of
 // its code is linked here.
 #include "imageplugin/PlugInParameters.h"
@@ -192,7 +193,7 @@ bool ChangesBackgrounds(const BitmapMenuSettings& s) {
 }  // namespace
 
 std::string GetPlugInPath(const std::string& programFolder) {
-  return JoinPath(programFolder, "extensions\\Dunmarrow.so");
+  return FindProgramFileIn(programFolder, "extensions/Dunmarrow.so");
 }
 
 bool RenderBitmapMenu(const std::string& pluginPath, const BitmapMenuSettings& settings,

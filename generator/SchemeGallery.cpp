@@ -286,8 +286,11 @@ bool WriteGalleryPages(const std::string& templateBase, const std::string& outpu
 }
 
 bool BuildSchemeGallery(const std::string& galleryName, const SchemeLoader& loadScheme) {
-  const std::string templateBase = JoinPath(GetProgramPath(), "Assistant/gallery", PathSeparator::Slash);
-  const std::string outputFolder = GetProgramFilePath("Gallery");
+  // Templates may come from the program's own folder; the pages are written
+  // where this user may write.
+  const std::string templateBase = JoinPath(GetProgramFilePath("Assistant"), "gallery", PathSeparator::Slash);
+  const std::string outputFolder = platform::fs::ResolveNoCaseForWrite(
+      platform::fs::ToNative(JoinPath(GetWritableProgramFolder(), "Gallery", PathSeparator::Slash))).string();
   if (!CreateFolderPath(outputFolder)) {
     WriteGenerationLog("Error: could not create " + outputFolder);
     return false;

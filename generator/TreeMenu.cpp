@@ -170,9 +170,7 @@ class TreeWriter {
       if (name.empty()) return;
       const bool plain = name.find_first_of("\\/") == std::string::npos;
       const std::string source =
-          plain ? platform::fs::ResolveNoCase(platform::fs::ToNative(JoinFs(JoinFs(programFolder_, GraphicsFolderName()), name)))
-                      .string()
-                : name;
+          plain ? FindProgramFileIn(programFolder_, JoinFs(GraphicsFolderName(), name)) : name;
       if (!CopyFileOver(source, JoinFs(imageFolder, target))) failed.push_back(source);
     };
     copy(FolderImage(0), title_ + "i0.gif");
@@ -185,9 +183,7 @@ class TreeWriter {
   void PrepareTreeScript() {
     const std::string scriptFolder = OutputCreator::GetScriptFolder(context_, s_);
     CreateFolderPath(scriptFolder);
-    const std::string source =
-        platform::fs::ResolveNoCase(platform::fs::ToNative(JoinFs(JoinFs(programFolder_, "scripts"), kTreeScript)))
-            .string();
+    const std::string source = FindProgramFileIn(programFolder_, JoinFs("scripts", kTreeScript));
     const std::string destination = JoinFs(scriptFolder, kTreeScript);
     const std::string defines = GetTempFileName();
     bool copied = false;

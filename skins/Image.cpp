@@ -47,6 +47,7 @@ int Image::GetBitsPerPixel(std::int32_t format) const { return BitsPerPixel(form
 
 Image::DeviceContext Image::GetDC() {
   dcOut_ = true;
+  png_.clear();
   return &pixels_;
 }
 
@@ -75,6 +76,7 @@ void Image::Resize(int width, int height, int flags) {
       height = static_cast<int>(width / source);
     }
   }
+  png_.clear();
   try {
     pixels_ = graphics::ScaleImage(pixels_, width, height,
                                    (flags & kHighQuality) != 0 ? graphics::ScaleQuality::Smooth
@@ -98,21 +100,33 @@ void Image::Crop(int x, int y, int width, int height) {
               cropped.Row(static_cast<int>(row - y)) + (left - x));
   }
   pixels_ = std::move(cropped);
+  png_.clear();
 }
 
 void Image::Load(const void* bytes, std::size_t length) {
+  const std::string_view file(static_cast<const char*>(bytes), length);
   try {
-    pixels_ = graphics::DecodeImage(std::string_view(static_cast<const char*>(bytes), length), "picture");
+    pixels_ = graphics::DecodeImage(file, "picture");
   } catch (const graphics::Error&) {
     throw Exception(kInternalError);
   }
   format_ = kPixelFormat32bppARGB;
+  static constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+  if (file.substr(0, kPngSignature.size()) == kPngSignature) {
+    png_.assign(file);
+  } else {
+    png_.clear();
+  }
 }
 
 void Image::Load(const std::string& bytes) { Load(bytes.data(), bytes.size()); }
 
 void Image::Save(std::string& out, const std::string& mimeType) const {
   if (mimeType != "image/png") throw Exception("no apropriate encoder found");
+  if (!png_.empty()) {
+    out = png_;
+    return;
+  }
   try {
     out = graphics::EncodePng(pixels_);
   } catch (const graphics::Error&) {

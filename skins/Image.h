@@ -38,16 +38,19 @@ class Image {
   Image(int width, int height, std::int32_t format = kPixelFormat32bppARGB);
   // Copies take the pixels and the format; a drawing handle stays with its own
   // picture.
-  Image(const Image& other) : pixels_(other.pixels_), format_(other.format_) {}
+  Image(const Image& other) : pixels_(other.pixels_), format_(other.format_), png_(other.png_) {}
   Image& operator=(const Image& other) {
     pixels_ = other.pixels_;
     format_ = other.format_;
+    png_ = other.png_;
     return *this;
   }
-  Image(Image&& other) noexcept : pixels_(std::move(other.pixels_)), format_(other.format_) {}
+  Image(Image&& other) noexcept
+      : pixels_(std::move(other.pixels_)), format_(other.format_), png_(std::move(other.png_)) {}
   Image& operator=(Image&& other) noexcept {
     pixels_ = std::move(other.pixels_);
     format_ = other.format_;
+    png_ = std::move(other.png_);
     return *this;
   }
 
@@ -94,6 +97,9 @@ class Image {
   platform::graphics::Surface pixels_;
   std::int32_t format_;
   bool dcOut_ = false;
+  // The PNG file the pixels were loaded from, while they are unchanged: saved
+  // again as it is, since encoding is the dearest part of storing a skin.
+  std::string png_;
 };
 
 }  // namespace gfx

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/fs/Files.h"
 #include "platform/graphics/Png.h"
 #include "skins/GdiPlusManager.h"
@@ -91,6 +93,34 @@ TEST(ImageTest, SavesPngThatLoadsBackEqual) {
   EXPECT_NE(Image(5, 4), Image(4, 5));
   for (const char* type : {"image/PNG", "image/x-unknown"}) {
     EXPECT_EQ(ErrorOf([&] { image.Save(png, type); }), "Image: no apropriate encoder found");
+  }
+}
+
+TEST(ImageTest, ALoadedPngIsSavedAgainUntilItsPixelsChange) {
+  Image source(6, 3);
+  source.GetDC()->Set(1, 1, MakeArgb(255, 10, 20, 30));
+  std::string png;
+  source.Save(png, "image/png");
+  // A file of another encoder: its bytes come back as they were.
+  png.insert(png.size() - 12, std::string("\0\0\0\0teXt\x8a\x0b\x1c\x04", 12));
+  struct Case {
+    const char* change;
+    std::function<void(Image&)> apply;
+  };
+  for (const Case& c : {Case{"none", [](Image&) {}}, Case{"drawn", [](Image& i) { i.GetDC()->Set(0, 0, 7); }},
+                        Case{"cropped", [](Image& i) { i.Crop(0, 0, 2, 2); }},
+                        Case{"resized", [](Image& i) { i.Resize(12, 6, 0); }}}) {
+    SCOPED_TRACE(c.change);
+    Image image(1, 1);
+    image.Load(png);
+    Image copy = image;
+    c.apply(copy);
+    std::string saved;
+    copy.Save(saved, "image/png");
+    EXPECT_EQ(saved == png, std::string(c.change) == "none");
+    Image back(1, 1);
+    back.Load(saved);
+    EXPECT_EQ(back, copy);
   }
 }
 

@@ -130,7 +130,7 @@ bool KnownSchemes::Import() {
   }
 
   sqlite3x::sqlite3_connection& connection = mapper_.GetConnection();
-  sqlite3x::sqlite3_transaction_guard guard(connection);
+  sqlite3x::sqlite3_transaction_guard guard(connection, true, true);
   const std::map<std::string, std::string> guids = ReadGuids(folder / kGuidFile);
   Map tags = ReadTags(folder / kTagFile);
   const Map groups = ReadGroups(folder / kGroupFile);

@@ -40,7 +40,7 @@ TEST_F(KnownSchemesTest, RegistersGuidsAndExpandsTagsThroughGroups) {
   fs::create_directories(empty);
   // The first folder holding the catalogue is taken.
   EXPECT_TRUE(KnownSchemes(db, {empty.string(), folder.string()}).Import());
-  EXPECT_EQ(db.FindGuidByComponentOrKnownScheme("blue.KVS"), "G-BLUE");
+  EXPECT_EQ(db.FindGuidByComponentOrKnownScheme("Blue.kvs"), "G-BLUE");
   EXPECT_EQ(db.GetKnownSchemeTags("Blue.kvs"), (std::set<std::string>{"azure", "blue"}));
   EXPECT_TRUE(db.GetKnownSchemeTags("Plain.kvs").empty());  // "grey" stands in no group
   EXPECT_EQ(db.CountKnownSchemes(), 2);

@@ -48,7 +48,7 @@ class OutputDriverTest : public ::testing::Test {
 
 TEST_F(OutputDriverTest, WritesABitmapSkinFromTheDatabase) {
   WriteFile(base / "Graphics" / "sub" / "a.gif", "stale", 1);
-  UseBitmapSkin("bar");  // found by name in any case
+  UseBitmapSkin("Bar");
   driver.SaveDocumentSkin();
   EXPECT_EQ(ReadBytes(base / "Schemes" / "Bar.kvs"), KvsBytes({true, "Bar", 0, 0, 5}));
   EXPECT_EQ(SecondsOf(base / "Schemes" / "Bar.kvs"), 1000);

@@ -72,8 +72,20 @@ Skin SchemeConverter::ToSkin(const Scheme& scheme) {
     default: skin.meta["Orientation"] = "none";
   }
   skin.tags = repository_.GetKnownSchemeTags(scheme.kvs.name);
-  if (renderer_) skin.snapshot = renderer_->TakeSnapshot(scheme);
+  if (renderer_) {
+    try {
+      skin.snapshot = renderer_->TakeSnapshot(scheme);
+    } catch (const SnapshotRenderer::TimedOut&) {
+      // One slow page does not stop an import; the blank picture marks the
+      // skin for another try.
+    }
+  }
   return skin;
+}
+
+bool SchemeConverter::CanRenderSnapshots() {
+  if (!renderer_ && snapshots_) renderer_ = snapshots_(mapper_);
+  return renderer_ != nullptr;
 }
 
 Scheme SchemeConverter::ToScheme(const Skin& skin) {

@@ -27,6 +27,9 @@ class SchemeConverter {
   // the catalogue's tags and, with a renderer, its snapshot. Files without a
   // name or without bytes are left out.
   Skin ToSkin(const Scheme& scheme);
+  // Makes the renderer when there is none yet; false when snapshots cannot
+  // be rendered (no display).
+  bool CanRenderSnapshots();
   // The scheme of a skin; never fails on content, dropping what it does not
   // know. Guid, tags and snapshot are not carried over.
   static Scheme ToScheme(const Skin& skin);

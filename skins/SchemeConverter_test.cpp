@@ -73,11 +73,14 @@ TEST_F(SchemeConverterTest, KnownSchemesKeepTheirGuidAndTags) {
   scheme.name = "Simple";
   scheme.kvs = {"SIMPLE.KVS", "k", SchemeComponent::kKvs, 1};
   scheme.style = 7;
+  // Guid and tags go by the exact file name.
   const Skin skin = converter.ToSkin(scheme);
-  EXPECT_EQ(skin.GetGuid(), "C0FFEE");
-  EXPECT_EQ(skin.tags, (std::set<std::string>{}));  // tags go by the exact file name
+  EXPECT_NE(skin.GetGuid(), "C0FFEE");
+  EXPECT_EQ(skin.tags, (std::set<std::string>{}));
   scheme.kvs.name = "Simple.kvs";
-  EXPECT_EQ(converter.ToSkin(scheme).tags, (std::set<std::string>{"plain", "simple"}));
+  const Skin catalogued = converter.ToSkin(scheme);
+  EXPECT_EQ(catalogued.GetGuid(), "C0FFEE");
+  EXPECT_EQ(catalogued.tags, (std::set<std::string>{"plain", "simple"}));
   EXPECT_EQ(skin.meta.count("Style"), 0u);
 }
 

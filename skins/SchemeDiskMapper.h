@@ -100,6 +100,8 @@ class SchemeDiskMapper {
   // .kvs file (false at the end), Current loads it, Reset starts over.
   bool Next();
   Scheme Current() const;
+  // The file name that Current loads.
+  const std::string& CurrentName() const { return listing_.at(position_); }
   void Reset();
 
   // Extension ".kvs" exactly, at least 4 bytes, and a first little-endian

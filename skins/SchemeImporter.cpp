@@ -25,10 +25,17 @@ SchemeImporter::Change SchemeImporter::Compare(const Scheme& scheme, std::vector
     list.push_back(scheme);
     return Change::kNew;
   }
-  Scheme stored = SchemeConverter::ToScheme(repository_.Get(guid));
-  if (!stored.Update(scheme)) return Change::kNone;
+  const Skin skin = repository_.Get(guid);
+  Scheme stored = SchemeConverter::ToScheme(skin);
+  const bool changed = stored.Update(scheme);
+  if (!changed && !(skin.HasBlankSnapshot() && CanRenderBlankSnapshots())) return Change::kNone;
   list.push_back(std::move(stored));
   return Change::kUpdated;
+}
+
+bool SchemeImporter::CanRenderBlankSnapshots() {
+  if (canRender_ < 0) canRender_ = converter_.CanRenderSnapshots() ? 1 : 0;
+  return canRender_ == 1;
 }
 
 bool SchemeImporter::FindUpdates() {
@@ -43,7 +50,14 @@ bool SchemeImporter::FindUpdates() {
       ScanCancelled();
       return false;
     }
-    switch (Compare(source_.Current(), pending_)) {
+    Scheme scheme;
+    try {
+      scheme = source_.Current();
+    } catch (const std::exception& e) {
+      SchemeSkipped(source_.CurrentName(), e.what());
+      continue;
+    }
+    switch (Compare(scheme, pending_)) {
       case Change::kNew: ++found; break;
       case Change::kUpdated: ++updated; break;
       case Change::kNone: break;
@@ -66,8 +80,9 @@ void SchemeImporter::Import() {
   ImportFinished();
 }
 
-void SchemeImporter::ImportSchemes(const std::vector<Scheme>& schemes) {
+int SchemeImporter::ImportSchemes(const std::vector<Scheme>& schemes) {
   std::vector<Scheme> list;
   for (const Scheme& scheme : schemes) Compare(scheme, list);
   for (const Scheme& scheme : list) repository_.PutSkin(converter_.ToSkin(scheme));
+  return static_cast<int>(list.size());
 }

@@ -23,13 +23,18 @@ class SchemeImporter {
   boost::signals2::signal<void(const std::string& name, int current, int total)> ImportProgress;
   boost::signals2::signal<void()> ImportFinished;
   boost::signals2::signal<void()> ScanCancelled;
+  // A scheme file that cannot be read (a bitmap scheme without its .sbs, a
+  // damaged file) is left out with the reason, and the pass goes on.
+  boost::signals2::signal<void(const std::string& file, const std::string& reason)> SchemeSkipped;
 
   // Reads schemes below `olderProgramPath`; snapshots are rendered through
   // schemes written below `baseFolder`.
   SchemeImporter(SkinRepository& repository, const std::string& olderProgramPath, const std::string& baseFolder,
                  SnapshotRendererFactory snapshots = {});
 
-  // The scan: collects what is new or changed; UpdatesFound when it found
+  // The scan: collects what is new or changed (a stored skin whose snapshot
+  // is still blank counts as changed once snapshots can be rendered);
+  // UpdatesFound when it found
   // something and was not cancelled, ScanCancelled when it met the cancel
   // flag (then false). True when something is waiting to be imported.
   bool FindUpdates();
@@ -37,8 +42,9 @@ class SchemeImporter {
   // ImportFinished after the last; nothing more once cancelled.
   void Import();
   // Compares and stores the given schemes at once on the calling thread,
-  // without signals and without looking at the cancel flag.
-  void ImportSchemes(const std::vector<Scheme>& schemes);
+  // without signals and without looking at the cancel flag; the number of
+  // skins stored.
+  int ImportSchemes(const std::vector<Scheme>& schemes);
 
   void Cancel() { SetCancelled(true); }
   void SetCancelled(bool cancelled);
@@ -49,6 +55,8 @@ class SchemeImporter {
   // when it is new or carries changes.
   Change Compare(const Scheme& scheme, std::vector<Scheme>& list);
   bool IsCancelled() const;
+  // Whether a stored skin's blank snapshot can be rendered now; asked once.
+  bool CanRenderBlankSnapshots();
 
   SkinRepository& repository_;
   SchemeDiskMapper source_;
@@ -57,4 +65,5 @@ class SchemeImporter {
   std::vector<Scheme> pending_;
   mutable std::mutex lock_;
   bool cancelled_ = false;
+  int canRender_ = -1;  // unknown until a blank snapshot is met
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/testing/Sandbox.h"
@@ -112,12 +114,69 @@ TEST_F(SchemeImporterTest, CancelledScanReportsNothingFound) {
   EXPECT_EQ(events, std::vector<std::string>{"cancelled"});
 }
 
-TEST_F(SchemeImporterTest, AnUnreadableSchemeEndsThePass) {
-  WriteFile(older / "Schemes" / "Broken.kvs", KvsBytes({true, "Gone", 0, 0, 0}), 100);
-  EXPECT_THROW(importer.FindUpdates(), std::exception);
-  EXPECT_TRUE(events.empty());
-  importer.ImportSchemes({});
-  EXPECT_EQ(repository.Count(), 0);
+TEST_F(SchemeImporterTest, ADamagedSchemeIsNamedAndTheScanGoesOn) {
+  // Sorted first, so the schemes behind it are only found when the scan goes on.
+  WriteFile(older / "Schemes" / "0Broken.kvs", KvsBytes({true, "Gone", 0, 0, 0}), 100);
+  std::vector<std::string> skipped;
+  importer.SchemeSkipped.connect([&](const std::string& file, const std::string& reason) {
+    skipped.push_back(file + ": " + reason);
+  });
+  EXPECT_TRUE(importer.FindUpdates());
+  EXPECT_EQ(events, std::vector<std::string>{"found 2,0"});
+  ASSERT_EQ(skipped.size(), 1u);
+  EXPECT_EQ(skipped[0].substr(0, 13), "0Broken.kvs: ");
+  EXPECT_NE(skipped[0].find("Gone.sbs"), std::string::npos) << skipped[0];
+  importer.Import();
+  EXPECT_EQ(repository.Count(), 2);
+}
+
+// Throws the renderer's time-out for the schemes named, else draws 3 x 2.
+class SlowPages : public SnapshotRenderer {
+ public:
+  struct TimedOutError : std::runtime_error, SnapshotRenderer::TimedOut {
+    using std::runtime_error::runtime_error;
+  };
+  explicit SlowPages(std::set<std::string> slow) : slow_(std::move(slow)) {}
+  gfx::Image TakeSnapshot(const Scheme& scheme) override {
+    if (slow_.count(scheme.name)) throw TimedOutError("the page of scheme \"" + scheme.name + "\" timed out");
+    return gfx::Image(3, 2);
+  }
+
+ private:
+  std::set<std::string> slow_;
+};
+
+TEST_F(SchemeImporterTest, BlankSnapshotsAreRenderedOnceSnapshotsCanBe) {
+  struct Case {
+    const char* what;
+    SnapshotRendererFactory first;  // the run that stores the skins
+  };
+  const Case cases[] = {
+      {"no display", [](SchemeDiskMapper&) { return std::unique_ptr<SnapshotRenderer>(); }},
+      {"a page timed out",
+       [](SchemeDiskMapper&) { return std::make_unique<SlowPages>(std::set<std::string>{"A"}); }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SkinRepository skins((sandbox.path() / ("blank" + std::to_string(n++))).string(), {EmptyCatalogue(base).string()});
+    SchemeImporter first(skins, older.string(), base.string(), c.first);
+    EXPECT_TRUE(first.FindUpdates());
+    first.Import();  // a time-out does not stop the import
+    ASSERT_EQ(skins.Count(), 2);
+    const std::string a = skins.FindGuidByComponent("A.kvs");
+    EXPECT_TRUE(skins.Get(a).HasBlankSnapshot());
+    // Without a renderer the blank skins are no news.
+    EXPECT_FALSE(SchemeImporter(skins, older.string(), base.string()).FindUpdates());
+
+    SchemeImporter later(skins, older.string(), base.string(),
+                         [](SchemeDiskMapper&) { return std::make_unique<FakeRenderer>(); });
+    EXPECT_TRUE(later.FindUpdates());
+    later.Import();
+    EXPECT_EQ(skins.Get(a).snapshot, gfx::Image(3, 2));
+    EXPECT_FALSE(later.FindUpdates());
+    EXPECT_EQ(skins.Count(), 2);
+  }
 }
 
 }  // namespace

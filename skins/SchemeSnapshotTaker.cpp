@@ -167,7 +167,7 @@ gfx::Image SchemeSnapshotTaker::Render(const Scheme& scheme) {
   const browser::WaitResult waited =
       browser::PumpUntil([this] { return browser_->ready; }, readyLimit_, [this] { Idle(); });
   if (waited == browser::WaitResult::kTimedOut) {
-    throw Exception((boost::format("the page of scheme \"%1%\" did not signal that it was ready within %2% ms") %
+    throw TimedOutException((boost::format("the page of scheme \"%1%\" did not signal that it was ready within %2% ms") %
                      scheme.name % readyLimit_.count())
                         .str());
   }

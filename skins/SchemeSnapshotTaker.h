@@ -25,6 +25,10 @@ class SchemeSnapshotTaker : public SnapshotRenderer {
    public:
     explicit Exception(const std::string& text) : Error("SchemeSnapshotTaker", text) {}
   };
+  class TimedOutException : public Exception, public SnapshotRenderer::TimedOut {
+   public:
+    using Exception::Exception;
+  };
 
   // How long a page may take, by default, to signal that its menu is open.
   static constexpr std::chrono::seconds kReadyTimeLimit{30};
@@ -43,8 +47,9 @@ class SchemeSnapshotTaker : public SnapshotRenderer {
   // Writes the scheme through the mapper (overwriting) and renders it.
   // Exception "unable to apply scheme \"<base folder>/<style file>\"" when
   // the sample menu cannot take it, and an Exception naming the scheme when
-  // its page cannot be made, does not get ready in time, or the snapshot is
-  // cancelled; the browser's own errors pass unchanged.
+  // its page cannot be made or the snapshot is cancelled, TimedOutException
+  // when the page does not get ready in time; the browser's own errors pass
+  // unchanged.
   gfx::Image TakeSnapshot(const Scheme& scheme) override;
   void SetReadyTimeLimit(std::chrono::milliseconds limit) { readyLimit_ = limit; }
 

@@ -158,6 +158,8 @@ TEST_F(SchemeSnapshotTakerTest, FailuresNameTheScheme) {
   Taker().SetReadyTimeLimit(std::chrono::milliseconds(1));
   EXPECT_EQ(ErrorOf([] { Taker().TakeSnapshot(SimpleScheme("Slow", KvsBytes({}))); }),
             "SchemeSnapshotTaker: the page of scheme \"Slow\" did not signal that it was ready within 1 ms");
+  // The converter keeps a blank picture for a time-out and goes on.
+  EXPECT_THROW(Taker().TakeSnapshot(SimpleScheme("Slow", KvsBytes({}))), SnapshotRenderer::TimedOut);
   Taker().SetReadyTimeLimit(SchemeSnapshotTaker::kReadyTimeLimit);
 
   // A worker whose snapshot waits for a GUI thread that does not serve it

@@ -5,6 +5,11 @@
 
 Skin::Skin() : snapshot(16, 16, gfx::kPixelFormat32bppARGB) {}
 
+bool Skin::HasBlankSnapshot() const {
+  static const gfx::Image blank(16, 16, gfx::kPixelFormat32bppARGB);
+  return snapshot == blank;
+}
+
 void Skin::GenerateGuid() {
   static const char kHex[] = "0123456789ABCDEF";
   // A version 4 identifier from the system's random source; its sixteen bytes

@@ -25,6 +25,9 @@ class Skin {
   const std::string& GetGuid() const { return guid; }
   // A guid, a name and at least one component.
   bool IsValid() const { return !guid.empty() && !name.empty() && !components.empty(); }
+  // The snapshot is still the blank picture of a new skin: none could be
+  // rendered yet (no display, or its page timed out).
+  bool HasBlankSnapshot() const;
   // A fresh identity: 32 upper-case hexadecimal digits.
   void GenerateGuid();
 

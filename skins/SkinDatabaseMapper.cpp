@@ -69,7 +69,10 @@ sqlite3_connection& SkinDatabaseMapper::GetConnection() const {
   std::unique_ptr<sqlite3_connection>& slot = t_connections[slot_];
   if (!slot) {
     auto connection = std::make_unique<sqlite3_connection>(platform::fs::ToNative(path_).string());
-    connection->set_busy_timeout(kBusyTimeoutMs);
+    connection->set_busy_retry(kBusyTimeoutMs, kBusyGiveUpMs);
+    // With the write-ahead journal this keeps the database whole; only the
+    // last stores before a power cut may be lost.
+    connection->execute("PRAGMA synchronous=NORMAL");
     slot = std::move(connection);
   }
   return *slot;
@@ -80,7 +83,9 @@ void SkinDatabaseMapper::CreateStructure() {
     const std::filesystem::path file = platform::fs::ToNative(path_);
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
     sqlite3_connection& connection = GetConnection();
-    sqlite3_transaction_guard guard(connection);
+    // Readers then never wait for a writer, and a writer only for another.
+    connection.execute("PRAGMA journal_mode=WAL");
+    sqlite3_transaction_guard guard(connection, true, true);
     for (const char* statement : kSchema) connection.execute(statement);
     guard.commit();
   } catch (const std::exception& e) {
@@ -90,6 +95,20 @@ void SkinDatabaseMapper::CreateStructure() {
 
 gen::Version SkinDatabaseMapper::GetSchemaVersion() const {
   return gen::Version(GetConnection().execute_string("SELECT value FROM Meta WHERE key = \"SchemaVersion\""));
+}
+
+std::string SkinDatabaseMapper::GetDatabaseValue(const std::string& key) const {
+  sqlite3_statement select(GetConnection(), "SELECT value FROM Meta WHERE skin_id = 0 AND key = ?");
+  select.bind(1, key);
+  sqlite3_cursor cursor = select.open_cursor();
+  return cursor.step() ? cursor.get_text(0) : std::string();
+}
+
+void SkinDatabaseMapper::SetDatabaseValue(const std::string& key, const std::string& value) {
+  sqlite3_statement replace(GetConnection(), "REPLACE INTO Meta (skin_id, key, value) VALUES (0, ?, ?)");
+  replace.bind(1, key);
+  replace.bind(2, value);
+  replace.execute();
 }
 
 // ---- reading and identity ---------------------------------------------------------
@@ -122,7 +141,7 @@ std::string SkinDatabaseMapper::FindGuidByComponent(const std::string& name) con
   try {
     sqlite3_statement select(GetConnection(),
                              "SELECT g.guid FROM Skins s, Guids g, Components c WHERE s.skin_id = g.skin_id AND "
-                             "s.skin_id = c.skin_id AND c.name LIKE ?");
+                             "s.skin_id = c.skin_id AND c.name = ?");
     select.bind(1, name);
     return select.execute_string();
   } catch (const std::exception&) {
@@ -134,8 +153,7 @@ std::string SkinDatabaseMapper::FindGuidByComponentOrKnownScheme(const std::stri
   try {
     sqlite3_statement select(GetConnection(),
                              "SELECT g.guid FROM Skins s, Guids g, Components c WHERE s.skin_id = g.skin_id AND "
-                             "s.skin_id = c.skin_id AND c.name LIKE ? UNION SELECT guid FROM KnownSchemes WHERE kvs "
-                             "LIKE ?");
+                             "s.skin_id = c.skin_id AND c.name = ? UNION SELECT guid FROM KnownSchemes WHERE kvs = ?");
     select.bind(1, name);
     select.bind(2, name);
     return select.execute_string();
@@ -215,7 +233,7 @@ void SkinDatabaseMapper::ReadTags(std::int64_t id, std::set<std::string>& tags) 
 void SkinDatabaseMapper::PutSkin(const Skin& skin) {
   if (!skin.IsValid()) throw Exception(Format("invalid skin \"%1%\"", skin.name));
   try {
-    sqlite3_transaction_guard guard(GetConnection());
+    sqlite3_transaction_guard guard(GetConnection(), true, true);
     const std::string status = Has(skin.guid) ? "udpated" : "new";
     const std::int64_t id = RegisterGuid(skin.guid);
     WriteSkinEntry(id, skin.name, skin.snapshot, status);
@@ -318,7 +336,7 @@ void SkinDatabaseMapper::AddTag(const std::string& guid, const std::string& tag)
   const std::int64_t id = GetSkinId(guid);
   try {
     sqlite3_connection& connection = GetConnection();
-    sqlite3_transaction_guard guard(connection);
+    sqlite3_transaction_guard guard(connection, true, true);
     std::int64_t tagId = 0;
     try {
       sqlite3_statement select(connection, kSelectTagId);

@@ -25,8 +25,10 @@ class SkinDatabaseMapper {
     Exception(const std::string& text, const std::exception& cause) : Error("SkinDatabaseMapper", text, cause) {}
   };
 
-  // How long a statement waits for another connection's lock.
+  // A statement first waits this long for another connection's lock, then
+  // ever longer, and fails as busy only after kBusyGiveUpMs in all.
   static constexpr int kBusyTimeoutMs = 5;
+  static constexpr int kBusyGiveUpMs = 10000;
 
   // Creates the missing folders above the file, then the schema (Exception
   // "unable to create skin database structure" wrapping the cause).
@@ -43,6 +45,10 @@ class SkinDatabaseMapper {
   void CreateStructure();
   gen::Version GetSchemaVersion() const;
 
+  // The database's own values (skin id 0 of Meta); empty when unset.
+  std::string GetDatabaseValue(const std::string& key) const;
+  void SetDatabaseValue(const std::string& key, const std::string& value);
+
   // ---- reading and identity ----
   // A stored skin has this guid; never throws.
   bool Has(const std::string& guid) const;
@@ -53,10 +59,11 @@ class SkinDatabaseMapper {
   int Count() const;
   // Catalogued schemes whose guid is registered.
   int CountKnownSchemes() const;
-  // The guid of a stored skin with a component whose name matches `name`
-  // (SQL LIKE: ASCII case ignored, '%' and '_' wildcards); empty when none.
+  // The guid of a stored skin with a component named exactly `name`; empty
+  // when none.
   std::string FindGuidByComponent(const std::string& name) const;
-  // The same, else the guid the catalogue gives a scheme file of that name.
+  // The same, else the guid the catalogue gives a scheme file of exactly that
+  // name.
   std::string FindGuidByComponentOrKnownScheme(const std::string& name) const;
   // The catalogue's tags of a scheme file; empty when none. Never throws.
   std::set<std::string> GetKnownSchemeTags(const std::string& kvsName) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "platform/sqlite/Sqlite3x.h"
@@ -145,15 +146,65 @@ TEST_F(SkinDatabaseMapperTest, SearchesByEveryTagAndPages) {
   EXPECT_TRUE(found.empty());
 }
 
-TEST_F(SkinDatabaseMapperTest, FindsGuidsByComponentNames) {
+TEST_F(SkinDatabaseMapperTest, FindsGuidsByExactComponentNames) {
   db.PutSkin(MakeSkin("G1", "Bar", {{"Hor_Bar.sbs", "s", "application/x-sbs", 1}}));
+  // '_' and '%' are plain characters: these two schemes stay two skins.
+  db.PutSkin(Tagged("B12", "Blue12", {}));
   db.GetConnection().execute("INSERT INTO KnownSchemes (kvs, guid) VALUES ('Known.kvs', 'K1')");
-  EXPECT_EQ(db.FindGuidByComponent("hor_bar.SBS"), "G1");
-  EXPECT_EQ(db.FindGuidByComponent("Known.kvs"), "");
-  EXPECT_EQ(db.FindGuidByComponentOrKnownScheme("known.kvs"), "K1");
-  EXPECT_EQ(db.FindGuidByComponentOrKnownScheme("none.kvs"), "");
+  db.GetConnection().execute("INSERT INTO KnownSchemes (kvs, guid) VALUES ('Blue_2.kvs', 'K2')");
+  struct Case {
+    const char* name;
+    const char* byComponent;
+    const char* orKnown;
+  };
+  for (const Case& c : {Case{"Hor_Bar.sbs", "G1", "G1"}, Case{"hor_bar.SBS", "", ""}, Case{"Hor%Bar.sbs", "", ""},
+                        Case{"Blue12.kvs", "B12", "B12"}, Case{"Blue_2.kvs", "", "K2"}, Case{"Blue%.kvs", "", ""},
+                        Case{"Known.kvs", "", "K1"}, Case{"known.kvs", "", ""}, Case{"none.kvs", "", ""}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db.FindGuidByComponent(c.name), c.byComponent);
+    EXPECT_EQ(db.FindGuidByComponentOrKnownScheme(c.name), c.orKnown);
+  }
   EXPECT_TRUE(db.GetKnownSchemeTags("Known.kvs").empty());
   EXPECT_FALSE(db.Has(""));
+}
+
+TEST_F(SkinDatabaseMapperTest, ReadersNeverFailWhileAWriterStores) {
+  for (int i = 0; i < 20; ++i) db.PutSkin(Tagged("S" + std::to_string(i), "Skin" + std::to_string(i), {"blue"}));
+  std::atomic<bool> writing{true};
+  std::string writerError;
+  std::thread writer([&] {
+    try {
+      // Large skins keep each transaction open for a while.
+      const std::string bulk(1 << 20, 'x');
+      for (int i = 0; i < 30; ++i) {
+        Skin skin = Tagged("W" + std::to_string(i), "Wide" + std::to_string(i), {"blue", "wide"});
+        skin.components.push_back({"bulk.gif", bulk, "image/gif", 1});
+        db.PutSkin(skin);
+        db.AddTag("S1", "t" + std::to_string(i));
+      }
+    } catch (const std::exception& e) {
+      writerError = e.what();
+    }
+    writing = false;
+  });
+  int searches = 0;
+  std::string readerError;
+  std::vector<Skin> found;
+  while (writing && readerError.empty()) {
+    try {
+      db.CountByTags({"blue"});
+      db.FindByTags(found, {"blue"}, 5, 0);
+      db.HasTag("S1", "t0");
+      ++searches;
+    } catch (const std::exception& e) {
+      readerError = e.what();
+    }
+  }
+  writer.join();
+  EXPECT_EQ(readerError, "");
+  EXPECT_EQ(writerError, "");
+  EXPECT_GT(searches, 0);
+  EXPECT_EQ(db.CountByTags({"wide"}), 30);
 }
 
 TEST_F(SkinDatabaseMapperTest, EachThreadHasItsOwnConnection) {

@@ -14,6 +14,10 @@ class SchemeDiskMapper;
 
 class SnapshotRenderer {
  public:
+  // Carried by a renderer's exception when a page did not get ready in time:
+  // that one skin keeps its blank snapshot, to be rendered again later.
+  class TimedOut {};
+
   virtual ~SnapshotRenderer() = default;
   virtual gfx::Image TakeSnapshot(const Scheme& scheme) = 0;
 };

@@ -2,6 +2,7 @@
 // folder, driven by its command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "generator/ChildProcessRunner.h"
 #include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
+#include "skins/SkinRepository.h"
 
 namespace {
 
@@ -70,6 +72,54 @@ TEST_F(CommandLineTest, GeneratesTheDocumentIntoTheHandOversFolder) {
   const std::string page = Read(site / "index.htm");
   EXPECT_NE(page.find("Sample folder 1"), std::string::npos);
   EXPECT_TRUE(fs::exists(site / "menu_dom.js"));
+}
+
+TEST_F(CommandLineTest, AFirstBatchStartHasEveryShippedSkinAndANewDocumentWearsTheDefault) {
+  const RunResult run = Velliard({"--kvs=Fresh"});
+  ASSERT_EQ(run.code, 0) << run.output;
+  const std::string catalogue = Read(fs::path(VELLIARD_BIN_DIR) / "kvsguid.tsv");
+  const int shipped = static_cast<int>(std::count(catalogue.begin(), catalogue.end(), '\n'));
+  ASSERT_GT(shipped, 0);
+
+  const SkinRepository skins((sandbox.path() / "data" / "Quandor" / "Tarnwick" / "skins").string(), {VELLIARD_BIN_DIR});
+  EXPECT_EQ(skins.Count(), shipped);
+  EXPECT_GT(skins.Count("blue shiny"), 0);
+  const Skin standard = skins.GetDefault();
+  EXPECT_FALSE(standard.HasBlankSnapshot());
+  fs::path saved;
+  for (const auto& entry : fs::recursive_directory_iterator(sandbox.path())) {
+    if (entry.path().filename() == "Fresh.kvs") saved = entry.path();
+  }
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(Read(saved), standard.components.front().data);  // the default skin's .kvs comes first
+}
+
+TEST_F(CommandLineTest, GalleryPagesOfAnOlderInstallationDrawBitmapSamplesWithTheProgramsOwnPlugIn) {
+  // The older installation has two bitmap schemes and a gallery naming
+  // them, but neither the image plug-in nor the page templates.
+  const fs::path older = sandbox.path() / "older";
+  const fs::path runtime = fs::path(VELLIARD_SOURCE_DIR) / "runtime";
+  fs::create_directories(older / "Schemes");
+  fs::create_directories(older / "Graphics");
+  for (const char* scheme : {"AzureGlossy", "AzureFlat"}) {
+    for (const char* extension : {".kvs", ".sbs"}) {
+      fs::copy_file(runtime / "Schemes" / (std::string(scheme) + extension),
+                    older / "Schemes" / (std::string(scheme) + extension));
+    }
+    fs::copy(runtime / "Graphics" / scheme, older / "Graphics" / scheme, fs::copy_options::recursive);
+  }
+  Write("older/Schemes/Test.gal", "AzureGlossy\r\nAzureFlat\r\n");
+  fs::create_directories(sandbox.path() / "config" / "Quandor" / "registry");
+  Write("config/Quandor/registry/HKEY_CURRENT_USER.reg",
+        "[Software\\Quandor\\TarnwickStudio\\Settings]\n\"ProgramPath\"=sz:\"" + older.string() +
+            "\"\n\"Version\"=sz:\"4.0.3\"\n");
+
+  const RunResult run = Velliard({"--gallery=Test"});
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(Read(older / "Gallery" / "0.htm").find("AzureGlossy"), std::string::npos);
+  for (const char* picture : {"AzureGlossy_m1_i0.png", "AzureGlossy_m1_i0h.png", "AzureFlat_m2_i1.png"}) {
+    EXPECT_TRUE(fs::exists(older / "Gallery" / picture)) << picture;
+  }
 }
 
 TEST_F(CommandLineTest, BatchRunsLoadNothingOfTheWindows) {

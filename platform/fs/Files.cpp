@@ -56,6 +56,11 @@ Path ToNative(std::string_view storedPath) {
   return Path(s);
 }
 
+bool IsWritableFolder(const Path& folder) {
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 std::optional<std::string> ModulePath() {
   std::vector<char> buf(1024);
   for (;;) {

@@ -39,6 +39,9 @@ Path ResolveNoCase(const Path& path);
 // rather than in a second folder that differs only in case.
 Path ResolveNoCaseForWrite(const Path& path);
 
+// An existing folder in which this process may create files.
+bool IsWritableFolder(const Path& folder);
+
 // The system temporary folder ($TMPDIR or /tmp).
 Path TempRoot();
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -50,6 +51,26 @@ std::int64_t sqlite3_connection::last_insert_id() { return sqlite3_last_insert_r
 
 void sqlite3_connection::set_busy_timeout(int milliseconds) {
   if (sqlite3_busy_timeout(handle(), milliseconds) != SQLITE_OK) throw database_error(error_message());
+}
+
+void sqlite3_connection::set_busy_retry(int firstWaitMs, int giveUpMs) {
+  firstWaitMs_ = std::max(1, firstWaitMs);
+  giveUpMs_ = std::max(0, giveUpMs);
+  // SQLite counts the calls for one lock; the waits so far follow from it.
+  auto retry = [](void* self, int calls) -> int {
+    const auto* connection = static_cast<const sqlite3_connection*>(self);
+    constexpr int kLongestWait = 250;
+    int waited = 0;
+    int wait = connection->firstWaitMs_;
+    for (int i = 0; i < calls; ++i) {
+      waited += wait;
+      wait = std::min(wait * 2, kLongestWait);
+    }
+    if (waited >= connection->giveUpMs_) return 0;
+    sqlite3_sleep(std::min(wait, connection->giveUpMs_ - waited));
+    return 1;
+  };
+  if (sqlite3_busy_handler(handle(), retry, this) != SQLITE_OK) throw database_error(error_message());
 }
 
 void sqlite3_connection::execute(const std::string& sql) {
@@ -195,10 +216,10 @@ std::string sqlite3_cursor::get_blob(int index) {
 
 // ---- transaction ---------------------------------------------------------------
 
-sqlite3_transaction_guard::sqlite3_transaction_guard(sqlite3_connection& connection, bool begin)
+sqlite3_transaction_guard::sqlite3_transaction_guard(sqlite3_connection& connection, bool begin, bool immediate)
     : connection_(connection) {
   if (begin) {
-    connection_.execute("begin;");
+    connection_.execute(immediate ? "begin immediate;" : "begin;");
     open_ = true;
   }
 }

@@ -38,6 +38,10 @@ class sqlite3_connection {
   // The row id of the last successful insertion on this connection.
   std::int64_t last_insert_id();
   void set_busy_timeout(int milliseconds);
+  // Waits for another connection's lock first `firstWaitMs`, then ever longer
+  // (doubling, at most a quarter second a wait) until `giveUpMs` have passed
+  // in all; only then does the statement fail as busy. Replaces a time-out.
+  void set_busy_retry(int firstWaitMs, int giveUpMs);
 
   // Prepare, run as the statement's operation of the same name, finalize.
   void execute(const std::string& sql);
@@ -52,6 +56,8 @@ class sqlite3_connection {
 
  private:
   sqlite3* db_ = nullptr;
+  int firstWaitMs_ = 0;
+  int giveUpMs_ = 0;
 };
 
 class sqlite3_cursor;
@@ -116,8 +122,10 @@ class sqlite3_cursor {
 
 class sqlite3_transaction_guard {
  public:
-  // With `begin` (the only use) executes "begin;".
-  explicit sqlite3_transaction_guard(sqlite3_connection& connection, bool begin = true);
+  // With `begin` (the only use) executes "begin;"; `immediate` takes the
+  // write lock at once ("begin immediate;"), so that a writer that reads
+  // first waits for another writer instead of failing at its first write.
+  explicit sqlite3_transaction_guard(sqlite3_connection& connection, bool begin = true, bool immediate = false);
   // Rolls back when not committed; a failing rollback is swallowed.
   ~sqlite3_transaction_guard();
   sqlite3_transaction_guard(const sqlite3_transaction_guard&) = delete;

@@ -1,0 +1,87 @@
+// A user's first start stores every skin that comes with the program; a later
+// start only looks whether the shipped files changed. The difference between
+// the two, at the size of the shipped gallery, is what the first start costs.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/testing/Sandbox.h"
+#include "skins/ShippedSkins.h"
+#include "skins/SkinRepository.h"
+#include "skins/SkinsTesting.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace skins::testing;
+
+const platform::testing::Sandbox sandbox;
+
+// `count` shipped schemes, one in four a bitmap scheme with six pictures,
+// each with a 300 x 60 snapshot and a catalogue line; made once per size.
+fs::path ProgramFolder(int count) {
+  const fs::path program = sandbox.path() / ("program" + std::to_string(count));
+  if (fs::exists(program)) return program;
+  std::string guids, tags;
+  std::string snapshot;
+  gfx::Image picture(300, 60);
+  gfx::Image::DeviceContext dc = picture.GetDC();
+  // Text-like detail, so that the picture packs like a real snapshot.
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 300; ++x) dc->Set(x, y, 0xFF000000u | static_cast<std::uint32_t>((x * 7 + y * 13) % 251) * 0x10101u);
+  }
+  picture.ReleaseDC(dc);
+  picture.Save(snapshot, "image/png");
+  std::string part;
+  gfx::Image(40, 20).Save(part, "image/png");
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "Scheme" + std::to_string(i);
+    const bool bitmap = i % 4 == 0;
+    WriteFile(program / "Schemes" / (name + ".kvs"), KvsBytes({bitmap, name + "Bar", i % 2, 0, i}), 100);
+    if (bitmap) {
+      std::string sbs = "[BitmapPaths]\r\n";
+      for (int p = 0; p < 6; ++p) {
+        const std::string image = name + "\\part" + std::to_string(p) + ".png";
+        sbs += "p" + std::to_string(p) + "=" + image + "\r\n";
+        WriteFile(program / "Graphics" / name / ("part" + std::to_string(p) + ".png"), part, 100);
+      }
+      WriteFile(program / "Schemes" / (name + "Bar.sbs"), sbs, 100);
+    }
+    WriteFile(program / "Snapshots" / (name + ".png"), snapshot, 100);
+    guids += name + ".kvs\tG" + std::to_string(1000000 + i) + "\n";
+    tags += name + ".kvs\t" + (i % 3 == 0 ? "blue" : "grey") + "\t" + (bitmap ? "glossy" : "flat") + "\n";
+  }
+  fs::create_directories(program / "Graphics");
+  WriteFile(program / "kvsguid.tsv", guids, 100);
+  WriteFile(program / "kvstags.tsv", tags, 100);
+  WriteFile(program / "kvstaggroups.tsv", "blue\tnavy\nglossy\tshiny\nflat\tplain\ngrey\tsilver\n", 100);
+  return program;
+}
+
+// The repository as the program makes it at start-up, then the shipped skins.
+int Start(const fs::path& database, const fs::path& program) {
+  SkinRepository repository(database.string(), {program.string()});
+  return ShippedSkins(repository, program.string()).Import();
+}
+
+void BM_FirstStart(benchmark::State& state) {
+  const fs::path program = ProgramFolder(static_cast<int>(state.range(0)));
+  int run = 0;
+  for (auto _ : state) {
+    const fs::path database = sandbox.path() / ("first" + std::to_string(run++)) / "skins";
+    benchmark::DoNotOptimize(Start(database, program));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FirstStart)->Arg(100)->Arg(820)->Unit(benchmark::kMillisecond);
+
+void BM_LaterStart(benchmark::State& state) {
+  const fs::path program = ProgramFolder(static_cast<int>(state.range(0)));
+  const fs::path database = sandbox.path() / ("later" + std::to_string(state.range(0))) / "skins";
+  Start(database, program);
+  for (auto _ : state) benchmark::DoNotOptimize(Start(database, program));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LaterStart)->Arg(100)->Arg(820)->Unit(benchmark::kMillisecond);
+
+}  // namespace
