@@ -1,12 +1,14 @@
-// The skins that come with the program: the schemes in the program folder's
-// schemes folder, with the snapshot pictures made for them when the program
-// was built ("Snapshots/<scheme name>.png" in the program folder). A user's
+// The skins that come with the program: the schemes of the program folder's
+// schemes folder that its known-scheme catalogue names, with the snapshot
+// pictures made for them when the program was built
+// ("Snapshots/<scheme name>.png" in the program folder). A user's
 // first start stores them all in that user's gallery, so that the gallery is
 // complete without a display and without being asked; later starts only
 // look whether the shipped files changed.
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 
 class SkinRepository;
@@ -27,9 +29,11 @@ class ShippedSkins {
   static std::string SnapshotPath(const std::string& programFolder, const std::string& schemeName);
 
  private:
+  // The scheme files that the program folder's catalogue names.
+  std::set<std::string> CataloguedNames() const;
   // What the shipped files look like now: names, sizes and times of the
-  // schemes and snapshots folders.
-  std::string Fingerprint() const;
+  // catalogue, the catalogued schemes and the snapshots.
+  std::string Fingerprint(const std::set<std::string>& catalogued) const;
 
   SkinRepository& repository_;
   std::string programFolder_;
