@@ -35,8 +35,9 @@ function generate(raw, mode = '') {
 }
 
 const bitmapScheme = { gi2004: 1, gs2000: 'TestBar' };
-// Each form: its "Raw" keys, the frame of the bar and of the pop-ups (null:
-// the page itself), and the element of the first top-level item.
+// Each form: its "Raw" keys, the frame of the bar, of the pop-ups and of the
+// pages the links open (null: the page itself; links: the pop-ups' frame
+// unless named), and the element of the first top-level item.
 const forms = [
   { name: 'HTML bar, horizontal', raw: {}, item: '#m1tlm0a' },
   { name: 'HTML bar, vertical', raw: {}, mode: 'vertical', item: '#m1tlm0a' },
@@ -45,6 +46,9 @@ const forms = [
   { name: 'HTML bar kept in sight', raw: { gi3044: 1, gi3048: 5 }, item: '#m1tlm0a' },
   { name: 'bar built by the page script', raw: { gi2964: 1 }, item: '#m1tlm0a' },
   { name: 'frameset', raw: { gs2700: 'menu', gs2532: 'content' }, item: '#m1tlm0a', bar: 'menu', popups: 'content' },
+  // The frameset page names the frame beside the menu's "contentFrame".
+  { name: 'frameset with the pop-ups in the menu frame', raw: { gs2700: 'menu', gs2532: 'menu' }, mode: 'vertical',
+    item: '#m1tlm0a', bar: 'menu', popups: 'menu', links: 'contentFrame' },
 ];
 
 // Runs in the window of `frame` (or the page): the named element's centre in
@@ -189,7 +193,7 @@ for (const form of forms) {
       await hoverItem(page, form.popups, 'Item');
       const spot = await page.evaluate((source) => (0, eval)(source), look(form.popups, '#test-mark a'));
       await page.click(spot);
-      await arrived(page, form.popups);
+      await arrived(page, form.links || form.popups);
       assert.deepEqual(await page.errors(), []);
     } finally {
       await page.close();
@@ -236,7 +240,7 @@ for (const form of forms) {
       await waitForPopups(page, form.popups, 1);
       assert.equal((await page.evaluate(focused)).text, 'Item');
       await page.press('Enter');
-      await arrived(page, form.popups);
+      await arrived(page, form.links || form.popups);
       assert.deepEqual(await page.errors(), []);
     } finally {
       await page.close();
