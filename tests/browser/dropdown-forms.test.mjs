@@ -537,3 +537,106 @@ test(`a click on a folder item with a link of its own follows the link (${engine
     await page.close();
   }
 });
+
+test(`in a frameset, the folder of the page in the content frame is marked as it changes (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    const path = generate({ gs2700: 'menu', gs2532: 'content', gi2652: 1 });
+    const folder = join(workFolder(), path.split('/')[0]);
+    // The sample's subfolder links to the content frame's first page.
+    for (const file of ['index_scr.js', 'index_menu.htm']) {
+      try {
+        const text = readFileSync(join(folder, file), 'latin1');
+        writeFileSync(join(folder, file), text.replace('"http://www.debian.org/"', '"index_content.htm"'), 'latin1');
+      } catch {
+        // The script stands in one of the two.
+      }
+    }
+    writeFileSync(join(folder, 'other.htm'), '<html><body><p>Another page</p></body></html>\n');
+    await page.goto(session.url(path));
+    const marked = (want) => page.waitFor((w) => {
+      const d = window.frames.menu.document;
+      const now = ['m1tlm0a', 'm1tlm1a'].map((id) => d.getElementById(id) && d.getElementById(id).getAttribute('aria-current'));
+      return JSON.stringify(now) === JSON.stringify(w) && now;
+    }, want);
+    await marked(['page', null]);
+    await page.evaluate(() => { window.frames.content.location.href = 'other.htm'; });
+    await marked([null, null]);
+    await page.evaluate(() => { window.frames.content.location.href = 'index_content.htm'; });
+    await marked(['page', null]);
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.close();
+  }
+});
+
+// With reversed expansion the pop-ups open upwards from a horizontal bar and
+// to the left of a vertical one, where there is room.
+const reversed = [
+  { name: 'upwards from a horizontal bar', mode: '', room: { paddingTop: '400px' } },
+  { name: 'to the left of a vertical bar', mode: 'vertical', room: { paddingLeft: '600px' } },
+];
+for (const form of reversed) {
+  test(`reversed pop-ups open ${form.name} (${engine})`, async () => {
+    const page = await session.newPage();
+    try {
+      await page.goto(session.url(generate({ gi2760: 1 }, form.mode)));
+      await page.evaluate((room) => Object.assign(document.body.style, room), form.room);
+      await pointAt(page, null, '#m1tlm0');
+      let shown = await waitForPopups(page, null, 1);
+      assert.ok(shown[0].inside, 'the pop-up lies inside the window');
+      const edges = () => page.evaluate(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        const item = box('m1tlm0'), first = box('kvpop_m1mn1');
+        const nested = document.getElementById('kvpop_m1mn1_2') ? box('kvpop_m1mn1_2') : null;
+        return { item: [item.left, item.top], first: [first.right, first.bottom, first.left],
+          nested: nested ? [nested.right, nested.left] : null };
+      });
+      let at = await edges();
+      if (form.mode) assert.ok(at.first[0] <= at.item[0] + 0.5, JSON.stringify(at));
+      else assert.ok(at.first[1] <= at.item[1] + 0.5, JSON.stringify(at));
+      await hoverItem(page, null, 'Subfolder');
+      shown = await waitForPopups(page, null, 2);
+      assert.ok(shown[1].inside, 'the nested pop-up lies inside the window');
+      at = await edges();
+      if (form.mode) assert.ok(at.nested[0] <= at.first[2] + 0.5, `nested pop-up to the left: ${JSON.stringify(at)}`);
+      assert.deepEqual(await page.errors(), []);
+    } finally {
+      await page.move(900, 700);
+      await page.close();
+    }
+  });
+}
+
+test(`item texts of a pop-up line up behind the icon column, with an icon or without (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    await page.goto(session.url(generate({})));
+    await page.evaluate(() => {
+      // The column as a menu with icons has it; an icon of 16 pixels.
+      window.m1.v54 = 40;
+      const icon = 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7';
+      window.m1mn1.push('With icon', 'icon.htm', 0, '', icon);
+    });
+    await pointAt(page, null, '#m1tlm0');
+    await waitForPopups(page, null, 1);
+    const starts = await page.evaluate(() => {
+      const popup = document.getElementById('kvpop_m1mn1');
+      return Array.from(popup.querySelectorAll('[data-pos]')).map((cell) => {
+        const item = cell.lastChild;
+        const text = Array.from(item.childNodes).filter((n) => n.nodeType === 3 && n.data.trim()).pop();
+        const range = document.createRange();
+        range.selectNodeContents(text);
+        return [text.data.trim(), Math.round(range.getBoundingClientRect().left - item.getBoundingClientRect().left)];
+      });
+    });
+    assert.deepEqual(starts.map((s) => s[0]), ['Item', 'Subfolder', 'With icon']);
+    const [plain, folder, withIcon] = starts.map((s) => s[1]);
+    assert.ok(plain >= 40, JSON.stringify(starts));
+    assert.deepEqual([folder, withIcon], [plain, plain], JSON.stringify(starts));
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.move(900, 700);
+    await page.close();
+  }
+});
