@@ -289,6 +289,33 @@ test(`pop-ups open to the other side at the window's edge and scroll when taller
   }
 });
 
+test(`a pop-up with no room beside its item opens below it, leaving the item in sight (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    // Pop-ups of 300 pixels beside a bar of 250 in a window of 480: room on
+    // neither side of the bar nor of the first pop-up.
+    await page.setViewport(480, 400);
+    await page.goto(session.url(generate({ gs2980: 250, gi1936: 300 }, 'vertical')));
+    await pointAt(page, null, '#m1tlm0');
+    await waitForPopups(page, null, 1);
+    await hoverItem(page, null, 'Subfolder');
+    const shown = await waitForPopups(page, null, 2);
+    assert.ok(shown.every((p) => p.inside), JSON.stringify(shown));
+    // The folder of each pop-up is what shows at its centre.
+    const covered = await page.evaluate(() => [document.getElementById('m1tlm0'), document.getElementById('test-mark')]
+      .filter((el) => {
+        const r = el.getBoundingClientRect();
+        return !el.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));
+      }).map((el) => el.textContent.trim()));
+    assert.deepEqual(covered, []);
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.setViewport(1024, 768);
+    await page.move(900, 700);
+    await page.close();
+  }
+});
+
 test(`the sample pages have no serious accessibility fault (${engine})`, async () => {
   const axe = readFileSync(createRequire(join(process.env.BROWSER_MODULES, 'index.js'))
     .resolve('axe-core/axe.min.js'), 'utf8');
