@@ -110,6 +110,30 @@ TEST(MenuScriptTest, VariablesFollowTheSettings) {
        },
        {"m1.v19=true;\n", "m1.cntFrame=\"main\";\n", "m1.menuFrame=\"top\";\n", "m1.v62=2;\n", "m1.menuPos=2;\n"},
        {}},
+      {"pop-ups in the menu frame, links into the frame beside it",
+       [](MenuSettings& s) {
+         s.topFrame = "menu";
+         s.popupFrame = "menu";
+         s.targetFrame.clear();
+       },
+       {"m1.v20=true;\n", "m1.cntFrame=\"contentFrame\";\n", "m1.v24=\"menu\";\n"},
+       {}},
+      {"a default target frame that is the menu's own",
+       [](MenuSettings& s) {
+         s.topFrame = "menu";
+         s.popupFrame = "main";
+         s.targetFrame = "MENU";
+       },
+       {"m1.cntFrame=\"main\";\n"},
+       {}},
+      {"a default target frame beside the menu's",
+       [](MenuSettings& s) {
+         s.topFrame = "menu";
+         s.popupFrame = "menu";
+         s.targetFrame = "_top";
+       },
+       {"m1.cntFrame=\"_top\";\n"},
+       {}},
       {"path tracking",
        [](MenuSettings& s) { s.includeKind = kIncludeSubfolder; },
        {"var pth = document.getElementById('TrackPath_m1').src;\n", "m1.v21=pth;\n", "m1.v57=pth;\n",

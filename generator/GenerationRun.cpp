@@ -26,22 +26,6 @@ std::string JoinFs(const std::string& folder, const std::string& name) {
 }
 
 
-// The name of the content frame of a frameset.
-std::string ContentFrameName(const MenuSettings& s) {
-  std::string name;
-  if (!platform::text::EqualsNoCase(s.topFrame, s.popupFrame)) {
-    name = s.popupFrame;
-  } else if (!s.targetFrame.empty() && s.targetFrame != s.topFrame) {
-    name = s.targetFrame;
-  } else {
-    name = "contentFrame";
-  }
-  for (const char* reserved : {"_blank", "_parent", "_top", "_self"}) {
-    if (platform::text::EqualsNoCase(name, reserved)) return "contentFrame";
-  }
-  return name;
-}
-
 std::string PageText(const std::string& headCode, const std::string& bodyCode) {
   std::string page;
   page.reserve(headCode.size() + bodyCode.size() + 256);
@@ -236,6 +220,21 @@ bool GeneratePreview(MenuModel& model) {
   std::string bodyCode;
   WriteMenuOutput(true, true, true, model, headCode, bodyCode);
   return WriteIndexPage(true, page, headCode, bodyCode, model);
+}
+
+std::string ContentFrameName(const MenuSettings& s) {
+  std::string name;
+  if (!platform::text::EqualsNoCase(s.topFrame, s.popupFrame)) {
+    name = s.popupFrame;
+  } else if (!s.targetFrame.empty() && s.targetFrame != s.topFrame) {
+    name = s.targetFrame;
+  } else {
+    name = "contentFrame";
+  }
+  for (const char* reserved : {"_blank", "_parent", "_top", "_self"}) {
+    if (platform::text::EqualsNoCase(name, reserved)) return "contentFrame";
+  }
+  return name;
 }
 
 bool WriteIndexPage(bool preview, const std::string& pagePath, const std::string& headCode,

@@ -20,6 +20,15 @@
 namespace OutputCreator {
 namespace {
 
+// The frame links load into. With the pop-ups in the menu's frame the pop-up
+// frame is the menu's own: its links go to the frame the frameset page
+// writes beside it, so that they never replace the menu.
+std::string LinkFrame(const MenuSettings& s) {
+  const std::string& frame = s.targetFrame.empty() ? s.popupFrame : s.targetFrame;
+  if (s.generateFrameset != 0 && platform::text::EqualsNoCase(frame, s.topFrame)) return ContentFrameName(s);
+  return frame;
+}
+
 constexpr char kSchemeSection[] = "BitmapSchemeFileSettings";
 constexpr std::size_t kTopEntry = MenuSettings::LevelEntry(0, 1);
 constexpr std::size_t kPopupEntry = MenuSettings::LevelEntry(1, 1);
@@ -176,7 +185,7 @@ void WriteVariables(std::ostream& out, const MenuSettings& s, const OutputContex
   line("xSOff", s.popupOffsetX);
   line("ySOff", s.popupOffsetY);
   line("v20", Bool(s.popupsInMenuFrame != 0));
-  text("cntFrame", s.targetFrame.empty() ? s.popupFrame : s.targetFrame);
+  text("cntFrame", LinkFrame(s));
   text("menuFrame", s.topFrame);
   text("v24", s.popupsInMenuFrame != 0 && s.generateFrameset != 0 ? s.topFrame : s.popupFrame);
   line("mout", Bool(s.closingEvent != 0));

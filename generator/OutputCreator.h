@@ -76,6 +76,8 @@ bool GeneratePreview(MenuModel& model);
 // cannot be written leaves the file it would have replaced as it was.
 bool WriteIndexPage(bool preview, const std::string& pagePath, const std::string& headCode,
                     const std::string& bodyCode, const MenuModel& model);
+// The name the frameset page gives the frame that is not the menu's own.
+std::string ContentFrameName(const MenuSettings& s);
 
 // Asks before an existing file is replaced (a Yes/No question); true when
 // there is no such file or the answer is Yes. Callers ask only in an

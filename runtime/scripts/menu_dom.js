@@ -90,6 +90,7 @@ var runtimeFolder = (function () {
 var sounds = {};
 var KEY_NEXT = {ArrowDown: 1, ArrowUp: -1};
 var SCROLL_PICTURE = 16;  // height of the scroll buttons' pictures
+var CASCADE_INDENT = 16;  // a pop-up below its item, for want of room beside it
 
 function byId(id, doc) { return (doc || D).getElementById(id); }
 function on(el, type, fn) { el.addEventListener(type, fn, false); }
@@ -472,9 +473,18 @@ function place(st, entry) {
     if (toLeft && leftSide < 0 && right + w <= vw) toLeft = false;
     else if (!toLeft && right + w > vw && leftSide >= 0) toLeft = true;
     entry.left = toLeft;
-    left = toLeft ? leftSide : right;
-    top = r.top + yo;
-    if (top + h > vh) top = vh - h;
+    if (right + w > vw && leftSide < 0) {
+      // No room beside the item (a narrow window or menu frame): below it,
+      // a little indented, so that the item stays in sight.
+      var indent = first ? 0 : CASCADE_INDENT;
+      left = toLeft ? r.right - w - indent : r.left + indent;
+      entry.up = r.bottom + h > vh && r.top - h >= 0;
+      top = entry.up ? r.top - h : r.bottom;
+    } else {
+      left = toLeft ? leftSide : right;
+      top = r.top + yo;
+      if (top + h > vh) top = vh - h;
+    }
   }
   left = Math.max(0, Math.min(left, vw - w));
   top = Math.max(0, Math.min(top, vh - h));

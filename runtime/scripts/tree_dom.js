@@ -121,6 +121,7 @@ function kvLoadNext() {
     if (source) {
       job.box.innerHTML = source.innerHTML;
       job.box.kvLoaded = true;
+      kvIndent(job.box);
       kvPrepare(job.box);
       kvInitialState(job.box);
     } else {
@@ -182,6 +183,29 @@ function kvSyncLater(where) {
   }
   for (var j = 0; j < waiting.length; ++j) kvLoad(kvKeyOf(waiting[j]), waiting[j]);
   kvSyncWanted = pending || waiting.length ? where : null;
+}
+
+// A placeholder's margin is the whole indentation of its level, but the
+// placeholders nest: each keeps only what it adds to the nearest enclosing
+// one, or deeper folders would be indented more and more.
+function kvWrittenMargin(box) {
+  if (box.kvMargin === undefined) box.kvMargin = parseFloat(box.style.marginLeft) || 0;
+  return box.kvMargin;
+}
+
+function kvIndent(root) {
+  var divisions = root.getElementsByTagName('div');
+  for (var i = 0; i < divisions.length; ++i) {
+    var box = divisions[i];
+    if (!/KVCPH$/.test(box.id) || !box.style.marginLeft) continue;
+    var own = kvWrittenMargin(box);
+    for (var outer = box.parentNode; outer && outer.nodeType == 1; outer = outer.parentNode) {
+      if (/KVCPH$/.test(outer.id)) {
+        box.style.marginLeft = (own - kvWrittenMargin(outer)) + 'px';
+        break;
+      }
+    }
+  }
 }
 
 // The hidden frame's size is written without units, which leaves it at its
@@ -652,6 +676,7 @@ function kvStartKeyboard() {
 function kvStart() {
 //#ifdef TREE_DYNAMIC_UPDATE
   kvHideFrame();
+  kvIndent(document);
 //#endif
   kvStartKeyboard();
 //#ifdef TREE_COOKIES

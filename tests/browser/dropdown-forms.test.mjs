@@ -35,8 +35,9 @@ function generate(raw, mode = '') {
 }
 
 const bitmapScheme = { gi2004: 1, gs2000: 'TestBar' };
-// Each form: its "Raw" keys, the frame of the bar and of the pop-ups (null:
-// the page itself), and the element of the first top-level item.
+// Each form: its "Raw" keys, the frame of the bar, of the pop-ups and of the
+// pages the links open (null: the page itself; links: the pop-ups' frame
+// unless named), and the element of the first top-level item.
 const forms = [
   { name: 'HTML bar, horizontal', raw: {}, item: '#m1tlm0a' },
   { name: 'HTML bar, vertical', raw: {}, mode: 'vertical', item: '#m1tlm0a' },
@@ -45,6 +46,9 @@ const forms = [
   { name: 'HTML bar kept in sight', raw: { gi3044: 1, gi3048: 5 }, item: '#m1tlm0a' },
   { name: 'bar built by the page script', raw: { gi2964: 1 }, item: '#m1tlm0a' },
   { name: 'frameset', raw: { gs2700: 'menu', gs2532: 'content' }, item: '#m1tlm0a', bar: 'menu', popups: 'content' },
+  // The frameset page names the frame beside the menu's "contentFrame".
+  { name: 'frameset with the pop-ups in the menu frame', raw: { gs2700: 'menu', gs2532: 'menu' }, mode: 'vertical',
+    item: '#m1tlm0a', bar: 'menu', popups: 'menu', links: 'contentFrame' },
 ];
 
 // Runs in the window of `frame` (or the page): the named element's centre in
@@ -189,7 +193,7 @@ for (const form of forms) {
       await hoverItem(page, form.popups, 'Item');
       const spot = await page.evaluate((source) => (0, eval)(source), look(form.popups, '#test-mark a'));
       await page.click(spot);
-      await arrived(page, form.popups);
+      await arrived(page, form.links || form.popups);
       assert.deepEqual(await page.errors(), []);
     } finally {
       await page.close();
@@ -236,7 +240,7 @@ for (const form of forms) {
       await waitForPopups(page, form.popups, 1);
       assert.equal((await page.evaluate(focused)).text, 'Item');
       await page.press('Enter');
-      await arrived(page, form.popups);
+      await arrived(page, form.links || form.popups);
       assert.deepEqual(await page.errors(), []);
     } finally {
       await page.close();
@@ -281,6 +285,33 @@ test(`pop-ups open to the other side at the window's edge and scroll when taller
     assert.ok(sides.left < sides.parent, `nested pop-up at ${sides.left}, its parent at ${sides.parent}`);
   } finally {
     await page.setViewport(1024, 768);
+    await page.close();
+  }
+});
+
+test(`a pop-up with no room beside its item opens below it, leaving the item in sight (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    // Pop-ups of 300 pixels beside a bar of 250 in a window of 480: room on
+    // neither side of the bar nor of the first pop-up.
+    await page.setViewport(480, 400);
+    await page.goto(session.url(generate({ gs2980: 250, gi1936: 300 }, 'vertical')));
+    await pointAt(page, null, '#m1tlm0');
+    await waitForPopups(page, null, 1);
+    await hoverItem(page, null, 'Subfolder');
+    const shown = await waitForPopups(page, null, 2);
+    assert.ok(shown.every((p) => p.inside), JSON.stringify(shown));
+    // The folder of each pop-up is what shows at its centre.
+    const covered = await page.evaluate(() => [document.getElementById('m1tlm0'), document.getElementById('test-mark')]
+      .filter((el) => {
+        const r = el.getBoundingClientRect();
+        return !el.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));
+      }).map((el) => el.textContent.trim()));
+    assert.deepEqual(covered, []);
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.setViewport(1024, 768);
+    await page.move(900, 700);
     await page.close();
   }
 });
@@ -530,6 +561,109 @@ test(`a click on a folder item with a link of its own follows the link (${engine
     await page.click('#test-mark a');
     await page.waitForUrl('http://www.debian.org/');
   } finally {
+    await page.close();
+  }
+});
+
+test(`in a frameset, the folder of the page in the content frame is marked as it changes (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    const path = generate({ gs2700: 'menu', gs2532: 'content', gi2652: 1 });
+    const folder = join(workFolder(), path.split('/')[0]);
+    // The sample's subfolder links to the content frame's first page.
+    for (const file of ['index_scr.js', 'index_menu.htm']) {
+      try {
+        const text = readFileSync(join(folder, file), 'latin1');
+        writeFileSync(join(folder, file), text.replace('"http://www.debian.org/"', '"index_content.htm"'), 'latin1');
+      } catch {
+        // The script stands in one of the two.
+      }
+    }
+    writeFileSync(join(folder, 'other.htm'), '<html><body><p>Another page</p></body></html>\n');
+    await page.goto(session.url(path));
+    const marked = (want) => page.waitFor((w) => {
+      const d = window.frames.menu.document;
+      const now = ['m1tlm0a', 'm1tlm1a'].map((id) => d.getElementById(id) && d.getElementById(id).getAttribute('aria-current'));
+      return JSON.stringify(now) === JSON.stringify(w) && now;
+    }, want);
+    await marked(['page', null]);
+    await page.evaluate(() => { window.frames.content.location.href = 'other.htm'; });
+    await marked([null, null]);
+    await page.evaluate(() => { window.frames.content.location.href = 'index_content.htm'; });
+    await marked(['page', null]);
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.close();
+  }
+});
+
+// With reversed expansion the pop-ups open upwards from a horizontal bar and
+// to the left of a vertical one, where there is room.
+const reversed = [
+  { name: 'upwards from a horizontal bar', mode: '', room: { paddingTop: '400px' } },
+  { name: 'to the left of a vertical bar', mode: 'vertical', room: { paddingLeft: '600px' } },
+];
+for (const form of reversed) {
+  test(`reversed pop-ups open ${form.name} (${engine})`, async () => {
+    const page = await session.newPage();
+    try {
+      await page.goto(session.url(generate({ gi2760: 1 }, form.mode)));
+      await page.evaluate((room) => Object.assign(document.body.style, room), form.room);
+      await pointAt(page, null, '#m1tlm0');
+      let shown = await waitForPopups(page, null, 1);
+      assert.ok(shown[0].inside, 'the pop-up lies inside the window');
+      const edges = () => page.evaluate(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        const item = box('m1tlm0'), first = box('kvpop_m1mn1');
+        const nested = document.getElementById('kvpop_m1mn1_2') ? box('kvpop_m1mn1_2') : null;
+        return { item: [item.left, item.top], first: [first.right, first.bottom, first.left],
+          nested: nested ? [nested.right, nested.left] : null };
+      });
+      let at = await edges();
+      if (form.mode) assert.ok(at.first[0] <= at.item[0] + 0.5, JSON.stringify(at));
+      else assert.ok(at.first[1] <= at.item[1] + 0.5, JSON.stringify(at));
+      await hoverItem(page, null, 'Subfolder');
+      shown = await waitForPopups(page, null, 2);
+      assert.ok(shown[1].inside, 'the nested pop-up lies inside the window');
+      at = await edges();
+      if (form.mode) assert.ok(at.nested[0] <= at.first[2] + 0.5, `nested pop-up to the left: ${JSON.stringify(at)}`);
+      assert.deepEqual(await page.errors(), []);
+    } finally {
+      await page.move(900, 700);
+      await page.close();
+    }
+  });
+}
+
+test(`item texts of a pop-up line up behind the icon column, with an icon or without (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    await page.goto(session.url(generate({})));
+    await page.evaluate(() => {
+      // The column as a menu with icons has it; an icon of 16 pixels.
+      window.m1.v54 = 40;
+      const icon = 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7';
+      window.m1mn1.push('With icon', 'icon.htm', 0, '', icon);
+    });
+    await pointAt(page, null, '#m1tlm0');
+    await waitForPopups(page, null, 1);
+    const starts = await page.evaluate(() => {
+      const popup = document.getElementById('kvpop_m1mn1');
+      return Array.from(popup.querySelectorAll('[data-pos]')).map((cell) => {
+        const item = cell.lastChild;
+        const text = Array.from(item.childNodes).filter((n) => n.nodeType === 3 && n.data.trim()).pop();
+        const range = document.createRange();
+        range.selectNodeContents(text);
+        return [text.data.trim(), Math.round(range.getBoundingClientRect().left - item.getBoundingClientRect().left)];
+      });
+    });
+    assert.deepEqual(starts.map((s) => s[0]), ['Item', 'Subfolder', 'With icon']);
+    const [plain, folder, withIcon] = starts.map((s) => s[1]);
+    assert.ok(plain >= 40, JSON.stringify(starts));
+    assert.deepEqual([folder, withIcon], [plain, plain], JSON.stringify(starts));
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.move(900, 700);
     await page.close();
   }
 });

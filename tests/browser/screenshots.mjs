@@ -41,6 +41,8 @@ const forms = [
   { file: 'html-bar-kept-in-sight', raw: { gi3044: 1, gi3048: 5 }, item: '#m1tlm0', scroll: true },
   { file: 'html-bar-built-by-script', raw: { gi2964: 1 }, item: '#m1tlm0' },
   { file: 'frameset', raw: { gs2700: 'menu', gs2532: 'content' }, item: '#m1tlm0', bar: 'menu', popups: 'content' },
+  { file: 'frameset-popups-in-menu-frame', raw: { gs2700: 'menu', gs2532: 'menu' }, mode: 'vertical', item: '#m1tlm0',
+    bar: 'menu', popups: 'menu' },
 ];
 
 // Marks the cell holding `text` in the last pop-up shown in the window of

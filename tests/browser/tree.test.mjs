@@ -317,6 +317,26 @@ const optionCases = [
     },
   },
   {
+    name: 'each level is indented by the same step, however deep',
+    keys: ['gi1780=4'],
+    async play(page) {
+      await waitShown(page, 'Bolt');
+      // Where the text of each line starts.
+      const x = await page.evaluate(() => Object.fromEntries(['Tools', 'Hammer', 'Parts', 'Bolt'].map((text) => {
+        const el = document.querySelector(`[data-line="${text}"]`)
+          || Array.from(document.querySelectorAll('[role="treeitem"]')).find((d) => d.textContent.trim() === text);
+        const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT,
+          { acceptNode: (n) => (n.data.trim() === text ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_SKIP) });
+        const range = document.createRange();
+        range.selectNodeContents(walker.nextNode());
+        return [text, range.getBoundingClientRect().left];
+      })));
+      // A folder and an item one level below each other.
+      assert.ok(x.Parts > x.Tools, JSON.stringify(x));
+      assert.equal(x.Bolt - x.Hammer, x.Parts - x.Tools, JSON.stringify(x));
+    },
+  },
+  {
     name: 'the menu stays in view while the page scrolls',
     keys: ['gi3044=1'],
     async play(page) {
