@@ -29,7 +29,7 @@ fs::path ProgramFolder(const fs::path& program) {
     WriteFile(program / "Schemes" / "Broken.kvs", KvsBytes({true, "Gone", 0, 0, 3}), 100);
     WriteFile(program / "Snapshots" / "Plain.png", Png(30, 12), 100);
     WriteFile(program / "Snapshots" / "Glossy.png", Png(40, 10), 100);
-    WriteFile(program / "kvsguid.tsv", "Plain.kvs\tPLAIN\nGlossy.kvs\tGLOSSY\n", 100);
+    WriteFile(program / "kvsguid.tsv", "Plain.kvs\tPLAIN\nGlossy.kvs\tGLOSSY\nBroken.kvs\tBROKEN\n", 100);
     WriteFile(program / "kvstags.tsv", "Plain.kvs\tflat\nGlossy.kvs\tshiny\tblue\n", 100);
     WriteFile(program / "kvstaggroups.tsv", "flat\tplain\nshiny\tglossy\nblue\tnavy\n", 100);
   return program;
@@ -78,6 +78,7 @@ TEST_F(ShippedSkinsTest, LaterStartsStoreOnlyWhatChanged) {
   // one that had none.
   WriteFile(program / "Schemes" / "Plain.kvs", KvsBytes({false, "", 0, 0, 9}), 200);
   WriteFile(program / "Schemes" / "Fresh.kvs", KvsBytes({false, "", 1, 0, 4}), 200);
+  WriteFile(program / "kvsguid.tsv", "Plain.kvs\tPLAIN\nGlossy.kvs\tGLOSSY\nFresh.kvs\tFRESH\n", 200);
   EXPECT_EQ(Import(), 2);
   EXPECT_EQ(repository.Count(), 3);
   const Skin plain = repository.Get("PLAIN");
@@ -89,6 +90,15 @@ TEST_F(ShippedSkinsTest, LaterStartsStoreOnlyWhatChanged) {
   WriteFile(program / "Snapshots" / "Fresh.png", Png(20, 8), 300);
   EXPECT_EQ(Import(), 1);
   EXPECT_EQ(repository.Get(fresh.GetGuid()).snapshot.GetWidth(), 20);
+}
+
+TEST_F(ShippedSkinsTest, SchemesTheCatalogueDoesNotNameAreNotShipped) {
+  // What a run put into a writable program folder (a skin written before a
+  // generation, an older installation's import) is the user's, not ours.
+  WriteFile(program / "Schemes" / "Imported.kvs", KvsBytes({false, "", 1, 0, 5}), 300);
+  EXPECT_EQ(Import(), 2);
+  EXPECT_EQ(repository.Count(), 2);
+  EXPECT_EQ(repository.FindGuidByComponent("Imported.kvs"), "");
 }
 
 TEST_F(ShippedSkinsTest, AProgramFolderWithoutSchemesStoresNothing) {
