@@ -34,6 +34,7 @@
 #include "propertygrid/GWCPropertyItem.h"
 #include "propertygrid/GWCPropertyList.h"
 #include "document/MenuDocument.h"
+#include "document/ProgramFolder.h"
 #include "document/Profile.h"
 #include "document/QuitApplication.h"
 #include "platform/fs/Files.h"
@@ -546,9 +547,12 @@ TEST(DesignerOnScreen, EndingTheRunWhileTheOlderSchemesAreComparedStopsTheCompar
 }
 
 // The pictures of the designer: both tabs of the main window, every kind of
-// editor of both property pages open, the skin browser and the skin update
-// window, written into the folder VELLIARD_SCREENSHOTS names (by default
-// "screenshots" in the build folder). scripts/make-screenshots.sh runs it.
+// editor of both property pages open, the skin browser, the menu in a skin
+// chosen there and the skin update window, written into the folder
+// VELLIARD_SCREENSHOTS names (by default "screenshots" in the build folder).
+// scripts/make-screenshots.sh runs it from a program folder that ships the
+// real skins, so that the pictures show the gallery a new user gets; without
+// them the gallery holds three coloured skins.
 TEST(DesignerOnScreen, EveryPageAndEveryKindOfEditorShows) {
   ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
   const char* wanted = std::getenv("VELLIARD_SCREENSHOTS");
@@ -556,29 +560,37 @@ TEST(DesignerOnScreen, EveryPageAndEveryKindOfEditorShows) {
                                                                  : fs::path(VELLIARD_BINARY_DIR) / "screenshots";
   fs::create_directories(folder);
   DesignerRun run;
-  {
+  const bool shipped = fs::exists(fs::path(GetModuleDirectory()) / "kvsguid.tsv");
+  if (!shipped) {
     SkinRepository repository;
     repository.PutSkin(ColouredSkin(1, "Azure", 0x3060C0));
     repository.PutSkin(ColouredSkin(2, "Ember", 0xC03030));
     repository.PutSkin(ColouredSkin(3, "Moss", 0x30A050));
   }
+  // The skin put on the menu: one of the shipped ones when there are.
+  const std::string chosenSkin = shipped ? "AzureDarkGlow" : "Azure";
   const fs::path schemes = fs::path(OldTwsEnvironment::Instance().GetLegacyFolder()) / "Schemes";
   skins::testing::WriteFile(schemes / "Dusk.kvs", skins::testing::KvsBytes({false, "Dusk", 0, 0, 1}), 100);
 
   win::WindowSystem system(std::make_unique<win::GtkBackend>());
-  enum Stage { kOffered, kStructure, kEditors, kAppearance, kBrowsing, kDone };
+  enum Stage { kOffered, kStructure, kEditors, kAppearance, kBrowsing, kChosen, kUsed, kPointed, kDone };
   Stage stage = kOffered;
   PropertiesCtrl* page = nullptr;
   std::string pageName;
   GWCDeepIterator row;
   bool clicked = false;
   int settle = 0;
+  // The preview as the appearance tab first drew it, and since when the
+  // chosen skin's preview has been awaited.
+  Content firstPreview;
+  std::chrono::steady_clock::time_point restyling;
+  bool previewDrawn = false;
   std::set<const GWCFeel*> shot;
   std::vector<std::string> written, notShown;
   auto save = [&](const std::string& name) {
     const std::string path = (folder / (name + ".png")).string();
     if (GdkPixbuf* picture = Screenshot(system.ScreenRect())) {
-      if (gdk_pixbuf_save(picture, path.c_str(), "png", nullptr, nullptr)) written.push_back(name);
+      if (gdk_pixbuf_save(picture, path.c_str(), "png", nullptr, "compression", "9", nullptr)) written.push_back(name);
       g_object_unref(picture);
     }
   };
@@ -592,6 +604,22 @@ TEST(DesignerOnScreen, EveryPageAndEveryKindOfEditorShows) {
     g_object_unref(picture);
     return shown;
   };
+  // What the preview pane shows, nothing while it cannot be read.
+  auto previewPane = [](MainWindow& main) {
+    MenuPreviewView& view = main.GetMenuPreviewView();
+    return view.GetWindow().ClientToScreen(view.GetWindow().ClientRect());
+  };
+  auto preview = [&](MainWindow& main) {
+    Content content;
+    if (!main.GetMenuPreviewView().IsDocumentComplete()) return content;
+    if (GdkPixbuf* picture = Screenshot(previewPane(main))) {
+      content = ContentOf(picture);
+      g_object_unref(picture);
+    }
+    return content;
+  };
+  // A plain page has a handful of colours; the menu's bar brings many.
+  const auto showsMenu = [](const Content& content) { return content.colours > 8; };
   auto feelName = [](PropertiesCtrl& ctrl, const GWCFeel* feel) {
     for (const auto& [name, f] : ctrl.Feels()) {
       if (f.get() == feel) return name;
@@ -690,14 +718,57 @@ TEST(DesignerOnScreen, EveryPageAndEveryKindOfEditorShows) {
           }
           case kAppearance:
             if (!main.GetElementById("button_choose_skin")->IsVisible()) return false;
-            save("main-window-appearance");
+            firstPreview = preview(main);
+            if (!showsMenu(firstPreview)) return false;
             startPage(main.GetOptionsView(), "menu-options");
             stage = kEditors;
             return false;
-          case kBrowsing:
-            if (!browser.IsVisible() || !browser.GetGrid().GetElementById("image0") || !onScreen(browser)) return false;
+          case kBrowsing: {
+            SkinGrid& grid = browser.GetGrid();
+            if (!browser.IsVisible() || !grid.GetElementById("image0") || !onScreen(browser)) return false;
             save("skin-browser");
-            ClickOn(system, browser, "button_close");
+            // The skin meant for the pictures when the first page shows it,
+            // else the page's first.
+            const std::vector<Skin>& skins = ui.GetSkinBrowserHandler().GetSkins();
+            const auto chosen = std::find_if(skins.begin(), skins.end(),
+                                             [&](const Skin& s) { return s.name == chosenSkin; });
+            const std::size_t index = chosen != skins.end() ? static_cast<std::size_t>(chosen - skins.begin()) : 0;
+            ClickOn(system, grid, ("image" + std::to_string(index)).c_str());
+            stage = kChosen;
+            return false;
+          }
+          case kChosen:
+            if (ui.GetSkinBrowserHandler().GetSelectedGuid().empty()) return false;
+            ClickOn(system, browser, "button_use");
+            restyling = std::chrono::steady_clock::now();
+            stage = kUsed;
+            return false;
+          case kUsed: {
+            if (browser.IsVisible() || !frame->IsEnabled()) return false;
+            // The menu in its new skin; a skin that looks like the old one
+            // is taken as it is after a while.
+            const Content now = preview(main);
+            if (!showsMenu(now)) return false;
+            if (now.colours == firstPreview.colours && now.box == firstPreview.box &&
+                std::chrono::steady_clock::now() - restyling < std::chrono::seconds(15)) {
+              return false;
+            }
+            // The options from their top, and the first folder of the menu
+            // open under the pointer, as a person would look at them.
+            PropertiesCtrl& options = main.GetOptionsView();
+            options.GetListWindow()->EnsureVisible(options.GetFirstRow());
+            options.SelectItem(options.GetFirstRow());
+            if (win::testing::PointerAvailable()) {
+              const win::Rect pane = previewPane(main);
+              win::testing::MovePointer({pane.left + now.box.left + 20, pane.top + now.box.top + now.box.Height() / 2});
+            }
+            settle = 10;
+            stage = kPointed;
+            return false;
+          }
+          case kPointed:
+            previewDrawn = showsMenu(preview(main));
+            save("main-window-appearance");
             ClickOn(system, main, "button_cancel");
             stage = kDone;
             return true;
@@ -713,6 +784,7 @@ TEST(DesignerOnScreen, EveryPageAndEveryKindOfEditorShows) {
   EXPECT_FALSE(watcher.timedOut) << "stopped at stage " << stage << " on " << pageName
                                  << (watcher.boxesLeftOpen.empty() ? "" : ": " + watcher.boxesLeftOpen.front());
   EXPECT_TRUE(notShown.empty()) << notShown.front();
+  EXPECT_TRUE(previewDrawn);
   for (const char* name : {"skin-update-window", "main-window-structure", "main-window-appearance", "skin-browser",
                            "item-properties-edit", "menu-options-list"}) {
     EXPECT_NE(std::find(written.begin(), written.end(), name), written.end()) << name;
