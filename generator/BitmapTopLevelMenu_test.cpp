@@ -440,19 +440,6 @@ TEST(BitmapBarTest, APlugInThatCannotLoadOrFailsFailsTheRunAndLeavesNoState) {
   EXPECT_TRUE(Has(ReadBytes(b.site / "index.html"), "src=\"./index_m1_i0.png\""));
 }
 
-// A program folder like the one the build makes, with the sample scheme.
-void UseBuiltProgramParts(const stdfs::path& program) {
-  stdfs::remove_all(program / "extensions");
-  for (const char* part : {"extensions", "scripts"}) {
-    stdfs::create_directory_symlink(stdfs::path(VELLIARD_BIN_DIR) / part, program / part);
-  }
-  // The runtime pictures only; the shipped bitmap schemes keep theirs in folders.
-  for (const auto& entry : stdfs::directory_iterator(stdfs::path(VELLIARD_BIN_DIR) / "Graphics")) {
-    if (!entry.is_regular_file()) continue;
-    stdfs::copy_file(entry.path(), program / "Graphics" / entry.path().filename());
-  }
-}
-
 TEST(BitmapBarTest, SampleSchemeGeneratesABarWhosePicturesExist) {
   for (const int method : {1, 2}) {
     SCOPED_TRACE(method);

@@ -262,10 +262,10 @@ bool WriteIndexPage(bool preview, const std::string& pagePath, const std::string
     }
   }
   WriteGenerationLog("Creating file: " + menuPage);
-  const std::string frameset = std::string("<frameset ") + (s.orientation != 0 ? "cols='200,*'" : "rows='80,*'") +
-                               ">\n" + "<frame name='" + s.topFrame + "' src='" + menuPageName + "'>\n" +
-                               "<frame name='" + contentFrame + "' src='" + contentPageName + "'>\n" +
-                               "</frameset>\n";
+  const std::string frameset =
+      std::string("<frameset ") + (s.orientation != 0 ? "cols='200,*'" : "rows='80,*'") + ">\n" + "<frame name='" +
+      s.topFrame + "' src='" + UrlPathSegment(menuPageName) + "'>\n" + "<frame name='" + contentFrame + "' src='" +
+      UrlPathSegment(contentPageName) + "'>\n" + "</frameset>\n";
   WriteGenerationLog("Creating file: " + contentPage);
   // The frameset goes last, so that it never points at pages that failed.
   return WriteOrLog(menuPage, page) && WriteOrLog(contentPage, "<html>\n<body>\n</body>\n</html>\n") &&

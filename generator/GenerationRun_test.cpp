@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+#include <set>
 #include <stdexcept>
 
 #include "document/MenuModel.h"
@@ -107,6 +110,93 @@ TEST(GenerationRunTest, GeneratesThePageIntoTheOutputFolder) {
   EXPECT_EQ(run.log.Lines(), (std::vector<std::string>{"----------Generating----------",
                                                         "Creating file: " + run.Page().string(),
                                                         "Generation completed. "}));
+}
+
+// A page address with its %XX escapes undone, as the server looks it up.
+std::string DecodedUrl(const std::string& url) {
+  std::string path;
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    if (url[i] == '%' && i + 2 < url.size()) {
+      path += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      path += url[i];
+    }
+  }
+  return path;
+}
+
+// The text after the first `start` up to `end`; empty when there is none.
+std::string Between(const std::string& text, const std::string& start, const std::string& end) {
+  const std::size_t from = text.find(start);
+  if (from == std::string::npos) return std::string();
+  const std::size_t to = text.find(end, from + start.size());
+  return to == std::string::npos ? std::string() : text.substr(from + start.size(), to - from - start.size());
+}
+
+// The browser reads the page in Windows-1252: an address must be plain ASCII
+// and name, once decoded, a file the run wrote.
+void ExpectAddressFindsItsFile(const stdfs::path& site, const std::string& url) {
+  SCOPED_TRACE(url);
+  for (const char c : url) EXPECT_TRUE(c > ' ' && c < 0x7F) << "raw byte " << int(static_cast<unsigned char>(c));
+  EXPECT_TRUE(stdfs::is_regular_file(site / DecodedUrl(url)));
+}
+
+TEST(GenerationRunTest, PageNamesOutsideAsciiGiveAddressesThatFindTheirFiles) {
+  enum Kind { kSimple, kSubfolder, kBitmap, kTree };
+  const std::string title = "men\xC3\xBC 1";
+  for (const Kind kind : {kSimple, kSubfolder, kBitmap, kTree}) {
+    SCOPED_TRACE(kind);
+    DropDown d;
+    MenuSettings& s = d.s;
+    s.outputFileName = title + ".html";
+    s.separateScript = 1;
+    s.orientation = 1;  // arrow pictures beside the top-level folders
+    if (kind == kBitmap) {
+      WriteSampleBitmapScheme(d.box.program());
+      UseBuiltProgramParts(d.box.program());
+      s.hasBitmapScheme = 1;
+      s.skinName = "Sample";
+      s.topGenerationMethod = 1;
+      s.fontFaceLists[MenuSettings::LevelEntry(0, 1)] = {"DejaVu Sans"};
+    } else {
+      d.UseBuiltProgramFolder();
+    }
+    if (kind == kSubfolder) s.includeKind = kIncludeSubfolder;
+    if (kind == kTree) s.verticalNoPopups = 1;
+    SetQuietMode(true);
+    ASSERT_TRUE(OutputCreator::Generate(true, d.model)) << ::testing::PrintToString(d.log.Lines());
+    const std::string page = ReadBytes(d.site / (title + ".html"));
+
+    std::set<std::string> addresses;
+    const std::regex attribute("(?:src|background)=['\"]\\./([^'\"]+)['\"]|url\\(\\./([^)]+)\\)");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), attribute); it != std::sregex_iterator(); ++it) {
+      addresses.insert((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+    }
+    // Addresses the menu's scripts build: the pop-ups' arrows, the tree's folder pictures.
+    std::string script = page;
+    for (const auto& entry : stdfs::recursive_directory_iterator(d.site)) {
+      if (entry.path().extension() == ".js") script += ReadBytes(entry.path());
+    }
+    // A folder address as the scripts hold it, joined to a name.
+    const auto in = [](const std::string& folder, const std::string& name) {
+      const std::string relative = folder.compare(0, 2, "./") == 0 ? folder.substr(2) : folder == "." ? "" : folder;
+      return relative.empty() ? name : relative + "/" + name;
+    };
+    if (kind == kTree) {
+      addresses.insert(in(Between(script, "var imf = \"", "\""), Between(script, "var imf0 = imf+\"/", "\"")));
+    } else {
+      // With path tracking the script takes its folder from the tracking picture.
+      std::string folder = Between(script, "m1.v21=\"", "\"");
+      if (folder.empty()) folder = Between(page, "id='TrackPath_m1' src='", "/empty.gif'");
+      addresses.insert(in(folder, Between(script, "m1.fnm='", "'") + "ia.gif"));
+    }
+
+    EXPECT_TRUE(std::any_of(addresses.begin(), addresses.end(),
+                            [](const std::string& a) { return a.find("men%C3%BC%201") != std::string::npos; }))
+        << Visible(page);
+    for (const std::string& address : addresses) ExpectAddressFindsItsFile(d.site, address);
+  }
 }
 
 TEST(GenerationRunTest, TemporaryOutputLeavesOnlyTheMenuFiles) {

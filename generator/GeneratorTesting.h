@@ -142,6 +142,20 @@ inline void WriteSampleBitmapScheme(const fs::path& program) {
              "PopupItem=popup.png\r\nPopupClose=popup.png\r\n");
 }
 
+// Gives `program`, which holds the sample scheme, the parts of the program
+// folder the build makes: extensions, scripts and runtime pictures.
+inline void UseBuiltProgramParts(const fs::path& program) {
+  fs::remove_all(program / "extensions");
+  for (const char* part : {"extensions", "scripts"}) {
+    fs::create_directory_symlink(fs::path(VELLIARD_BIN_DIR) / part, program / part);
+  }
+  // The runtime pictures only; the shipped bitmap schemes keep theirs in folders.
+  for (const auto& entry : fs::directory_iterator(fs::path(VELLIARD_BIN_DIR) / "Graphics")) {
+    if (!entry.is_regular_file()) continue;
+    fs::copy_file(entry.path(), program / "Graphics" / entry.path().filename());
+  }
+}
+
 // Writers that write fixed code and record what they were given.
 class FakeBackEnd : public MenuBackEnd {
  public:

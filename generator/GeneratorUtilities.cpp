@@ -272,6 +272,24 @@ std::string ConvertToUtf8(std::string_view text, int length, unsigned codePage) 
   return platform::text::ToUtf8(text, codePage);
 }
 
+std::string UrlPathSegment(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr std::string_view kUnsafe = " \"#%'<>?\\`";
+  std::string url;
+  url.reserve(name.size());
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 || byte < 0x20 || byte == 0x7F || kUnsafe.find(c) != std::string_view::npos) {
+      url += '%';
+      url += kHex[byte >> 4];
+      url += kHex[byte & 0x0F];
+    } else {
+      url += c;
+    }
+  }
+  return url;
+}
+
 bool IsAbsoluteUrl(std::string_view text) {
   if (text.empty() || IsSeparator(text[0])) return false;
   for (std::string_view prefix : {"http:/", "https:", "file:/", "ftp://", "mailto:", "javascript:"}) {

@@ -88,6 +88,11 @@ std::string ConvertToUtf8(std::string_view text, int length, unsigned codePage);
 // False for texts beginning with '/' or '\'; true for the schemes http, https,
 // file, ftp, mailto and javascript, ignoring case.
 bool IsAbsoluteUrl(std::string_view text);
+// A file or folder name as one segment of a page's URL: bytes from 0x80 up,
+// control characters and those a URL or the quoted text around it cannot
+// carry raw (blank " # % ' < > ? \ `) become %XX; the disk keeps the raw
+// name, so the browser's decoded request finds it whatever the page's code page.
+std::string UrlPathSegment(std::string_view name);
 // Reduces a URL to the form links are compared in: leading blanks, the
 // scheme, "www." and the port go; `slashes` turns '\' into '/'.
 void NormalizeUrl(std::string& text, bool slashes);

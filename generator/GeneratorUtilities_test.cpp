@@ -122,6 +122,14 @@ TEST(GeneratorUtilitiesTest, UrlTests) {
     NormalizeUrl(text, c.slashes);
     EXPECT_EQ(text, c.want) << c.text;
   }
+
+  // Names as URL segments: plain ones unchanged, the rest escaped byte by byte.
+  EXPECT_EQ(UrlPathSegment("index_m1-b.2~(x)&y=z,+;@!$*"), "index_m1-b.2~(x)&y=z,+;@!$*");
+  EXPECT_EQ(UrlPathSegment("men\xC3\xBC"), "men%C3%BC");
+  EXPECT_EQ(UrlPathSegment("caf\xE9"), "caf%E9");  // a Windows-1252 name stays its own bytes
+  EXPECT_EQ(UrlPathSegment("a b\"c#d%e'f<g>h?i\\j`k"), "a%20b%22c%23d%25e%27f%3Cg%3Eh%3Fi%5Cj%60k");
+  EXPECT_EQ(UrlPathSegment(std::string("\t\x7F\0", 3)), "%09%7F%00");
+  EXPECT_EQ(UrlPathSegment(""), "");
 }
 
 TEST(GeneratorUtilitiesTest, HtmlAndXmlTexts) {

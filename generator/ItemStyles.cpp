@@ -80,7 +80,8 @@ void WriteItemAttributes(std::ostream& out, const MenuSettings& settings, Output
                          const OutputItem& item) {
   out << ",\"";
   if (!item.leftIcon.empty()) {
-    out << EscapeJsString(JoinPath("(imgdir)", context.fileMap.Add(item.leftIcon), PathSeparator::Slash));
+    out << EscapeJsString(
+        JoinPath("(imgdir)", UrlPathSegment(context.fileMap.Add(item.leftIcon)), PathSeparator::Slash));
   }
   if (!item.bgColor.empty() && !PopupsUseBitmaps(settings)) out << ";b:" << EscapeJsString(item.bgColor);
   if (!item.textColor.empty()) out << ";c:" << EscapeJsString(item.textColor);

@@ -34,7 +34,7 @@ std::string MenuFolderUrl(const OutputContext& context, const MenuSettings& s, c
     url = configured;
     if (url.back() == '/') url.pop_back();
   }
-  if (s.includeKind == kIncludeSubfolder) url = JoinPath(url, SubfolderName(s), PathSeparator::Slash);
+  if (s.includeKind == kIncludeSubfolder) url = JoinPath(url, UrlPathSegment(SubfolderName(s)), PathSeparator::Slash);
   return url;
 }
 

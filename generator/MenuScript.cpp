@@ -268,6 +268,7 @@ void WriteMenuScript(std::ostream& page, MenuSettings& s, const SiteToolsSetting
   const std::string name = "m" + std::to_string(s.objectNumber);
   const std::string base = GetFileTitle(s.outputFileName);
   const std::string prefix = base + "_" + name;
+  const std::string prefixUrl = UrlPathSegment(base) + "_" + name;
   const std::string scriptFolder = GetScriptFolder(context, s);
   CreateFolderPath(scriptFolder);
   const bool bitmapTop = s.hasBitmapScheme != 0 && !s.skinName.empty() && s.topGenerationMethod != 0 &&
@@ -286,8 +287,8 @@ void WriteMenuScript(std::ostream& page, MenuSettings& s, const SiteToolsSetting
   file.imbue(std::locale::classic());
   std::ostream& script = separate ? static_cast<std::ostream&>(file) : page;
   if (separate) {
-    page << "<script type=\"text/javascript\" src=\"" << GetScriptFolderUrl(context, s) << "/" << scriptName
-         << "\">\n";
+    page << "<script type=\"text/javascript\" src=\"" << GetScriptFolderUrl(context, s) << "/"
+         << UrlPathSegment(scriptName) << "\">\n";
   } else {
     page << "<script type=\"text/javascript\">\n" << "<!--\n";
   }
@@ -297,7 +298,7 @@ void WriteMenuScript(std::ostream& page, MenuSettings& s, const SiteToolsSetting
   script << "var ver='" << "4.0.3" << "D" << "';\n";
   script << "var " << name << "=new Object;\n";
   script << name << ".name='" << name << "';\n";
-  script << name << ".fnm='" << prefix << "';\n";
+  script << name << ".fnm='" << prefixUrl << "';\n";
   script << "if(!window.lastm||window.lastm<" << s.objectNumber << ")" << "lastm=" << s.objectNumber << ";\n";
   WriteVariables(script, s, context, root, name, scheme, bitmapTop);
 
@@ -329,7 +330,8 @@ void WriteMenuScript(std::ostream& page, MenuSettings& s, const SiteToolsSetting
   const std::string imageFolder = s.trackPath != 0 ? trackedFolder : EscapeJsString(GetImageFolderUrl(context, s));
   if (scheme.popupBitmaps || bitmapTop) {
     script << "var stp=\"<img id=\";\n"
-           << "var stq=\" width='1' height='1' style='display:none' src='" << imageFolder << "/" << prefix << "\";\n";
+           << "var stq=\" width='1' height='1' style='display:none' src='" << imageFolder << "/" << prefixUrl
+           << "\";\n";
     if (scheme.popupBitmaps) {
       for (int i = 4; i <= 6; ++i) {
         WritePreloadImage(script, name + "menubg" + std::to_string(i),

@@ -9,6 +9,7 @@
 
 #include "document/PathNames.h"
 #include "document/ProgramFolder.h"
+#include "generator/GeneratorUtilities.h"
 // Only the block's layout is shared with the plug-in, header alone: none of
 // its code is linked here.
 #include "imageplugin/PlugInParameters.h"
@@ -157,7 +158,7 @@ bool WriteImageMap(const std::string& mapName, const std::vector<BitmapMenuItem>
 
 bool WriteImageTable(const BitmapMenuSettings& s, const std::vector<BitmapMenuItem>& items, std::string& html) {
   const bool hoverParts = s.layoutKind == 2;
-  const std::string folder = s.urlFolder + "/" + s.imagePrefix;
+  const std::string folder = s.urlFolder + "/" + UrlPathSegment(s.imagePrefix);
   auto cell = [&](const std::string& content) {
     html += s.horizontal != 0 ? "<td>" + content + "</td>\n" : "<tr><td>" + content + "</td></tr>\n";
   };

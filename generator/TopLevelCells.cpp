@@ -113,8 +113,8 @@ void WriteTopLevelCellStart(std::ostream& out, const MenuSettings& s, const Outp
     if (!item.textColor.empty()) out << "color:" << item.textColor << ";";
     if (bitmapScheme) {
       out << "background-repeat:" << (IsVertical(s) ? "repeat-y" : "repeat-x") << ";"
-          << "background-image:url(" << GetImageFolderUrl(context, s) << "/" << GetFileTitle(s.outputFileName) << "_"
-          << name << "bg1.gif);";
+          << "background-image:url(" << GetImageFolderUrl(context, s) << "/"
+          << UrlPathSegment(GetFileTitle(s.outputFileName)) << "_" << name << "bg1.gif);";
     }
     if (dummy && bold) out << "font-weight:bold;";
     if (dummy && italic) out << "font-style:italic;";
@@ -200,7 +200,8 @@ void WriteItemIcon(const std::string& path, OutputContext& context, const MenuSe
     out << path;
     return;
   }
-  const std::string url = JoinPath(GetImageFolderUrl(context, s), context.fileMap.Add(path), PathSeparator::Slash);
+  const std::string url =
+      JoinPath(GetImageFolderUrl(context, s), UrlPathSegment(context.fileMap.Add(path)), PathSeparator::Slash);
   auto known = context.iconSizes.find(path);
   if (known == context.iconSizes.end()) {
     OutputContext::IconSize size;
@@ -224,7 +225,8 @@ void WriteTopLevelArrow(std::ostream& out, const MenuSettings& s, const std::str
                         const OutputContext& context) {
   const int size = s.smallArrows != 0 ? 8 : 16;
   out << "<img " << "width=\"" << size << "\" height=\"" << size << "\" src=\"" << GetImageFolderUrl(context, s)
-      << "/" << GetFileTitle(s.outputFileName) << "_" << name << (IsVertical(s) ? "ia.gif" : "iad.gif")
+      << "/" << UrlPathSegment(GetFileTitle(s.outputFileName)) << "_" << name
+      << (IsVertical(s) ? "ia.gif" : "iad.gif")
       << "\" style=\"vertical-align:middle;border-style:none\" alt=\"\" />";
 }
 

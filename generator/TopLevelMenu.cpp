@@ -45,8 +45,8 @@ std::string BarStyleWith(const MenuSettings& s, const std::string& css) {
 }
 
 std::string PartImage(const OutputContext& context, const MenuSettings& s, const std::string& name, int part) {
-  return "<img src=\"" + GetImageFolderUrl(context, s) + "/" + GetFileTitle(s.outputFileName) + "_" + name + "bg" +
-         std::to_string(part) + ".gif\" alt=\"\" />";
+  return "<img src=\"" + GetImageFolderUrl(context, s) + "/" + UrlPathSegment(GetFileTitle(s.outputFileName)) + "_" +
+         name + "bg" + std::to_string(part) + ".gif\" alt=\"\" />";
 }
 
 // The outer border table is drawn when the bar has a border of its own.
@@ -90,8 +90,8 @@ void WriteTopLevelMenu(std::ostream& out, MenuSettings& s, const SiteToolsSettin
       } else {
         out << "<tr><td style='vertical-align:top'><div id='" << name << "tln'></div></td><td><div id='" << name
             << "tl' style='position:static'><img style='border-style:none' src='"
-            << JoinPath(GetImageFolderUrl(context, s), GetFileTitle(s.outputFileName) + "_" + name + ".png",
-                        PathSeparator::Slash)
+            << JoinPath(GetImageFolderUrl(context, s),
+                        UrlPathSegment(GetFileTitle(s.outputFileName)) + "_" + name + ".png", PathSeparator::Slash)
             << "' usemap='#" << name << "map" << "' alt='' /></div></td></tr>";
       }
       out << "</table>\n";
@@ -289,7 +289,7 @@ void WriteMenuSounds(const MenuSettings& s, OutputContext& context, std::ostream
   const std::string* sounds[] = {&s.hoverSound, &s.clickSound, &s.popupOpenSound};
   for (int i = 0; i < 3; ++i) {
     if (sounds[i]->empty()) continue;
-    const std::string url = JoinPath(GetImageFolderUrl(context, s), context.fileMap.Add(*sounds[i]),
+    const std::string url = JoinPath(GetImageFolderUrl(context, s), UrlPathSegment(context.fileMap.Add(*sounds[i])),
                                      PathSeparator::Slash);
     out << "<embed src='" << url << "' autostart='false' hidden='true' id='sndMnu" << i + 1
         << "' enablejavascript='true' />\n";

@@ -121,6 +121,7 @@ class TreeWriter {
         s_(settings),
         o_(options),
         title_(GetFileTitle(settings.outputFileName)),
+        titleUrl_(UrlPathSegment(title_)),
         name_("m" + std::to_string(settings.objectNumber)),
         imageUrl_(OutputCreator::GetImageFolderUrl(context, settings)),
         scriptUrl_(OutputCreator::GetScriptFolderUrl(context, settings)),
@@ -213,12 +214,12 @@ class TreeWriter {
     out_ << "\n<script type=\"text/javascript\">\n<!--\n";
     out_ << "var ver='4.0.3';\n";
     out_ << "var n03=" << (o_.dynamicUpdate ? 1 : 0) << ";\n";
-    out_ << "var dynPref='" << ScriptText(title_) << "';\n";
+    out_ << "var dynPref='" << ScriptText(titleUrl_) << "';\n";
     out_ << "var n04 = " << (s_.treeHideAboveLevel - 1) << " ;\n";
     out_ << "document.n05 = " << (s_.treeClickFolderToggles != 0 ? 1 : 0) << ";\n";
     out_ << "var imf = \"" << ScriptText(imageUrl_, '"') << "\" ;\n";
     for (int i = 0; i < 4; ++i) {
-      out_ << "var imf" << i << " = imf+\"/" << ScriptText(title_, '"') << "i" << i << ".gif\";\n";
+      out_ << "var imf" << i << " = imf+\"/" << ScriptText(titleUrl_, '"') << "i" << i << ".gif\";\n";
     }
     out_ << "var syncEl = null;\n";
     out_ << "var singleFolder = " << (s_.treeCollapseSiblings != 0 ? "true" : "false") << ";\n";
@@ -327,7 +328,7 @@ class TreeWriter {
     const std::string* sounds[] = {&s_.hoverSound, &s_.clickSound, &s_.popupOpenSound};
     for (int i = 0; i < 3; ++i) {
       if (sounds[i]->empty()) continue;
-      out_ << "<embed src='" << AttributeText(JoinFs(imageUrl_, context_.fileMap.Add(*sounds[i])))
+      out_ << "<embed src='" << AttributeText(JoinFs(imageUrl_, UrlPathSegment(context_.fileMap.Add(*sounds[i]))))
            << "' autostart='false' hidden='true' id='" << kIds[i] << "' enablejavascript='true' />\n";
     }
   }
@@ -400,7 +401,7 @@ class TreeWriter {
 
   void WriteIcon(const std::string& icon, std::ostream& os) {
     if (icon.empty()) return;
-    os << " <img src='" << AttributeText(JoinFs(imageUrl_, context_.fileMap.Add(icon)))
+    os << " <img src='" << AttributeText(JoinFs(imageUrl_, UrlPathSegment(context_.fileMap.Add(icon))))
        << "' style='border-style:none;vertical-align:middle' alt='' />";
   }
 
@@ -425,7 +426,7 @@ class TreeWriter {
     os << "class=\"KVP" << l << "\">\n";
     if (s_.treeFolderImageSet > 0) {
       if (!nameToggles) os << "\t<a href=\"javascript:void(0);\" onclick=\"" << toggle << ";return false\">\n";
-      os << "\t<img id=\"M" << id << "\" src=\"" << AttributeText(imageUrl_) << "/" << AttributeText(title_) << "i"
+      os << "\t<img id=\"M" << id << "\" src=\"" << AttributeText(imageUrl_) << "/" << AttributeText(titleUrl_) << "i"
          << (expanded ? 1 : 0) << ".gif\" " << (o_.folderImageLayout != 2 ? "class=\"im\"" : "")
          << " style=\"border-style:none;" << (o_.folderImageLayout != 2 ? "vertical-align:bottom" : "") << "\" "
          << (o_.alternativeTexts ? "alt=\"Click to expand or collapse folder\" " : "") << " />";
@@ -510,9 +511,9 @@ class TreeWriter {
     }
     std::string picture;
     if (!item.leftIcon.empty()) {
-      picture = JoinFs(imageUrl_, context_.fileMap.Add(item.leftIcon));
+      picture = JoinFs(imageUrl_, UrlPathSegment(context_.fileMap.Add(item.leftIcon)));
     } else if (!FolderImage(4).empty()) {
-      picture = imageUrl_ + "/" + title_ + "i4.gif";
+      picture = imageUrl_ + "/" + titleUrl_ + "i4.gif";
     }
     if (picture.empty()) {
       OutputCreator::WriteTreeSpacer(os, context_, s_, kPictureWidth, "im", false);
@@ -536,6 +537,7 @@ class TreeWriter {
   MenuSettings& s_;
   const TreeMenuOptions& o_;
   const std::string title_;
+  const std::string titleUrl_;  // title_ as the page's URLs carry it
   const std::string name_;
   const std::string imageUrl_;
   const std::string scriptUrl_;
