@@ -2,11 +2,11 @@
 // program folder the build makes, for the tests that load generated pages in
 // a browser.
 //
-//   SampleMenuPage <output folder> [vertical | tree] [ini=<hand-over file>] [program=<folder>]
+//   SampleMenuPage <output folder> [vertical | tree] [ini=<hand-over file>] [program=<folder>] [name=<page>]
 //
 // A hand-over file is applied last (its "Raw" keys reach any setting); a
 // program folder replaces the built one (bitmap schemes of its own). Prints
-// the path of the page.
+// the path of the page, "index.html" unless named.
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -19,19 +19,22 @@
 #include "generator/Generator.h"
 
 int main(int argc, char** argv) {
-  std::string mode, ini, program = VELLIARD_BIN_DIR;
+  std::string mode, ini, program = VELLIARD_BIN_DIR, name = "index.html";
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("ini=", 0) == 0) {
       ini = arg.substr(4);
     } else if (arg.rfind("program=", 0) == 0) {
       program = arg.substr(8);
+    } else if (arg.rfind("name=", 0) == 0) {
+      name = arg.substr(5);
     } else {
       mode = arg;
     }
   }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <output folder> [vertical | tree] [ini=<file>] [program=<folder>]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <output folder> [vertical | tree] [ini=<file>] [program=<folder>] [name=<page>]\n",
+                 argv[0]);
     return 2;
   }
   try {
@@ -44,7 +47,7 @@ int main(int argc, char** argv) {
     s.topFrame.clear();
     s.popupFrame.clear();
     s.outputDir = argv[1];
-    s.outputFileName = "index.html";
+    s.outputFileName = name;
     if (mode == "vertical" || mode == "tree") s.orientation = 1;
     // A vertical menu without pop-ups is written as a tree.
     if (mode == "tree") {
@@ -56,12 +59,12 @@ int main(int argc, char** argv) {
     // The page always goes into the given folder under its usual name.
     s.outputDir = argv[1];
     s.outputDirEmpty = 0;
-    s.outputFileName = "index.html";
+    s.outputFileName = name;
     if (!OutputCreator::Generate(true, document.GetModel())) {
       std::fprintf(stderr, "generation failed\n");
       return 1;
     }
-    std::printf("%s/index.html\n", argv[1]);
+    std::printf("%s/%s\n", argv[1], name.c_str());
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

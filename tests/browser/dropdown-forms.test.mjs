@@ -20,13 +20,13 @@ before(async () => {
 });
 after(async () => { if (session) await session.close(); });
 
-// Generates the sample menu with the given "Raw" keys; returns the page's path
-// below the served folder.
-function generate(raw, mode = '') {
+// Generates the sample menu with the given "Raw" keys, into a page of the
+// given name; returns the page's path below the served folder.
+function generate(raw, mode = '', name = 'index.html') {
   const folder = mkdtempSync(join(workFolder(), 'page-'));
   const ini = join(folder, 'handover.ini');
   writeFileSync(ini, `[Raw]\r\n${Object.entries(raw).map(([k, v]) => `${k}=${v}\r\n`).join('')}`);
-  const args = [folder, ...(mode ? [mode] : []), `ini=${ini}`, `program=${program}`];
+  const args = [folder, ...(mode ? [mode] : []), `ini=${ini}`, `program=${program}`, `name=${name}`];
   // The image plug-in's font libraries keep their caches to the end of the
   // process; that is not what these tests look at.
   const env = { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' };
@@ -241,6 +241,32 @@ for (const form of forms) {
       assert.equal((await page.evaluate(focused)).text, 'Item');
       await page.press('Enter');
       await arrived(page, form.links || form.popups);
+      assert.deepEqual(await page.errors(), []);
+    } finally {
+      await page.close();
+    }
+  });
+}
+
+// The page is read in Windows-1252 while its name is UTF-8 on disk: the bar's
+// pictures, the script and the pop-ups' arrows must still be found.
+for (const form of forms.filter((f) => ['HTML bar, vertical', 'bitmap table with hover pictures'].includes(f.name))) {
+  test(`${form.name}, page named "menü.html": the bar and its pictures show (${engine})`, async () => {
+    const page = await session.newPage();
+    try {
+      const path = generate(form.raw, form.mode, 'menü.html');
+      const folder = `/${path.slice(0, path.lastIndexOf('/'))}/`;
+      await page.goto(session.url(path));
+      const broken = () => page.waitFor(() => {
+        const images = Array.from(document.images);
+        return images.every((i) => i.complete) ? images.filter((i) => !i.naturalWidth).map((i) => i.src) : null;
+      });
+      assert.deepEqual(await broken(), []);
+      await pointAt(page, form.bar, form.item);
+      const shown = await waitForPopups(page, form.popups, 1);
+      assert.deepEqual(shown[0].texts, ['Item', 'Subfolder']);
+      assert.deepEqual(await broken(), []);
+      assert.deepEqual(session.server.missing.filter((p) => p.startsWith(folder)), []);
       assert.deepEqual(await page.errors(), []);
     } finally {
       await page.close();
