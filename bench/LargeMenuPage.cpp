@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <vector>
 
+#include "bench/BenchMenus.h"
 #include "document/MenuDocument.h"
-#include "document/MenuTree.h"
 #include "document/ProgramFolder.h"
 #include "document/QuietMode.h"
 #include "generator/Generator.h"
@@ -27,18 +26,7 @@ int main(int argc, char** argv) {
     Menu::Document document;
     document.New();
     MenuModel& model = document.GetModel();
-    model.Reset();
-    // A complete ten-way tree: item i goes below item (i - 10) / 10, the
-    // first ten at the top level.
-    std::vector<ItemId> all;
-    all.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      MenuItemData data;
-      data.text = "Item " + std::to_string(i);
-      data.properties.emplace("URL", "http://site.test/" + std::to_string(i) + ".htm");
-      const ItemId parent = i < 10 ? kRootId : all[static_cast<std::size_t>((i - 10) / 10)];
-      all.push_back(MenuTree::InsertItem(false, 0, std::move(data), parent, -2, model, nullptr));
-    }
+    BuildTenWayMenu(model, count);
     MenuSettings& s = model.settings;
     s.topFrame.clear();
     s.popupFrame.clear();

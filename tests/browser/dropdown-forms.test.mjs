@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, relative, sep } from 'node:path';
-import { engine, launchBrowser, workFolder } from './lib/browser.mjs';
+import { engine, launchBrowser, silentSoundFile, workFolder } from './lib/browser.mjs';
 
 let session;
 let program;
@@ -367,28 +367,8 @@ test(`the sample pages have no serious accessibility fault (${engine})`, async (
   }
 });
 
-// A short silent sound of 8-bit samples.
-function silentWave() {
-  const samples = Buffer.alloc(800, 128);
-  const header = Buffer.alloc(44);
-  header.write('RIFF', 0);
-  header.writeUInt32LE(36 + samples.length, 4);
-  header.write('WAVEfmt ', 8);
-  header.writeUInt32LE(16, 16);
-  header.writeUInt16LE(1, 20);
-  header.writeUInt16LE(1, 22);
-  header.writeUInt32LE(8000, 24);
-  header.writeUInt32LE(8000, 28);
-  header.writeUInt16LE(1, 32);
-  header.writeUInt16LE(8, 34);
-  header.write('data', 36);
-  header.writeUInt32LE(samples.length, 40);
-  return Buffer.concat([header, samples]);
-}
-
 test(`a top-level item keeps its own colours, and sounds play through audio elements (${engine})`, async () => {
-  const sound = join(mkdtempSync(join(workFolder(), 'sound-')), 'tick.wav');
-  writeFileSync(sound, silentWave());
+  const sound = silentSoundFile('tick.wav');
   const page = await session.newPage();
   try {
     await page.goto(session.url(generate({ gs3108: sound, gs3116: sound })));

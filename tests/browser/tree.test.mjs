@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import { engine, generateSamplePage, generateTreePage, launchBrowser, workFolder } from './lib/browser.mjs';
+import { engine, generateSamplePage, generateTreePage, launchBrowser, silentSoundFile, workFolder } from './lib/browser.mjs';
 
 let session;
 before(async () => { session = await launchBrowser(); });
@@ -202,28 +202,6 @@ test(`dynamic updates ask only for written pages, and a failed page neither stal
   }
 });
 
-// A short silent sound.
-function soundFile(name) {
-  const samples = 800;
-  const wav = Buffer.alloc(44 + samples);
-  wav.write('RIFF', 0);
-  wav.writeUInt32LE(36 + samples, 4);
-  wav.write('WAVEfmt ', 8);
-  wav.writeUInt32LE(16, 16);
-  wav.writeUInt16LE(1, 20);
-  wav.writeUInt16LE(1, 22);
-  wav.writeUInt32LE(8000, 24);
-  wav.writeUInt32LE(8000, 28);
-  wav.writeUInt16LE(1, 32);
-  wav.writeUInt16LE(8, 34);
-  wav.write('data', 36);
-  wav.writeUInt32LE(samples, 40);
-  wav.fill(128, 44);
-  const path = join(workFolder(), name);
-  writeFileSync(path, wav);
-  return path;
-}
-
 // Each tree option the generator writes, by the setting's Raw key.
 const optionCases = [
   {
@@ -295,7 +273,7 @@ const optionCases = [
   },
   {
     name: 'the hover, click and folder sounds play',
-    keys: () => [`gs3108=${soundFile('hover.wav')}`, `gs3112=${soundFile('click.wav')}`, `gs3116=${soundFile('open.wav')}`],
+    keys: () => [`gs3108=${silentSoundFile('hover.wav')}`, `gs3112=${silentSoundFile('click.wav')}`, `gs3116=${silentSoundFile('open.wav')}`],
     async play(page) {
       await page.evaluate(() => {
         window.played = [];

@@ -38,6 +38,28 @@ export function workFolder() {
 
 // Runs a page generator `tool` (it prints the page's path) into a new
 // folder below the work folder.
+// A short silent sound of 8-bit samples, written into the test's work
+// folder under `name`; returns its path.
+export function silentSoundFile(name) {
+  const samples = 800;
+  const wav = Buffer.alloc(44 + samples, 128);
+  wav.write('RIFF', 0);
+  wav.writeUInt32LE(36 + samples, 4);
+  wav.write('WAVEfmt ', 8);
+  wav.writeUInt32LE(16, 16);
+  wav.writeUInt16LE(1, 20);
+  wav.writeUInt16LE(1, 22);
+  wav.writeUInt32LE(8000, 24);
+  wav.writeUInt32LE(8000, 28);
+  wav.writeUInt16LE(1, 32);
+  wav.writeUInt16LE(8, 34);
+  wav.write('data', 36);
+  wav.writeUInt32LE(samples, 40);
+  const path = join(workFolder(), name);
+  writeFileSync(path, wav);
+  return path;
+}
+
 export function generatePage(tool, ...options) {
   return generate(tool, options);
 }
