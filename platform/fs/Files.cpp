@@ -301,6 +301,24 @@ bool ReadFile(const Path& path, std::string& out) {
   return true;
 }
 
+void CheckReplaceable(const Path& path) {
+  Path target = path;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(target, ec)) {
+    Path resolved = std::filesystem::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) throw Error("cannot write \"" + path.string() + "\": not a regular file");
+    if (::access(target.c_str(), W_OK) != 0) throw Error("cannot write \"" + path.string() + "\": " + Reason(errno));
+    if ((st.st_mode & 0222) == 0) throw Error("cannot write \"" + path.string() + "\": the file is read-only");
+  }
+  Path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) throw Error("cannot write \"" + path.string() + "\": " + Reason(errno));
+}
+
 void WriteFileAtomic(const Path& path, std::string_view bytes) {
   // Replace the file a link points at, not the link.
   Path target = path;

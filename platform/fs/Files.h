@@ -97,6 +97,13 @@ bool ReadFile(const Path& path, std::string& out);
 // replaced. Throws Error naming the file and the reason.
 void WriteFileAtomic(const Path& path, std::string_view bytes);
 
+// Throws Error, naming the file and the reason, when WriteFileAtomic could
+// not replace `path` now: it is no regular file, it may not be written (a
+// file without any write permission counts as read-only whoever runs), or
+// its folder takes no new file. Lets a caller refuse before it starts work
+// whose result could not be kept.
+void CheckReplaceable(const Path& path);
+
 // Replaces `to` with a copy of the regular file `from` the way
 // WriteFileAtomic replaces a file; throws Error naming the file and the reason.
 void CopyFileAtomic(const Path& from, const Path& to);
