@@ -11,6 +11,7 @@
 #include "generator/GeneratorUtilities.h"
 #include "generator/MenuBackEnd.h"
 #include "generator/OutputCreator.h"
+#include "generator/PageInsertion.h"
 #include "platform/text/NoCase.h"
 
 namespace {
@@ -87,21 +88,26 @@ bool Run(const std::string& targetPath, bool preview, bool noMessage, MenuModel&
     }
   }
 
+  // A menu that cannot go into its template fails before its pictures and
+  // scripts are made, so that nothing of it is left behind.
+  const bool intoTemplate = !s.templateText.empty();
+  if (intoTemplate && s.insertionPoint < 0) {
+    WriteGenerationLog(
+        "Error: Insertion point for the menu is undefined. In order to set the insertion point, go to the "
+        "template window, change 'Item being set' to 'Insertion Point' and click anywhere within the HTML code.");
+    return false;
+  }
+  if (intoTemplate && !OutputCreator::CheckTemplateInsertion(page, model)) return false;
+
   std::string headCode;
   std::string bodyCode;
   if (!OutputCreator::WriteMenuOutput(preview, noMessage, true, model, headCode, bodyCode)) return false;
   if (!temporary) WriteGenerationLog("Creating file: " + page);
 
-  if (s.insertionPoint >= 0 && !s.templateText.empty()) {
+  if (intoTemplate) {
     char markerId[48];
     std::snprintf(markerId, sizeof markerId, "QUANDOR-TWS-%d-CODE-", static_cast<int>(s.objectNumber));
     return CurrentMenuBackEnd().InsertIntoTemplate(false, page, headCode, bodyCode, markerId, model);
-  }
-  if (!s.templateText.empty()) {
-    WriteGenerationLog(
-        "Error: Insertion point for the menu is undefined. In order to set the insertion point, go to the "
-        "template window, change 'Item being set' to 'Insertion Point' and click anywhere within the HTML code.");
-    return false;
   }
   return OutputCreator::WriteIndexPage(false, page, headCode, bodyCode, model);
 }

@@ -297,6 +297,71 @@ TEST(GenerationRunTest, TemplatePagesGoThroughTheInsertion) {
   EXPECT_EQ(run.backEnd.insertedBody, FakeMenuCode());
 }
 
+// A bitmap menu that cannot go into its template fails before its item
+// pictures are drawn, so nothing of it is left in the site.
+TEST(GenerationRunTest, AMenuThatCannotGoIntoItsTemplateLeavesNoPictures) {
+  DropDown d;
+  WriteSampleBitmapScheme(d.box.program());
+  UseBuiltProgramParts(d.box.program());
+  MenuSettings& s = d.s;
+  s.hasBitmapScheme = 1;
+  s.skinName = "Sample";
+  s.topGenerationMethod = 1;
+  s.fontFaceLists[MenuSettings::LevelEntry(0, 1)] = {"DejaVu Sans"};
+  SetQuietMode(true);
+  const stdfs::path page = d.site / "index.html";
+  const auto siteFiles = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : stdfs::recursive_directory_iterator(d.site)) {
+      names.push_back(stdfs::relative(entry.path(), d.site).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::string tagError =
+      "Error: Cannot insert menu into the template file. The template file should contain a <body> tag.";
+  const std::string pointError =
+      "Error: Insertion point for the menu is undefined. In order to set the insertion point, go to the template "
+      "window, change 'Item being set' to 'Insertion Point' and click anywhere within the HTML code.";
+  struct Case {
+    const char* what;
+    const char* text;
+    int point;
+    bool readOnlyPage;
+    std::string says;
+  };
+  for (const Case& c : {Case{"no body tag", "<html><p>no body</p></html>", 6, false, tagError},
+                        Case{"no insertion point", "<html><body></body></html>", -1, false, pointError},
+                        Case{"a page that cannot be written", "<html><body></body></html>", 12, true,
+                             "Error: could not create " + page.string()}}) {
+    SCOPED_TRACE(c.what);
+    stdfs::remove_all(d.site);
+    stdfs::create_directories(d.site);
+    if (c.readOnlyPage) {
+      WriteBytes(page, "GOOD");
+      stdfs::permissions(page, stdfs::perms::owner_read | stdfs::perms::group_read | stdfs::perms::others_read);
+    }
+    s.templateText = c.text;
+    s.insertionPoint = c.point;
+    EXPECT_FALSE(OutputCreator::Generate(true, d.model));
+    EXPECT_TRUE(d.log.Contains(c.says)) << ::testing::PrintToString(d.log.Lines());
+    EXPECT_EQ(siteFiles(), c.readOnlyPage ? std::vector<std::string>{"index.html"} : std::vector<std::string>{});
+    if (c.readOnlyPage) {
+      EXPECT_EQ(ReadBytes(page), "GOOD");
+    }
+  }
+
+  // The same menu with a template it fits draws its pictures.
+  stdfs::remove_all(d.site);
+  s.templateText = "<html><body></body></html>";
+  s.insertionPoint = 12;
+  ASSERT_TRUE(OutputCreator::Generate(true, d.model)) << ::testing::PrintToString(d.log.Lines());
+  const std::vector<std::string> made = siteFiles();
+  EXPECT_TRUE(std::any_of(made.begin(), made.end(),
+                          [](const std::string& name) { return stdfs::path(name).extension() == ".png"; }))
+      << ::testing::PrintToString(made);
+}
+
 TEST(PreviewTest, PreviewWritesIndexPageAndRestoresTheModel) {
   GeneratorRun run;
   MenuSettings& s = run.model.settings;

@@ -104,6 +104,23 @@ bool WriteTextFile(const std::string& path, std::string_view text) {
   return native && platform::fs::WriteTextFile(*native, text);
 }
 
+bool ReadFileBytes(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  const std::optional<stdfs::path> native = FsPath(path);
+  return native && platform::fs::ReadFile(*native, bytes);
+}
+
+bool WriteFileBytes(const std::string& path, std::string_view bytes) {
+  const std::optional<stdfs::path> native = FsPath(path);
+  if (!native) return false;
+  try {
+    platform::fs::WriteFileAtomic(*native, bytes);
+    return true;
+  } catch (const platform::fs::Error&) {
+    return false;
+  }
+}
+
 bool FileExists(const std::string& path) {
   const std::optional<stdfs::path> native = FsPath(path);
   if (!native) return false;

@@ -25,6 +25,9 @@ bool ReadTextFile(const std::string& path, std::string& text);
 // Replaces the file with `text`, each LF written as CR LF, through a temporary
 // file beside it; false on any failure, the old file then unchanged.
 bool WriteTextFile(const std::string& path, std::string_view text);
+// The same two for bytes taken and written as they are.
+bool ReadFileBytes(const std::string& path, std::string& bytes);
+bool WriteFileBytes(const std::string& path, std::string_view bytes);
 // True when the status of the file (or folder) can be read and its
 // modification time lies after the year 1900.
 bool FileExists(const std::string& path);
