@@ -44,7 +44,8 @@ class CommandLineTest : public ::testing::Test {
 
   std::string SampleDocument() {
     const fs::path copy = sandbox.path() / "menu.tws";
-    fs::copy_file(fs::path(VELLIARD_SOURCE_DIR) / "samples" / "sample.tws", copy);
+    fs::copy_file(fs::path(VELLIARD_SOURCE_DIR) / "samples" / "sample.tws", copy,
+                  fs::copy_options::overwrite_existing);
     return copy.string();
   }
 
@@ -59,19 +60,48 @@ class CommandLineTest : public ::testing::Test {
 };
 
 TEST_F(CommandLineTest, HelpListsTheOptions) {
-  const RunResult run = Velliard({"--help"});
-  EXPECT_EQ(run.code, 0);
-  for (const char* option : {"--edit", "--gallery", "--fix", "--ini", "--generate", "--xml", "--kvs"}) {
-    EXPECT_NE(run.output.find(option), std::string::npos) << option;
+  for (const char* option : {"--help", "-h"}) {
+    const RunResult run = Velliard({option});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.output.rfind("Usage: Velliard [OPTION]... [DOCUMENT]\n", 0), 0u) << run.output;
+    for (const char* listed : {"--edit", "--gallery", "--fix", "--ini", "--generate", "--xml", "--kvs", "--version"}) {
+      EXPECT_NE(run.output.find(listed), std::string::npos) << listed;
+    }
+  }
+  const RunResult version = Velliard({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.output.rfind("Velliard ", 0), 0u) << version.output;
+}
+
+// A command line that cannot be read is told on the terminal with the way
+// to the help, and ends with 2 before anything starts.
+TEST_F(CommandLineTest, UsageErrorsExitWithTwo) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--bogus"}, {"a.tws", "b.tws"}, {"--ini"}, {"--generate=maybe"}}) {
+    SCOPED_TRACE(args.front());
+    const RunResult run = Velliard(args);
+    EXPECT_EQ(run.code, 2) << run.output;
+    EXPECT_EQ(run.output.rfind("Velliard: Error: invalid command line options\n", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("\nTry 'Velliard --help' for more information.\n"), std::string::npos) << run.output;
   }
 }
 
+// The older switches do what the options do: "/g" generates the document
+// after it, "/i" takes an absolute path, whose letters stay as they are.
 TEST_F(CommandLineTest, GeneratesTheDocumentIntoTheHandOversFolder) {
-  const RunResult run = Velliard({"--generate", HandOver(site), SampleDocument()});
-  ASSERT_EQ(run.code, 0) << run.output;
-  const std::string page = Read(site / "index.htm");
-  EXPECT_NE(page.find("Sample folder 1"), std::string::npos);
-  EXPECT_TRUE(fs::exists(site / "menu_dom.js"));
+  const fs::path mixedCase = sandbox.path() / "Site Of Mine";
+  const fs::path ini =
+      Write("Hand Over.INI", "[Output]\r\nOutputDir=" + mixedCase.string() + "\r\nOutputName=index.htm\r\n");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--generate", HandOver(site), SampleDocument()}, {"/g", "/i" + ini.string(), SampleDocument()}}) {
+    SCOPED_TRACE(args.front());
+    const RunResult run = Velliard(args);
+    ASSERT_EQ(run.code, 0) << run.output;
+    const fs::path folder = args.front() == "/g" ? mixedCase : site;
+    const std::string page = Read(folder / "index.htm");
+    EXPECT_NE(page.find("Sample folder 1"), std::string::npos);
+    EXPECT_TRUE(fs::exists(folder / "menu_dom.js"));
+  }
 }
 
 TEST_F(CommandLineTest, AFirstBatchStartHasEveryShippedSkinAndANewDocumentWearsTheDefault) {
@@ -174,14 +204,21 @@ TEST_F(CommandLineTest, ImportsAnXmlStructureAndGeneratesIt) {
   }
 }
 
+// The file named is written, and one that is there is replaced: a batch
+// run asks no question.
 TEST_F(CommandLineTest, WritesTheSchemeIntoTheFileNamed) {
   fs::create_directories(site);
   const fs::path target = site / "look.kvs";
-  const RunResult run = Velliard({"--kvs=" + target.string(), SampleDocument()});
-  ASSERT_EQ(run.code, 0) << run.output;
-  std::string bytes;
-  ASSERT_TRUE(platform::fs::ReadFile(target, bytes));
-  EXPECT_GT(bytes.size(), 100u);
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing);
+    if (existing) platform::fs::WriteFileAtomic(target, "old");
+    const RunResult run = Velliard({"--kvs=" + target.string(), SampleDocument()});
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(run.output.find("replace"), std::string::npos) << run.output;
+    std::string bytes;
+    ASSERT_TRUE(platform::fs::ReadFile(target, bytes));
+    EXPECT_GT(bytes.size(), 100u);
+  }
 }
 
 TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
@@ -189,11 +226,14 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
   platform::fs::WriteFileAtomic(site / "index.htm", "good page");
   const fs::path damaged = Write("damaged.tws", std::string("XCOMPFILE\0\x05\0\0\0junk", 18));
   const fs::path blocker = Write("blocker", "a file where a folder must be");
+  const std::string noOutputFolder =
+      "--ini=" + Write("nowhere.ini", "[Output]\r\nOutputName=index.htm\r\n").string();
+  const std::string missingIni = (sandbox.path() / "none.ini").string();
 
   struct Case {
     const char* what;
     std::vector<std::string> args;
-    const char* reason;
+    std::string reason;
   };
   const std::vector<Case> cases = {
       {"missing document", {"--generate", HandOver(site), (sandbox.path() / "none.tws").string()},
@@ -203,14 +243,21 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
        "The menu document cannot be found under"},
       {"damaged document", {"--generate", HandOver(site), damaged.string()}, "Cannot open file. Invalid file format."},
       {"unwritable output", {"--generate", HandOver(blocker / "site"), SampleDocument()}, "Error:"},
-      {"unknown option", {"--bogus"}, "invalid command line options"},
+      {"missing INI file", {"--generate", "--ini=" + missingIni, SampleDocument()},
+       "The INI file cannot be found under \"" + missingIni + "\"."},
+      {"missing gallery", {"--gallery=None"}, "The gallery \"None.gal\" cannot be found under"},
+      // The advice is for a command line, not for the designer's windows.
+      {"no output folder", {"--generate", noOutputFolder, SampleDocument()},
+       "Error: Output directory for menu files not specified. Name it as OutputDir in the [Output] section of a "
+       "file given with --ini, or save it in the menu document."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (fs::exists(sandbox.path() / "menu.tws")) fs::remove(sandbox.path() / "menu.tws");
+    SampleDocument();  // as it was, whatever an earlier run did
     const RunResult run = Velliard(c.args);
     EXPECT_EQ(run.code, 1) << run.output;
     EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("window"), std::string::npos) << run.output;
     EXPECT_EQ(Read(site / "index.htm"), "good page");
   }
 }
