@@ -267,7 +267,8 @@ TEST_F(InsertionTest, PageKeepsTheLineEndsOfTheTemplateFile) {
   const std::string block = Block(1, kMenuCode);
   const std::size_t cut = static_cast<std::size_t>(After(mixed, "<!--menu-->"));
   for (const Case& c : {
-           Case{"LF", lf, false, "<html>\n<head>\n</head>\n<body>\n<!--menu-->" + block + "\n<p>text</p>\n</body>\n</html>\n"},
+           Case{"LF", lf, false,
+                "<html>\n<head>\n</head>\n<body>\n<!--menu-->" + block + "\n<p>text</p>\n</body>\n</html>\n"},
            Case{"LF, re-imported", lf, true,
                 "<html>\n<head>\n</head>\n<body>\n<!--menu-->" + block + "\n<p>text</p>\n</body>\n</html>\n"},
            Case{"mixed", mixed, false,
