@@ -227,6 +227,8 @@ std::string GetTempFileName() {
 }
 
 platform::fs::TempFolder CreateUniqueTempFolder(const std::string& base) {
+  // The first of a process clears away those of runs that were killed.
+  platform::fs::RemoveDeadTempFoldersOnce(ToNative(base) / "KVTemp", "~KVUP");
   return platform::fs::TempFolder(ToNative(base) / "KVTemp", "~KVUP");
 }
 
