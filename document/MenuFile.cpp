@@ -37,10 +37,12 @@ constexpr std::size_t kSourceChunk = 1310720;
 const char kCannotUnpack[] = "cannot unpack it in the temporary folder";
 
 // A new folder for one save or open. The first of a process clears away the
-// folders of runs that were killed in the middle of one.
+// folders of runs that were killed in the middle of a save, an open or a
+// generation.
 platform::fs::TempFolder MakeTempFolder(const std::string& suffix) {
   const Path parent = platform::fs::PrivateTempRoot() / "KVTemp";
-  platform::fs::RemoveDeadTempFoldersOnce(parent, "~KVUP", suffix);
+  platform::fs::RemoveDeadTempFoldersOnce(parent, "~KVUP");
+  platform::fs::RemoveDeadTempFoldersOnce(parent, "~KVUP", "up");
   return platform::fs::TempFolder(parent, "~KVUP", suffix);
 }
 
