@@ -9,6 +9,7 @@
 
 #include "generator/ChildProcessRunner.h"
 #include "platform/fs/Files.h"
+#include "platform/testing/Fifo.h"
 #include "platform/testing/Sandbox.h"
 #include "skins/SkinRepository.h"
 
@@ -42,8 +43,8 @@ class CommandLineTest : public ::testing::Test {
                           .string();
   }
 
-  std::string SampleDocument() {
-    const fs::path copy = sandbox.path() / "menu.tws";
+  std::string SampleDocument(const std::string& name = "menu.tws") {
+    const fs::path copy = sandbox.path() / name;
     fs::copy_file(fs::path(VELLIARD_SOURCE_DIR) / "samples" / "sample.tws", copy);
     return copy.string();
   }
@@ -189,6 +190,9 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
   platform::fs::WriteFileAtomic(site / "index.htm", "good page");
   const fs::path damaged = Write("damaged.tws", std::string("XCOMPFILE\0\x05\0\0\0junk", 18));
   const fs::path blocker = Write("blocker", "a file where a folder must be");
+  // Runs that opened it would wait for a writer; the time limit of each run
+  // ends such a wait, and the FIFO lets the reader go after a while.
+  const platform::testing::UnwrittenFifo fifo(sandbox.path() / "pipe");
 
   struct Case {
     const char* what;
@@ -204,6 +208,13 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
       {"damaged document", {"--generate", HandOver(site), damaged.string()}, "Cannot open file. Invalid file format."},
       {"unwritable output", {"--generate", HandOver(blocker / "site"), SampleDocument()}, "Error:"},
       {"unknown option", {"--bogus"}, "invalid command line options"},
+      {"FIFO as the document", {"--generate", HandOver(site), fifo.path().string()}, "not a regular file"},
+      {"FIFO as the hand-over", {"--generate", "--ini=" + fifo.path().string(), SampleDocument("fifo.tws")},
+       "not a regular file"},
+      {"device as the hand-over", {"--generate", "--ini=/dev/zero", SampleDocument("device.tws")},
+       "not a regular file"},
+      {"FIFO as the XML structure", {"--generate", "--xml=" + fifo.path().string(), HandOver(site)},
+       "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,6 +224,35 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
     EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
     EXPECT_EQ(Read(site / "index.htm"), "good page");
   }
+}
+
+// What runs killed in the middle of an open, a save or a generation left in
+// the temporary folder goes with the next run; the folder of a run that is
+// still going (here this test, which holds it) stays.
+TEST_F(CommandLineTest, TheNextRunRemovesTheLeftoversOfKilledRuns) {
+  const fs::path tmp = sandbox.path() / "tmp";
+  fs::create_directories(tmp);
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const fs::path kvtemp = platform::fs::PrivateTempRoot() / "KVTemp";
+  const auto old = std::chrono::system_clock::now() - platform::fs::kLeftoverAge - std::chrono::seconds(5);
+  for (const char* name : {"~KVUP11", "~KVUP12up"}) {
+    fs::create_directories(kvtemp / name);
+    Write(fs::relative(kvtemp / name / "in.ses", sandbox.path()).string(), std::string(100000, 'x'));
+    ASSERT_TRUE(platform::fs::SetModificationTime(kvtemp / name, old));
+  }
+  const platform::fs::TempFolder live(kvtemp, "~KVUP");
+  ASSERT_TRUE(platform::fs::SetModificationTime(live.path(), old));
+
+  const RunResult run = Velliard({"--generate", HandOver(site), SampleDocument()});
+  ::unsetenv("TMPDIR");
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_FALSE(fs::exists(kvtemp / "~KVUP11"));
+  EXPECT_FALSE(fs::exists(kvtemp / "~KVUP12up"));
+  EXPECT_TRUE(fs::exists(live.path()));
+  // The run's own folders went with it.
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(kvtemp)) left.push_back(entry.path());
+  EXPECT_EQ(left, std::vector<fs::path>{live.path()});
 }
 
 }  // namespace
