@@ -1,6 +1,7 @@
 // The designer run as a user runs it: the built program in its program
 // folder, driven by its command line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -224,6 +225,26 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
     EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
     EXPECT_EQ(Read(site / "index.htm"), "good page");
   }
+}
+
+// The program's folder is shared by every user of the machine; a run writes
+// the skin it generates with into the user's own data folder, even when the
+// program's folder is the user's to write (here the build's, as root).
+TEST_F(CommandLineTest, SkinsAreWrittenToTheUsersFolderNotTheProgramsFolder) {
+  const fs::path shipped = fs::path(VELLIARD_BIN_DIR) / "Schemes" / "AmberFlat.sbs";
+  struct stat before {};
+  ASSERT_EQ(::stat(shipped.c_str(), &before), 0);
+  const fs::path ini = Write("handover.ini", "[Output]\r\nOutputDir=" + site.string() +
+                                                 "\r\nOutputName=index.htm\r\n[Raw]\r\ngs2000=AmberFlat\r\ngi2004=1\r\n");
+  const RunResult run = Velliard({"--generate", "--ini=" + ini.string(), SampleDocument()});
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(Read(site / "index.htm").find(".png"), std::string::npos);  // drawn with the bitmap skin
+  const fs::path own = sandbox.path() / "data" / "Quandor" / "Tarnwick" / "Program";
+  EXPECT_EQ(Read(own / "Schemes" / "AmberFlat.sbs"), Read(shipped));
+  struct stat after {};
+  ASSERT_EQ(::stat(shipped.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
 }
 
 // What runs killed in the middle of an open, a save or a generation left in
