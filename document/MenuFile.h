@@ -2,7 +2,8 @@
 // and the extension archive "settings.TWS". Both directions go through a
 // private temporary folder below the system's temporary path ("KVTemp/~KVUP<n>"
 // for writing, "KVTemp/~KVUP<n>up" for reading), created exclusively and
-// removed on every path.
+// removed on every path; those that runs killed meanwhile left behind go with
+// the first save or open of a later run.
 //
 // Writing builds the whole container first and then replaces the target
 // through a temporary file beside it, so a failure leaves the old file as it
