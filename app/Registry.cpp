@@ -184,14 +184,15 @@ bool Registry::Start() {
 
 void Registry::InitializeEngine() {
   try {
-    // What this user's runs write about skins goes to the program folder, or
-    // when that cannot be written to the user's own folder beside the skin
-    // database; files are looked for there first.
+    // What this user's runs write about skins goes to the user's own folder
+    // beside the skin database, never into the program's folder, which other
+    // users share even when this one owns it; files are looked for there
+    // first.
     SetUserProgramFolder(
         (std::filesystem::path(SkinRepository::GetDefaultDatabasePath()).parent_path() / "Program").string());
     repository_ = std::make_unique<SkinRepository>();
     StoreShippedSkins();
-    const std::string skinFolder = GetWritableProgramFolder(GetModuleDirectory());
+    const std::string skinFolder = GetUserProgramFolder();
     // Snapshots are rendered in a browser, which needs a display; without
     // one skins keep their blank snapshot, and the run says so once.
     SnapshotRendererFactory snapshots = [this](SchemeDiskMapper& mapper) -> std::unique_ptr<SnapshotRenderer> {

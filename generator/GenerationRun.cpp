@@ -121,18 +121,21 @@ const std::string& GetProductName() {
 
 std::string GetProcessTempFolder() {
   static std::mutex lock;
-  static std::string folder;
+  // A folder of this process alone: made new, never one that already existed,
+  // and removed with the previews in it when the process ends. The first run
+  // to make one removes those of runs that were killed.
+  static std::optional<platform::fs::TempFolder> folder;
   std::lock_guard<std::mutex> hold(lock);
-  if (folder.empty()) {
-    // A folder of this process alone: made new, never one that already existed.
+  if (!folder) {
     try {
-      folder = platform::fs::MakeUniqueFolder(platform::fs::ToNative(JoinFs(GetTempFolder(), GetProductName())), "")
-                   .string();
+      const platform::fs::Path parent = platform::fs::ToNative(JoinFs(GetTempFolder(), GetProductName()));
+      platform::fs::RemoveDeadTempFoldersOnce(parent, "");
+      folder.emplace(parent, "");
     } catch (const platform::fs::Error&) {
       return std::string();
     }
   }
-  return folder;
+  return folder->path().string();
 }
 
 std::string GetPreviewFolder() {

@@ -199,6 +199,65 @@ TEST(GenerationRunTest, PageNamesOutsideAsciiGiveAddressesThatFindTheirFiles) {
   }
 }
 
+// The files of the output folder below `site`, by their paths relative to it.
+std::set<stdfs::path> OutputFiles(const stdfs::path& site) {
+  std::set<stdfs::path> files;
+  for (const auto& entry : stdfs::recursive_directory_iterator(site)) {
+    if (!entry.is_directory()) files.insert(stdfs::relative(entry.path(), site));
+  }
+  return files;
+}
+
+// An output folder that others may write to (a shared folder) holds a link at
+// the name of every file a run writes, each pointing at a file of the user's:
+// pages, scripts, include files, pictures and copied icons alike replace the
+// link, and the user's file stays as it was.
+TEST(GenerationRunTest, PlantedLinksInTheOutputFolderAreReplacedNotFollowed) {
+  enum Kind { kSimple, kBitmap, kTree };
+  for (const Kind kind : {kSimple, kBitmap, kTree}) {
+    SCOPED_TRACE(kind);
+    DropDown d;
+    MenuSettings& s = d.s;
+    s.separateScript = 1;
+    s.includeKind = kIncludePhp;
+    s.orientation = 1;
+    const stdfs::path icon = d.box.path() / "icon.png";
+    platform::graphics::SavePng(platform::graphics::Surface(8, 8, platform::graphics::MakeArgb(255, 0, 0, 0)),
+                                icon.string());
+    SetProperty(d.model, d.model.items.at(kRootId).children[0], "LeftIcon", icon.string());
+    if (kind == kBitmap) {
+      WriteSampleBitmapScheme(d.box.program());
+      UseBuiltProgramParts(d.box.program());
+      s.hasBitmapScheme = 1;
+      s.skinName = "Sample";
+      s.topGenerationMethod = 1;
+      s.fontFaceLists[MenuSettings::LevelEntry(0, 1)] = {"DejaVu Sans"};
+    } else {
+      d.UseBuiltProgramFolder();
+    }
+    if (kind == kTree) s.verticalNoPopups = 1;
+    SetQuietMode(true);
+    ASSERT_TRUE(OutputCreator::Generate(true, d.model)) << ::testing::PrintToString(d.log.Lines());
+    const std::set<stdfs::path> written = OutputFiles(d.site);
+    ASSERT_TRUE(std::any_of(written.begin(), written.end(), [](const stdfs::path& p) { return p.extension() == ".png"; }));
+
+    const stdfs::path victim = d.box.path() / "victim.txt";
+    WriteBytes(victim, "the user's own");
+    stdfs::rename(d.site, d.box.path() / "first");
+    for (const stdfs::path& file : written) {
+      stdfs::create_directories((d.site / file).parent_path());
+      stdfs::create_symlink(victim, d.site / file);
+    }
+    ASSERT_TRUE(OutputCreator::Generate(true, d.model)) << ::testing::PrintToString(d.log.Lines());
+    EXPECT_EQ(ReadBytes(victim), "the user's own");
+    for (const stdfs::path& file : written) {
+      SCOPED_TRACE(file.string());
+      EXPECT_FALSE(stdfs::is_symlink(d.site / file));
+      EXPECT_EQ(ReadBytes(d.site / file), ReadBytes(d.box.path() / "first" / file));
+    }
+  }
+}
+
 TEST(GenerationRunTest, TemporaryOutputLeavesOnlyTheMenuFiles) {
   GeneratorRun run;
   MenuSettings& s = run.model.settings;

@@ -244,7 +244,12 @@ std::string GetTempFileName() {
 }
 
 platform::fs::TempFolder CreateUniqueTempFolder(const std::string& base) {
-  return platform::fs::TempFolder(ToNative(base) / "KVTemp", "~KVUP");
+  // The first of a process clears away those of runs that were killed in the
+  // middle of a generation, a save or an open.
+  const platform::fs::Path parent = ToNative(base) / "KVTemp";
+  platform::fs::RemoveDeadTempFoldersOnce(parent, "~KVUP");
+  platform::fs::RemoveDeadTempFoldersOnce(parent, "~KVUP", "up");
+  return platform::fs::TempFolder(parent, "~KVUP");
 }
 
 std::string GetProgramFilePath(std::string_view relative) { return FindProgramFile(std::string(relative)); }

@@ -72,7 +72,8 @@ std::string GetTempFolder();
 // never existed before. Empty when no such file could be made.
 std::string GetTempFileName();
 // A new folder "KVTemp/~KVUP<n>" below `base`, created exclusively and
-// removed with its contents when the object goes away; throws
+// removed with its contents when the object goes away; the first of a
+// process removes those that runs killed meanwhile left there. Throws
 // platform::fs::Error when it cannot be made.
 platform::fs::TempFolder CreateUniqueTempFolder(const std::string& base);
 // A file or folder of the program folder by its relative path (either

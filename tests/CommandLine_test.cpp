@@ -1,6 +1,7 @@
 // The designer run as a user runs it: the built program in its program
 // folder, driven by its command line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "generator/ChildProcessRunner.h"
 #include "platform/fs/Files.h"
+#include "platform/testing/Fifo.h"
 #include "platform/testing/Sandbox.h"
 #include "skins/SkinRepository.h"
 
@@ -42,8 +44,8 @@ class CommandLineTest : public ::testing::Test {
                           .string();
   }
 
-  std::string SampleDocument() {
-    const fs::path copy = sandbox.path() / "menu.tws";
+  std::string SampleDocument(const std::string& name = "menu.tws") {
+    const fs::path copy = sandbox.path() / name;
     fs::copy_file(fs::path(VELLIARD_SOURCE_DIR) / "samples" / "sample.tws", copy,
                   fs::copy_options::overwrite_existing);
     return copy.string();
@@ -229,6 +231,9 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
   const std::string noOutputFolder =
       "--ini=" + Write("nowhere.ini", "[Output]\r\nOutputName=index.htm\r\n").string();
   const std::string missingIni = (sandbox.path() / "none.ini").string();
+  // Runs that opened it would wait for a writer; the time limit of each run
+  // ends such a wait, and the FIFO lets the reader go after a while.
+  const platform::testing::UnwrittenFifo fifo(sandbox.path() / "pipe");
 
   struct Case {
     const char* what;
@@ -250,6 +255,13 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
       {"no output folder", {"--generate", noOutputFolder, SampleDocument()},
        "Error: Output directory for menu files not specified. Name it as OutputDir in the [Output] section of a "
        "file given with --ini, or save it in the menu document."},
+      {"FIFO as the document", {"--generate", HandOver(site), fifo.path().string()}, "not a regular file"},
+      {"FIFO as the hand-over", {"--generate", "--ini=" + fifo.path().string(), SampleDocument("fifo.tws")},
+       "not a regular file"},
+      {"device as the hand-over", {"--generate", "--ini=/dev/zero", SampleDocument("device.tws")},
+       "not a regular file"},
+      {"FIFO as the XML structure", {"--generate", "--xml=" + fifo.path().string(), HandOver(site)},
+       "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -260,6 +272,55 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
     EXPECT_EQ(run.output.find("window"), std::string::npos) << run.output;
     EXPECT_EQ(Read(site / "index.htm"), "good page");
   }
+}
+
+// The program's folder is shared by every user of the machine; a run writes
+// the skin it generates with into the user's own data folder, even when the
+// program's folder is the user's to write (here the build's, as root).
+TEST_F(CommandLineTest, SkinsAreWrittenToTheUsersFolderNotTheProgramsFolder) {
+  const fs::path shipped = fs::path(VELLIARD_BIN_DIR) / "Schemes" / "AmberFlat.sbs";
+  struct stat before {};
+  ASSERT_EQ(::stat(shipped.c_str(), &before), 0);
+  const fs::path ini = Write("handover.ini", "[Output]\r\nOutputDir=" + site.string() +
+                                                 "\r\nOutputName=index.htm\r\n[Raw]\r\ngs2000=AmberFlat\r\ngi2004=1\r\n");
+  const RunResult run = Velliard({"--generate", "--ini=" + ini.string(), SampleDocument()});
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(Read(site / "index.htm").find(".png"), std::string::npos);  // drawn with the bitmap skin
+  const fs::path own = sandbox.path() / "data" / "Quandor" / "Tarnwick" / "Program";
+  EXPECT_EQ(Read(own / "Schemes" / "AmberFlat.sbs"), Read(shipped));
+  struct stat after {};
+  ASSERT_EQ(::stat(shipped.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+}
+
+// What runs killed in the middle of an open, a save or a generation left in
+// the temporary folder goes with the next run; the folder of a run that is
+// still going (here this test, which holds it) stays.
+TEST_F(CommandLineTest, TheNextRunRemovesTheLeftoversOfKilledRuns) {
+  const fs::path tmp = sandbox.path() / "tmp";
+  fs::create_directories(tmp);
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const fs::path kvtemp = platform::fs::PrivateTempRoot() / "KVTemp";
+  const auto old = std::chrono::system_clock::now() - platform::fs::kLeftoverAge - std::chrono::seconds(5);
+  for (const char* name : {"~KVUP11", "~KVUP12up"}) {
+    fs::create_directories(kvtemp / name);
+    Write(fs::relative(kvtemp / name / "in.ses", sandbox.path()).string(), std::string(100000, 'x'));
+    ASSERT_TRUE(platform::fs::SetModificationTime(kvtemp / name, old));
+  }
+  const platform::fs::TempFolder live(kvtemp, "~KVUP");
+  ASSERT_TRUE(platform::fs::SetModificationTime(live.path(), old));
+
+  const RunResult run = Velliard({"--generate", HandOver(site), SampleDocument()});
+  ::unsetenv("TMPDIR");
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_FALSE(fs::exists(kvtemp / "~KVUP11"));
+  EXPECT_FALSE(fs::exists(kvtemp / "~KVUP12up"));
+  EXPECT_TRUE(fs::exists(live.path()));
+  // The run's own folders went with it.
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(kvtemp)) left.push_back(entry.path());
+  EXPECT_EQ(left, std::vector<fs::path>{live.path()});
 }
 
 }  // namespace
