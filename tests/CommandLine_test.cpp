@@ -38,10 +38,11 @@ class CommandLineTest : public ::testing::Test {
     return p;
   }
 
-  // A hand-over file naming `folder` as the output folder.
+  // A hand-over file naming `folder` as the output folder; each call writes
+  // its own file, so a table of runs can name several folders.
   std::string HandOver(const fs::path& folder) {
-    return "--ini=" + Write("handover.ini", "[Output]\r\nOutputDir=" + folder.string() + "\r\nOutputName=index.htm\r\n")
-                          .string();
+    const std::string name = "handover" + std::to_string(++handOvers_) + ".ini";
+    return "--ini=" + Write(name, "[Output]\r\nOutputDir=" + folder.string() + "\r\nOutputName=index.htm\r\n").string();
   }
 
   std::string SampleDocument(const std::string& name = "menu.tws") {
@@ -58,6 +59,7 @@ class CommandLineTest : public ::testing::Test {
   }
 
   platform::testing::Sandbox sandbox;
+  int handOvers_ = 0;
   const fs::path site = sandbox.path() / "site";
 };
 
