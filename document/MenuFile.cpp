@@ -100,7 +100,7 @@ void DoWrite(const std::string& path, MenuModel& model) {
   if (!XCompFile::CopyFileToArchive(container, kContainerChunk, bytes)) {
     CannotSave(path, "cannot read \"" + container + "\"");
   }
-  platform::fs::WriteFileAtomic(path, bytes.bytes());
+  platform::fs::SaveOwnFileAtomic(path, bytes.bytes());
 }
 
 void DoRead(const std::string& path, MenuModel& model) {

@@ -189,7 +189,7 @@ bool Write(bool quiet, const MenuSettings& settings, const SiteToolsSettings& /*
   WriteBlock1(w, settings);
   if (settings.schemeBlockKind == 2) WriteBlock2(w, settings);
   try {
-    platform::fs::WriteFileAtomic(path, w.bytes());
+    platform::fs::SaveOwnFileAtomic(path, w.bytes());
     return true;
   } catch (const platform::fs::Error&) {
     if (!quiet) ShowError("Error: could not create " + path);

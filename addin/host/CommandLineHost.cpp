@@ -309,7 +309,7 @@ int RunAddin(const Options& options, std::ostream& out, std::ostream& err) {
 
   if (changed) {
     try {
-      platform::fs::WriteFileAtomic(target, page);
+      platform::fs::SaveOwnFileAtomic(target, page);
     } catch (const platform::fs::Error& e) {
       err << "Skellbridge: " << e.what() << "\n";
       return 1;

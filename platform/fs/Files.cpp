@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -531,6 +532,44 @@ void WriteFileAtomic(const Path& path, std::string_view bytes) {
   ::close(fd);
   if (!ok) throw fail(Reason(err));
   SyncFolder(dir);
+}
+
+namespace {
+
+// Where a chain of links owned by the running user leads: the first name that
+// is no such link. Each link is opened without following it and read through
+// that descriptor, so the link whose owner was checked is the one read, even
+// if the name is swapped meanwhile.
+Path OwnLinkTarget(const Path& path) {
+  Path at = path;
+  for (int hop = 0; hop < 16; ++hop) {
+    const int fd = ::open(at.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return at;
+    struct stat st {};
+    std::string target(PATH_MAX, '\0');
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid == ::geteuid()) {
+      n = ::readlinkat(fd, "", target.data(), target.size());
+    }
+    ::close(fd);
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return at;
+    target.resize(static_cast<std::size_t>(n));
+    const Path next(target);
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return at;
+}
+
+}  // namespace
+
+void SaveOwnFileAtomic(const Path& path, std::string_view bytes) {
+  const Path target = OwnLinkTarget(path);
+  if (target == path) return WriteFileAtomic(path, bytes);
+  try {
+    WriteFileAtomic(target, bytes);
+  } catch (const Error& e) {
+    throw Error("cannot write \"" + path.string() + "\": " + e.reason(), e.reason());
+  }
 }
 
 void CopyFileAtomic(const Path& from, const Path& to) {

@@ -132,6 +132,13 @@ bool ReadFile(const Path& path, std::string& out);
 // file and the reason.
 void WriteFileAtomic(const Path& path, std::string_view bytes);
 
+// WriteFileAtomic for a file the user keeps as their own: a menu document, a
+// settings file, a page they edit. A symbolic link at `path` that the running
+// user owns is followed (a settings file kept in another folder through a
+// link stays there), hop by hop; a link that someone else owns is replaced as
+// WriteFileAtomic replaces it, since only they could have planted it.
+void SaveOwnFileAtomic(const Path& path, std::string_view bytes);
+
 // Throws Error, naming the file and the reason, when WriteFileAtomic could
 // not replace `path` now: it is no regular file, it may not be written (a
 // file without any write permission counts as read-only whoever runs), or

@@ -217,6 +217,37 @@ TEST(FilesTest, FailedAtomicWriteKeepsTheOldContent) {
 
 }
 
+// A user's own file kept elsewhere through their own links (a dotfiles
+// folder): saving writes through the links and keeps them; a link that
+// another user owns is replaced as a planted one.
+TEST(FilesTest, SaveFollowsTheUsersOwnLinksOnly) {
+  testing::Sandbox sandbox;
+  const Path kept = sandbox.path() / "dotfiles" / "settings.ini";
+  std::filesystem::create_directories(kept.parent_path());
+  WriteFileAtomic(kept, "old");
+  const Path config = sandbox.path() / "config";
+  std::filesystem::create_directories(config);
+  std::filesystem::create_symlink("../dotfiles/settings.ini", config / "relative.ini");
+  std::filesystem::create_symlink(config / "relative.ini", config / "chained.ini");
+  for (const char* name : {"relative.ini", "chained.ini"}) {
+    SCOPED_TRACE(name);
+    SaveOwnFileAtomic(config / name, name);
+    EXPECT_TRUE(std::filesystem::is_symlink(config / name));
+    std::string content;
+    ASSERT_TRUE(ReadFile(kept, content));
+    EXPECT_EQ(content, name);
+  }
+
+  const Path foreign = config / "foreign.ini";
+  std::filesystem::create_symlink(kept, foreign);
+  if (::lchown(foreign.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "only root can give a link to another user";
+  SaveOwnFileAtomic(foreign, "replaced");
+  EXPECT_FALSE(std::filesystem::is_symlink(foreign));
+  std::string content;
+  ASSERT_TRUE(ReadFile(kept, content));
+  EXPECT_EQ(content, "chained.ini");
+}
+
 // A link planted where a file is written (a shared folder, another user's
 // link to the victim's file): the write replaces the link and never reaches
 // the file it points to, whoever owns that file and whatever its rights.

@@ -226,7 +226,7 @@ bool WriteValue(const std::filesystem::path& file, std::string_view section, std
       out.append(value);
       out.append(all.substr(line.end));
       try {
-        fs::WriteFileAtomic(file, out);
+        fs::SaveOwnFileAtomic(file, out);
       } catch (const fs::Error&) {
         return false;
       }
@@ -249,7 +249,7 @@ bool WriteValue(const std::filesystem::path& file, std::string_view section, std
     out.append(newLine).append("\r\n");
   }
   try {
-    fs::WriteFileAtomic(file, out);
+    fs::SaveOwnFileAtomic(file, out);
   } catch (const fs::Error&) {
     return false;
   }

@@ -314,7 +314,7 @@ Status Modify(Root root, Change change) {
   if (status == Status::Ok) status = change(keys, changed);
   if (status == Status::Ok && changed) {
     try {
-      fs::WriteFileAtomic(file, Serialize(keys));
+      fs::SaveOwnFileAtomic(file, Serialize(keys));
     } catch (const fs::Error&) {
       status = ::access(file.parent_path().c_str(), W_OK) != 0 ? Status::AccessDenied : Status::IoError;
     }
