@@ -168,7 +168,7 @@ std::string WriteGalleryPage(const PageJob& job) {
                                                         {"(item-table)", table},
                                                         {"(gallery-name)", "Gallery '<b>" + job.entries[job.index].Title() + "</b>'"}});
   const std::string path = JoinPath(job.outputFolder, pageName, PathSeparator::Slash);
-  if (!WriteTextFile(path, page)) {
+  if (!WriteTextFile(path, HtmlToAscii(page))) {
     WriteGenerationLog("Error: could not create " + path);
     return std::string();
   }
