@@ -10,6 +10,7 @@
 #include "generator/GeneratorUtilities.h"
 #include "generator/OutputCreator.h"
 #include "platform/text/NoCase.h"
+#include "platform/text/Utf8.h"
 
 using platform::text::EqualsNoCase;
 
@@ -193,7 +194,7 @@ bool ReadGalleryList(const std::string& name, StringList& list) {
   list.clear();
   std::string text;
   if (!IsPlainFileName(name) || !ReadTextFile(SchemesFile(name), text)) return false;
-  for (std::string& scheme : SplitGalleryLines(text)) {
+  for (std::string& scheme : SplitGalleryLines(platform::text::DecodeUnmarkedText(text))) {
     // The scheme loader adds the extension itself.
     if (EndsWithNoCase(scheme, ".kvs")) scheme.resize(scheme.size() - 4);
     if (!IsPlainFileName(scheme) || scheme.find("..") != std::string::npos) {
