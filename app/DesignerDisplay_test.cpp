@@ -40,6 +40,7 @@
 #include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
 #include "platform/window/Injector.h"
+#include "platform/window/dialogs/Clipboard.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/gtk/GtkBackend.h"
 #include "platform/window/gtk/TestPointer.h"
@@ -146,6 +147,7 @@ TEST(DesignerOnScreen, StartsOnADocumentShowsItsWindowAndDoneEndsTheRun) {
   fs::remove(shotPath);
   win::Rect shown;
   std::uint32_t caption = 0, corner = 0, page = 0;
+  std::string pasted;
   Watcher watcher(
       [&]() -> bool {
         MainFrame* found = FindFrame(system);
@@ -165,6 +167,9 @@ TEST(DesignerOnScreen, StartsOnADocumentShowsItsWindowAndDoneEndsTheRun) {
         }
         gdk_pixbuf_save(shot, shotPath.c_str(), "png", nullptr, nullptr);
         g_object_unref(shot);
+        // What another program copied is what the designer's fields paste.
+        gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "\u041C\u043E\u0441\u043A\u0432\u0430", -1);
+        pasted = win::desktop::CurrentClipboard().Text().value_or("");
         MainWindow& main = frame.GetMainWindow();
         const platform::html::Rect box = main.GetElementById("button_done")->BorderBox();
         win::Injector(system).Click(win::Injector::At(main, {box.x + box.width / 2, box.y + box.height / 2}));
@@ -185,6 +190,7 @@ TEST(DesignerOnScreen, StartsOnADocumentShowsItsWindowAndDoneEndsTheRun) {
   EXPECT_NE(corner, 0x2B3A4Au);
   EXPECT_EQ(page, 0xE9EDF1u);
   EXPECT_TRUE(fs::exists(shotPath));
+  EXPECT_EQ(pasted, "\u041C\u043E\u0441\u043A\u0432\u0430");
   // Saved in place, generated where the hand-over said, and told so.
   EXPECT_GT(fs::last_write_time(doc), old);
   EXPECT_TRUE(fs::exists(site / "menu.htm"));

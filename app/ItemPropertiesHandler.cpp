@@ -5,6 +5,7 @@
 #include "document/MenuDocument.h"
 #include "document/MenuTree.h"
 #include "document/MenuViewState.h"
+#include "platform/text/Utf8.h"
 #include "platform/window/Keys.h"
 #include "platform/window/WindowSystem.h"
 #include "propertygrid/ColorSwatchRenderer.h"
@@ -206,8 +207,8 @@ void ItemPropertiesHandler::OnTreeChar(char ch) {
       key.character = byte;
       edit->HandleKey(key);
     } else {
-      // A code-page character goes in as the byte it is.
-      edit->ReplaceSel(std::string(1, ch));
+      // A byte beyond ASCII is the Windows-1252 character of that number.
+      edit->ReplaceSel(platform::text::Cp1252ToUtf8(std::string(1, ch)));
     }
     ApplyLiveCaption(*edit);
   } catch (const std::exception& e) {

@@ -8,7 +8,6 @@
 #include <unordered_set>
 
 #include "document/MenuTree.h"
-#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -128,7 +127,7 @@ Size MenuTreeLayout::TextSize(const std::string& text, bool placeholder) const {
   key.push_back(placeholder ? '\1' : '\0');
   key += text;
   if (const auto it = sizes_.find(key); it != sizes_.end()) return it->second;
-  const gfx::TextSize m = renderer_.Measure(platform::text::ToUtf8(text), placeholder ? kPlaceholderFont : kItemFont, 0);
+  const gfx::TextSize m = renderer_.Measure(text, placeholder ? kPlaceholderFont : kItemFont, 0);
   Size s{static_cast<int>(std::ceil(m.width)), static_cast<int>(std::ceil(m.height))};
   if (s.height == 0) {
     // A caption of blanks still gets a box as high as any other.
@@ -274,7 +273,7 @@ void MenuTreeLayout::DrawBox(gfx::Surface& target, const MenuItem& item, const R
   const Size size = TextSize(text, placeholder);
   const Rect inner{box.left + kTextInsetX, box.top + kTextInsetY, box.right - kTextInsetX, box.bottom - kTextInsetY};
   const float y = static_cast<float>(inner.top) + static_cast<float>(inner.Height() - size.height) / 2.0f;
-  renderer_.Draw(target, platform::text::ToUtf8(text), placeholder ? kPlaceholderFont : kItemFont,
+  renderer_.Draw(target, text, placeholder ? kPlaceholderFont : kItemFont,
                  static_cast<float>(inner.left), y, 0, gfx::TextAlign::Near,
                  placeholder ? Mix(kLightGrey, kBlack, 0.25) : kBlack);
   if (placeholder) {

@@ -5,7 +5,6 @@
 
 #include "app/ControlValue.h"
 #include "platform/html/Page.h"
-#include "platform/text/CodePage.h"
 #include "platform/window/Keys.h"
 #include "platform/window/Region.h"
 #include "platform/window/controls/EditControl.h"
@@ -75,7 +74,7 @@ class SkinBrowserWindow::SearchBox : public win::controls::EditControl {
  protected:
   // What the person changed goes into the input.
   void OnChange() override {
-    if (const html::ElementPtr element = element_.lock()) element->SetValue(platform::text::ToUtf8(Text()));
+    if (const html::ElementPtr element = element_.lock()) element->SetValue(Text());
   }
 
   win::Colour TextColour() const override {
@@ -142,9 +141,8 @@ class SkinBrowserWindow::SearchBox : public win::controls::EditControl {
 
   // The page set the input's value; the caret goes to its end.
   void TakeValue(const std::string& value) {
-    const std::string text = platform::text::FromUtf8(value);
-    if (text == Text()) return;
-    SetText(text);
+    if (value == Text()) return;
+    SetText(value);
     SetSel(static_cast<int>(Text().size()), static_cast<int>(Text().size()));
   }
 
@@ -236,7 +234,7 @@ std::string SkinBrowserWindow::GetSearchText() const {
   const ElementPtr box = GetElementById(kSearchId);
   const std::string text = ControlValue::Get(box).ToString();
   if (!box || (box->HasAttribute("example") && text == kPlaceholder)) return {};
-  return platform::text::FromUtf8(text);
+  return text;
 }
 
 std::string SkinBrowserWindow::IdOf(Command command) {

@@ -48,7 +48,7 @@ class SkinBrowserWindow : public CHTMLayoutCtrl {
   // grid and the pager, with the folder "base" beside them for their
   // pictures. Asked before the page is loaded, it is done once it is.
   void LoadStyles();
-  // What the person typed in the search box, in the skins' code page;
+  // What the person typed in the search box, as UTF-8;
   // empty while the box shows its placeholder.
   std::string GetSearchText() const;
 

@@ -120,9 +120,9 @@ TEST_F(SkinBrowserWindowTest, SearchBoxShowsItsExampleUntilEnteredAndSearchesOnE
   Pump();
   EXPECT_EQ(commands, std::vector<int>{3});
   EXPECT_EQ(Value(), "blue gr\xc3\xbcn");
-  // The skins' code page, as the gallery keeps its tags.
-  EXPECT_EQ(edit.Text(), "blue gr\xfcn");
-  EXPECT_EQ(window.GetSearchText(), "blue gr\xfcn");
+  // The text as typed, every character of it.
+  EXPECT_EQ(edit.Text(), "blue gr\xc3\xbcn");
+  EXPECT_EQ(window.GetSearchText(), "blue gr\xc3\xbcn");
 
   input_.Key(win::vk::kBack);
   input_.Key(win::vk::kHome);

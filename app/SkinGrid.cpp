@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/html/Markup.h"
-#include "platform/text/CodePage.h"
+#include "platform/text/Utf8.h"
 
 namespace html = platform::html;
 namespace win = platform::window;
@@ -142,7 +142,7 @@ std::string SkinGrid::BuildPage() const {
             page += "<div class='caption'>";
             // Names are the skins' own text: shown, never read as markup.
             if (index < captions_.size()) {
-              html::Markup::AppendEscaped(platform::text::ToUtf8(captions_[index]), true, page);
+              html::Markup::AppendEscaped(platform::text::RepairUtf8(captions_[index]), true, page);
             }
             page += "</div>";
           }

@@ -44,7 +44,7 @@ class SkinGrid : public CHTMLayoutCtrl {
   // One snapshot per cell, in cell order; the cells' favourite marks are
   // cleared. Refreshes.
   void SetImages(std::vector<gfx::Image> images);
-  // Each cell's caption: the skin's name, in the code page of the skins.
+  // Each cell's caption: the skin's name, as UTF-8.
   // Refreshes.
   void SetCaptions(std::vector<std::string> captions);
   // Makes the page again and marks the selected cell and the favourites.

@@ -7,7 +7,7 @@
 
 #include "app/CenterWindow.h"
 #include "platform/html/Markup.h"
-#include "platform/text/CodePage.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/UiService.h"
 #include "platform/window/WindowSystem.h"
 #include "skins/SchemeImporter.h"
@@ -96,7 +96,7 @@ std::string SkinUpdateWindowHandler::FoundText(int newCount, int updatedCount,
   std::string left;
   for (const std::string& file : skipped) {
     left += left.empty() ? " Left out, as they cannot be read: <b>" : "</b>, <b>";
-    platform::html::Markup::AppendEscaped(platform::text::ToUtf8(file), true, left);
+    platform::html::Markup::AppendEscaped(platform::text::RepairUtf8(file), true, left);
   }
   if (!left.empty()) left += "</b>.";
   return (boost::format("Found <b>%1%</b> new and <b>%2%</b> updated skins.%3%<br /><br />Would you like to import "
@@ -108,7 +108,7 @@ std::string SkinUpdateWindowHandler::FoundText(int newCount, int updatedCount,
 std::string SkinUpdateWindowHandler::ProgressText(const std::string& name, int current, int total) {
   // A scheme's name is shown, never read as markup.
   std::string shown;
-  platform::html::Markup::AppendEscaped(platform::text::ToUtf8(name), true, shown);
+  platform::html::Markup::AppendEscaped(platform::text::RepairUtf8(name), true, shown);
   return (boost::format("Importing <b>%1%</b><br /><br /><input id=\"progress\" type=\"progress\" value=\"%2%\" "
                         "maxvalue=\"%3%\" />") %
           shown % current % total)

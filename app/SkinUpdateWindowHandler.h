@@ -49,7 +49,7 @@ class SkinUpdateWindowHandler {
   // An import thread was started and has not ended.
   bool IsImporting() const;
 
-  // The messages, as HTML. `name` is in the skins' code page.
+  // The messages, as HTML. `name` is UTF-8.
   // `skipped` names the scheme files the scan left out as unreadable.
   static std::string FoundText(int newCount, int updatedCount, const std::vector<std::string>& skipped = {});
   static std::string ProgressText(const std::string& name, int current, int total);

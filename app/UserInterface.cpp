@@ -10,7 +10,9 @@
 #include "platform/window/WindowSystem.h"
 #include "platform/window/dialogs/DialogService.h"
 #include "platform/window/gtk/GtkBackend.h"
+#include "platform/window/dialogs/Clipboard.h"
 #include "platform/window/gtk/GtkDialogs.h"
+#include "platform/window/gtk/GtkTextClipboard.h"
 #include "platform/window/gtk/GtkUi.h"
 #include "skins/OutputDriver.h"
 #include "skins/SkinApplier.h"
@@ -86,6 +88,8 @@ UserInterface::UserInterface() {
     screenUiInstalled_ = std::make_unique<ui::ScopedUi>(*screenUi_);
     screenDialogs_ = std::make_unique<desktop::GtkDialogs>(*system);
     screenDialogsInstalled_ = std::make_unique<desktop::ScopedDialogs>(*screenDialogs_);
+    screenClipboard_ = std::make_unique<desktop::GtkTextClipboard>();
+    screenClipboardInstalled_ = std::make_unique<desktop::ScopedClipboard>(*screenClipboard_);
   }
   frame_ = std::make_unique<MainFrame>();
   if (!frame_->Create(win::style::kPopup, win::Rect{}, nullptr, 0)) {
@@ -146,6 +150,8 @@ UserInterface::~UserInterface() {
   editorHandler_.reset();
   mainWindowHandler_.reset();
   frame_.reset();
+  screenClipboardInstalled_.reset();
+  screenClipboard_.reset();
   screenDialogsInstalled_.reset();
   screenDialogs_.reset();
   screenUiInstalled_.reset();

@@ -32,7 +32,9 @@ class ScopedUi;
 class UiService;
 }
 namespace platform::window::desktop {
+class Clipboard;
 class DialogService;
+class ScopedClipboard;
 class ScopedDialogs;
 }
 
@@ -90,6 +92,9 @@ class UserInterface {
   std::unique_ptr<platform::ui::ScopedUi> screenUiInstalled_;
   std::unique_ptr<platform::window::desktop::DialogService> screenDialogs_;
   std::unique_ptr<platform::window::desktop::ScopedDialogs> screenDialogsInstalled_;
+  // The desktop's clipboard, so that text comes in from other programs and goes out to them.
+  std::unique_ptr<platform::window::desktop::Clipboard> screenClipboard_;
+  std::unique_ptr<platform::window::desktop::ScopedClipboard> screenClipboardInstalled_;
   std::unique_ptr<MainFrame> frame_;
   std::unique_ptr<MainWindowHandler> mainWindowHandler_;
   std::unique_ptr<MenuEditorHandler> editorHandler_;

@@ -46,6 +46,17 @@ TEST_F(HandOverTest, RowsOfTheAddInsFile) {
   EXPECT_EQ(hostMode, 0);
 }
 
+TEST_F(HandOverTest, ValuesKeepEveryCharacterInEitherEncoding) {
+  // The add-in writes UTF-8; an older one wrote Windows-1252.
+  Apply("[Output]\r\nOutputDir=/srv/\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\r\n"
+        "OutputName=\xE6\x97\xA5\xE6\x9C\xAC.htm\r\n[Raw]\r\ngs2000=Caf\xC3\xA9 \xF0\x9F\x8D\x95\r\n");
+  EXPECT_EQ(model.settings.outputDir, "/srv/\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0");
+  EXPECT_EQ(model.settings.outputFileName, "\xE6\x97\xA5\xE6\x9C\xAC.htm");
+  EXPECT_EQ(model.settings.skinName, "Caf\xC3\xA9 \xF0\x9F\x8D\x95");
+  Apply("[Output]\r\nOutputDir=/srv/M\xFCnchen\r\n");
+  EXPECT_EQ(model.settings.outputDir, "/srv/M\xC3\xBCnchen");
+}
+
 TEST_F(HandOverTest, MissingAndEmptyValues) {
   model.settings.objectNumber = 5;
   model.settings.relativePathPrefix = "kept";

@@ -113,7 +113,7 @@ TEST_F(MenuArchiveTest, EmptyMenuEndsInFourZeros) {
 TEST_F(MenuArchiveTest, TreeWithEveryPropertyReadsBack) {
   const ItemId top = Add(model, kRootId, "Top");
   const ItemId mid = Add(model, top, "Middle");
-  const ItemId leaf = Add(model, mid, "Leaf \xE9");
+  const ItemId leaf = Add(model, mid, "Leaf \xC3\xA9");
   Add(model, top, "Second");
   Add(model, kRootId, "Last");
   int n = 0;
@@ -129,6 +129,58 @@ TEST_F(MenuArchiveTest, TreeWithEveryPropertyReadsBack) {
   MenuTree::EnsurePlaceholders(kRootId, back, nullptr);
   MenuTree::SetItemProperty(false, MenuTree::GetChild(MenuTree::GetChild(top, 0, back.items), 0, back.items), "Custom",
                             "not stored", back, nullptr);
+  EXPECT_EQ(Dump(back.items), Dump(model.items));
+}
+
+TEST_F(MenuArchiveTest, TextInEveryScriptReadsBackAndWindows1252TextKeepsItsBytes) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* text;     // UTF-8
+    std::string stored;   // the string as the file holds it
+  };
+  const Case cases[] = {
+      {"\xC3\x9C" "ber uns", "\x08\xDC" "ber uns"s},
+      {"Caf\xC3\xA9 \xE2\x80\x9CS\xC3\xBC" "d\xE2\x80\x9D", "\x0A" "Caf\xE9 \x93S\xFC" "d\x94"s},
+      {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "\xFF\xFE\xFF\x06\x1C\x04\x3E\x04\x41\x04\x3A\x04\x32\x04\x30\x04"s},
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xFF\xFE\xFF\x03\xE5\x65\x2C\x67\x9E\x8A"s},
+      {"\xF0\x9F\x8D\x95", "\xFF\xFE\xFF\x02\x3C\xD8\x55\xDF"s},
+  };
+  std::string expected;
+  bool first = true;
+  for (const Case& c : cases) {
+    const ItemId id = Add(model, kRootId, c.text);
+    MenuTree::SetItemProperty(false, id, "StatusText", c.text, model, nullptr);
+    MenuTree::SetItemProperty(false, id, "URL", std::string("/") + c.text, model, nullptr);
+    ArchiveWriter record;
+    record.WriteInt(first ? 2 : 1);
+    record.WriteInt(0x1001);
+    for (int i = 0; i < 4; ++i) record.WriteString("");
+    record.WriteBytes(c.stored);  // StatusText
+    record.WriteString("");
+    record.WriteBytes(c.stored);  // the text
+    for (int i = 0; i < 3; ++i) record.WriteString("");
+    record.WriteInt(1);
+    record.WriteInt(0);
+    record.WriteString("");
+    record.WriteInt(1);
+    // The link: the stored form of "/" and the text.
+    ArchiveWriter link;
+    link.WriteString(std::string("/") + c.text);
+    record.WriteBytes(link.bytes());
+    record.WriteInt(2);
+    record.WriteString("");
+    expected += record.bytes();
+    first = false;
+  }
+  expected += "\0\0\0\0"s;
+  MenuTree::EnsurePlaceholders(kRootId, model, nullptr);
+
+  ArchiveWriter w;
+  MenuArchive::WriteItems(model, w, kRootId);
+  EXPECT_EQ(w.bytes(), expected);
+
+  MenuModel back = RoundTrip();
+  MenuTree::EnsurePlaceholders(kRootId, back, nullptr);
   EXPECT_EQ(Dump(back.items), Dump(model.items));
 }
 

@@ -6,6 +6,7 @@
 #include "document/ProgramFolder.h"
 #include "document/StructureFile.h"
 #include "document/MenuViewState.h"
+#include "document/SchemeFile.h"
 #include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
 
@@ -213,6 +214,46 @@ TEST_F(MenuDocumentFilesTest, SaveThenOpenGivesTheSameMenu) {
   EXPECT_EQ(other.GetModel().items.size(), doc.GetModel().items.size());
   EXPECT_EQ(CountPlaceholders(other.GetModel().items), 7);
   EXPECT_EQ(view.GetCurrentId(), other.GetModel().items.at(kRootId).children.back());
+}
+
+// Texts that Windows-1252 holds are stored as they always were: the files
+// in testdata/document were written by a version that kept texts in that
+// code page, from the same menu.
+TEST_F(MenuDocumentFilesTest, Windows1252TextsGiveTheFilesOlderVersionsWrote) {
+  doc.Clear();
+  doc.New();
+  MenuModel& m = doc.GetModel();
+  const ItemId top = MenuTree::InsertItem(false, 0, MenuItemData{"\xC3\x9C" "ber uns", {}}, kRootId, 0, m, nullptr);
+  const ItemId sub = MenuTree::InsertItem(
+      false, 0, MenuItemData{"Caf\xC3\xA9 \xE2\x80\x9CS\xC3\xBC" "d\xE2\x80\x9D", {}}, top, -1, m, nullptr);
+  MenuTree::SetItemProperty(false, sub, "URL", "/m\xC3\xBCnchen/\xE2\x82\xAC.htm", m, nullptr);
+  MenuTree::SetItemProperty(false, sub, "StatusText", "\xC2\xBFQu\xC3\xA9 tal? \xE2\x80\xA6", m, nullptr);
+  MenuTree::EnsurePlaceholders(kRootId, m, nullptr);
+  m.settings.skinName = "Cr\xC3\xA8me";
+  m.settings.outputFileName = "men\xC3\xBC.htm";
+  m.settings.fontFaceLists[0] = {"S\xC3\xA9goe", "Arial"};
+  const std::filesystem::path golden = std::filesystem::path(VELLIARD_SOURCE_DIR) / "testdata" / "document";
+  const std::string path = (sandbox.path() / "menu.tws").string();
+  doc.Save(path);
+  const std::string scheme = (sandbox.path() / "menu.kvs").string();
+  ASSERT_TRUE(SchemeFile::Write(true, m.settings, m.siteTools, scheme));
+  for (const auto& [written, name] : {std::pair{path, "windows-1252.tws"}, std::pair{scheme, "windows-1252.kvs"}}) {
+    SCOPED_TRACE(name);
+    std::string want, got;
+    ASSERT_TRUE(platform::fs::ReadFile(golden / name, want));
+    ASSERT_TRUE(platform::fs::ReadFile(written, got));
+    EXPECT_TRUE(got == want) << "the file differs from " << name;
+  }
+
+  Menu::Document older;
+  older.Open((golden / "windows-1252.tws").string());
+  const MenuModel& back = older.GetModel();
+  const ItemId first = back.items.at(kRootId).children.front();
+  EXPECT_EQ(back.items.at(first).data.text, "\xC3\x9C" "ber uns");
+  std::string status;
+  ASSERT_TRUE(MenuTree::GetItemProperty(back.items.at(first).children.front(), "StatusText", back.items, status));
+  EXPECT_EQ(status, "\xC2\xBFQu\xC3\xA9 tal? \xE2\x80\xA6");
+  EXPECT_EQ(back.settings.skinName, "Cr\xC3\xA8me");
 }
 
 TEST_F(MenuDocumentFilesTest, DamagedFileLeavesTheDocumentAsItWas) {

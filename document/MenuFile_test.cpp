@@ -150,7 +150,8 @@ class MenuFileTest : public ::testing::Test {
 TEST_F(MenuFileTest, SampleMenuReadsBackEqual) {
   MenuModel model;
   MakeSample(model);
-  model.settings.skinName = "Blue \xE9t\xE9";
+  model.settings.skinName = "Blue \xC3\xA9t\xC3\xA9";
+  model.settings.pageTitle = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x8D\x95";
   model.settings.menuBarWidth = "640px";
   model.siteTools.field136 = {StringPair("a", "b")};
   model.extensionTableName = "carried";
@@ -174,6 +175,7 @@ TEST_F(MenuFileTest, SampleMenuReadsBackEqual) {
   MenuTree::EnsurePlaceholders(kRootId, back, nullptr);
   EXPECT_EQ(Dump(back.items), Dump(model.items));
   EXPECT_EQ(back.settings.skinName, model.settings.skinName);
+  EXPECT_EQ(back.settings.pageTitle, model.settings.pageTitle);
   EXPECT_EQ(back.settings.menuBarWidth, "640px");
   EXPECT_EQ(back.siteTools.field136, model.siteTools.field136);
   EXPECT_EQ(back.extensionTableName, "carried");

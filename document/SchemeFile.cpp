@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <stdexcept>
 #include <system_error>
 
@@ -16,6 +18,7 @@
 #include "document/SiteToolsSettings.h"
 #include "platform/archive/Archive.h"
 #include "platform/fs/Files.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/UiService.h"
 
 using platform::archive::ArchiveReader;
@@ -25,6 +28,10 @@ namespace SchemeFile {
 namespace {
 
 const char kCaption[] = "Tarnwick Studio";
+
+// The mark before a string that Windows-1252 cannot hold: the rest is UTF-8.
+// Older readers keep the string's place in the stream and show its bytes.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 struct Field {
   bool isString;
@@ -132,8 +139,13 @@ bool IsPlainName(const std::string& name) {
 void WriteBinaryInt(std::int32_t value, ArchiveWriter& archive) { archive.WriteInt(value); }
 
 void WriteBinaryString(const std::string& value, ArchiveWriter& archive) {
-  archive.WriteUInt(static_cast<std::uint32_t>(value.size()));
-  archive.WriteBytes(value);
+  const std::optional<std::string> narrow = platform::text::Utf8ToCp1252(value);
+  // A Windows-1252 text that happens to begin with the mark's bytes is
+  // marked too, or it would read back as something else.
+  const bool marked = !narrow || narrow->compare(0, kUtf8Mark.size(), kUtf8Mark) == 0;
+  const std::string bytes = marked ? std::string(kUtf8Mark) + platform::text::RepairUtf8(value) : *narrow;
+  archive.WriteUInt(static_cast<std::uint32_t>(bytes.size()));
+  archive.WriteBytes(bytes);
   archive.WriteZeros(1);
 }
 
@@ -146,7 +158,9 @@ void ReadBinaryString(ArchiveReader& archive, std::string& value) {
     return;
   }
   const std::string_view bytes = archive.ReadBytes(length + 1);
-  value.assign(bytes.data(), std::min(bytes.find('\0'), static_cast<std::size_t>(length)));
+  const std::string_view text = bytes.substr(0, std::min(bytes.find('\0'), static_cast<std::size_t>(length)));
+  value = text.compare(0, kUtf8Mark.size(), kUtf8Mark) == 0 ? platform::text::RepairUtf8(text.substr(kUtf8Mark.size()))
+                                                             : platform::text::Cp1252ToUtf8(text);
 }
 
 void WriteBlock1(ArchiveWriter& w, const MenuSettings& s) {

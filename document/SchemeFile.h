@@ -2,7 +2,9 @@
 // settings fields a skin carries. Block 1 holds the first word (the number of
 // blocks: 2 when block 2 follows), the twenty per-level records and a short
 // tail; block 2 the layout, effects and skin fields. Integers are 32-bit
-// little-endian; a string is its 32-bit length, its bytes and a NUL.
+// little-endian; a string is its 32-bit length, its bytes and a NUL. Text
+// is stored in Windows-1252 when that code page holds it, else as UTF-8
+// behind the bytes EF BB BF.
 //
 // Scheme files live in the program folder's "Schemes" folder as <name>.kvs;
 // they are found there whatever the case of the folder and file names.

@@ -159,6 +159,46 @@ TEST_F(SchemeFileTest, StringsAreLengthBytesAndNul) {
   EXPECT_TRUE(r.AtEnd());
 }
 
+TEST_F(SchemeFileTest, TextBeyondWindows1252IsMarkedUtf8) {
+  struct Case {
+    const char* name;
+    std::string text;    // UTF-8
+    std::string stored;  // between the length word and the NUL
+  };
+  for (const Case& c : {
+           Case{"fits the code page", "Caf\xC3\xA9 \xE2\x80\x9CS\xC3\xBC" "d\xE2\x80\x9D", "Caf\xE9 \x93S\xFC" "d\x94"},
+           Case{"japanese font name", "\xE3\x83\xA1\xE3\x82\xA4\xE3\x83\xAA\xE3\x82\xAA",
+                "\xEF\xBB\xBF\xE3\x83\xA1\xE3\x82\xA4\xE3\x83\xAA\xE3\x82\xAA"},
+           Case{"emoji", "\xF0\x9F\x8D\x95", "\xEF\xBB\xBF\xF0\x9F\x8D\x95"},
+           // Windows-1252 text that begins like the mark is marked too.
+           Case{"mark look-alike", "\xC3\xAF\xC2\xBB\xC2\xBFx", "\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBFx"},
+       }) {
+    SCOPED_TRACE(c.name);
+    ArchiveWriter w;
+    SchemeFile::WriteBinaryString(c.text, w);
+    ArchiveWriter want;
+    want.WriteUInt(static_cast<std::uint32_t>(c.stored.size()));
+    want.WriteBytes(c.stored);
+    want.WriteZeros(1);
+    EXPECT_EQ(w.bytes(), want.bytes());
+    ArchiveReader r(w.bytes());
+    std::string back;
+    SchemeFile::ReadBinaryString(r, back);
+    EXPECT_EQ(back, c.text);
+  }
+
+  // A whole scheme with a font name and a skin name outside the code page.
+  MenuSettings s = Filled(2);
+  s.fontFaceLists[3] = {"\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF", "Arial"};
+  s.skinName = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
+  const std::string bytes = Bytes(s);
+  ArchiveReader r(bytes);
+  MenuSettings back;
+  ASSERT_TRUE(SchemeFile::Read(r, back, site, true));
+  EXPECT_EQ(back.fontFaceLists[3], s.fontFaceLists[3]);
+  EXPECT_EQ(back.skinName, s.skinName);
+}
+
 TEST_F(SchemeFileTest, ReadIgnoresOtherFlagBitsAndTheConstant) {
   std::string bytes = Bytes(Filled(1));
   // The flags of level 0 follow its first int and its two-name list.

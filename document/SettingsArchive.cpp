@@ -24,6 +24,7 @@ namespace {
 enum class Op : std::uint8_t {
   Int,
   String,
+  Raw,          // a string of bytes that are no text of ours, kept as they are
   List,         // a list of strings
   Pairs,        // a list of string pairs
   StringIf,     // a string stored only while the int at `guard` is not 0, else stored empty
@@ -43,6 +44,7 @@ struct Field {
 
 constexpr Field I(std::uint16_t offset) { return {Op::Int, offset, 0}; }
 constexpr Field S(std::uint16_t offset) { return {Op::String, offset, 0}; }
+constexpr Field R(std::uint16_t offset) { return {Op::Raw, offset, 0}; }
 constexpr Field L(std::uint16_t offset) { return {Op::List, offset, 0}; }
 constexpr Field P(std::uint16_t offset) { return {Op::Pairs, offset, 0}; }
 constexpr Field SIf(std::uint16_t offset, std::uint16_t guard) { return {Op::StringIf, offset, guard}; }
@@ -139,7 +141,9 @@ constexpr Field kMenu311[] = {I(2628), S(2636), I(2632)};
 constexpr Field kMenu312[] = {I(2648), I(2652), S(2656), I(2660)};
 constexpr Field kMenu313[] = {S(2668)};
 constexpr Field kMenu314[] = {I(2672), I(2676), I(2680), I(2684)};
-constexpr Field kMenu315[] = {I(2692), I(2696), S(2700), S(2704), S(2708), I(2716), S(2724), I(2732),
+// The template page (2708) is kept as its file's bytes, in whatever encoding
+// the page has, so that the page around the menu comes out as it went in.
+constexpr Field kMenu315[] = {I(2692), I(2696), S(2700), S(2704), R(2708), I(2716), S(2724), I(2732),
                               I(2756), I(2760), I(2764), I(2768), I(2772), S(2776), I(2780), S(2784),
                               I(2788), I(2792), I(2796), I(2800), I(2804), I(2808), S(2812)};
 constexpr Field kMenu316[] = {I(2816)};
@@ -271,6 +275,7 @@ void WriteFields(ArchiveWriter& w, const Record& r, const Field* begin, const Fi
     switch (f->op) {
       case Op::Int: w.WriteInt(IntAt(r, f->offset)); break;
       case Op::String: w.WriteString(StringAt(r, f->offset)); break;
+      case Op::Raw: w.WriteRawString(StringAt(r, f->offset)); break;
       case Op::List: WriteList(w, ListAt(r, f->offset)); break;
       case Op::Pairs: WritePairs(w, PairsAt(r, f->offset)); break;
       case Op::StringIf: w.WriteString(IntAt(r, f->guard) != 0 ? StringAt(r, f->offset) : std::string()); break;
@@ -299,6 +304,7 @@ void ReadFields(ArchiveReader& r, Record& rec, const Field* begin, const Field* 
       case Op::Int: IntAt(rec, f->offset) = r.ReadInt(); break;
       case Op::String:
       case Op::StringIf: StringAt(rec, f->offset) = r.ReadString(); break;
+      case Op::Raw: StringAt(rec, f->offset) = r.ReadRawString(); break;
       case Op::List: ReadList(r, ListAt(rec, f->offset)); break;
       case Op::Pairs: ReadPairs(r, PairsAt(rec, f->offset)); break;
       case Op::Empty: r.ReadString(); break;

@@ -190,6 +190,25 @@ TEST(SettingsArchiveTest, UnstoredMenuFieldsKeepTheirValues) {
   EXPECT_EQ(back.searchResultsPage, defaults.searchResultsPage);
 }
 
+TEST(SettingsArchiveTest, TemplatePageKeepsItsOwnBytes) {
+  // A Windows-1252 page and a UTF-8 page: neither is converted, so the page
+  // around the menu is written back as it was read.
+  for (const std::string page : {"<p>caf\xE9</p>", "<p>\xD0\x9C\xD0\xBE caf\xC3\xA9</p>"}) {
+    SCOPED_TRACE(page);
+    MenuSettings s;
+    s.templateText = page;
+    s.pageTitle = "caf\xC3\xA9";
+    ArchiveWriter w;
+    s.Serialize(w);
+    EXPECT_NE(w.bytes().find(static_cast<char>(page.size()) + page), std::string::npos);
+    MenuSettings back;
+    ArchiveReader r(w.bytes());
+    back.Deserialize(r);
+    EXPECT_EQ(back.templateText, page);
+    EXPECT_EQ(back.pageTitle, s.pageTitle);
+  }
+}
+
 TEST(SettingsArchiveTest, ExtraValuesAreStoredAndHandedBack) {
   MenuSettings::ExtraValues in{};
   for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<std::int32_t>(i * 3 + 1);

@@ -4,15 +4,19 @@
 #include "generator/GeneratorUtilities.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/NoCase.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 
 constexpr char kSettingsSection[] = "BitmapSchemeFileSettings";
 constexpr char kPathsSection[] = "BitmapPaths";
 
-// The Windows readers fill a fixed buffer: one byte goes to the terminator.
+// The Windows readers fill a fixed buffer of characters: one goes to the
+// terminator.
 std::string Cut(std::string value, std::size_t buffer) {
-  if (value.size() > buffer - 1) value.resize(buffer - 1);
+  std::size_t at = 0;
+  for (std::size_t n = 1; n < buffer && at < value.size(); ++n) platform::text::NextCodePoint(value, at);
+  value.resize(at);
   return value;
 }
 

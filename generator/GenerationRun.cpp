@@ -26,6 +26,9 @@ std::string JoinFs(const std::string& folder, const std::string& name) {
   return JoinPath(folder, name, PathSeparator::Slash);
 }
 
+// Generated pages are plain ASCII (HtmlToAscii), which every charset reads
+// alike; the declaration keeps text that someone adds later right as well.
+constexpr char kCharsetMeta[] = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />\n";
 
 std::string PageText(const std::string& headCode, const std::string& bodyCode) {
   std::string page;
@@ -34,10 +37,11 @@ std::string PageText(const std::string& headCode, const std::string& bodyCode) {
       "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" \"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\n"
       "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\">\n"
       "<head>\n";
-  page += headCode;
+  page += kCharsetMeta;
+  page += HtmlToAscii(headCode);
   if (headCode.empty()) page += "<title></title>\n";
   page += "</head>\n<body>\n";
-  page += bodyCode;
+  page += HtmlToAscii(bodyCode);
   page += "</body>\n</html>\n";
   return page;
 }
@@ -271,14 +275,15 @@ bool WriteIndexPage(bool preview, const std::string& pagePath, const std::string
     }
   }
   WriteGenerationLog("Creating file: " + menuPage);
-  const std::string frameset =
-      std::string("<frameset ") + (s.orientation != 0 ? "cols='200,*'" : "rows='80,*'") + ">\n" + "<frame name='" +
-      s.topFrame + "' src='" + UrlPathSegment(menuPageName) + "'>\n" + "<frame name='" + contentFrame + "' src='" +
-      UrlPathSegment(contentPageName) + "'>\n" + "</frameset>\n";
+  const std::string frameset = HtmlToAscii(
+      std::string("<html>\n<head>\n") + kCharsetMeta + "</head>\n<frameset " +
+      (s.orientation != 0 ? "cols='200,*'" : "rows='80,*'") + ">\n" + "<frame name='" + s.topFrame + "' src='" +
+      UrlPathSegment(menuPageName) + "'>\n" + "<frame name='" + contentFrame + "' src='" +
+      UrlPathSegment(contentPageName) + "'>\n" + "</frameset>\n</html>\n");
   WriteGenerationLog("Creating file: " + contentPage);
   // The frameset goes last, so that it never points at pages that failed.
-  return WriteOrLog(menuPage, page) && WriteOrLog(contentPage, "<html>\n<body>\n</body>\n</html>\n") &&
-         WriteOrLog(pagePath, frameset);
+  const std::string content = std::string("<html>\n<head>\n") + kCharsetMeta + "</head>\n<body>\n</body>\n</html>\n";
+  return WriteOrLog(menuPage, page) && WriteOrLog(contentPage, content) && WriteOrLog(pagePath, frameset);
 }
 
 }  // namespace OutputCreator

@@ -9,6 +9,7 @@
 #include "generator/GenerationLog.h"
 #include "generator/GeneratorTesting.h"
 #include "generator/Generator.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/UiService.h"
 
 namespace {
@@ -24,7 +25,8 @@ TEST(IndexPageTest, StandAlonePageAndFramesetMatchTheirGoldenFiles) {
 
   // A head code stands in place of the empty title.
   ASSERT_TRUE(OutputCreator::WriteIndexPage(false, page, "<title>T</title>\n", "", run.model));
-  EXPECT_NE(ReadBytes(page).find("<head>\r\n<title>T</title>\r\n</head>\r\n<body>\r\n</body>"), std::string::npos);
+  EXPECT_NE(ReadBytes(page).find("charset=utf-8\" />\r\n<title>T</title>\r\n</head>\r\n<body>\r\n</body>"),
+            std::string::npos);
 
   MenuSettings& s = run.model.settings;
   s.generateFrameset = 1;
@@ -34,7 +36,9 @@ TEST(IndexPageTest, StandAlonePageAndFramesetMatchTheirGoldenFiles) {
   ASSERT_TRUE(OutputCreator::WriteIndexPage(false, page, "", FakeMenuCode(), run.model));
   EXPECT_TRUE(MatchesGolden(ReadBytes(page), "frameset.htm"));
   EXPECT_TRUE(MatchesGolden(ReadBytes(run.site / "index_menu.htm"), "standalone-page.htm"));
-  EXPECT_EQ(ReadBytes(run.site / "index_content.htm"), "<html>\r\n<body>\r\n</body>\r\n</html>\r\n");
+  EXPECT_EQ(ReadBytes(run.site / "index_content.htm"),
+            "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />\r\n"
+            "</head>\r\n<body>\r\n</body>\r\n</html>\r\n");
   EXPECT_TRUE(run.log.Contains("Creating file: " + (run.site / "index_menu.htm").string()));
   EXPECT_TRUE(run.log.Contains("Creating file: " + (run.site / "index_content.htm").string()));
 }
@@ -254,6 +258,75 @@ TEST(GenerationRunTest, PlantedLinksInTheOutputFolderAreReplacedNotFollowed) {
       SCOPED_TRACE(file.string());
       EXPECT_FALSE(stdfs::is_symlink(d.site / file));
       EXPECT_EQ(ReadBytes(d.site / file), ReadBytes(d.box.path() / "first" / file));
+    }
+  }
+}
+
+// Character references and script escapes turned back into UTF-8, as a
+// browser reads them.
+std::string Decoded(const std::string& text) {
+  std::string out;
+  const auto hex = [&](std::size_t at) { return static_cast<char32_t>(std::stoul(text.substr(at, 4), nullptr, 16)); };
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    if (text.compare(i, 2, "&#") == 0 && text.find(';', i) != std::string::npos) {
+      const std::size_t end = text.find(';', i);
+      c = static_cast<char32_t>(std::stoul(text.substr(i + 2, end - i - 2)));
+      i = end + 1;
+    } else if (text.compare(i, 2, "\\u") == 0 && i + 6 <= text.size()) {
+      c = hex(i + 2);
+      i += 6;
+      if (c >= 0xD800 && c < 0xDC00 && text.compare(i, 2, "\\u") == 0) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (hex(i + 2) - 0xDC00);
+        i += 6;
+      }
+    } else {
+      out.push_back(text[i++]);
+      continue;
+    }
+    platform::text::AppendUtf8(out, c);
+  }
+  return out;
+}
+
+TEST(GenerationRunTest, TextInEveryScriptReachesThePagesInPlainAscii) {
+  const std::string scripts[] = {"\xC3\x9C" "ber uns", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",
+                                 "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
+                                 "Caf\xC3\xA9 \xE2\x80\x9CS\xC3\xBC" "d\xE2\x80\x9D", "\xF0\x9F\x8D\x95 Pizza"};
+  const std::string link = "say\"hi\\x.htm";
+  enum Kind { kInline, kSeparate, kTree };
+  for (const Kind kind : {kInline, kSeparate, kTree}) {
+    SCOPED_TRACE(kind);
+    DropDown d(false);
+    d.UseBuiltProgramFolder();
+    MenuModel& m = d.model;
+    // Top-level cells, pop-up items and a sub-pop-up.
+    const ItemId top = Add(m, kRootId, scripts[0]);
+    Add(m, kRootId, scripts[1], "top.htm");
+    Add(m, top, scripts[2], link);
+    const ItemId sub = Add(m, top, scripts[3]);
+    Add(m, sub, scripts[4], "pizza.htm");
+    MenuTree::EnsurePlaceholders(kRootId, m, nullptr);
+    SetProperty(m, top, "StatusText", scripts[1]);
+    d.s.separateScript = kind == kSeparate ? 1 : 0;
+    d.s.verticalNoPopups = kind == kTree ? 1 : 0;
+    SetQuietMode(true);
+    ASSERT_TRUE(OutputCreator::Generate(true, m)) << ::testing::PrintToString(d.log.Lines());
+
+    std::string all;
+    for (const auto& entry : stdfs::recursive_directory_iterator(d.site)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext != ".html" && ext != ".htm" && ext != ".js") continue;
+      const std::string bytes = ReadBytes(entry.path());
+      SCOPED_TRACE(entry.path().string());
+      EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+      all += bytes;
+    }
+    const std::string text = Decoded(all);
+    for (const std::string& caption : scripts) EXPECT_NE(text.find(caption), std::string::npos) << caption;
+    if (kind != kTree) {
+      // The pop-up's link is a script string that holds the link as typed.
+      EXPECT_NE(all.find("\"say\\\"hi\\\\x.htm\""), std::string::npos) << Visible(all);
     }
   }
 }

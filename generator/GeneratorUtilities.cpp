@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/text/CodePage.h"
+#include "platform/text/Utf8.h"
 #include "platform/text/NoCase.h"
 
 namespace stdfs = std::filesystem;
@@ -272,8 +273,8 @@ void QuoteHtmlAttribute(std::string& text) {
   text = std::move(out);
 }
 
-std::string EscapeXml(std::string_view text, unsigned codePage) {
-  const std::string utf8 = ConvertToUtf8(text, 0, codePage);
+std::string EscapeXml(std::string_view text) {
+  const std::string utf8 = platform::text::RepairUtf8(text);
   std::string out;
   out.reserve(utf8.size() + utf8.size() / 8);
   for (char c : utf8) {
@@ -286,6 +287,116 @@ std::string EscapeXml(std::string_view text, unsigned codePage) {
       default: out.push_back(c);
     }
   }
+  return out;
+}
+
+namespace {
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void AppendHex(std::string& out, std::uint32_t value, int digits) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(kHex[(value >> shift) & 0xF]);
+}
+
+void AppendReference(std::string& out, char32_t c) { out += "&#" + std::to_string(c) + ";"; }
+
+void AppendScriptEscape(std::string& out, char32_t c) {
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    AppendScriptEscape(out, 0xD800 + (c >> 10));
+    AppendScriptEscape(out, 0xDC00 + (c & 0x3FF));
+    return;
+  }
+  out += "\\u";
+  AppendHex(out, c, 4);
+}
+
+// The blank ends the escape (and is not part of the text), so a hex digit
+// may follow it.
+void AppendStyleEscape(std::string& out, char32_t c) {
+  std::string hex;
+  AppendHex(hex, c, 6);
+  out += '\\';
+  out += hex.substr(std::min(hex.find_first_not_of('0'), hex.size() - 1));
+  out += ' ';
+}
+
+void AppendAscii(std::string& out, std::string_view text, void (*escape)(std::string&, char32_t)) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      out.push_back(text[at++]);
+    } else {
+      escape(out, platform::text::NextCodePoint(text, at));
+    }
+  }
+}
+
+// True when a start tag named `name` begins at `at` (which holds '<').
+bool IsStartTag(std::string_view html, std::size_t at, std::string_view name) {
+  if (html.size() - at < name.size() + 1 || !EqualsNoCase(html.substr(at + 1, name.size()), name)) return false;
+  const std::size_t after = at + 1 + name.size();
+  return after == html.size() || std::string_view(" \t\r\n\f/>").find(html[after]) != std::string_view::npos;
+}
+
+// Just after the '>' that closes the tag starting at `at`; quoted values may
+// hold '>'. The end of the text when the tag is not closed.
+std::size_t AfterTag(std::string_view html, std::size_t at) {
+  char quote = '\0';
+  for (std::size_t i = at + 1; i < html.size(); ++i) {
+    const char c = html[i];
+    if (quote != '\0') {
+      if (c == quote) quote = '\0';
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return i + 1;
+    }
+  }
+  return html.size();
+}
+
+std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from) {
+  for (std::size_t i = text.find('<', from); i != std::string_view::npos; i = text.find('<', i + 1)) {
+    if (EqualsNoCase(text.substr(i, what.size()), what)) return i;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+std::string HtmlToAscii(std::string_view html) {
+  if (IsAscii(html)) return std::string(html);
+  std::string out;
+  out.reserve(html.size() + html.size() / 2);
+  std::size_t at = 0;
+  while (at < html.size()) {
+    // Where the next script or style element starts, if any: the text up to
+    // there is markup, the element's content raw text.
+    std::size_t open = html.find('<', at);
+    bool script = false;
+    while (open != std::string_view::npos && !(script = IsStartTag(html, open, "script")) &&
+           !IsStartTag(html, open, "style")) {
+      open = html.find('<', open + 1);
+    }
+    if (open == std::string_view::npos) open = html.size();
+    const std::size_t content = open == html.size() ? open : AfterTag(html, open);
+    AppendAscii(out, html.substr(at, content - at), AppendReference);
+    if (content == html.size()) break;
+    const std::size_t close = FindNoCase(html, script ? "</script" : "</style", content);
+    AppendAscii(out, html.substr(content, close - content), script ? AppendScriptEscape : AppendStyleEscape);
+    at = close;
+  }
+  return out;
+}
+
+std::string ScriptToAscii(std::string_view script) {
+  if (IsAscii(script)) return std::string(script);
+  std::string out;
+  out.reserve(script.size() + script.size() / 2);
+  AppendAscii(out, script, AppendScriptEscape);
   return out;
 }
 

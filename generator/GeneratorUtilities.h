@@ -84,8 +84,18 @@ std::string GetProgramFilePath(std::string_view relative);
 
 // '"' becomes "&quot;", then '\' becomes "&#92;".
 void QuoteHtmlAttribute(std::string& text);
-// The code-page text as UTF-8, then "&", "'", '"', "<", ">" as entities.
-std::string EscapeXml(std::string_view text, unsigned codePage = 1252);
+// "&", "'", '"', "<", ">" as entities; the text (UTF-8) stays UTF-8.
+std::string EscapeXml(std::string_view text);
+// Generated HTML in plain ASCII, so that it reads the same however the page
+// is served, saved or pasted into a page of any charset: each character
+// beyond ASCII becomes a character reference ("&#1052;"), inside a script
+// element a script escape ("\u041C") and inside a style element a style
+// sheet escape ("\41c "). Text is UTF-8; a byte outside a valid sequence
+// stands for its Windows-1252 character.
+std::string HtmlToAscii(std::string_view html);
+// Script text in plain ASCII: each character beyond ASCII as "\uXXXX", one
+// above U+FFFF as its surrogate pair. Valid in strings, comments and names.
+std::string ScriptToAscii(std::string_view script);
 // The first `length` bytes (all for 0 or less) of text in Windows code page
 // `codePage` as UTF-8: 1200 is UTF-16 little-endian, 65001 is kept as it is.
 std::string ConvertToUtf8(std::string_view text, int length, unsigned codePage);

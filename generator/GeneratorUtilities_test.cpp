@@ -136,10 +136,42 @@ TEST(GeneratorUtilitiesTest, HtmlAndXmlTexts) {
   std::string text = "say \"hi\" \\ bye";
   QuoteHtmlAttribute(text);
   EXPECT_EQ(text, "say &quot;hi&quot; &#92; bye");
-  // Code-page text becomes UTF-8 before the entities are put in.
-  EXPECT_EQ(EscapeXml("Caf\xE9 & <b> 'q' \"d\""), "Caf\xC3\xA9 &amp; &lt;b&gt; &apos;q&apos; &quot;d&quot;");
+  // The text stays UTF-8; a stray byte is read as its Windows-1252 character,
+  // so the file stays well-formed.
+  EXPECT_EQ(EscapeXml("Caf\xC3\xA9 & <b> 'q' \"d\" \xD0\x9C"),
+            "Caf\xC3\xA9 &amp; &lt;b&gt; &apos;q&apos; &quot;d&quot; \xD0\x9C");
+  EXPECT_EQ(EscapeXml("Caf\xE9"), "Caf\xC3\xA9");
   EXPECT_EQ(ConvertToUtf8(std::string("a\0b\0", 4), 0, 1200), "ab");
   EXPECT_EQ(ConvertToUtf8("\xE9t\xE9", 1, 1252), "\xC3\xA9");
+}
+
+TEST(GeneratorUtilitiesTest, GeneratedCodeBecomesAsciiInTheFormEachPartReads) {
+  struct Case {
+    const char* name;
+    std::string html;
+    std::string want;
+  };
+  for (const Case& c : {
+           Case{"text and attribute", "<p title=\"\xC3\x9C" "ber\">\xD0\x9C\xD0\xBE</p>",
+                "<p title=\"&#220;ber\">&#1052;&#1086;</p>"},
+           Case{"script element", "<script type='text/javascript'>var a=\"\xC3\x9C \xF0\x9F\x98\x80\";</script>\xC3\xA9",
+                "<script type='text/javascript'>var a=\"\\u00DC \\uD83D\\uDE00\";</script>&#233;"},
+           Case{"script tag's own attribute", "<SCRIPT title=\"a>\xC3\xA9\">\xC3\xA9</Script>",
+                "<SCRIPT title=\"a>&#233;\">\\u00E9</Script>"},
+           Case{"handler attribute", "<a onmouseover=\"window.status='\xE6\x97\xA5'\">x</a>",
+                "<a onmouseover=\"window.status='&#26085;'\">x</a>"},
+           Case{"style element", "<style>.a{font-family:'\xEF\xBC\xAD\xEF\xBC\xB3 P'}</style><b>\xC3\xA9</b>",
+                "<style>.a{font-family:'\\FF2D \\FF33  P'}</style><b>&#233;</b>"},
+           Case{"no script tag", "<scripts>\xC3\xA9</scripts>", "<scripts>&#233;</scripts>"},
+           Case{"unclosed script", "<script>'\xC3\xA9'", "<script>'\\u00E9'"},
+           Case{"stray byte", "caf\xE9", "caf&#233;"},
+           Case{"ascii stays as it is", "<p>&amp; \\ </p>", "<p>&amp; \\ </p>"},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HtmlToAscii(c.html), c.want);
+  }
+  EXPECT_EQ(ScriptToAscii("m1.t=\"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\"; // \xC3\xA9\n"),
+            "m1.t=\"\\u65E5\\u672C\\u8A9E\"; // \\u00E9\n");
 }
 
 // A locale that writes numbers the German way, as a GUI process may have.

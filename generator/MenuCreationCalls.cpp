@@ -82,8 +82,14 @@ void WriteItemCallArguments(std::ostream& out, const MenuSettings& s, OutputCont
     WriteItemIcon(item.rightIcon, context, s, icon, nullptr, true, 0);
     out << EscapeJsString(icon.str());
   }
-  // The export leaves a top-level link as typed; a '"' in it would end the
-  // string. Below the top level this changes nothing any more.
+  if (item.level > 0) {
+    // The runtime puts a pop-up item's link into its attribute itself, so the
+    // string holds the link as typed, not its HTML form.
+    const std::string& typed = item.linkCopy.empty() ? item.link : item.linkCopy;
+    out << "\",\"" << EscapeJsString(typed.empty() ? std::string() : GetItemLink(s, typed)) << "\"";
+    return;
+  }
+  // A top-level item of a dynamic menu goes into the bar's HTML as it stands.
   std::string link = item.link.empty() ? std::string() : GetItemLink(s, item);
   QuoteHtmlAttribute(link);
   out << "\",\"" << EscapeItemText(EscapeBackslashes(link)) << "\"";

@@ -58,13 +58,17 @@ std::string GetImageFolderUrl(const OutputContext& context, const MenuSettings& 
   return MenuFolderUrl(context, settings, settings.imageFolderHtml);
 }
 
-std::string GetItemLink(const MenuSettings& settings, const OutputItem& item) {
+std::string GetItemLink(const MenuSettings& settings, const std::string& link) {
   const std::string& prefix = settings.relativePathPrefix;
-  if (!prefix.empty() && !item.link.empty() && settings.trackPath != 0 && !IsAbsoluteUrl(item.link) &&
-      item.link.find(prefix) == std::string::npos) {
-    return JoinPath(prefix, item.link, PathSeparator::Slash);
+  if (!prefix.empty() && !link.empty() && settings.trackPath != 0 && !IsAbsoluteUrl(link) &&
+      link.find(prefix) == std::string::npos) {
+    return JoinPath(prefix, link, PathSeparator::Slash);
   }
-  return item.link;
+  return link;
+}
+
+std::string GetItemLink(const MenuSettings& settings, const OutputItem& item) {
+  return GetItemLink(settings, item.link);
 }
 
 std::string ExtractImageSource(std::string& text, bool cut) {

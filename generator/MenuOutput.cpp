@@ -63,11 +63,13 @@ void FillRecord(OutputItem& r, const MenuItem& item, int level, int index, Outpu
   // The item's own link, so that generated links work; "#" stands for an
   // item without one below the top level.
   if (r.link.empty() && level > 0) r.link = "#";
+  // The copy keeps the link as typed, for the script strings whose link the
+  // runtime puts into an attribute itself.
+  r.linkCopy = r.link;
   if (level > 0 && htmlQuoting) {
     QuoteHtmlAttribute(r.caption);
     QuoteHtmlAttribute(r.link);
   }
-  r.linkCopy = r.link;
 }
 
 }  // namespace
@@ -200,7 +202,8 @@ bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& m
   const std::string includePath = JoinPath(includeFolder, includeName, PathSeparator::Slash);
   const std::string includeUrl =
       JoinPath(s.scriptFolderHtml.empty() ? std::string(".") : s.scriptFolderHtml, includeName, PathSeparator::Slash);
-  const bool included = CreateInclude(preview, false, s.includeKind, code.str(), includePath, includeUrl, bodyCode);
+  const bool included =
+      CreateInclude(preview, false, s.includeKind, HtmlToAscii(code.str()), includePath, includeUrl, bodyCode);
   return included && !context.writeError;
 }
 

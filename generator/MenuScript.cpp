@@ -363,7 +363,7 @@ void WriteMenuScript(std::ostream& page, MenuSettings& s, const SiteToolsSetting
   }
   page << "</script>\n\n";
   const std::string temporary = scriptPath + ".tmp";
-  if (!WriteTextFile(temporary, file.str())) {
+  if (!WriteTextFile(temporary, ScriptToAscii(file.str()))) {
     WriteGenerationLog("Error: could not create " + temporary);
     context.writeError = true;
   } else if (!OptimizeOrCopyScript(temporary, "", scriptPath, scriptPath)) {

@@ -118,6 +118,8 @@ std::string GetImageFolderUrl(const OutputContext& context, const MenuSettings& 
 // The item's link, with the relative path prefix in front of a relative link
 // when path tracking is on.
 std::string GetItemLink(const MenuSettings& settings, const OutputItem& item);
+// The same for a link of its own.
+std::string GetItemLink(const MenuSettings& settings, const std::string& link);
 // The source of the first marker image "<img name='kvimg' src='...'" in
 // `text`; with `cut` the text is cut before the marker. Empty, with the text
 // unchanged, when there is no complete marker.

@@ -20,7 +20,7 @@ struct OutputItem {
   std::string caption;
   std::string extraText2;  // empty from the item export
   std::string extraText3;  // empty from the item export
-  std::string linkCopy;
+  std::string linkCopy;  // the link as typed, before the export quotes it for HTML
   std::string targetFrame;  // "Frame", blanks removed at both ends
   std::string leftIcon;
   std::string rightIcon;

@@ -16,7 +16,7 @@
 #include "platform/dl/DynamicLibrary.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Locations.h"
-#include "platform/ini/IniFile.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 
@@ -27,8 +27,9 @@ using imageplugin::PlugInParameters;
 // terminator.
 using TextBuffer = std::array<char, kTextField>;
 
+// A longer text is cut where a character ends.
 void CopyText(const std::string& text, char* field) {
-  const std::size_t n = std::min(text.size(), kTextField - 1);
+  const std::size_t n = platform::text::Utf8Prefix(text, kTextField - 1);
   std::memcpy(field, text.data(), n);
   field[n] = '\0';
 }
@@ -39,10 +40,8 @@ TextBuffer MakeBuffer(const std::string& text) {
   return buffer;
 }
 
-int PlugInCodePage() {
-  const int codePage = platform::ini::ReadInt(platform::fs::ProgramProfilePath(), "Settings", "Codepage", 0);
-  return codePage == 0 ? 1252 : codePage;
-}
+// Every text of the block is UTF-8, as the document holds it.
+constexpr int kUtf8CodePage = 65001;
 
 std::unique_ptr<PlugInParameters> MakeBlock(const BitmapMenuSettings& s) {
   auto block = std::make_unique<PlugInParameters>();  // zero-filled
@@ -74,7 +73,7 @@ std::unique_ptr<PlugInParameters> MakeBlock(const BitmapMenuSettings& s) {
   b.fixedItemHeight = s.fixedItemHeight;
   b.itemHeight = s.itemHeight;
   b.unused = s.unused;
-  b.codePage = PlugInCodePage();
+  b.codePage = kUtf8CodePage;
   CopyText(s.markerImage, b.markerImage);
   b.minMargins = s.minMargins;
   b.marginLeft = s.marginLeft;

@@ -185,7 +185,7 @@ TEST_F(FakePlugInTest, TheBlockCarriesEverySettingAtItsOffset) {
   for (const IntField& f : {IntField{1024, 2}, {1028, 1}, {1032, 0x112233}, {1036, 0x445566}, {2064, 13}, {2068, 1},
                             {2072, 1}, {2076, 1}, {6176, 3}, {6180, 4}, {6184, 5}, {6188, 6}, {6192, 2}, {6196, 0},
                             {6200, 7}, {6204, 8}, {6208, 0}, {6212, 9}, {6216, 1}, {6220, 24}, {6224, 77},
-                            {6228, 1252}, {7256, 1}, {7260, 10}, {7264, 11}, {7268, 2}, {14440, 0x778899},
+                            {6228, 65001}, {7256, 1}, {7260, 10}, {7264, 11}, {7268, 2}, {14440, 0x778899},
                             {14444, 12}, {14448, -13}, {14452, 14}, {14456, 1}, {14460, 600}}) {
     SCOPED_TRACE(f.offset);
     EXPECT_EQ(intAt(f.offset), f.want);
@@ -202,12 +202,6 @@ TEST_F(FakePlugInTest, TheBlockCarriesEverySettingAtItsOffset) {
     SCOPED_TRACE(f.offset);
     EXPECT_EQ(textAt(f.offset), f.want);
   }
-
-  // The code page comes from the program's profile; 0 means 1252.
-  std::filesystem::create_directories(platform::fs::ProgramProfilePath().parent_path());
-  ASSERT_TRUE(platform::ini::WriteValue(platform::fs::ProgramProfilePath(), "Settings", "Codepage", "65001"));
-  ASSERT_TRUE(RenderBitmapMenu(Fake(), s, {}, "m1map", html));
-  EXPECT_EQ(Block().substr(6228, 4), std::string("\xE9\xFD\0\0", 4));
 }
 
 TEST_F(FakePlugInTest, LongItemTextsReachThePlugInCut) {
@@ -220,6 +214,15 @@ TEST_F(FakePlugInTest, LongItemTextsReachThePlugInCut) {
   ASSERT_GE(calls.size(), 4u);
   EXPECT_EQ(calls[2], "AddPlugInString 0 1 0 1 0 0 0000FF 1 len=1023 " + std::string(1023, 'a'));
   EXPECT_EQ(calls[3], "AddMenuItemImage 1 0 " + std::string(1023, 'b'));
+
+  // UTF-8 text is cut where a character ends: 511 two-byte letters.
+  std::string letters;
+  for (int i = 0; i < 600; ++i) letters += "\xC3\xA9";
+  items[0].text = letters;
+  ASSERT_TRUE(RenderBitmapMenu(Fake(), Settings(0), items, "m1map", html));
+  const std::vector<std::string> again = Calls();
+  ASSERT_GE(again.size(), 3u);
+  EXPECT_EQ(again[2], "AddPlugInString 0 1 0 1 0 0 0000FF 1 len=1022 " + letters.substr(0, 1022));
 }
 
 TEST_F(FakePlugInTest, ImageMapAreasTakeTheRectanglesHandedBack) {

@@ -13,6 +13,7 @@
 #include "generator/OutputCreator.h"
 #include "platform/fs/Files.h"
 #include "platform/text/NoCase.h"
+#include "platform/text/Utf8.h"
 
 using platform::text::EqualsNoCase;
 
@@ -171,7 +172,7 @@ std::string WriteGalleryPage(const PageJob& job) {
                                                         {"(item-table)", table},
                                                         {"(gallery-name)", "Gallery '<b>" + job.entries[job.index].Title() + "</b>'"}});
   const std::string path = JoinPath(job.outputFolder, pageName, PathSeparator::Slash);
-  if (!WriteTextFile(path, page)) {
+  if (!WriteTextFile(path, HtmlToAscii(page))) {
     WriteGenerationLog("Error: could not create " + path);
     return std::string();
   }
@@ -196,7 +197,7 @@ bool ReadGalleryList(const std::string& name, StringList& list) {
   list.clear();
   std::string text;
   if (!IsPlainFileName(name) || !ReadTextFile(SchemesFile(name), text)) return false;
-  for (std::string& scheme : SplitGalleryLines(text)) {
+  for (std::string& scheme : SplitGalleryLines(platform::text::DecodeUnmarkedText(text))) {
     // The scheme loader adds the extension itself.
     if (EndsWithNoCase(scheme, ".kvs")) scheme.resize(scheme.size() - 4);
     if (!IsPlainFileName(scheme) || scheme.find("..") != std::string::npos) {

@@ -15,7 +15,6 @@
 #include "generator/GeneratorUtilities.h"
 #include "generator/OutputCreator.h"
 #include "platform/text/NoCase.h"
-#include "platform/text/CodePage.h"
 #include "platform/xml/XmlDocument.h"
 
 using platform::text::EqualsNoCase;
@@ -140,8 +139,6 @@ namespace {
 
 using platform::xml::Element;
 
-constexpr unsigned kCodePage = platform::text::kDefaultCodePage;
-
 std::string TrimXmlSpace(std::string_view text) {
   const char* space = " \t\r\n";
   const std::size_t first = text.find_first_not_of(space);
@@ -151,7 +148,7 @@ std::string TrimXmlSpace(std::string_view text) {
 
 std::string AttributeText(const Element& element, std::string_view name) {
   const std::string* value = element.Attribute(name);
-  return value == nullptr ? std::string() : platform::text::FromUtf8(TrimXmlSpace(*value), kCodePage);
+  return value == nullptr ? std::string() : TrimXmlSpace(*value);
 }
 
 // Imports nodes into the model. With duplicates merged, links are found
@@ -228,9 +225,7 @@ class SitemapImporter {
     ImportChildren(node, id);
   }
 
-  static std::string ItemText(const Element& element) {
-    return platform::text::FromUtf8(element.AllText(), kCodePage);
-  }
+  static std::string ItemText(const Element& element) { return element.AllText(); }
 
   // An empty text would turn the item into a placeholder, the slot that ends
   // a level; the item keeps the text it has instead.

@@ -88,7 +88,7 @@ TEST_F(SitemapXmlTest, WriterPutsAttributesInOrderEscapedAndNumbersNodesParentsF
   root.subMenus.push_back(std::move(b));
   OutputItem c;
   c.index = 2;
-  c.caption = "Caf\xE9";
+  c.caption = "Caf\xC3\xA9";
   c.number = 10;
   root.leaves.push_back(c);
 
@@ -103,12 +103,18 @@ TEST_F(SitemapXmlTest, ExportThenImportGivesTheSameItems) {
   MenuModel& m = source.GetModel();
   const ItemId home = Add(m, kRootId, "Home & <Start>", "index.htm", "", "Back home");
   const ItemId products = Add(m, kRootId, "Products \"new\"", "http://example.com/products/", "_blank", "All");
-  const ItemId tools = Add(m, products, "Tools\\Caf\xE9", "tools.htm?a=1&b=2", "content", "Tools 'n more");
+  const ItemId tools = Add(m, products, "Tools\\Caf\xC3\xA9", "tools.htm?a=1&b=2", "content", "Tools 'n more");
   Add(m, tools, "Hammer", "tools/hammer.htm", "_top");
   Add(m, tools, "Without link");
   Add(m, tools, "Also without link");
   Add(m, products, "Back\\slash  twice", "x\\y.htm");
   Add(m, home, "Only child", "child.htm");
+  // Every script, in texts and in links.
+  const ItemId world = Add(m, kRootId, "\xC3\x9C" "ber uns", "\xC3\xBC" "ber.htm");
+  Add(m, world, "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "/\xD0\x9C.htm");
+  Add(m, world, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "ja/\xE6\x97\xA5.htm");
+  Add(m, world, "Caf\xC3\xA9 \xE2\x80\x9CS\xC3\xBC" "d\xE2\x80\x9D", "cafe.htm");
+  Add(m, world, "\xF0\x9F\x8D\x95 Pizza", "pizza.htm");
   MenuTree::EnsurePlaceholders(kRootId, m, nullptr);
   const std::string path = (box.path() / "menu.xml").string();
   ASSERT_TRUE(source.ExportXml(path));
@@ -122,11 +128,16 @@ TEST_F(SitemapXmlTest, ExportThenImportGivesTheSameItems) {
             "Home & <Start> -> index.htm\n"
             "  Only child -> child.htm\n"
             "Products \"new\" -> http://example.com/products/ @_blank\n"
-            "  Tools\\Caf\xE9 -> tools.htm?a=1&b=2 @content\n"
+            "  Tools\\Caf\xC3\xA9 -> tools.htm?a=1&b=2 @content\n"
             "    Hammer -> tools/hammer.htm @_top\n"
             "    Without link\n"
             "    Also without link\n"
-            "  Back\\slash  twice -> x\\y.htm\n");
+            "  Back\\slash  twice -> x\\y.htm\n"
+            "\xC3\x9C" "ber uns -> \xC3\xBC" "ber.htm\n"
+            "  \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 -> /\xD0\x9C.htm\n"
+            "  \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E -> ja/\xE6\x97\xA5.htm\n"
+            "  Caf\xC3\xA9 \xE2\x80\x9CS\xC3\xBC" "d\xE2\x80\x9D -> cafe.htm\n"
+            "  \xF0\x9F\x8D\x95 Pizza -> pizza.htm\n");
   // The file carries texts, links and targets; status texts are not part of it.
   std::string status;
   EXPECT_FALSE(MenuTree::GetItemProperty(target.GetModel().items.at(kRootId).children[0], "StatusText",
@@ -158,7 +169,7 @@ TEST_F(SitemapXmlTest, HandWrittenFileImportsByTheRules) {
   ImportSitemapDocument(root, model, [&created](const std::string& link) { created.push_back(link); });
   // Attribute names are read as written: HREF is not href.
   EXPECT_EQ(Describe(model),
-            "Fish & Co \xE9t\xE9 -> first.htm @_blank\n"
+            "Fish & Co \xC3\xA9t\xC3\xA9 -> first.htm @_blank\n"
             "  No link\n"
             "    -> a.htm\n"
             "  Nested -> nested.htm\n"

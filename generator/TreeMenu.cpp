@@ -492,7 +492,7 @@ class TreeWriter {
     page << "</div>\n";
     page << "</body>\n</html>\n";
     const std::string path = JoinFs(context_.outputFolder, name);
-    if (!WriteTextFile(path, page.str())) {
+    if (!WriteTextFile(path, HtmlToAscii(page.str()))) {
       WriteGenerationLog("Error: could not create " + path);
       context_.writeError = true;
     }

@@ -151,6 +151,28 @@ TEST_F(DunmarrowTest, ThreeItemBarGivesTheItemRectangles) {
   }
 }
 
+TEST_F(DunmarrowTest, UnicodeItemTextsAreDrawnAsTheirCharacters) {
+  // The designer hands UTF-8 texts with code page 65001. Each text is one
+  // item of its own width; the pictures of the item's own letters and of
+  // question marks in their place must differ.
+  const auto render = [&](const std::string& text, int codePage) {
+    PlugInParameters block = Block(1);
+    block.codePage = codePage;
+    std::array<int, 4> rect{};
+    EXPECT_EQ(api_.init(&block, rect.data(), 4), 1);
+    EXPECT_EQ(api_.addString(text.c_str(), 0, 0, 0, 0, 0, 0, 0, 0), 1) << text;
+    EXPECT_EQ(api_.run(), 1);
+    api_.cleanUp();
+    return rect[2] - rect[0];
+  };
+  const std::string moscow = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
+  const int letters = render(moscow, 65001);
+  EXPECT_NE(letters, render(std::string(6, '?'), 65001));
+  // Read as Windows-1252 the same bytes are twelve other letters.
+  EXPECT_NE(letters, render(moscow, 1252));
+  EXPECT_EQ(render("\xC3\xA9t\xC3\xA9", 65001), render("\xE9t\xE9", 1252));
+}
+
 TEST_F(DunmarrowTest, EveryLayoutKindWritesItsFileSet) {
   struct Case {
     int kind;

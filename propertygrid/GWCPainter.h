@@ -35,7 +35,7 @@ class UxThemeWrapper {
   bool DrawPushButton(platform::window::Canvas& canvas, const platform::window::Rect& r, bool pressed);
   bool DrawDropDownButton(platform::window::Canvas& canvas, const platform::window::Rect& r, bool pressed);
 
-  // The bullet (byte 149 of the code page) when themed, else '*'.
+  // The bullet (byte 149, which shows as the Windows-1252 bullet) when themed, else '*'.
   char GetPasswordChar() const;
 
   bool HasManifest() const { return manifest_; }

@@ -6,6 +6,7 @@
 #include "generator/GeneratorUtilities.h"
 #include "generator/SchemeGallery.h"
 #include "platform/fs/Files.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 
@@ -22,13 +23,15 @@ SchemeGallery::SchemeGallery(const std::string& baseFolder, const std::string& g
 std::vector<std::string> SchemeGallery::ReadEntries(const std::string& path) {
   std::string text;
   if (!ReadTextFile(path, text)) return {};
-  return SplitGalleryLines(text);
+  return SplitGalleryLines(platform::text::DecodeUnmarkedText(text));
 }
 
 void SchemeGallery::WriteEntries(const std::string& path, const std::vector<std::string>& entries) {
   std::string text;
   for (const std::string& entry : entries) text += entry + "\r\n";
-  platform::fs::WriteFileAtomic(path, text);
+  // Windows-1252, as older versions wrote and read the list, unless a name
+  // needs more.
+  platform::fs::WriteFileAtomic(path, platform::text::Utf8ToCp1252(text).value_or(text));
 }
 
 bool SchemeGallery::Has(const std::string& scheme) const {

@@ -48,6 +48,20 @@ TEST_F(SchemeGalleryTest, ReadsLinesAsTheGalleryPagesDo) {
   EXPECT_EQ(ReadBytes(gallery.GetPath()), "B\r\n");
 }
 
+TEST_F(SchemeGalleryTest, NamesKeepEveryCharacterAndWindows1252ListsStaySo) {
+  const fs::path list = base / "Schemes" / "World.gal";
+  WriteFile(list, "Caf\xE9\r\n", 1);  // written by an older version
+  EXPECT_EQ(SchemeGallery::ReadEntries(list.string()), (std::vector<std::string>{"Caf\xC3\xA9"}));
+  SchemeGallery gallery(base.string(), "World.gal");
+  gallery.Add("Cr\xC3\xA8me.kvs");
+  EXPECT_EQ(ReadBytes(gallery.GetPath()), "Caf\xE9\r\nCr\xE8me\r\n");
+  // A name the code page lacks turns the list into UTF-8.
+  gallery.Add("\xD0\x9C\xD0\xBE.kvs");
+  EXPECT_EQ(ReadBytes(gallery.GetPath()), "Caf\xC3\xA9\r\nCr\xC3\xA8me\r\n\xD0\x9C\xD0\xBE\r\n");
+  EXPECT_TRUE(gallery.Has("\xD0\x9C\xD0\xBE.kvs"));
+  EXPECT_TRUE(gallery.Has("Caf\xC3\xA9.kvs"));
+}
+
 TEST_F(SchemeGalleryTest, LoadsTheSchemesItNamesSkippingMissingOnes) {
   WriteFile(base / "Schemes" / "Blue.kvs", KvsBytes({}), 1);
   WriteFile(base / "Schemes" / "Mixed.gal", "Missing\r\nBlue\r\n..\\..\\Blue\r\n", 1);

@@ -3,10 +3,12 @@
 // a browser.
 //
 //   SampleMenuPage <output folder> [vertical | tree] [ini=<hand-over file>] [program=<folder>] [name=<page>]
+//                  [xml=<structure file>]
 //
 // A hand-over file is applied last (its "Raw" keys reach any setting); a
-// program folder replaces the built one (bitmap schemes of its own). Prints
-// the path of the page, "index.html" unless named.
+// program folder replaces the built one (bitmap schemes of its own); an XML
+// structure file replaces the sample items. Prints the path of the page,
+// "index.html" unless named.
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -16,10 +18,12 @@
 #include "document/MenuDocument.h"
 #include "document/ProgramFolder.h"
 #include "document/QuietMode.h"
+#include "document/StructureFile.h"
 #include "generator/Generator.h"
+#include "generator/SitemapXml.h"
 
 int main(int argc, char** argv) {
-  std::string mode, ini, program = VELLIARD_BIN_DIR, name = "index.html";
+  std::string mode, ini, xml, program = VELLIARD_BIN_DIR, name = "index.html";
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("ini=", 0) == 0) {
@@ -28,12 +32,16 @@ int main(int argc, char** argv) {
       program = arg.substr(8);
     } else if (arg.rfind("name=", 0) == 0) {
       name = arg.substr(5);
+    } else if (arg.rfind("xml=", 0) == 0) {
+      xml = arg.substr(4);
     } else {
       mode = arg;
     }
   }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <output folder> [vertical | tree] [ini=<file>] [program=<folder>] [name=<page>]\n",
+    std::fprintf(stderr,
+                 "usage: %s <output folder> [vertical | tree] [ini=<file>] [program=<folder>] [name=<page>] "
+                 "[xml=<file>]\n",
                  argv[0]);
     return 2;
   }
@@ -53,6 +61,10 @@ int main(int argc, char** argv) {
     if (mode == "tree") {
       s.verticalNoPopups = 1;
       s.treeFolderImageSet = 4;  // folders get their open/close pictures
+    }
+    if (!xml.empty()) {
+      InstallStructureFileIo(&SitemapXmlIo());
+      document.ImportXml(xml);
     }
     std::int32_t hostMode = 0;
     if (!ini.empty()) ApplyHandOverFile(ini, document.GetModel(), hostMode);

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/text/Utf8.h"
+
 namespace platform::archive {
 
 void ArchiveWriter::WriteInt(std::int32_t value) { WriteUInt(static_cast<std::uint32_t>(value)); }
@@ -12,8 +14,7 @@ void ArchiveWriter::WriteUInt(std::uint32_t value) {
   buffer_.append(bytes, 4);
 }
 
-void ArchiveWriter::WriteString(std::string_view text) {
-  const std::size_t n = text.size();
+void ArchiveWriter::WriteLength(std::size_t n, std::string_view what) {
   if (n < 0xFF) {
     buffer_.push_back(static_cast<char>(n));
   } else if (n < 0xFFFE) {
@@ -24,9 +25,28 @@ void ArchiveWriter::WriteString(std::string_view text) {
     buffer_.append("\xFF\xFF\xFF", 3);
     WriteUInt(static_cast<std::uint32_t>(n));
   } else {
-    throw Exception("archive: a string of " + std::to_string(n) + " bytes is too long to store");
+    throw Exception("archive: a string of " + std::to_string(n) + " " + std::string(what) + " is too long to store");
   }
-  buffer_.append(text);
+}
+
+void ArchiveWriter::WriteRawString(std::string_view bytes) {
+  WriteLength(bytes.size(), "bytes");
+  buffer_.append(bytes);
+}
+
+void ArchiveWriter::WriteString(std::string_view text) {
+  if (const std::optional<std::string> narrow = text::Utf8ToCp1252(text)) {
+    WriteRawString(*narrow);
+    return;
+  }
+  const std::u16string wide = text::Utf8ToUtf16(text);
+  buffer_.append("\xFF\xFE\xFF", 3);
+  WriteLength(wide.size(), "UTF-16 units");
+  buffer_.reserve(buffer_.size() + wide.size() * 2);
+  for (const char16_t unit : wide) {
+    buffer_.push_back(static_cast<char>(unit & 0xFF));
+    buffer_.push_back(static_cast<char>(unit >> 8));
+  }
 }
 
 void ArchiveReader::Need(std::size_t count) const {
@@ -58,10 +78,10 @@ std::uint32_t ArchiveReader::ReadLongLength(std::uint16_t word) {
   return ReadUInt();
 }
 
-std::string ArchiveReader::ReadString() {
+std::string_view ArchiveReader::ReadStringBytes(bool& wide) {
   const std::size_t start = position_;
   std::uint32_t length = static_cast<unsigned char>(ReadBytes(1)[0]);
-  bool wide = false;
+  wide = false;
   if (length == 0xFF) {
     const std::string_view w = ReadBytes(2);
     std::uint16_t word = static_cast<std::uint16_t>(static_cast<unsigned char>(w[0]) |
@@ -84,9 +104,19 @@ std::string ArchiveReader::ReadString() {
     throw Exception("string at byte " + std::to_string(start) + " announces " + std::to_string(bytes) +
                     " bytes, " + std::to_string(Remaining()) + " left");
   }
-  const std::string_view raw = ReadBytes(bytes);
-  if (wide) return text::FromUtf16Le(raw, codePage_);
-  return std::string(raw);
+  return ReadBytes(bytes);
+}
+
+std::string ArchiveReader::ReadString() {
+  bool wide = false;
+  const std::string_view raw = ReadStringBytes(wide);
+  return wide ? text::Utf16LeToUtf8(raw) : text::Cp1252ToUtf8(raw);
+}
+
+std::string ArchiveReader::ReadRawString() {
+  bool wide = false;
+  const std::string_view raw = ReadStringBytes(wide);
+  return wide ? text::Utf16LeToUtf8(raw) : std::string(raw);
 }
 
 void ArchiveReader::CheckCount(std::int64_t count, std::size_t minBytes) const {

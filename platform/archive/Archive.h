@@ -6,9 +6,12 @@
 // allocation or a read past the end.
 //
 // String prefix: a length below 255 takes one byte; below 0xFFFE the byte 0xFF
-// and a 16-bit length; otherwise 0xFF, 0xFFFF and a 32-bit length. The reader
-// also takes the 16-bit character form (0xFF, 0xFFFE, then a prefix counting
-// UTF-16 units, then UTF-16LE text) and converts it to the document's code page.
+// and a 16-bit length; otherwise 0xFF, 0xFFFF and a 32-bit length. Text is
+// UTF-8 in memory. It is stored as Windows-1252 bytes when that code page
+// holds every character, so such files stay what older versions wrote and
+// read; otherwise in the 16-bit character form, which older versions read
+// too: 0xFF, 0xFFFE, then a prefix as above counting UTF-16 units, then
+// UTF-16LE text.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +19,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include "platform/text/CodePage.h"
 
 namespace platform::archive {
 
@@ -31,7 +32,12 @@ class ArchiveWriter {
 
   void WriteInt(std::int32_t value);
   void WriteUInt(std::uint32_t value);
+  // UTF-8 text, in the 8-bit form when Windows-1252 holds it, else in the
+  // 16-bit form.
   void WriteString(std::string_view text);
+  // Bytes that are no text of ours (a page as its file holds it), stored in
+  // the 8-bit form as they are.
+  void WriteRawString(std::string_view bytes);
   void WriteBytes(std::string_view bytes) { buffer_.append(bytes); }
   void WriteZeros(std::size_t count) { buffer_.append(count, '\0'); }
 
@@ -40,6 +46,9 @@ class ArchiveWriter {
   std::string Take() { return std::move(buffer_); }
 
  private:
+  // The string prefix for a length of `n` (bytes or UTF-16 units).
+  void WriteLength(std::size_t n, std::string_view what);
+
   std::string buffer_;
 };
 
@@ -52,14 +61,16 @@ class ArchiveReader {
     using std::runtime_error::runtime_error;
   };
 
-  // Reads `bytes`, which must outlive the reader. Strings in the 16-bit form
-  // are converted to `codePage`.
-  explicit ArchiveReader(std::string_view bytes, unsigned codePage = text::kDefaultCodePage)
-      : data_(bytes), codePage_(codePage) {}
+  // Reads `bytes`, which must outlive the reader.
+  explicit ArchiveReader(std::string_view bytes) : data_(bytes) {}
 
   std::int32_t ReadInt();
   std::uint32_t ReadUInt();
+  // A string as UTF-8: 8-bit strings are Windows-1252.
   std::string ReadString();
+  // A string written with WriteRawString: 8-bit strings as they are, a
+  // 16-bit one as UTF-8.
+  std::string ReadRawString();
   // The next `count` bytes, in place.
   std::string_view ReadBytes(std::size_t count);
   void Skip(std::size_t count) { ReadBytes(count); }
@@ -80,10 +91,11 @@ class ArchiveReader {
   void Need(std::size_t count) const;
   // A length of the string prefix after its first byte 0xFF.
   std::uint32_t ReadLongLength(std::uint16_t word);
+  // The bytes of the next string and whether they are UTF-16LE.
+  std::string_view ReadStringBytes(bool& wide);
 
   std::string_view data_;
   std::size_t position_ = 0;
-  unsigned codePage_;
 };
 
 }  // namespace platform::archive

@@ -42,24 +42,54 @@ TEST(ArchiveTest, StringPrefixGrowsAtItsBoundaries) {
   }
 }
 
-TEST(ArchiveTest, ReadsSixteenBitStringsIntoTheCodePage) {
-  // "é€" then U+4E2D, which Windows-1252 lacks, then "A".
-  const std::string wide = "\xFF\xFE\xFF\x04\xE9\x00\xAC\x20\x2D\x4E\x41\x00"s;
-  const std::string bytes = wide + "\x02ok"s;
+TEST(ArchiveTest, TextIsWindows1252WhenItFitsElseSixteenBit) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string stored;
+  };
+  for (const Case& c : {
+           Case{"ascii", "Home", "\x04Home"s},
+           Case{"fits the code page", "Caf\xC3\xA9 \xE2\x80\x9CS\xC3\xBC" "d\xE2\x80\x9D", "\x0A" "Caf\xE9 \x93S\xFC" "d\x94"s},
+           Case{"cyrillic", "\xD0\x9C\xD0\xBE", "\xFF\xFE\xFF\x02\x1C\x04\x3E\x04"s},
+           Case{"emoji as a surrogate pair", "\xF0\x9F\x98\x80!", "\xFF\xFE\xFF\x03\x3D\xD8\x00\xDE\x21\x00"s},
+           Case{"empty", "", "\x00"s},
+       }) {
+    SCOPED_TRACE(c.name);
+    ArchiveWriter w;
+    w.WriteString(c.utf8);
+    EXPECT_EQ(w.bytes(), c.stored);
+    ArchiveReader r(w.bytes());
+    EXPECT_EQ(r.ReadString(), c.utf8);
+    EXPECT_TRUE(r.AtEnd());
+  }
+  // A long text outside the code page takes the second prefix's 16-bit form.
+  std::string longText;
+  for (int i = 0; i < 300; ++i) longText += "\xE6\x97\xA5";
+  ArchiveWriter w;
+  w.WriteString(longText);
+  EXPECT_EQ(w.bytes().substr(0, 6), "\xFF\xFE\xFF\xFF\x2C\x01"s);
+  ArchiveReader r(w.bytes());
+  EXPECT_EQ(r.ReadString(), longText);
+}
+
+TEST(ArchiveTest, SixteenBitStringsReadWhole) {
+  // "é€" then U+4E2D, then "A"; then a lone low surrogate and "b".
+  const std::string bytes = "\xFF\xFE\xFF\x04\xE9\x00\xAC\x20\x2D\x4E\x41\x00"s +
+                            "\xFF\xFE\xFF\x02\x00\xDC\x62\x00"s + "\x02ok"s;
   ArchiveReader r(bytes);
-  EXPECT_EQ(r.ReadString(), "\xE9\x80?A");
+  EXPECT_EQ(r.ReadString(), "\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD" "A");
+  EXPECT_EQ(r.ReadString(), "\xEF\xBF\xBD" "b");
   EXPECT_EQ(r.ReadString(), "ok");
+}
 
-  // A character outside the basic plane is one '?', as is a lone surrogate.
-  const std::string pair = "\xFF\xFE\xFF\x04\x3D\xD8\x00\xDE\x00\xDC\x62\x00"s;
-  ArchiveReader rp(pair);
-  EXPECT_EQ(rp.ReadString(), "??b");
-
-  // A long 16-bit string uses the second prefix's 16-bit form.
-  std::string longWide = "\xFF\xFE\xFF\xFF\x2C\x01"s;
-  for (int i = 0; i < 300; ++i) longWide += "b\0"s;
-  ArchiveReader r2(longWide);
-  EXPECT_EQ(r2.ReadString(), std::string(300, 'b'));
+TEST(ArchiveTest, RawStringsKeepTheirBytes) {
+  const std::string page = "<p>caf\xE9 \xC3\xA9</p>";  // Windows-1252 and UTF-8 side by side
+  ArchiveWriter w;
+  w.WriteRawString(page);
+  EXPECT_EQ(w.bytes(), "\x0E"s + page);
+  ArchiveReader r(w.bytes());
+  EXPECT_EQ(r.ReadRawString(), page);
 }
 
 TEST(ArchiveTest, RefusesReadsPastTheEnd) {

@@ -52,6 +52,5 @@ std::filesystem::path VendorConfigFolder() { return ConfigHome() / kVendor; }
 
 std::filesystem::path SystemProfilePath() { return VendorConfigFolder() / "win.ini"; }
 
-std::filesystem::path ProgramProfilePath() { return VendorConfigFolder() / "Velliard.ini"; }
 
 }  // namespace platform::fs

@@ -18,8 +18,5 @@ std::vector<std::filesystem::path> ConfigDirs();
 std::filesystem::path VendorConfigFolder();
 // The system profile (the INI file read for settings such as "UndoSize").
 std::filesystem::path SystemProfilePath();
-// The program's own profile (the INI file read for settings such as the
-// image plug-in's "Codepage").
-std::filesystem::path ProgramProfilePath();
 
 }  // namespace platform::fs

@@ -9,6 +9,7 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/Locations.h"
 #include "platform/text/NoCase.h"
+#include "platform/text/Utf8.h"
 
 namespace platform::ini {
 namespace {
@@ -71,18 +72,52 @@ Parsed ParseLine(std::string_view line) {
   return p;
 }
 
-std::string_view StripBom(std::string_view bytes) {
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return bytes.substr(3);
-  return bytes;
+// How a file's text is stored. A file that does not say is UTF-8 when its
+// bytes are valid UTF-8 and Windows-1252 (the ANSI code page of the Windows
+// profile functions) otherwise; a file holding only ASCII counts as the
+// latter. A UTF-16 file begins with FF FE, as Windows writes one.
+enum class Encoding { kAnsi, kUtf8, kUtf8Bom, kUtf16 };
+
+struct Decoded {
+  std::string text;  // UTF-8
+  Encoding encoding;
+};
+
+Decoded Decode(std::string_view bytes) {
+  if (bytes.substr(0, 2) == "\xFF\xFE") return {text::Utf16LeToUtf8(bytes.substr(2)), Encoding::kUtf16};
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return {text::RepairUtf8(bytes.substr(3)), Encoding::kUtf8Bom};
+  if (!text::IsValidUtf8(bytes)) return {text::Cp1252ToUtf8(bytes), Encoding::kAnsi};
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return {std::string(bytes), ascii ? Encoding::kAnsi : Encoding::kUtf8};
+}
+
+// The file's text in its own encoding; a Windows-1252 file that has to hold
+// a character the code page lacks becomes UTF-8 as a whole.
+std::string Encode(const std::string& utf8, Encoding encoding) {
+  switch (encoding) {
+    case Encoding::kUtf16: {
+      std::string out = "\xFF\xFE";
+      for (const char16_t unit : text::Utf8ToUtf16(utf8)) {
+        out.push_back(static_cast<char>(unit & 0xFF));
+        out.push_back(static_cast<char>(unit >> 8));
+      }
+      return out;
+    }
+    case Encoding::kUtf8Bom: return "\xEF\xBB\xBF" + utf8;
+    case Encoding::kUtf8: return utf8;
+    case Encoding::kAnsi: break;
+  }
+  return text::Utf8ToCp1252(utf8).value_or(utf8);
 }
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 }  // namespace
 
-IniFile IniFile::Parse(std::string_view bytes) {
+IniFile IniFile::Parse(std::string_view raw) {
   IniFile file;
-  bytes = StripBom(bytes);
+  const std::string decoded = Decode(raw).text;
+  const std::string_view bytes = decoded;
   Section* current = nullptr;
   for (const Line& line : SplitLines(bytes)) {
     const Parsed p = ParseLine(bytes.substr(line.begin, line.end - line.begin));
@@ -191,13 +226,16 @@ bool WriteValue(const std::filesystem::path& file, std::string_view section, std
   if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos) return false;
   if (TrimBlanks(section) != section || TrimBlanks(key) != key) return false;
 
-  std::string bytes;
+  std::string raw;
   std::error_code ec;
-  if (!fs::ReadFile(file, bytes) && std::filesystem::exists(file, ec)) return false;
+  if (!fs::ReadFile(file, raw) && std::filesystem::exists(file, ec)) return false;
 
+  // The lines are edited as UTF-8 and stored back in the file's encoding.
+  const Decoded decoded = Decode(raw);
+  const std::string& bytes = decoded.text;
   const std::string_view all(bytes);
   const std::vector<Line> lines = SplitLines(all);
-  const std::string newLine = std::string(key) + "=" + std::string(value);
+  const std::string newLine = std::string(key) + "=" + text::RepairUtf8(value);
 
   // Find the first matching section, its first matching key, and its last key.
   bool inSection = false;
@@ -223,10 +261,10 @@ bool WriteValue(const std::filesystem::path& file, std::string_view section, std
       std::string out;
       out.reserve(bytes.size() + value.size());
       out.append(all.substr(0, eq + 1));
-      out.append(value);
+      out.append(text::RepairUtf8(value));
       out.append(all.substr(line.end));
       try {
-        fs::SaveOwnFileAtomic(file, out);
+        fs::SaveOwnFileAtomic(file, Encode(out, decoded.encoding));
       } catch (const fs::Error&) {
         return false;
       }
@@ -249,7 +287,7 @@ bool WriteValue(const std::filesystem::path& file, std::string_view section, std
     out.append(newLine).append("\r\n");
   }
   try {
-    fs::SaveOwnFileAtomic(file, out);
+    fs::SaveOwnFileAtomic(file, Encode(out, decoded.encoding));
   } catch (const fs::Error&) {
     return false;
   }

@@ -2,6 +2,12 @@
 // and key names compared without regard to case, the first match wins, values
 // trimmed and one pair of surrounding quotes removed, lists in file order, and
 // writes that keep every other line of the file as it was.
+//
+// Names and values are UTF-8. A file is read as UTF-16 after the mark FF FE,
+// as UTF-8 after EF BB BF or when its bytes are valid UTF-8, and otherwise as
+// Windows-1252; a write keeps the file's encoding, except that a
+// Windows-1252 file that must hold a character the code page lacks becomes
+// UTF-8.
 #pragma once
 
 #include <filesystem>

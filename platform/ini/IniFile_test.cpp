@@ -63,8 +63,45 @@ TEST(IniFileTest, MissingAndGarbledFilesReadAsEmpty) {
   const std::string bytes("\x00\xff[\x01\n=\n[A\nb=\x00\x80x\n[]]\n\r\r=\n", 24);
   fs::WriteFileAtomic(garbled, bytes);
   const IniFile ini = IniFile::Load(garbled);
-  EXPECT_EQ(ini.Get("A", "b"), std::string("\x00\x80x", 3));
+  // Bytes that are no UTF-8 read as Windows-1252.
+  EXPECT_EQ(ini.Get("A", "b"), std::string("\x00\xE2\x82\xACx", 5));
   EXPECT_EQ(Read(garbled), bytes);
+}
+
+TEST(IniFileTest, TextKeepsEveryCharacterAndTheFileItsEncoding) {
+  testing::Sandbox sandbox;
+  const std::string uber = "\xC3\x9C" "ber";            // "Über"
+  const std::string muller = "M\xC3\xBCller";           // fits Windows-1252
+  const std::string moscow = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";  // does not
+  struct Case {
+    const char* name;
+    std::string before;        // the file, holding [A] k=Über
+    std::string afterMuller;   // after writing n=Müller
+    std::string afterMoscow;   // then m=Москва
+  };
+  const std::string utf16Head = std::string("\xFF\xFE[\0A\0]\0\r\0\n\0k\0=\0\xDC\0b\0e\0r\0\r\0\n\0", 28);
+  for (const Case& c : {
+           Case{"windows-1252", "[A]\r\nk=\xDC" "ber\r\n", "[A]\r\nk=\xDC" "ber\r\nn=M\xFCller\r\n",
+                "[A]\r\nk=" + uber + "\r\nn=" + muller + "\r\nm=" + moscow + "\r\n"},
+           Case{"utf-8", "[A]\r\nk=" + uber + "\r\n", "[A]\r\nk=" + uber + "\r\nn=" + muller + "\r\n",
+                "[A]\r\nk=" + uber + "\r\nn=" + muller + "\r\nm=" + moscow + "\r\n"},
+           Case{"utf-8 with its mark", "\xEF\xBB\xBF[A]\r\nk=" + uber + "\r\n",
+                "\xEF\xBB\xBF[A]\r\nk=" + uber + "\r\nn=" + muller + "\r\n",
+                "\xEF\xBB\xBF[A]\r\nk=" + uber + "\r\nn=" + muller + "\r\nm=" + moscow + "\r\n"},
+           Case{"utf-16", utf16Head, utf16Head + std::string("n\0=\0M\0\xFC\0l\0l\0" "e\0r\0\r\0\n\0", 20),
+                utf16Head + std::string("n\0=\0M\0\xFC\0l\0l\0" "e\0r\0\r\0\n\0m\0=\0\x1C\x04>\x04\x41\x04:\x04\x32\x04\x30\x04\r\0\n\0", 40)},
+       }) {
+    SCOPED_TRACE(c.name);
+    const fs::Path file = sandbox.path() / "a.ini";
+    fs::WriteFileAtomic(file, c.before);
+    EXPECT_EQ(ReadValue(file, "A", "k"), uber);
+    ASSERT_TRUE(WriteValue(file, "A", "n", muller));
+    EXPECT_EQ(Read(file), c.afterMuller);
+    ASSERT_TRUE(WriteValue(file, "A", "m", moscow));
+    EXPECT_EQ(Read(file), c.afterMoscow);
+    EXPECT_EQ(ReadValue(file, "A", "m"), moscow);
+    EXPECT_EQ(ReadValue(file, "A", "n"), muller);
+  }
 }
 
 TEST(IniFileTest, IntegersFollowTheProfileRule) {

@@ -49,17 +49,6 @@ void Convert(iconv_t cd, std::string_view in, std::string& out, Skip skip) {
   }
 }
 
-// The length of the UTF-8 sequence that starts with `lead`; 1 for a byte
-// that cannot start one, so that a refused byte is skipped on its own.
-std::size_t Utf8SequenceLength(unsigned char lead) {
-  if (lead >= 0xF0 && lead < 0xF8) return 4;
-  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
-unsigned Utf16Unit(const char* p) { return static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8; }
-
 }  // namespace
 
 std::string ToUtf8(std::string_view bytes, unsigned codePage) {
@@ -79,35 +68,6 @@ std::string ToUtf8(std::string_view bytes, unsigned codePage) {
   out.reserve(bytes.size() + bytes.size() / 2);
   // An unmapped byte (0x81 in 1252, say) is one character.
   Convert(cd, bytes, out, [](const char*, std::size_t, int) { return std::size_t{1}; });
-  ::iconv_close(cd);
-  return out;
-}
-
-std::string FromUtf16Le(std::string_view utf16, unsigned codePage) {
-  if (codePage == 0) codePage = kDefaultCodePage;
-  const std::string to = codePage == 65001 ? std::string("UTF-8") : IconvName(codePage);
-  std::string out;
-  out.reserve(utf16.size() / 2);
-  iconv_t cd = ::iconv_open(to.c_str(), "UTF-16LE");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    // Unknown code page: keep ASCII, mark the rest.
-    for (std::size_t i = 0; i + 1 < utf16.size(); i += 2) {
-      const unsigned unit = Utf16Unit(utf16.data() + i);
-      out.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
-    }
-    if (utf16.size() % 2 != 0) out.push_back('?');
-    return out;
-  }
-  Convert(cd, utf16, out, [](const char* p, std::size_t left, int error) -> std::size_t {
-    if (error != EILSEQ || left < 2) return 0;  // an incomplete unit or pair ends the text
-    // A surrogate pair is one character of two units.
-    const unsigned unit = Utf16Unit(p);
-    if (unit >= 0xD800 && unit < 0xDC00 && left >= 4) {
-      const unsigned next = Utf16Unit(p + 2);
-      if (next >= 0xDC00 && next < 0xE000) return 4;
-    }
-    return 2;
-  });
   ::iconv_close(cd);
   return out;
 }
@@ -255,33 +215,6 @@ std::string Utf16ToUtf8(std::u16string_view text) {
       out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
   }
-  return out;
-}
-
-std::string FromUtf8(std::string_view utf8, unsigned codePage) {
-  if (codePage == 0) codePage = kDefaultCodePage;
-  if (codePage == 65001) return std::string(utf8);
-  std::string out;
-  out.reserve(utf8.size());
-  iconv_t cd = ::iconv_open(IconvName(codePage).c_str(), "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    // Unknown code page: keep ASCII, one mark per character beyond it.
-    for (std::size_t i = 0; i < utf8.size();) {
-      const auto c = static_cast<unsigned char>(utf8[i]);
-      out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-      i += c < 0x80 ? 1 : Utf8SequenceLength(c);
-    }
-    return out;
-  }
-  // A character the code page lacks, a malformed or a cut-off sequence: one
-  // mark, then go on after it.
-  Convert(cd, utf8, out, [](const char* p, std::size_t left, int) {
-    std::size_t skip = 1;
-    const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(*p));
-    while (skip < length && skip < left && (static_cast<unsigned char>(p[skip]) & 0xC0) == 0x80) ++skip;
-    return skip;
-  });
-  ::iconv_close(cd);
   return out;
 }
 

@@ -1,5 +1,6 @@
-// Conversion of code-page text, used only where the program converts and at
-// the display: stored text stays in its code page.
+// Conversion of text in a Windows code page to Unicode, for what still
+// arrives in one (the image plug-in's parameter block). Text in memory is
+// UTF-8 (Utf8.h).
 #pragma once
 
 #include <optional>
@@ -25,16 +26,5 @@ std::optional<std::u16string> ToUtf16(std::string_view bytes, unsigned codePage 
 
 // UTF-16 as UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
-
-// UTF-16LE text as bytes of code page `codePage` (0 means 1252). Characters
-// the code page lacks, unpaired surrogates and a final odd byte become '?';
-// never throws.
-std::string FromUtf16Le(std::string_view utf16, unsigned codePage = kDefaultCodePage);
-
-// `utf8` as bytes of code page `codePage` (0 means 1252; 65001 keeps the
-// text as it is): the way in for text that arrives as UTF-8 (XML files) and
-// is kept in the document's code page. Characters the code page lacks and
-// malformed sequences become '?'; never throws.
-std::string FromUtf8(std::string_view utf8, unsigned codePage = kDefaultCodePage);
 
 }  // namespace platform::text

@@ -19,7 +19,7 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Orders by folded bytes, unsigned, so code-page letters sort after ASCII.
+// Orders by folded bytes, unsigned, so letters beyond ASCII sort after it.
 inline int CompareNoCase(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < n; ++i) {

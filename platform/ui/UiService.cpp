@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/text/CodePage.h"
+#include "platform/text/Utf8.h"
 
 namespace platform::ui {
 namespace {
@@ -18,7 +18,7 @@ std::atomic<UiService*> g_current{nullptr};
 }  // namespace
 
 Answer HeadlessUi::Show(const MessageBox& box) {
-  const std::string line = text::ToUtf8(box.caption) + ": " + text::ToUtf8(box.text) + "\n";
+  const std::string line = text::RepairUtf8(box.caption) + ": " + text::RepairUtf8(box.text) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
   return box.defaultAnswer;

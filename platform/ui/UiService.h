@@ -17,7 +17,7 @@ enum class Icon { None, Error, Warning, Question, Information };
 enum class Answer { Ok, Cancel, Yes, No };
 
 struct MessageBox {
-  std::string text;     // code-page bytes, as the program holds them
+  std::string text;     // UTF-8, as the program holds text
   std::string caption;
   Buttons buttons = Buttons::Ok;
   Icon icon = Icon::None;

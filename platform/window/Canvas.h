@@ -4,8 +4,8 @@
 // current position for lines. Rectangles exclude their right and bottom
 // edges; 1-pixel lines lie on pixel centres and leave out their end point.
 //
-// Text arrives as bytes of the canvas's code page (Windows-1252 unless set
-// otherwise; 65001 is UTF-8) and is converted here, at the display.
+// Text is UTF-8; a byte outside a valid sequence shows as its Windows-1252
+// character.
 #pragma once
 
 #include <cstdint>
@@ -137,8 +137,6 @@ class Canvas {
   Colour BackgroundColour() const { return state_.backgroundColour; }
   void SetBackgroundMode(BackgroundMode m) { state_.backgroundMode = m; }
   BackgroundMode GetBackgroundMode() const { return state_.backgroundMode; }
-  void SetCodePage(unsigned codePage) { state_.codePage = codePage; }
-  unsigned CodePage() const { return state_.codePage; }
 
   // Saves everything above, the clip and the current position; Restore
   // brings back the last saved state (nothing when none is saved).
@@ -205,7 +203,6 @@ class Canvas {
     Colour textColour;
     Colour backgroundColour = Colour::Rgb(255, 255, 255);
     BackgroundMode backgroundMode = BackgroundMode::Opaque;
-    unsigned codePage = 1252;
     Point position;
   };
 

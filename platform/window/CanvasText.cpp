@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 
-#include "platform/text/CodePage.h"
+#include "platform/text/Utf8.h"
 #include "platform/window/Canvas.h"
 #include "platform/window/TextContext.h"
 
@@ -22,9 +22,9 @@ struct Prepared {
 };
 
 // The '&' prefix: "&&" is one '&', "&x" marks x, a lone final '&' goes.
-Prepared Prepare(std::string_view bytes, unsigned codePage, unsigned format, bool singleLine) {
+Prepared Prepare(std::string_view bytes, unsigned format, bool singleLine) {
   Prepared out;
-  const std::string utf8 = text::ToUtf8(bytes.substr(0, std::min(bytes.size(), kMaxTextBytes)), codePage);
+  const std::string utf8 = text::RepairUtf8(bytes.substr(0, text::Utf8Prefix(bytes, kMaxTextBytes)));
   const bool prefix = (format & text_format::kNoPrefix) == 0;
   out.utf8.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size(); ++i) {
@@ -64,7 +64,7 @@ PangoLayout* MakeLayout(const Prepared& text, const Font& font) {
 }  // namespace
 
 Size Canvas::TextExtent(std::string_view text) const {
-  const Prepared p = Prepare(text, state_.codePage, text_format::kNoPrefix | text_format::kSingleLine, true);
+  const Prepared p = Prepare(text, text_format::kNoPrefix | text_format::kSingleLine, true);
   const int height = state_.font.Metrics().height;
   if (p.utf8.empty()) return {0, height};
   PangoLayout* layout = MakeLayout(p, state_.font);
@@ -78,7 +78,7 @@ Size Canvas::TextExtent(std::string_view text) const {
 void Canvas::TextOut(Point at, std::string_view text) {
   const Size extent = TextExtent(text);
   if (state_.backgroundMode == BackgroundMode::Opaque) FillPixels(Rect::At(at, extent), state_.backgroundColour);
-  const Prepared p = Prepare(text, state_.codePage, text_format::kNoPrefix | text_format::kSingleLine, true);
+  const Prepared p = Prepare(text, text_format::kNoPrefix | text_format::kSingleLine, true);
   if (p.utf8.empty()) return;
   PangoLayout* layout = MakeLayout(p, state_.font);
   pango_layout_set_single_paragraph_mode(layout, TRUE);
@@ -100,7 +100,7 @@ int Canvas::DrawText(std::string_view text, Rect& r, unsigned format) {
   const bool wrap = !single && (format & kWordBreak) != 0;
   const bool ellipsis = (format & kEndEllipsis) != 0;
   const FontMetrics& fm = state_.font.Metrics();
-  const Prepared p = Prepare(text, state_.codePage, format, single);
+  const Prepared p = Prepare(text, format, single);
   const Rect box = r.Clamped();
   const int boxWidth = std::max(0, box.Width());
 

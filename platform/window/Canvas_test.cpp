@@ -227,12 +227,11 @@ TEST_F(CanvasText, AShapeAfterTextStartsItsOwnPath) {
   }
 }
 
-TEST_F(CanvasText, CodePageBytesAreConvertedForDisplay) {
-  // 0xE9 is "e acute" in the default code page; as UTF-8 it is malformed
-  // and shows as a replacement, not as the letter.
-  const Size latin = canvas_.TextExtent("caf\xE9");
-  canvas_.SetCodePage(65001);
-  EXPECT_EQ(canvas_.TextExtent("caf\xC3\xA9").width, latin.width);
+TEST_F(CanvasText, TextIsUtf8AndAStrayByteShowsAsItsWindows1252Letter) {
+  // 0xE9 alone is no UTF-8: it is "e acute" of Windows-1252, not a
+  // replacement mark.
+  EXPECT_EQ(canvas_.TextExtent("caf\xE9").width, canvas_.TextExtent("caf\xC3\xA9").width);
+  EXPECT_NE(canvas_.TextExtent("caf\xC3\xA9").width, canvas_.TextExtent("caf\xEF\xBF\xBD").width);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ struct CreateParams {
   std::uint32_t style = 0;
   std::uint32_t controlStyle = 0;  // bits whose meaning a control class gives
   int id = 0;
-  std::string text;                      // code-page bytes
+  std::string text;                      // UTF-8
   std::optional<Colour> background;      // what erasing fills with; none: erasing leaves the pixels
   std::optional<CursorShape> cursor = CursorShape::Arrow;  // none: the window sets no cursor itself
 };

@@ -1,7 +1,7 @@
 m1mn1 = new Array
 (
 "a1","a1.htm",0,"",""
-,"Say &quot;hi&quot; &#92;o/","dir&#92;a2.htm",0,"",""
+,"Say &quot;hi&quot; &#92;o/","dir\\a2.htm",0,"",""
 ,"a3","#",1,"",""
 )
 

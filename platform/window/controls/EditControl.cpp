@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/text/CodePage.h"
+#include "platform/text/Utf8.h"
 #include "platform/window/Keys.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowSystem.h"
@@ -19,34 +19,54 @@ constexpr int kCaretTimer = 0x7EDC;
 
 enum class CharClass { Blank, LineBreak, Word, Other };
 
-CharClass ClassOf(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u == ' ' || u == '\t' || u == 0xA0) return CharClass::Blank;
-  if (u == '\r' || u == '\n') return CharClass::LineBreak;
-  // Bytes above ASCII are the code page's letters and signs; taking them
-  // all as letters keeps accented words whole.
-  if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u >= 0x80) {
+// The class of the character that starts at byte `i` of UTF-8 text.
+CharClass ClassAt(std::string_view t, std::size_t i) {
+  std::size_t next = i;
+  const char32_t c = platform::text::NextCodePoint(t, next);
+  if (c == ' ' || c == '\t' || c == 0xA0) return CharClass::Blank;
+  if (c == '\r' || c == '\n') return CharClass::LineBreak;
+  // Every letter and sign beyond ASCII counts as a letter, which keeps
+  // accented words and words of other scripts whole.
+  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80) {
     return CharClass::Word;
   }
   return CharClass::Other;
 }
 
-// The code-page byte of a typed character; 0 when it has none.
-char ByteOf(char32_t c, unsigned codePage) {
-  if (c < 0x20 || c == 0x7F) return 0;
-  if (c < 0x80) return static_cast<char>(c);
-  std::string utf8;
-  if (c < 0x800) {
-    utf8 += static_cast<char>(0xC0 | (c >> 6));
-  } else if (c < 0x10000) {
-    utf8 += static_cast<char>(0xE0 | (c >> 12));
-    utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  } else {
-    return 0;
+// Where the character after the one at `i` starts; a line break of CR LF is
+// one step.
+int NextIndex(std::string_view t, int i) {
+  const auto n = static_cast<int>(t.size());
+  if (i >= n) return n;
+  if (t.compare(static_cast<std::size_t>(i), 2, "\r\n") == 0) return i + 2;
+  std::size_t at = static_cast<std::size_t>(i);
+  platform::text::NextCodePoint(t, at);
+  return static_cast<int>(at);
+}
+
+// Where the character before `i` starts.
+int PreviousIndex(std::string_view t, int i) {
+  if (i <= 0) return 0;
+  if (i >= 2 && t.compare(static_cast<std::size_t>(i - 2), 2, "\r\n") == 0) return i - 2;
+  // Back over continuation bytes to a lead byte, then make sure its
+  // sequence really ends at `i`; otherwise the byte before `i` is a
+  // character of its own.
+  int start = i - 1;
+  while (start > 0 && i - start < 4 && (static_cast<unsigned char>(t[static_cast<std::size_t>(start)]) & 0xC0) == 0x80) {
+    --start;
   }
-  utf8 += static_cast<char>(0x80 | (c & 0x3F));
-  const std::string bytes = platform::text::FromUtf8(utf8, codePage);
-  return bytes.size() == 1 && bytes[0] != '?' ? bytes[0] : 0;
+  std::size_t at = static_cast<std::size_t>(start);
+  platform::text::NextCodePoint(t, at);
+  return static_cast<int>(at) == i ? start : i - 1;
+}
+
+// A typed character as UTF-8; empty for control characters and for values
+// that are no character.
+std::string Utf8Of(char32_t c) {
+  if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return std::string();
+  std::string out;
+  platform::text::AppendUtf8(out, c);
+  return out;
 }
 
 }  // namespace
@@ -84,7 +104,7 @@ void EditControl::SetPasswordChar(char c) {
 }
 
 void EditControl::SetText(std::string text) {
-  if (text.size() > kMaxText) text.resize(kMaxText);
+  text.resize(platform::text::Utf8Prefix(text, kMaxText));
   Window::SetText(std::move(text));
   anchor_ = caret_ = 0;
   scroll_ = 0;
@@ -118,7 +138,7 @@ void EditControl::Edit(const std::string& text, bool typed) {
   const auto [a, b] = GetSel();
   std::string insert = text;
   const std::size_t room = kMaxText - (t.size() - static_cast<std::size_t>(b - a));
-  if (insert.size() > room) insert.resize(room);
+  insert.resize(platform::text::Utf8Prefix(insert, room));
   if (a != b || !insert.empty()) {
     if (!(typed && typing_)) {
       undo_.push_back({t, anchor_, caret_});
@@ -177,30 +197,33 @@ void EditControl::Restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to
 }
 
 int EditControl::WordRight(int index) const {
-  const std::string t = Shown();
+  const std::string& t = Text();
   const int n = static_cast<int>(t.size());
-  auto at = [&](int i) { return ClassOf(t[static_cast<std::size_t>(i)]); };
+  // A hidden text shows no words.
+  if (passwordChar_) return n;
+  auto at = [&](int i) { return ClassAt(t, static_cast<std::size_t>(i)); };
   if (index >= n) return n;
   const CharClass c = at(index);
   if (c == CharClass::LineBreak) {
     // The end of a line is a stop of its own, and CR LF is one step.
-    index += t.compare(static_cast<std::size_t>(index), 2, "\r\n") == 0 ? 2 : 1;
+    index = NextIndex(t, index);
   } else if (c != CharClass::Blank) {
-    while (index < n && at(index) == c) ++index;
+    while (index < n && at(index) == c) index = NextIndex(t, index);
   }
-  while (index < n && at(index) == CharClass::Blank) ++index;
+  while (index < n && at(index) == CharClass::Blank) index = NextIndex(t, index);
   return index;
 }
 
 int EditControl::WordLeft(int index) const {
-  const std::string t = Shown();
+  const std::string& t = Text();
+  if (passwordChar_) return 0;
   index = std::clamp(index, 0, static_cast<int>(t.size()));
-  auto at = [&](int i) { return ClassOf(t[static_cast<std::size_t>(i)]); };
-  while (index > 0 && at(index - 1) == CharClass::Blank) --index;
+  auto before = [&](int i) { return ClassAt(t, static_cast<std::size_t>(PreviousIndex(t, i))); };
+  while (index > 0 && before(index) == CharClass::Blank) index = PreviousIndex(t, index);
   if (index == 0) return 0;
-  const CharClass c = at(index - 1);
-  if (c == CharClass::LineBreak) return index >= 2 && t.compare(static_cast<std::size_t>(index - 2), 2, "\r\n") == 0 ? index - 2 : index - 1;
-  while (index > 0 && at(index - 1) == c) --index;
+  const CharClass c = before(index);
+  if (c == CharClass::LineBreak) return PreviousIndex(t, index);
+  while (index > 0 && before(index) == c) index = PreviousIndex(t, index);
   return index;
 }
 
@@ -214,11 +237,11 @@ void EditControl::SelectWordAt(Point p) {
     return;
   }
   // The character under the point, not the nearest gap between two.
-  const int under = std::clamp(XOfIndex(index) > p.x ? index - 1 : index, line.start, line.end - 1);
-  const CharClass c = ClassOf(t[static_cast<std::size_t>(under)]);
-  int a = under, b = under + 1;
-  while (a > line.start && ClassOf(t[static_cast<std::size_t>(a - 1)]) == c) --a;
-  while (b < line.end && ClassOf(t[static_cast<std::size_t>(b)]) == c) ++b;
+  const int under = XOfIndex(index) > p.x || index >= line.end ? std::max(line.start, PreviousIndex(t, index)) : index;
+  const CharClass c = ClassAt(t, static_cast<std::size_t>(under));
+  int a = under, b = std::min(NextIndex(t, under), line.end);
+  while (a > line.start && ClassAt(t, static_cast<std::size_t>(PreviousIndex(t, a))) == c) a = PreviousIndex(t, a);
+  while (b < line.end && ClassAt(t, static_cast<std::size_t>(b)) == c) b = NextIndex(t, b);
   SetSel(a, b);
 }
 
@@ -299,19 +322,23 @@ int EditControl::IndexAt(Point p) const {
   const int height = std::max(1, font_.Metrics().height);
   const int row = std::clamp((p.y + scrollY_) / height, 0, static_cast<int>(lines.size()) - 1);
   const Line& line = lines[static_cast<std::size_t>(row)];
+  // The caret stands between characters only.
+  const std::string& t = Text();
+  std::vector<int> stops{line.start};
+  while (stops.back() < line.end) stops.push_back(std::min(NextIndex(t, stops.back()), line.end));
   // Offsets grow with the index: search for the first at or past x, then
   // take the nearer of it and the one before.
-  int lo = line.start, hi = line.end;
+  std::size_t lo = 0, hi = stops.size() - 1;
   while (lo < hi) {
-    const int mid = (lo + hi) / 2;
-    if (XOfIndex(mid) < p.x) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (XOfIndex(stops[mid]) < p.x) {
       lo = mid + 1;
     } else {
       hi = mid;
     }
   }
-  if (lo > line.start && std::abs(XOfIndex(lo - 1) - p.x) <= std::abs(XOfIndex(lo) - p.x)) return lo - 1;
-  return lo;
+  if (lo > 0 && std::abs(XOfIndex(stops[lo - 1]) - p.x) <= std::abs(XOfIndex(stops[lo]) - p.x)) return stops[lo - 1];
+  return stops[lo];
 }
 
 void EditControl::ScrollToCaret() {
@@ -365,20 +392,15 @@ bool EditControl::OnKey(const KeyEvent& event) {
           to = WordLeft(caret_);
           break;
         }
-        to = !shift && anchor_ != caret_ ? GetSel().first : std::max(0, caret_ - 1);
-        // A line break is one step.
-        if (to > 0 && Text()[static_cast<std::size_t>(to)] == '\n' && Text()[static_cast<std::size_t>(to - 1)] == '\r')
-          --to;
+        // A character, however many bytes it takes, and a line break are one step.
+        to = !shift && anchor_ != caret_ ? GetSel().first : PreviousIndex(Text(), caret_);
         break;
       case vk::kRight:
         if (control) {
           to = WordRight(caret_);
           break;
         }
-        to = !shift && anchor_ != caret_ ? GetSel().second : std::min(n, caret_ + 1);
-        if (to < n && to > 0 && Text()[static_cast<std::size_t>(to - 1)] == '\r' &&
-            Text()[static_cast<std::size_t>(to)] == '\n')
-          ++to;
+        to = !shift && anchor_ != caret_ ? GetSel().second : NextIndex(Text(), caret_);
         break;
       case vk::kHome:
       case vk::kEnd: {
@@ -396,12 +418,7 @@ bool EditControl::OnKey(const KeyEvent& event) {
         break;
       }
       case vk::kDelete:
-        if (anchor_ == caret_ && caret_ < n) {
-          caret_ = caret_ + 1;
-          if (caret_ < n && Text()[static_cast<std::size_t>(caret_ - 1)] == '\r' &&
-              Text()[static_cast<std::size_t>(caret_)] == '\n')
-            ++caret_;
-        }
+        if (anchor_ == caret_ && caret_ < n) caret_ = NextIndex(Text(), caret_);
         if (shift) {
           Cut();
         } else if (anchor_ != caret_) {
@@ -431,10 +448,7 @@ bool EditControl::OnKey(const KeyEvent& event) {
         ReplaceSel("\r\n");
         return true;
       case 8:  // Backspace
-        if (anchor_ == caret_ && caret_ > 0) anchor_ = caret_ - 1;
-        if (anchor_ > 0 && Text()[static_cast<std::size_t>(anchor_)] == '\n' &&
-            Text()[static_cast<std::size_t>(anchor_ - 1)] == '\r')
-          --anchor_;
+        if (anchor_ == caret_ && caret_ > 0) anchor_ = PreviousIndex(Text(), caret_);
         if (anchor_ != caret_) ReplaceSel("");
         return true;
       case 1:  // Ctrl+A
@@ -462,9 +476,9 @@ bool EditControl::OnKey(const KeyEvent& event) {
       default:
         break;
     }
-    const char byte = ByteOf(event.character, measure_.CodePage());
-    if (byte == 0) return false;
-    Edit(std::string(1, byte), true);
+    const std::string typed = Utf8Of(event.character);
+    if (typed.empty()) return false;
+    Edit(typed, true);
     return true;
   }
   return false;

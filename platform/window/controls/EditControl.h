@@ -1,5 +1,5 @@
-// An edit field painted on the canvas: text in the code page of the canvas
-// (one byte a character), a selection and a blinking caret, scrolling to
+// An edit field painted on the canvas: UTF-8 text (indexes are byte offsets
+// at character boundaries), a selection and a blinking caret, scrolling to
 // keep the caret in view, the clipboard, undo and redo, margins and a
 // password character. One line, or several separated by CR LF. A double
 // click selects a word, a third click the line.

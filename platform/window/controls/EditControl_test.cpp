@@ -46,17 +46,40 @@ class EditControlTest : public HeadlessTest {
   Field edit_;
 };
 
-TEST_F(EditControlTest, TypedTextIsTheCodePagesBytesAndKeysMoveAndSelect) {
-  // A character the code page lacks is refused; the others become its bytes.
-  input_.Type("caf\xc3\xa9 \xe2\x82\xac x\xe4\xb8\xadz");
+TEST_F(EditControlTest, TypedTextKeepsEveryCharacterAndKeysMoveOverWholeCharacters) {
+  // Every character is kept, as UTF-8; the caret only stands between characters.
+  input_.Type("caf\xc3\xa9 \xe2\x82\xac x\xe4\xb8\xadz\xf0\x9f\x8d\x95");
   Pump();
-  EXPECT_EQ(edit_.Text(), "caf\xe9 \x80 xz");
-  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{9, 9}));
+  EXPECT_EQ(edit_.Text(), "caf\xc3\xa9 \xe2\x82\xac x\xe4\xb8\xadz\xf0\x9f\x8d\x95");
+  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{19, 19}));
+  struct Step {
+    int key;
+    int caret;
+  };
+  for (const Step& s : {Step{vk::kLeft, 15}, Step{vk::kLeft, 14}, Step{vk::kLeft, 11}, Step{vk::kRight, 14},
+                        Step{vk::kHome, 0}, Step{vk::kRight, 1}, Step{vk::kRight, 2}, Step{vk::kRight, 3},
+                        Step{vk::kRight, 5}}) {
+    Keys({s.key});
+    EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{s.caret, s.caret}));
+  }
+  Keys({vk::kBack, vk::kDelete});  // the letter before, the blank after
+  EXPECT_EQ(edit_.Text(), "caf\xe2\x82\xac x\xe4\xb8\xadz\xf0\x9f\x8d\x95");
+  Keys({vk::kDelete});
+  EXPECT_EQ(edit_.Text(), "caf x\xe4\xb8\xadz\xf0\x9f\x8d\x95");
+  Keys({vk::kEnd, vk::kBack});
+  EXPECT_EQ(edit_.Text(), "caf x\xe4\xb8\xadz");
+  // A word of another script is one word.
+  input_.Type(" \xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0");
+  input_.KeyDown(vk::kControl);
+  Keys({vk::kLeft});
+  input_.KeyUp(vk::kControl);
+  Pump();
+  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{10, 10}));
 
   Keys({vk::kHome, vk::kRight, vk::kDelete});
-  EXPECT_EQ(edit_.Text(), "cf\xe9 \x80 xz");
+  EXPECT_EQ(edit_.Text(), "cf x\xe4\xb8\xadz \xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0");
   Shifted(vk::kEnd);
-  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{1, 8}));
+  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{1, 21}));
   input_.Type("o");
   Keys({vk::kBack, vk::kBack});
   EXPECT_EQ(edit_.Text(), "");

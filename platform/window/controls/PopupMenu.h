@@ -32,7 +32,7 @@ class PopupMenu {
   PopupMenu(const PopupMenu&) = delete;
   PopupMenu& operator=(const PopupMenu&) = delete;
 
-  // `command` is not 0; `text` is code-page bytes ('&' marks nothing and is
+  // `command` is not 0; `text` is UTF-8 ('&' marks nothing and is
   // not shown).
   void Append(int command, std::string text);
   void AppendSeparator();

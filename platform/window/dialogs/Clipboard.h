@@ -1,5 +1,4 @@
-// The clipboard, for text only. Text is code-page bytes as the program
-// holds it; the screen clipboard converts at its edge. In memory until a
+// The clipboard, for text only, which is UTF-8 on both sides. In memory until a
 // screen clipboard is installed, so that tests and batch runs keep their
 // copies to themselves.
 #pragma once

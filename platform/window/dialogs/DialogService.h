@@ -4,8 +4,8 @@
 // screen when the designer runs interactively. Nothing here waits for a
 // person unless a screen service was installed.
 //
-// Texts shown (titles, filter descriptions) are code-page bytes, as the
-// program holds them; paths are file-system bytes.
+// Texts shown (titles, filter descriptions) are UTF-8, as the program holds
+// them; paths are file-system bytes.
 #pragma once
 
 #include <cstddef>

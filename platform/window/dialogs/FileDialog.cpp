@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/text/CodePage.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/UiService.h"
 
 namespace platform::window::desktop {
@@ -47,8 +47,8 @@ ui::Answer Tell(const FileDialogRequest& request, const boost::format& text, ui:
   return ui::Show(box);
 }
 
-// Paths are file-system bytes (UTF-8); boxes show code-page text.
-std::string Shown(const std::string& path) { return text::FromUtf8(path); }
+// Paths are file-system bytes, as a rule UTF-8; boxes show UTF-8.
+std::string Shown(const std::string& path) { return text::RepairUtf8(path); }
 
 }  // namespace
 
@@ -104,7 +104,7 @@ std::string ExtensionToAdd(const FileDialogRequest& request, std::size_t filterI
 bool HasExtension(std::string_view path) { return LastPart(path).find('.') != std::string_view::npos; }
 
 std::string DialogTitle(const FileDialogRequest& request) {
-  if (!request.title.empty()) return text::ToUtf8(request.title);
+  if (!request.title.empty()) return text::RepairUtf8(request.title);
   return request.mode == FileDialogRequest::Mode::Save ? "Save As" : "Open";
 }
 

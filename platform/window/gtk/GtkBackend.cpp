@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/graphics/Surface.h"
-#include "platform/text/CodePage.h"
+#include "platform/text/Utf8.h"
 #include "platform/window/Keys.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
@@ -439,7 +439,7 @@ void GtkBackend::TopLevelCreated(Window& w) {
   n->window = gtk_window_new(n->popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
   GtkWindow* win = GTK_WINDOW(n->window);
   gtk_window_set_decorated(win, FALSE);
-  gtk_window_set_title(win, text::ToUtf8(w.Text()).c_str());
+  gtk_window_set_title(win, text::RepairUtf8(w.Text()).c_str());
   if (w.Owner()) {
     if (Native* owner = impl_->Find(*w.Owner())) gtk_window_set_transient_for(win, GTK_WINDOW(owner->window));
   }

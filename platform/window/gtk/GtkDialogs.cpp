@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/text/CodePage.h"
+#include "platform/text/Utf8.h"
 #include "platform/window/dialogs/FileDialog.h"
 #include "platform/window/gtk/GtkModal.h"
 
@@ -32,7 +32,7 @@ std::vector<GtkFileFilter*> AddFilters(GtkFileChooser* chooser, const FileDialog
   GtkFileFilter* selected = nullptr;
   for (const FileFilter& f : ParseFilters(r.filters)) {
     GtkFileFilter* g = gtk_file_filter_new();
-    gtk_file_filter_set_name(g, text::ToUtf8(f.description).c_str());
+    gtk_file_filter_set_name(g, text::RepairUtf8(f.description).c_str());
     for (const std::string& p : f.patterns) {
       gtk_file_filter_add_pattern(g, CaseFoldedGlob(p).c_str());
       if (selected == nullptr && HasWildcard(r.initialName) && g_ascii_strcasecmp(p.c_str(), r.initialName.c_str()) == 0) {

@@ -327,14 +327,18 @@ TEST_F(GtkDialogsTest, ColourAndFontDialogsAnswerWhatWasChosen) {
 
 TEST_F(GtkDialogsTest, TextRoundTripsThroughTheDesktopClipboard) {
   GtkTextClipboard clipboard;
-  ASSERT_TRUE(clipboard.SetText("caf\xE9 \x80"));
+  const std::string text = "caf\u00E9 \u20AC \u041C\u043E\u0441\u043A\u0432\u0430 \u65E5\u672C\u8A9E \U0001F355";
+  ASSERT_TRUE(clipboard.SetText(text));
   EXPECT_TRUE(clipboard.HasText());
-  EXPECT_EQ(clipboard.Text(), "caf\xE9 \x80");
+  EXPECT_EQ(clipboard.Text(), text);
   GtkClipboard* board = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
   gchar* utf8 = gtk_clipboard_wait_for_text(board);
   ASSERT_NE(utf8, nullptr);
-  EXPECT_STREQ(utf8, "caf\u00E9 \u20AC");  // other programs read UTF-8
+  EXPECT_EQ(std::string(utf8), text);  // other programs read the same UTF-8
   g_free(utf8);
+  // What another program put there comes in whole.
+  gtk_clipboard_set_text(board, "\u65E5\u672C", -1);
+  EXPECT_EQ(clipboard.Text(), "\u65E5\u672C");
 }
 
 }  // namespace

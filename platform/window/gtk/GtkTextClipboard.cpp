@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/text/CodePage.h"
+#include "platform/text/Utf8.h"
 
 namespace platform::window::desktop {
 namespace {
@@ -21,7 +21,7 @@ std::optional<std::string> GtkTextClipboard::Text() {
   if (board == nullptr) return std::nullopt;
   gchar* utf8 = gtk_clipboard_wait_for_text(board);
   if (utf8 == nullptr) return std::nullopt;
-  std::string text = text::FromUtf8(utf8);
+  std::string text = text::RepairUtf8(utf8);
   g_free(utf8);
   return text;
 }
@@ -29,7 +29,7 @@ std::optional<std::string> GtkTextClipboard::Text() {
 bool GtkTextClipboard::SetText(const std::string& text) {
   GtkClipboard* board = Board();
   if (board == nullptr) return false;
-  const std::string utf8 = text::ToUtf8(text);
+  const std::string utf8 = text::RepairUtf8(text);
   if (utf8.size() > static_cast<std::size_t>(G_MAXINT)) return false;
   gtk_clipboard_set_text(board, utf8.data(), static_cast<gint>(utf8.size()));
   return true;

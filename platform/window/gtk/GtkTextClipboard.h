@@ -1,6 +1,5 @@
-// The desktop's clipboard through GTK, for text. The program's code-page
-// text is written as UTF-8 and read back into the code page (characters it
-// lacks become '?'). GUI thread only. Reading text another program put
+// The desktop's clipboard through GTK, for text, which is UTF-8 on both
+// sides. GUI thread only. Reading text another program put
 // there runs GTK's loop until it arrives, and the layer with it.
 #pragma once
 

@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/text/CodePage.h"
+#include "platform/text/Utf8.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/gtk/GtkModal.h"
@@ -143,11 +143,11 @@ ui::Answer GtkUi::Show(const ui::MessageBox& box) {
   ui::Answer answer = box.defaultAnswer;
   OnGuiThread(system_, [&] {
     GtkWindow* parent = DialogParent(system_, WindowHandle());
-    const std::string text = text::ToUtf8(box.text);
+    const std::string text = text::RepairUtf8(box.text);
     ModalDialog dialog(gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, TypeOf(box.icon), GTK_BUTTONS_NONE, "%s",
                                               text.c_str()),
                        parent);
-    gtk_window_set_title(GTK_WINDOW(dialog.Widget()), text::ToUtf8(box.caption).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog.Widget()), text::RepairUtf8(box.caption).c_str());
     AddIcon(GTK_MESSAGE_DIALOG(dialog.Widget()), box.icon);
     AddButtons(GTK_DIALOG(dialog.Widget()), box.buttons);
     if (Offers(box.buttons, box.defaultAnswer)) {

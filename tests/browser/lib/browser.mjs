@@ -99,11 +99,13 @@ const errorProbe = '<script>(function(){var e=window.__browserTestErrors=[];' +
 
 // Serves `root` over 127.0.0.1 on an ephemeral port and answers proxy
 // requests for other sites. `requests` lists the paths asked of this server,
-// `missing` those it had no file for.
+// `missing` those it had no file for. Text is served without a charset until
+// setCharset(name) names one for the Content-Type header (null: none again).
 export async function startServer(root, { injectProbe = false } = {}) {
   const requests = [];
   const missing = [];
   let origin = '';
+  let charset = null;
   const server = http.createServer((req, res) => {
     const target = new URL(req.url, origin);
     if (target.origin !== origin) {
@@ -134,7 +136,8 @@ export async function startServer(root, { injectProbe = false } = {}) {
       return;
     }
     const type = contentTypes[extname(file).toLowerCase()] || 'application/octet-stream';
-    res.writeHead(200, { 'content-type': type, 'cache-control': 'no-store' });
+    const header = charset && /^text\//.test(type) ? `${type}; charset=${charset}` : type;
+    res.writeHead(200, { 'content-type': header, 'cache-control': 'no-store' });
     if (injectProbe && type === 'text/html') {
       const chunks = [];
       createReadStream(file).on('data', (c) => chunks.push(c)).on('end', () => {
@@ -157,6 +160,7 @@ export async function startServer(root, { injectProbe = false } = {}) {
     requests,
     missing,
     url: (path) => `${origin}/${String(path).replace(/^\/+/, '')}`,
+    setCharset: (name) => { charset = name; },
     close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
   };
 }
