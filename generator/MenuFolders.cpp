@@ -60,8 +60,9 @@ std::string GetImageFolderUrl(const OutputContext& context, const MenuSettings& 
 
 std::string GetItemLink(const MenuSettings& settings, const OutputItem& item) {
   const std::string& prefix = settings.relativePathPrefix;
-  if (!prefix.empty() && !item.link.empty() && settings.trackPath != 0 && !IsAbsoluteUrl(item.link) &&
-      item.link.find(prefix) == std::string::npos) {
+  // "#" is the export's link of an item that has none: it stays as it is.
+  if (!prefix.empty() && !item.link.empty() && item.link != "#" && settings.trackPath != 0 &&
+      !IsAbsoluteUrl(item.link) && item.link.find(prefix) == std::string::npos) {
     return JoinPath(prefix, item.link, PathSeparator::Slash);
   }
   return item.link;
