@@ -649,10 +649,19 @@ function typeAhead(st, texts, current, key) {
   var same = true;
   for (var c = 1; c < typed.text.length; c++) if (typed.text.charAt(c) != typed.text.charAt(0)) same = false;
   // Repeating one letter steps through the items that start with it.
-  var wanted = same ? typed.text.charAt(0) : typed.text, from = same ? current + 1 : current;
+  var found = find(texts, same ? typed.text.charAt(0) : typed.text, same ? current + 1 : current);
+  if (found < 0 && typed.text.length > 1) {
+    // Letters that start no item: the last one starts a new search.
+    typed.text = key.toLowerCase();
+    found = find(texts, typed.text, current + 1);
+  }
+  return found;
+}
+
+function find(texts, start, from) {
   for (var k = 0; k < texts.length; k++) {
     var i = (from + k) % texts.length;
-    if (texts[i] !== null && texts[i].indexOf(wanted) == 0) return i;
+    if (texts[i] !== null && texts[i].indexOf(start) == 0) return i;
   }
   return -1;
 }
@@ -678,19 +687,19 @@ function popupKey(st, popup, e) {
     else if (itemOf(cell).tagName == 'A') { if (key == ' ') itemOf(cell).click(); else handled = false; }
   } else if (key == 'Escape' || (key == back && level > 1)) {
     closeTo(st, level - 1);
-    var to = entry.anchor.opener || (topIndex >= 0 ? st.top[topIndex].focus : null);
-    if (to) to.focus();
+    if (level == 1 && topIndex >= 0) focusTop(st, topIndex);
+    else if (entry.anchor.opener) entry.anchor.opener.focus();
   } else if ((key == back || key == forward) && m.menuHorizontal && topIndex >= 0) {
     moveInBar(st, topIndex, key == back ? -1 : 1);
     var next = topIndexOf(st, D.activeElement);
     if (next >= 0 && st.top[next].popup) openFromBar(st, next, false);
   } else if (key == back && topIndex >= 0) {
     closeTo(st, 0);
-    st.top[topIndex].focus.focus();
+    focusTop(st, topIndex);
   } else if (key == 'Tab') {
     // The focus leaves the menu from its bar, not from the end of the page.
     closeTo(st, 0);
-    if (topIndex >= 0) st.top[topIndex].focus.focus();
+    if (topIndex >= 0) focusTop(st, topIndex);
     handled = false;
   } else if (typed(e)) {
     var found = typeAhead(st, textsOf(popup), at - 1, key);
@@ -1136,10 +1145,13 @@ function drawBarArrows(st, item) {
     }
     if (!arrow) continue;
     var size = +img.getAttribute('width') || m.iconSize || 16;
-    // Beside the caption, a gap; in a column of its own, none.
-    var gap = img.previousSibling ? (st.rtl ? 'margin-right:4px;' : 'margin-left:4px;') : '';
+    // Beside the caption, a gap; alone in a column of its own, a block, which
+    // makes its row no taller than the rows without an arrow.
+    var style = img.previousSibling || img.nextSibling
+        ? 'vertical-align:middle;' + (st.rtl ? 'margin-right:4px;' : 'margin-left:4px;')
+        : 'display:block;' + (st.rtl ? 'margin-right:auto;' : 'margin-left:auto;');
     var holder = D.createElement('span');
-    holder.innerHTML = arrowHtml(size, 'vertical-align:middle;' + gap, barDirection(st));
+    holder.innerHTML = arrowHtml(size, style, barDirection(st));
     img.parentNode.replaceChild(holder.firstChild, img);
   }
   item.arrows = item.root.getElementsByTagName('svg');
@@ -1267,8 +1279,15 @@ function moveInBar(st, i, step) {
   var n = st.top.length, k = ((i + step) % n + n) % n;
   var wasOpen = st.open.length > 0;
   closeTo(st, 0);
-  st.top[k].focus.focus();
+  focusTop(st, k);
   return wasOpen;
+}
+
+// Some engines focus an image map's area only while it is in the tab order.
+function focusTop(st, k) {
+  var f = st.top[k].focus;
+  f.setAttribute('tabindex', '0');
+  f.focus();
 }
 
 function barText(item) {
