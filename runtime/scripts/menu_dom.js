@@ -416,6 +416,8 @@ function buildRows(st, el, upto) {
       part.style.contentVisibility = 'auto';
       part.style.containIntrinsicSize = 'auto ' + px(kv.width) + ' auto ' + px((kv.rowHeight || 16) * (to - from + 1));
     }
+    // Visible whatever the pop-up is: see closeTo.
+    part.style.visibility = 'visible';
     part.innerHTML = html.join('');
     el.kvList.appendChild(part);
     for (var c = part.firstChild; c; c = c.nextSibling) kv.rows.push(c);
@@ -423,19 +425,27 @@ function buildRows(st, el, upto) {
   }
 }
 
-// The rest of a long pop-up is built while it shows, a part per turn.
+// The rest of a long pop-up is built while it shows, a part a frame, each
+// after the frame has been drawn; the first waits for the frame that shows
+// the pop-up.
 function buildRest(st, el) {
   var kv = el.kv, win = el.ownerDocument.defaultView;
   if (kv.timer || kv.built >= kv.count) return;
-  kv.timer = win.setTimeout(function () {
+  kv.timer = 1;
+  var frames = kv.resting ? 1 : 2;
+  kv.resting = true;
+  var step = function () {
+    if (--frames > 0) { win.requestAnimationFrame(function () { win.setTimeout(step, 0); }); return; }
     kv.timer = 0;
+    if (kv.built >= kv.count) return;
     var width = el.offsetWidth;
     buildRows(st, el, kv.built + MORE_ROWS);
     if (kv.built < kv.count) { buildRest(st, el); return; }
     // Rows as wide as their texts may have widened it.
     var entry = entryOf(st, el);
     if (entry && el.offsetWidth != width) place(st, entry);
-  }, 0);
+  };
+  win.requestAnimationFrame(function () { win.setTimeout(step, 0); });
 }
 
 // The row at `pos`, built first when it is not yet.
@@ -716,7 +726,8 @@ function open(st, name, anchor, level, doc) {
   var m = st.m, entry = {name: name, el: el, anchor: anchor, level: level, up: false, left: false, below: false};
   closeTo(st, level - 1);
   el.style.display = '';
-  el.style.contentVisibility = '';
+  el.style.transform = '';
+  el.removeAttribute('aria-hidden');
   el.style.zIndex = W.maxZ = (W.maxZ || 1000) + 1;
   el.kvList.scrollTop = 0;
   st.open.push(entry);
@@ -793,11 +804,13 @@ function place(st, entry) {
   var m = st.m, el = entry.el, doc = el.ownerDocument, win = doc.defaultView;
   var list = el.kvList, root = doc.documentElement, kv = el.kv;
   var vw = root.clientWidth || win.innerWidth, vh = win.innerHeight || root.clientHeight;
-  list.style.maxHeight = '';
   removeScrollButtons(el);
+  // The height it needs is measured without undoing the height it has, so
+  // that a long pop-up shown again is not laid out again.
+  var frame = el.offsetHeight - list.offsetHeight;
   // The rows in sight first: enough to fill the window.
-  while (kv.built < kv.count && el.offsetHeight < vh) buildRows(st, el, kv.built + FIRST_ROWS);
-  var w = el.offsetWidth, h = el.offsetHeight;
+  while (kv.built < kv.count && frame + list.scrollHeight < vh) buildRows(st, el, kv.built + FIRST_ROWS);
+  var w = el.offsetWidth, h = frame + list.scrollHeight;
   var r = anchorRect(st, entry), bar = barRect(st, doc), left, top, up = false, below = false;
   var first = entry.level == 1, xo = first ? m.xOff || 0 : m.xSOff || 0, yo = first ? m.yOff || 0 : m.ySOff || 0;
   var rtl = st.rtl, keepOut = [], fit;
@@ -852,10 +865,11 @@ function place(st, entry) {
   entry.below = below;
   if (fit.height < h) {
     // Taller than the room it gets: its list scrolls.
-    var frame = h - list.offsetHeight;
     list.style.maxHeight = px(Math.max(fit.height - frame, 20));
     if (m.v55 > 0) addScrollButtons(st, el, fit.height);
     if (up) fit.top += fit.height - el.offsetHeight;
+  } else {
+    list.style.maxHeight = '';
   }
   left = Math.max(0, Math.min(left, vw - el.offsetWidth));
   el.style.left = px(left + (win.pageXOffset || 0));
@@ -959,11 +973,15 @@ function closeTo(st, level) {
     var entry = st.open.pop(), el = entry.el;
     el.style.visibility = 'hidden';
     el.style.transition = '';
-    // Out of the layout, so that a closed pop-up never widens the page; a
-    // long one keeps what the engine made of it, so that it opens again at once.
-    if (SKIPS_LAYOUT && el.kv.count > FIRST_ROWS) {
-      el.style.contentVisibility = 'hidden';
+    // Out of the layout, so that a closed pop-up never widens the page. A
+    // long one keeps its layout, so that it shows again at once: above the
+    // page, where nobody sees it, and hidden from assistive technology (its
+    // parts stay visible: hiding ten thousand rows costs some engines a tenth
+    // of a second, and as much again to show them).
+    if (el.kv.count > FIRST_ROWS) {
       el.style.left = el.style.top = '0px';
+      el.style.transform = 'translateY(-100000px)';
+      el.setAttribute('aria-hidden', 'true');
     } else {
       el.style.display = 'none';
     }
