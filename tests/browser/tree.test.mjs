@@ -163,6 +163,32 @@ for (const mode of ['static', 'dynamic']) {
   });
 }
 
+test(`on a right-to-left page the left key goes into a folder and the right key out of it (${engine})`, async () => {
+  const { path } = generateTreePage();
+  const file = join(workFolder(), path);
+  writeFileSync(file, readFileSync(file, 'latin1').replace(/<html([^>]*)>/i, '<html$1 dir="rtl">'), 'latin1');
+  const page = await session.newPage();
+  try {
+    await page.goto(session.url(path));
+    const steps = [
+      ['Tab', 'Home'],
+      ['ArrowDown', 'Products'],
+      ['ArrowLeft', 'Products', 'Tools'],
+      ['ArrowLeft', 'Tools'],
+      ['ArrowRight', 'Products'],
+      ['ArrowRight', 'Products', '!Tools'],
+    ];
+    for (const [key, wanted, show] of steps) {
+      await page.press(key);
+      if (show) await waitShown(page, show.replace(/^!/, ''), !show.startsWith('!'));
+      assert.equal(await focused(page), wanted, `after ${key}`);
+    }
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.close();
+  }
+});
+
 test(`dynamic updates ask only for written pages, and a failed page neither stalls nor sticks (${engine})`, async () => {
   const { folder, path, page } = await openTree('dynamic');
   const base = path.replace(/[^/]*$/, '');
