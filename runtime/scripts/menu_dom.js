@@ -104,16 +104,17 @@ var MIN_CONTRAST = 3;     // of an arrow against what lies behind it
 // the engine cannot, every row is laid out.
 var SKIPS_LAYOUT = !!(W.CSS && W.CSS.supports && W.CSS.supports('content-visibility', 'auto'));
 
-var lastTouch = 0;  // when a finger or pen last touched the page
-var tap = null;     // the menu element a finger went down on
+var pointer = 'mouse';  // the kind of pointer the visitor used last
+var tap = null;         // the menu element a finger went down on
 
 function byId(id, doc) { return (doc || D).getElementById(id); }
 function on(el, type, fn, capture) { el.addEventListener(type, fn, !!capture); }
 function px(n) { return Math.round(n) + 'px'; }
 function now() { return new Date().getTime(); }
 function touchLike(e) { return !!(e && e.pointerType && e.pointerType != 'mouse'); }
-// The mouse events a browser makes up after a tap are not the visitor's pointer.
-function touching() { return now() - lastTouch < 1000; }
+// The mouse events a browser makes up for a tap are not the visitor's
+// pointer; a mouse that moves says it is there again.
+function touching() { return pointer != 'mouse'; }
 
 function state(m) {
   var st = states[m.name];
@@ -1020,25 +1021,27 @@ function menuAt(node) {
 function watchPointer(doc) {
   if (doc.kvWatched) return;
   doc.kvWatched = true;
+  on(doc, 'pointermove', function (e) { pointer = e.pointerType || 'mouse'; }, true);
+  on(doc, 'pointercancel', function () { tap = null; }, true);
+  on(doc, 'keydown', function () { tap = null; }, true);
   on(doc, W.PointerEvent ? 'pointerdown' : 'mousedown', function (e) {
     var at = menuAt(e.target);
     tap = null;
+    pointer = e.pointerType || 'mouse';
     if (touchLike(e)) {
-      lastTouch = now();
       if (at) {
         var name = at.top !== undefined ? at.st.top[at.top].popup : (at.cell ? subName(at.popup, at.cell) : '');
-        tap = {at: at, open: isOpen(at.st, name), time: now()};
+        tap = {at: at, open: isOpen(at.st, name)};
       }
     }
     for (var k in states) {
       if (states.hasOwnProperty(k) && states[k].open.length && (!at || at.st != states[k])) closeTo(states[k], 0);
     }
   }, true);
-  on(doc, 'touchstart', function () { lastTouch = now(); }, true);
   on(doc, 'click', function (e) {
     var t = tap;
     tap = null;
-    if (!t || now() - t.time > 1500) return;
+    if (!t) return;
     var at = menuAt(e.target);
     if (!at || at.st != t.at.st || at.top !== t.at.top || at.cell != t.at.cell) return;
     if (at.top !== undefined ? tapTop(at.st, at.top, t.open, e) : tapRow(at.st, at.popup, at.cell, t.open, e)) {

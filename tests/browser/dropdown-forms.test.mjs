@@ -221,7 +221,8 @@ for (const form of forms) {
       await waitForPopups(page, form.popups, 1);
       assert.equal((await page.evaluate(focused)).text, 'Item');
       await page.press('ArrowDown');
-      assert.equal((await page.evaluate(focused)).text, 'Subfolder');
+      // The driver may return before the page has handled the key.
+      await page.waitFor(() => document.activeElement.textContent.trim() === 'Subfolder');
       await page.press('ArrowRight');
       await waitForPopups(page, form.popups, 2);
       assert.equal((await page.evaluate(focused)).text, 'Item opened in a new window');

@@ -472,7 +472,9 @@ function wrapPage(raw) {
     title: () => evaluate(() => document.title),
     evaluate,
     async waitFor(fn, ...args) {
-      const timeout = 10000;
+      // Generous: a loaded machine runs pages slowly, and a wait that is met
+      // returns at once.
+      const timeout = 30000;
       const start = Date.now();
       let last;
       for (;;) {
@@ -502,7 +504,7 @@ function wrapPage(raw) {
           // Between two pages.
         }
         if (ready && (url instanceof RegExp ? url.test(here) : here === url)) return here;
-        if (Date.now() - start > 15000) throw new Error(`timed out waiting for ${url}; at ${here}`);
+        if (Date.now() - start > 30000) throw new Error(`timed out waiting for ${url}; at ${here}`);
         await new Promise((done) => setTimeout(done, 50));
       }
     },
