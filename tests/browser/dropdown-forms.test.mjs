@@ -222,7 +222,7 @@ for (const form of forms) {
       assert.equal((await page.evaluate(focused)).text, 'Item');
       await page.press('ArrowDown');
       // The driver may return before the page has handled the key.
-      await page.waitFor(() => document.activeElement.textContent.trim() === 'Subfolder');
+      await page.waitFor((source) => (0, eval)(`(${source})`)().text === 'Subfolder', String(focused));
       await page.press('ArrowRight');
       await waitForPopups(page, form.popups, 2);
       assert.equal((await page.evaluate(focused)).text, 'Item opened in a new window');
