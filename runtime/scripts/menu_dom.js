@@ -174,6 +174,12 @@ function animate(m, level) {
   return !reduce && !(m.transTLO == 1 && level > 1);
 }
 
+// Whether the focus on `el` came from the keyboard (always, where the
+// engine cannot tell).
+function keyboardFocus(el) {
+  try { return el.matches(':focus-visible'); } catch (e) { return true; }
+}
+
 function isRtl(el) {
   var win = el && el.ownerDocument && el.ownerDocument.defaultView;
   return !!win && win.getComputedStyle(el).direction == 'rtl';
@@ -325,14 +331,16 @@ function pageStyle(doc) {
   if (doc.kvStyled) return;
   doc.kvStyled = true;
   var style = doc.createElement('style');
-  // The focus ring lies around the item, in its text colour; on pictures, a
-  // black and white ring shows on any colour.
-  style.textContent = '.kvmi:focus{outline:none}' +
-      '.kvbar .kvmi:focus{outline:2px solid currentColor;outline-offset:2px}' +
-      '.kvbar td.kvmi:focus{outline-offset:-2px}' +
+  // The focus ring, for the keyboard's focus, lies around the item in its
+  // text colour (a pop-up row draws its item's); on pictures, a black and
+  // white ring shows on any colour. Engines that cannot tell the keyboard's
+  // focus keep their own ring.
+  style.textContent = '.kvmi:focus:not(:focus-visible),.kvpop .kvmi:focus,area.kvmi:focus{outline:none}' +
+      '.kvbar .kvmi:focus-visible{outline:2px solid currentColor;outline-offset:2px}' +
+      '.kvbar td.kvmi:focus-visible{outline-offset:-2px}' +
       '.kvbar .kvmi.kvpic{display:inline-block;vertical-align:top}' +
-      '.kvbar .kvmi.kvpic:focus,.kvringbox{outline:2px solid #fff;outline-offset:-2px;box-shadow:inset 0 0 0 4px #000}' +
-      '.kvpop [data-pos]:focus-within{outline:2px solid currentColor;outline-offset:-2px}' +
+      '.kvbar .kvmi.kvpic:focus-visible,.kvringbox{outline:2px solid #fff;outline-offset:-2px;box-shadow:inset 0 0 0 4px #000}' +
+      '.kvpop [data-pos].kvfocus{outline:2px solid currentColor;outline-offset:-2px}' +
       '.kvpop a,.kvpop span.kvmi{display:block}' +
       '.kvarrow{flex:none}' +
       '.kvpop[data-side=left] .kvarrow:not([data-dir]),.kvarrow[data-dir=left]{transform:scaleX(-1)}' +
@@ -510,7 +518,13 @@ function buildPopup(st, name, doc) {
     if (!el.contains(e.relatedTarget)) { itemLeave(st, el); scheduleClose(st); }
   });
   on(el, 'keydown', function (e) { popupKey(st, el, e); });
-  on(el, 'focusin', function (e) { var c = cellOf(e.target, el); if (c) setCurrent(st, el, c); });
+  on(el, 'focusin', function (e) {
+    var c = cellOf(e.target, el);
+    if (!c) return;
+    setCurrent(st, el, c);
+    if (keyboardFocus(e.target)) c.classList.add('kvfocus');
+  });
+  on(el, 'focusout', function (e) { var c = cellOf(e.target, el); if (c) c.classList.remove('kvfocus'); });
   on(el, 'click', function (e) {
     var c = cellOf(e.target, el);
     if (!c) return;
@@ -858,7 +872,9 @@ function place(st, entry) {
       entry.away = up ? fit.top + fit.height < r.top - 1 : fit.top > r.bottom + 1;
     } else {
       left = toLeft ? leftSide : right;
-      if (bar && left < bar.right && left + w > bar.left) keepOut.push(bar);
+      // Beside its item a pop-up may touch the bar's border; a deeper one
+      // beside its parent stays off the bar.
+      if (!first && bar && left < bar.right && left + w > bar.left) keepOut.push(bar);
       fit = verticalPlace(h, 0, vh, keepOut, r.top + yo, false);
     }
   }
@@ -1277,7 +1293,7 @@ function barFocus(st, i, focused) {
       st.top[st.roving].focus.setAttribute('tabindex', '-1');
       st.roving = i;
     }
-    if (item.area) { areaRing(st, item, focused); return; }
+    if (item.area) { areaRing(st, item, focused && keyboardFocus(item.focus)); return; }
     if (focused) chgBg(st.m, item.cell.id, 3);
     else chgBg(st.m, item.cell.id, 0, isOpen(st, item.popup) ? 0 : 1);
   };

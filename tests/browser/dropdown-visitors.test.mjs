@@ -42,8 +42,9 @@ before(async () => {
 after(async () => { if (session) await session.close(); });
 
 // Generates the menu with the given "Raw" keys; `dir` puts the page ("page")
-// or a division around the menu ("container") right to left. Returns the
-// page's path below the served folder.
+// or a division around the menu ("container") right to left, or makes it a
+// page for phones ("phone": as wide as the screen). Returns the page's path
+// below the served folder.
 function generate(raw = {}, mode = '', dir = '') {
   const folder = mkdtempSync(join(workFolder(), 'page-'));
   const ini = join(folder, 'handover.ini');
@@ -53,8 +54,11 @@ function generate(raw = {}, mode = '', dir = '') {
   const page = execFileSync(process.env.SAMPLE_MENU_PAGE, args, { encoding: 'utf8', env }).trim();
   if (dir) {
     const text = readFileSync(page, 'latin1');
-    const changed = dir === 'page' ? text.replace(/<html([^>]*)>/i, '<html$1 dir="rtl">')
-      : text.replace(/<body([^>]*)>/i, '<body$1><div dir="rtl">').replace(/<\/body>/i, '</div></body>');
+    const changed = {
+      page: () => text.replace(/<html([^>]*)>/i, '<html$1 dir="rtl">'),
+      container: () => text.replace(/<body([^>]*)>/i, '<body$1><div dir="rtl">').replace(/<\/body>/i, '</div></body>'),
+      phone: () => text.replace(/<head([^>]*)>/i, '<head$1><meta name="viewport" content="width=device-width" />'),
+    }[dir]();
     assert.notEqual(changed, text);
     writeFileSync(page, changed, 'latin1');
   }
@@ -197,7 +201,7 @@ test(`a finger opens folders at every level, follows a folder's own link at the 
   try {
     // A phone; the menu opens on hover and closes when the pointer leaves.
     await page.setViewport(390, 844, true);
-    const path = generate();
+    const path = generate({}, '', 'phone');
     await page.goto(session.url(path));
     const here = await page.url();
     await page.tap('#m1tlm0a');
@@ -263,7 +267,7 @@ for (const c of clear) {
     const page = await session.newPage();
     try {
       await page.setViewport(c.size[0], c.size[1], true);
-      await page.goto(session.url(generate({}, c.mode)));
+      await page.goto(session.url(generate({}, c.mode, 'phone')));
       await page.evaluate(c.prepare);
       let shown;
       for (const [i, what] of c.open.entries()) {
@@ -403,7 +407,10 @@ test(`the focus ring lies around the caption of bar items and pop-up rows (${eng
   const page = await session.newPage();
   try {
     await page.goto(session.url(generate()));
+    // The keyboard's focus: a key pressed on the last item of the bar.
     await page.evaluate(() => document.getElementById('m1tlm2a').focus());
+    await page.press('End');
+    await focusIs(page, 'Contact');
     assert.equal(await page.evaluate(ringAroundCaption), 'around');
     await page.press('Home');
     await page.press('Enter');
