@@ -21,3 +21,19 @@ void BuildTenWayMenu(MenuModel& model, int count) {
   MenuTree::EnsurePlaceholders(kRootId, model, nullptr);
   model.undo.recording = 1;
 }
+
+void BuildOnePopupMenu(MenuModel& model, int count) {
+  model.Reset();
+  model.undo.recording = 0;
+  MenuItemData folder;
+  folder.text = "Everything";
+  const ItemId top = MenuTree::InsertItem(false, 0, std::move(folder), kRootId, -2, model, nullptr);
+  for (int i = 0; i < count; ++i) {
+    MenuItemData data;
+    data.text = "Item " + std::to_string(i);
+    data.properties.emplace("URL", "http://example.org/page" + std::to_string(i) + ".htm");
+    MenuTree::InsertItem(false, 0, std::move(data), top, -2, model, nullptr);
+  }
+  MenuTree::EnsurePlaceholders(kRootId, model, nullptr);
+  model.undo.recording = 1;
+}

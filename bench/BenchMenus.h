@@ -7,3 +7,6 @@
 // at the top level; every item has a link and a status text; then every level
 // gets its placeholder. Nothing is recorded for undo.
 void BuildTenWayMenu(MenuModel& model, int count);
+// One top-level folder holding `count` items with links, then every level's
+// placeholder: the longest pop-up a menu of that size can have.
+void BuildOnePopupMenu(MenuModel& model, int count);

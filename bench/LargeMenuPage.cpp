@@ -1,7 +1,8 @@
 // Generates a drop-down menu of a given number of items, with the program
-// folder the build makes, for the browser benchmark.
+// folder the build makes, for the browser benchmark: a ten-way tree, or with
+// "popup" one top-level folder that holds them all.
 //
-//   LargeMenuPage <output folder> <item count>
+//   LargeMenuPage <output folder> <item count> [popup]
 //
 // Prints the path of the page.
 #include <cstdio>
@@ -15,8 +16,9 @@
 #include "generator/Generator.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <output folder> <item count>\n", argv[0]);
+  const bool onePopup = argc == 4 && std::string(argv[3]) == "popup";
+  if (argc != 3 && !onePopup) {
+    std::fprintf(stderr, "usage: %s <output folder> <item count> [popup]\n", argv[0]);
     return 2;
   }
   try {
@@ -26,7 +28,11 @@ int main(int argc, char** argv) {
     Menu::Document document;
     document.New();
     MenuModel& model = document.GetModel();
-    BuildTenWayMenu(model, count);
+    if (onePopup) {
+      BuildOnePopupMenu(model, count);
+    } else {
+      BuildTenWayMenu(model, count);
+    }
     MenuSettings& s = model.settings;
     s.topFrame.clear();
     s.popupFrame.clear();

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Prints how fast large generated drop-down menus get ready and open their
-# first pop-up in Debian's Chromium (BROWSER_ENGINE=firefox or webkit for the
-# others; webkit needs a display, so run it under xvfb-run -a).
+# first pop-up, and how fast one pop-up of 10,000 items shows and shows again,
+# in Debian's Chromium, Firefox ESR and WebKit (BROWSER_ENGINE=chromium,
+# firefox or webkit for one of them; WebKit runs on a virtual display).
 #
 #   bench/browser-menu-bench.sh [build folder] [item count]...
 #
 # The build folder defaults to build-ci; the counts to 1000 10000 100000.
-# BENCH_RUNS sets the runs per size (5).
+# BENCH_RUNS sets the runs per size (5); BENCH_POPUP the items of the single
+# pop-up (10000; 0 leaves it out).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-$here/../build-ci}" && pwd)"
@@ -16,6 +18,15 @@ modules="$build/tests/browser-modules"
 bash "$here/../tests/browser/install-modules.sh" "$modules" >/dev/null
 export BROWSER_MODULES="$modules/node_modules"
 export LARGE_MENU_PAGE="$build/bench/LargeMenuPage"
-export BROWSER_WORK="$build/bench/browser-work"
-rm -rf "$BROWSER_WORK"
-exec node "$here/browser-menu-bench.mjs" "$@"
+export NO_AT_BRIDGE=1
+engines=(chromium firefox webkit)
+[ -z "${BROWSER_ENGINE:-}" ] || engines=("$BROWSER_ENGINE")
+for engine in "${engines[@]}"; do
+  export BROWSER_ENGINE="$engine" BROWSER_WORK="$build/bench/browser-work/$engine"
+  rm -rf "$BROWSER_WORK"
+  if [ "$engine" = webkit ]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" node "$here/browser-menu-bench.mjs" "$@"
+  else
+    node "$here/browser-menu-bench.mjs" "$@"
+  fi
+done

@@ -93,6 +93,37 @@ bool StaysInsideFolder(std::string_view name) {
   return true;
 }
 
+// A caption as plain text for an attribute: tags dropped, every run of
+// blanks and line breaks one blank; character references stay as typed.
+std::string AccessibleName(const std::string& caption) {
+  std::string name;
+  bool blank = false;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    const char c = caption[i];
+    const std::size_t close = c == '<' ? caption.find('>', i) : std::string::npos;
+    if (close != std::string::npos) {
+      // A line break parts words; other tags do not.
+      if (EqualsNoCase(caption.substr(i + 1, 2), "br")) blank = true;
+      i = close;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      blank = true;
+      continue;
+    }
+    if (blank && !name.empty()) name += ' ';
+    blank = false;
+    if (c == '"') {
+      name += "&quot;";
+    } else if (c == '<') {
+      name += "&lt;";
+    } else {
+      name += c;
+    }
+  }
+  return name;
+}
+
 // A picture of the program's graphics folder; empty when not named, so that
 // the plug-in leaves the part out instead of failing on the folder itself.
 std::string GraphicsPicture(const std::string& programFolder, const std::string& name) {
@@ -179,6 +210,12 @@ BitmapMenuSettings GetBitmapMenuSettings(const std::string& name, const MenuSett
   bool marker = false;
   GetExpandImagePath(r.horizontal != 0, s, r.markerImage, marker);
   r.minMargins = marker ? 1 : 0;
+  // The plug-in draws one arrow on the items' pictures, whose colours only
+  // the skin knows: the arrow takes the side of the text drawn on them.
+  if (marker) {
+    r.markerImage = GraphicsPicture(
+        programFolder, GetExpandImageName(LegibleArrowStyle(s.arrowStyle, r.textColour), true));
+  }
   Margins(s, r.horizontalAlign, r.marginLeft, r.marginRight);
   r.layoutKind = GetBitmapHoverType(s);
   r.barWidth = LeadingNumber(s.menuBarWidth);
@@ -221,6 +258,7 @@ void BuildBitmapItems(const std::string& name, const MenuSettings& s, const Outp
     b.text = item->caption;
     ExtractImageSource(b.text, true);
     for (const char* lineBreak : {"<br>", "<BR>", "<Br>"}) ReplaceAll(b.text, lineBreak, "\n");
+    b.label = AccessibleName(b.text);
     b.targetFrame = !item->targetFrame.empty() ? item->targetFrame
                     : s.generateFrameset != 0  ? s.targetFrame
                                                : std::string();
@@ -242,7 +280,10 @@ void BuildBitmapItems(const std::string& name, const MenuSettings& s, const Outp
       }
       b.mouseOutScript = "coM(" + name + ",'" + popup + "'" + (hoverForm ? ",'" + b.elementId + "'" : "") + ")";
       if (s.topShowArrows != 0 && horizontal) {
-        b.trailingImages.push_back(GraphicsPicture(programFolder, GetExpandImageName(s.arrowStyle, false)));
+        const ColourRef text = item->textColor.empty() ? ColourOrWhite(s.colors[kTopEntry][MenuSettings::kTextColour])
+                                                       : ParseHtmlColour(item->textColor);
+        b.trailingImages.push_back(
+            GraphicsPicture(programFolder, GetExpandImageName(LegibleArrowStyle(s.arrowStyle, text), false)));
       }
       ++subMenuNumber;
     } else if (hoverForm) {

@@ -153,8 +153,8 @@ TEST(BitmapRecordTest, RecordTakesTheSettingsAndTheSchemesPictures) {
   const BitmapMenuSettings v = OutputCreator::GetBitmapMenuSettings("m1", s, b.context, b.box.program().string());
   EXPECT_EQ(v.horizontal, 0);
   EXPECT_EQ(v.minMargins, 1);
-  EXPECT_EQ(v.markerImage,
-            (b.box.program() / "Graphics" / OutputCreator::GetExpandImageName(s.arrowStyle, true)).string());
+  // No text colour is the plug-in's white text: the arrow is white too.
+  EXPECT_EQ(v.markerImage, (b.box.program() / "Graphics" / "exp2smw.gif").string());
   EXPECT_EQ(v.transparent, 1);
   EXPECT_EQ(v.trueColour, 0);
   EXPECT_EQ(v.layoutKind, 0);
@@ -272,6 +272,7 @@ TEST(BitmapItemsTest, TextsIconsArrowsWidthsAndColours) {
   const ItemId home = b.model.items.at(kRootId).children[1];
   const ItemId products = b.model.items.at(kRootId).children[0];
   MenuTree::GetItem(home, b.model.items)->data.text = "Home<br>page<BR>two<Br>three<img name='kvimg' src='x.gif'>";
+  MenuTree::GetItem(products, b.model.items)->data.text = "<b>Our</b> \"best\"<br />range &amp; more";
   WriteBytes(b.box.path() / "icons" / "left.png", "icon");
   const std::string left = (b.box.path() / "icons" / "left.png").string();
   const std::string missing = (b.box.path() / "icons" / "missing.png").string();
@@ -292,6 +293,9 @@ TEST(BitmapItemsTest, TextsIconsArrowsWidthsAndColours) {
   ASSERT_EQ(items.size(), 3u);
   const BitmapMenuItem& item = items[1];
   EXPECT_EQ(item.text, "Home\npage\ntwo\nthree");
+  // The pictures show the caption only as pixels: its words name the item.
+  EXPECT_EQ(item.label, "Home page two three");
+  EXPECT_EQ(items[0].label, "Our &quot;best&quot; range &amp; more");
   EXPECT_EQ(item.leadingImages, std::vector<std::string>{left});
   EXPECT_TRUE(item.trailingImages.empty());
   EXPECT_TRUE(b.log.Contains("Error: Cannot copy file: " + missing));
@@ -306,10 +310,16 @@ TEST(BitmapItemsTest, TextsIconsArrowsWidthsAndColours) {
   EXPECT_EQ(items[0].link, "a&quot;b.htm");
   EXPECT_EQ(items[2].targetFrame, "content");
   EXPECT_EQ(items[2].hasTextColour, 0);
-  // A horizontal bar draws the down arrow after the text of a pop-up item.
-  const std::string arrow = b.Graphic(OutputCreator::GetExpandImageName(b.s.arrowStyle, false).c_str());
-  EXPECT_EQ(items[0].trailingImages, std::vector<std::string>{arrow});
+  // A horizontal bar draws the down arrow after the text of a pop-up item,
+  // dark after dark text, white after light text.
+  b.s.arrowStyle = 1;
+  b.s.colors[MenuSettings::LevelEntry(0, 1)][MenuSettings::kTextColour] = "#202020";
+  items = b.Items();
+  EXPECT_EQ(items[0].trailingImages, std::vector<std::string>{b.Graphic("exp2d.gif")});
   EXPECT_TRUE(items[1].trailingImages.empty());
+  b.Set(products, "TextColor", "#F0F0F0");
+  items = b.Items();
+  EXPECT_EQ(items[0].trailingImages, std::vector<std::string>{b.Graphic("exp2dw.gif")});
 
   // A vertical bar has neither: its arrow is the plug-in's marker, and items
   // keep their own widths.

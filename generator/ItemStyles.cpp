@@ -2,6 +2,7 @@
 // tests the writers share.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -125,6 +126,35 @@ std::string GetExpandImageName(int arrowStyle, bool vertical) {
   char name[48];
   std::snprintf(name, sizeof name, vertical ? "expn%dsm.gif" : "expn%ddsm.gif", arrowStyle - 3);
   return name;
+}
+
+namespace {
+
+double Luminance(ColourRef c) {
+  auto channel = [](unsigned v) {
+    const double x = v / 255.0;
+    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) + 0.0722 * channel((c >> 16) & 0xFF);
+}
+
+double Contrast(ColourRef a, ColourRef b) {
+  const double x = Luminance(a);
+  const double y = Luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+}  // namespace
+
+int LegibleArrowStyle(int arrowStyle, ColourRef textColour) {
+  // The colours of the dark and the white arrow pictures.
+  const bool light = Contrast(textColour, MakeColour(0xFF, 0xFF, 0xFF)) < Contrast(textColour, MakeColour(0x33, 0x33, 0x33));
+  switch (arrowStyle) {
+    case 0: case 2: return light ? 2 : 0;
+    case 1: case 3: return light ? 3 : 1;
+    // The numbered shapes come dark only: light text takes the small white arrow.
+    default: return light ? 2 : arrowStyle;
+  }
 }
 
 void GetExpandImagePath(bool skip, const MenuSettings& settings, std::string& path, bool& found) {

@@ -145,6 +145,20 @@ TEST(ItemStylesTest, NamesAndEscapes) {
   EXPECT_FALSE(OutputCreator::IsAllDigits(""));
   EXPECT_FALSE(OutputCreator::IsAllDigits("12px"));
 
+  // Arrows beside light text are white, beside dark text dark; the numbered
+  // shapes come dark only.
+  struct Legible {
+    int style;
+    ColourRef text;
+    int want;
+  };
+  for (const Legible& c : {Legible{0, MakeColour(0, 0, 0), 0}, Legible{0, MakeColour(255, 255, 255), 2},
+                           Legible{1, MakeColour(255, 255, 0), 3}, Legible{3, MakeColour(0, 0, 128), 1},
+                           Legible{2, MakeColour(0x33, 0x33, 0x33), 0}, Legible{5, MakeColour(255, 255, 255), 2},
+                           Legible{5, MakeColour(0, 0, 0), 5}, Legible{1, MakeColour(0xC0, 0xC0, 0xC0), 3}}) {
+    EXPECT_EQ(OutputCreator::LegibleArrowStyle(c.style, c.text), c.want) << c.style << " " << c.text;
+  }
+
   GeneratorSandbox box;
   WriteBytes(box.program() / "Graphics" / "expn2sm.gif", "gif");
   MenuSettings s;
@@ -243,7 +257,7 @@ TEST(MenuFoldersTest, LinksAndCaptionImages) {
   };
   for (const Case& c : {Case{"page.htm", "<root>/page.htm"}, Case{"/abs.htm", "<root>/abs.htm"},
                         Case{"http://x.org/", "http://x.org/"}, Case{"<root>/done.htm", "<root>/done.htm"},
-                        Case{"", ""}}) {
+                        Case{"", ""}, Case{"#", "#"}}) {
     item.link = c.link;
     EXPECT_EQ(OutputCreator::GetItemLink(s, item), c.want) << c.link;
   }

@@ -60,7 +60,8 @@ std::string GetImageFolderUrl(const OutputContext& context, const MenuSettings& 
 
 std::string GetItemLink(const MenuSettings& settings, const std::string& link) {
   const std::string& prefix = settings.relativePathPrefix;
-  if (!prefix.empty() && !link.empty() && settings.trackPath != 0 && !IsAbsoluteUrl(link) &&
+  // "#" is the export's link of an item that has none: it stays as it is.
+  if (!prefix.empty() && !link.empty() && link != "#" && settings.trackPath != 0 && !IsAbsoluteUrl(link) &&
       link.find(prefix) == std::string::npos) {
     return JoinPath(prefix, link, PathSeparator::Slash);
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "document/HtmlColour.h"
 #include "document/MenuItem.h"
 #include "generator/ChildProcessRunner.h"
 #include "generator/OutputContext.h"
@@ -148,6 +149,10 @@ void WriteQuotedArgument(std::ostream& out, std::string_view text);
 const char* GetAlignmentName(int alignment);
 // The arrow picture of an item with a pop-up.
 std::string GetExpandImageName(int arrowStyle, bool vertical);
+// The arrow style whose pictures stand out where text of `textColour` does:
+// the white pictures for light text, the dark ones for dark text; the shape
+// of `arrowStyle` where it comes in that colour.
+int LegibleArrowStyle(int arrowStyle, ColourRef textColour);
 // The arrow picture in the program's graphics folder when arrows are shown
 // and `skip` is clear; `found` says whether there is one.
 void GetExpandImagePath(bool skip, const MenuSettings& settings, std::string& path, bool& found);

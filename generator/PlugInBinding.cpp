@@ -146,7 +146,8 @@ bool WriteImageMap(const std::string& mapName, const std::vector<BitmapMenuItem>
     const std::string coords = std::to_string(rects[4 * i]) + "," + std::to_string(rects[4 * i + 1]) + "," +
                                std::to_string(rects[4 * i + 2]) + "," + std::to_string(rects[4 * i + 3]);
     const std::string target = item.targetFrame.empty() ? std::string() : " target=\"" + item.targetFrame + "\"";
-    html += "<area shape=\"rect\" coords=\"" + coords + "\" href=\"" + item.link + "\" \n" +
+    html += "<area shape=\"rect\" coords=\"" + coords + "\" href=\"" + item.link + "\" " +
+            (item.label.empty() ? std::string() : Attribute("aria-label", item.label) + " ") + "\n" +
             Attribute("onclick", ReplaceAll(item.clickScript, "$c", coords)) + " " +
             Attribute("onmouseover", ReplaceAll(item.mouseOverScript, "$c", coords)) + " \n" +
             Attribute("onmouseout", item.mouseOutScript) + target + "> </area>\n";
@@ -173,6 +174,7 @@ bool WriteImageTable(const BitmapMenuSettings& s, const std::vector<BitmapMenuIt
     const std::string out = item.mouseOutScript + (item.mouseOutScript.empty() ? "" : ";") + "chgBg(" +
                             s.scriptVariable + ",'" + id + "',0" + (item.marker == 0 ? ",1" : "") + ")";
     cell("<a id=\"" + id + "a\" href=\"" + item.link + "\"" +
+         (item.label.empty() ? std::string() : " " + Attribute("aria-label", item.label)) +
          (item.targetFrame.empty() ? std::string() : " target=\"" + item.targetFrame + "\"") +
          (item.clickScript.empty() ? std::string() : " onclick=\"" + item.clickScript + "\"") + " onmouseover=\"" +
          over + "\"" + " onmouseout=\"" + out + "\"" + "><img style=\"border-style:none\" id=\"" + id + "\" src=\"" +

@@ -81,6 +81,9 @@ struct BitmapMenuItem {
   std::vector<std::string> trailingImages;
   std::string clickScript;  // "$c" as in the mouse-over script
   std::string elementId;    // "m1tlm0"
+  // The caption as the name that assistive technology reads, for an
+  // attribute: the pictures carry the text only as pixels.
+  std::string label;
   int marker = 0;  // the item opens a pop-up: it keeps its highlight on mouse out
   int fixedWidth = 0;
   int bold = 0;

@@ -3,27 +3,58 @@
 // a browser.
 //
 //   SampleMenuPage <output folder> [vertical | tree] [ini=<hand-over file>] [program=<folder>] [name=<page>]
-//                  [xml=<structure file>]
+//                  [xml=<structure file>] [items=<item file>]
 //
 // A hand-over file is applied last (its "Raw" keys reach any setting); a
-// program folder replaces the built one (bitmap schemes of its own); an XML
-// structure file replaces the sample items. Prints the path of the page,
-// "index.html" unless named.
+// program folder replaces the built one (bitmap schemes of its own). An XML
+// structure file replaces the sample items; so does an item file: one item a
+// line, indented by two blanks a level, its text and optionally " -> " and
+// its link. Prints the path of the page, "index.html" unless named.
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "document/HandOver.h"
 #include "document/MenuDocument.h"
+#include "document/MenuTree.h"
 #include "document/ProgramFolder.h"
 #include "document/QuietMode.h"
 #include "document/StructureFile.h"
 #include "generator/Generator.h"
 #include "generator/SitemapXml.h"
 
+namespace {
+
+void ReadItems(const std::string& path, MenuModel& model) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  model.ResetItems();
+  std::vector<ItemId> parents{kRootId};  // by depth
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t text = line.find_first_not_of(' ');
+    if (text == std::string::npos) continue;
+    const std::size_t depth = text / 2;
+    if (depth >= parents.size()) throw std::runtime_error("item nested too deep: " + line);
+    parents.resize(depth + 1);
+    MenuItemData data;
+    const std::size_t arrow = line.find(" -> ", text);
+    data.text = line.substr(text, arrow == std::string::npos ? std::string::npos : arrow - text);
+    if (arrow != std::string::npos) data.properties.emplace("URL", line.substr(arrow + 4));
+    parents.push_back(MenuTree::InsertItem(false, 0, std::move(data), parents[depth], -2, model, nullptr));
+  }
+  MenuTree::EnsurePlaceholders(kRootId, model, nullptr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  std::string mode, ini, xml, program = VELLIARD_BIN_DIR, name = "index.html";
+  std::string mode, ini, xml, items, program = VELLIARD_BIN_DIR, name = "index.html";
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("ini=", 0) == 0) {
@@ -34,6 +65,8 @@ int main(int argc, char** argv) {
       name = arg.substr(5);
     } else if (arg.rfind("xml=", 0) == 0) {
       xml = arg.substr(4);
+    } else if (arg.rfind("items=", 0) == 0) {
+      items = arg.substr(6);
     } else {
       mode = arg;
     }
@@ -41,7 +74,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: %s <output folder> [vertical | tree] [ini=<file>] [program=<folder>] [name=<page>] "
-                 "[xml=<file>]\n",
+                 "[xml=<file>] [items=<file>]\n",
                  argv[0]);
     return 2;
   }
@@ -50,6 +83,7 @@ int main(int argc, char** argv) {
     ProgramPathOverride override(program);
     Menu::Document document;
     document.New();
+    if (!items.empty()) ReadItems(items, document.GetModel());
     MenuSettings& s = document.GetModel().settings;
     // One page without frames, so that the test sees the menu itself.
     s.topFrame.clear();

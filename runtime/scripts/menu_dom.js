@@ -6,8 +6,14 @@
 // attribute text) and the top-level bar, whose elements call chgBg, exM, coM,
 // f55 and f58 (the designer's own pages also call addLoadHandler and
 // navigate). This script builds a pop-up from its array only when it is
-// first opened, places it inside the window, and gives the bar and the
-// pop-ups the keyboard and the roles of a menu bar.
+// first opened (a long one in parts: the rows in view first, the rest while
+// it shows), places it inside the window without covering its bar or its
+// item, and gives the bar and the pop-ups the keyboard, type-ahead and the
+// roles of a menu bar, touch taps, and the mirrored layout of right-to-left
+// pages.
+//
+// An item whose link is empty or "#" has no link: a folder opens its pop-up,
+// an item "-" is a separator, any other is inert text.
 //
 // Attribute text of an item: an optional icon ("(imgdir)/name", the image
 // folder is v21) followed by ";b:" background, ";c:" text colour, ";s:"
@@ -88,19 +94,34 @@ var runtimeFolder = (function () {
   return src.substring(0, src.lastIndexOf('/') + 1);
 })();
 var sounds = {};
-var KEY_NEXT = {ArrowDown: 1, ArrowUp: -1};
 var SCROLL_PICTURE = 16;  // height of the scroll buttons' pictures
 var CASCADE_INDENT = 16;  // a pop-up below its item, for want of room beside it
+var FIRST_ROWS = 60;      // rows of a pop-up built before it shows...
+var MORE_ROWS = 400;      // ...and per turn afterwards
+var TYPE_AHEAD_PAUSE = 700;
+var MIN_CONTRAST = 3;     // of an arrow against what lies behind it
+// Skipping the layout of rows out of sight keeps long pop-ups quick; where
+// the engine cannot, every row is laid out.
+var SKIPS_LAYOUT = !!(W.CSS && W.CSS.supports && W.CSS.supports('content-visibility', 'auto'));
+
+var pointer = 'mouse';  // the kind of pointer the visitor used last
+var tap = null;         // the menu element a finger went down on
 
 function byId(id, doc) { return (doc || D).getElementById(id); }
-function on(el, type, fn) { el.addEventListener(type, fn, false); }
+function on(el, type, fn, capture) { el.addEventListener(type, fn, !!capture); }
 function px(n) { return Math.round(n) + 'px'; }
+function now() { return new Date().getTime(); }
+function touchLike(e) { return !!(e && e.pointerType && e.pointerType != 'mouse'); }
+// The mouse events a browser makes up for a tap are not the visitor's
+// pointer; a mouse that moves says it is there again.
+function touching() { return pointer != 'mouse'; }
 
 function state(m) {
   var st = states[m.name];
   if (!st) {
     st = states[m.name] = {m: m, open: [], built: {}, top: null, closeTimer: 0, openTimer: 0,
-                           scrollTimer: 0, pending: null, orig: {}, sync: null};
+                           scrollTimer: 0, pending: null, orig: {}, sync: null, rtl: false,
+                           typed: {text: '', at: 0}};
   }
   return st;
 }
@@ -136,12 +157,113 @@ function link(m, url) {
   return url;
 }
 
+// Item `pos` (from 1) of a pop-up's array.
+function row(m, items, pos) {
+  var i = (pos - 1) * 5, url = items[i + 1] || '', sub = items[i + 2] == 1, text = items[i];
+  // "#" is the export's link of an item that has none.
+  if (url == '#' || (m.v56 && url == m.v56 + '/#')) url = '';
+  return {text: text, url: url, sub: sub, target: items[i + 3], attrs: items[i + 4],
+          separator: text == '-' && !url && !sub};
+}
+
 function cycle(list, pos) { return list && list.length > 1 ? list[1 + (pos - 1) % (list.length - 1)] : ''; }
 
 // Asked at every opening: the visitor may change the setting at any time.
 function animate(m, level) {
   var reduce = W.matchMedia && W.matchMedia('(prefers-reduced-motion: reduce)').matches;
   return !reduce && !(m.transTLO == 1 && level > 1);
+}
+
+// Whether the focus on `el` came from the keyboard (always, where the
+// engine cannot tell).
+function keyboardFocus(el) {
+  try { return el.matches(':focus-visible'); } catch (e) { return true; }
+}
+
+function isRtl(el) {
+  var win = el && el.ownerDocument && el.ownerDocument.defaultView;
+  return !!win && win.getComputedStyle(el).direction == 'rtl';
+}
+
+// ---- colours ---------------------------------------------------------------
+
+var colourCache = {};
+var colourProbe = null;
+
+// A CSS colour as [r, g, b, alpha]; null for what is no colour.
+function rgb(text) {
+  if (!text) return null;
+  if (colourCache.hasOwnProperty(text)) return colourCache[text];
+  var value = null, m = /^rgba?\(([^)]*)\)$/.exec(text);
+  if (!m) {
+    if (!colourProbe) colourProbe = D.createElement('canvas').getContext('2d');
+    if (colourProbe) {
+      colourProbe.fillStyle = '#010203';
+      colourProbe.fillStyle = text;
+      var first = colourProbe.fillStyle;
+      colourProbe.fillStyle = '#040506';
+      colourProbe.fillStyle = text;
+      // A text the canvas refuses leaves each probe colour as it was.
+      if (first == colourProbe.fillStyle) {
+        m = /^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(first);
+        if (m) value = [parseInt(m[1], 16), parseInt(m[2], 16), parseInt(m[3], 16), 1];
+        else m = /^rgba?\(([^)]*)\)$/.exec(first);
+      }
+    }
+  }
+  if (!value && m && m[1] !== undefined && m.length == 2) {
+    var p = m[1].split(/[\s,\/]+/);
+    value = [+p[0], +p[1], +p[2], p[3] === undefined ? 1 : +p[3]];
+  }
+  colourCache[text] = value;
+  return value;
+}
+
+function luminance(c) {
+  var f = function (v) { v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * f(c[0]) + 0.7152 * f(c[1]) + 0.0722 * f(c[2]);
+}
+
+function contrast(a, b) {
+  var x = luminance(a), y = luminance(b);
+  return (Math.max(x, y) + 0.05) / (Math.min(x, y) + 0.05);
+}
+
+// The colour of an arrow drawn in `text` on `back`: the text's own colour
+// while it stands out enough, else black or white, whichever stands out more.
+function arrowColour(text, back) {
+  var t = rgb(text), b = rgb(back);
+  if (!t || !b || b[3] < 0.5 || contrast(t, b) >= MIN_CONTRAST) return '';
+  return contrast([0, 0, 0], b) >= contrast([255, 255, 255], b) ? '#000' : '#fff';
+}
+
+// The colour that shows behind an element: the first opaque background at
+// or above it; '' when a picture lies behind it.
+function backgroundBehind(el) {
+  var win = el.ownerDocument.defaultView;
+  for (var n = el; n && n.nodeType == 1; n = n.parentNode) {
+    var s = win.getComputedStyle(n);
+    if (s.backgroundImage && s.backgroundImage != 'none') return '';
+    var c = rgb(s.backgroundColor);
+    if (c && c[3] >= 0.5) return s.backgroundColor;
+  }
+  return 'rgb(255, 255, 255)';
+}
+
+// ---- arrows ------------------------------------------------------------------
+
+// Arrows are drawn in the colour of their item's text, so that they change
+// with it; they point where their pop-up opens.
+function arrowHtml(size, style, dir) {
+  return '<svg xmlns="http://www.w3.org/2000/svg" class="kvarrow"' + (dir ? ' data-dir="' + dir + '"' : '') +
+      ' width="' + size + '" height="' + size + '" viewBox="0 0 16 16" aria-hidden="true" focusable="false"' +
+      ' style="max-width:1em;max-height:1em;' + style + '"><path d="M5 2L12 8L5 14z" fill="currentColor"/></svg>';
+}
+
+function pointArrows(el, dir) {
+  if (!el) return;
+  var arrows = el.querySelectorAll ? el.querySelectorAll('.kvarrow') : [];
+  for (var i = 0; i < arrows.length; i++) arrows[i].setAttribute('data-dir', dir);
 }
 
 // ---- frames --------------------------------------------------------------
@@ -205,12 +327,24 @@ function play(id) {
 
 // ---- pop-up building -----------------------------------------------------
 
-function focusStyle(doc) {
+function pageStyle(doc) {
   if (doc.kvStyled) return;
   doc.kvStyled = true;
   var style = doc.createElement('style');
-  style.textContent = '.kvmi:focus{outline:2px dotted currentColor;outline-offset:-3px}' +
-      '.kvpop a,.kvpop span{display:block}';
+  // The focus ring, for the keyboard's focus, lies around the item in its
+  // text colour (a pop-up row draws its item's); on pictures, a black and
+  // white ring shows on any colour. Engines that cannot tell the keyboard's
+  // focus keep their own ring.
+  style.textContent = '.kvmi:focus:not(:focus-visible),.kvpop .kvmi:focus,area.kvmi:focus{outline:none}' +
+      '.kvbar .kvmi:focus-visible{outline:2px solid currentColor;outline-offset:2px}' +
+      '.kvbar td.kvmi:focus-visible{outline-offset:-2px}' +
+      '.kvbar .kvmi.kvpic{display:inline-block;vertical-align:top}' +
+      '.kvbar .kvmi.kvpic:focus-visible,.kvringbox{outline:2px solid #fff;outline-offset:-2px;box-shadow:inset 0 0 0 4px #000}' +
+      '.kvpop [data-pos].kvfocus{outline:2px solid currentColor;outline-offset:-2px}' +
+      '.kvpop a,.kvpop span.kvmi{display:block}' +
+      '.kvarrow{flex:none}' +
+      '.kvpop[data-side=left] .kvarrow:not([data-dir]),.kvarrow[data-dir=left]{transform:scaleX(-1)}' +
+      '.kvarrow[data-dir=down]{transform:rotate(90deg)}.kvarrow[data-dir=up]{transform:rotate(-90deg)}';
   (doc.head || doc.body).appendChild(style);
 }
 
@@ -219,39 +353,114 @@ function backgroundPicture(m, k) {
   return pre && pre.getAttribute('src') ? pre.src : (m.v21 || '.') + '/' + m.fnm + 'bg' + k + (m.v25 ? '.gif' : '.png');
 }
 
-function itemHtml(m, items, i, pos, last, doc) {
-  var text = items[i], url = items[i + 1], sub = items[i + 2] == 1, a = parseAttributes(items[i + 4]);
-  if (text == '-' && !url && !sub) {
-    return '<div role="separator" style="height:' + (m.sepH || 0) + 'px;font-size:0"></div>';
+// The look shared by the rows of one pop-up.
+function popupLook(st, name, doc) {
+  var m = st.m, prop = parseAttributes(D[name + 'prop'] || ''), rtl = st.rtl;
+  var align = m.v22 == 1 ? 'center' : (m.v22 == 2 ? 'end' : 'start');
+  var start = m.ppLeftPad || 0, end = m.v01 || 0;
+  return {
+    prop: prop, rtl: rtl, doc: doc,
+    back: prop.p || (m.v11 ? '' : attr(m, 4, 'white')),
+    cell: 'padding:' + (m.vertSpace || 1) + 'px ' + (rtl ? start : end) + 'px ' + (m.vertSpace || 1) + 'px ' +
+        (rtl ? end : start) + 'px;text-align:' + align + ';',
+    arrowFloat: rtl ? 'float:left;margin:0.1em 6px 0 0;' : 'float:right;margin:0.1em 0 0 6px;',
+    hiText: attr(m, 5, 'blue')
+  };
+}
+
+function rowHtml(st, look, r, pos, last) {
+  var m = st.m, doc = look.doc;
+  if (r.separator) {
+    var h = m.sepH > 0 ? +m.sepH : 9;
+    return '<div role="separator" style="height:' + h + 'px;padding:0 ' + (m.v01 || 0) + 'px 0 ' +
+        (m.ppLeftPad || 0) + 'px;overflow:hidden"><div style="height:1px;margin-top:' + Math.floor((h - 1) / 2) +
+        'px;background:' + escapeAttr(attr(m, 3, 'black')) + ';opacity:0.35"></div></div>';
   }
+  var a = parseAttributes(r.attrs), url = r.url, sub = r.sub;
   var bg = a.b || cycle(m.adbg, pos);
-  var align = m.v22 == 1 ? 'center' : (m.v22 == 2 ? 'right' : 'left');
-  var cell = 'padding:' + (m.vertSpace || 1) + 'px ' + (m.v01 || 0) + 'px ' + (m.vertSpace || 1) + 'px ' +
-      (m.ppLeftPad || 0) + 'px;text-align:' + align + ';cursor:pointer;';
+  var cell = look.cell + (sub || url || m.bHlNL ? 'cursor:pointer;' : 'cursor:default;');
   if (bg) cell += 'background-color:' + bg + ';';
   if (m.sep && !last) cell += 'border-bottom:1px solid ' + (m.borderCol || 'black') + ';';
   var colour = a.c || attr(m, 3, 'black');
-  var look = 'color:' + colour + ';text-decoration:' + (m.popu ? 'underline' : 'none') + ';';
-  if (a.bold || attr(m, 1, false) === true) look += 'font-weight:bold;';
-  if (a.italic || attr(m, 2, false) === true) look += 'font-style:italic;';
-  if (m.bVarWidth) look += 'white-space:nowrap;';
+  cell += 'color:' + colour + ';';
+  var style = 'color:' + colour + ';text-decoration:' + (m.popu ? 'underline' : 'none') + ';';
+  if (a.bold || attr(m, 1, false) === true) style += 'font-weight:bold;';
+  if (a.italic || attr(m, 2, false) === true) style += 'font-style:italic;';
+  if (m.bVarWidth) style += 'white-space:nowrap;';
   var content = '';
   if (sub && m.showA) {
-    content += '<img src="' + escapeAttr(absolute((m.v21 || '.') + '/' + m.fnm + 'ia.gif', doc)) + '" width="' +
-        m.iconSize + '" height="' + m.iconSize + '" style="float:right;border-style:none;margin:2px 0 0 4px" alt="" />';
+    content += arrowHtml(m.iconSize || 8, look.arrowFloat + 'color:' + (arrowColour(colour, bg || look.back) || 'inherit'));
   }
   var icon = a.icon ? '<img src="' + escapeAttr(absolute(a.icon.replace('(imgdir)', m.v21 || '.'), doc)) +
       '" style="border-style:none;vertical-align:middle" alt="" /> ' : '';
   if (m.v54 > 0) icon = '<span style="display:inline-block;width:' + m.v54 + 'px">' + icon + '</span>';
-  content += icon + text;
-  var common = ' class="kvmi" role="menuitem" tabindex="-1" style="' + escapeAttr(look) + '"' +
-      (a.s ? ' title="' + escapeAttr(a.s) + '"' : '') + (sub ? ' aria-haspopup="true" aria-expanded="false"' : '');
-  var target = items[i + 3] || (m.v19 ? m.cntFrame : '');
+  content += icon + r.text;
+  var common = ' class="kvmi" role="menuitem" tabindex="-1" style="' + escapeAttr(style) + '"' +
+      (a.s ? ' title="' + escapeAttr(a.s) + '"' : '') + (sub ? ' aria-haspopup="true" aria-expanded="false"' : '') +
+      (!sub && !url ? ' aria-disabled="true"' : '');
+  var target = r.target || (m.v19 ? m.cntFrame : '');
   var body = url ? '<a href="' + escapeAttr(absolute(link(m, url), doc)) + '"' +
       (target ? ' target="' + escapeAttr(target) + '"' : '') + common + '>' + content + '</a>'
       : '<span' + common + '>' + content + '</span>';
   return '<div role="none" data-pos="' + pos + '" data-bg="' + escapeAttr(bg) + '" data-cl="' + escapeAttr(colour) +
       '" style="' + escapeAttr(cell) + '">' + body + '</div>';
+}
+
+// Builds the rows of pop-up `el` up to position `upto`, in parts, each of
+// which the engine lays out only while it is in sight.
+function buildRows(st, el, upto) {
+  var kv = el.kv, m = st.m, doc = el.ownerDocument;
+  upto = Math.min(upto, kv.count);
+  while (kv.built < upto) {
+    var from = kv.built + 1, to = Math.min(kv.count, kv.built ? from + MORE_ROWS - 1 : Math.max(upto, FIRST_ROWS));
+    var html = [];
+    for (var pos = from; pos <= to; pos++) html.push(rowHtml(st, kv.look, row(m, kv.items, pos), pos, pos == kv.count));
+    var part = doc.createElement('div');
+    part.setAttribute('role', 'none');
+    part.className = 'kvpart';
+    if (kv.built && SKIPS_LAYOUT) {
+      var first = kv.rows[0].parentNode;
+      if (!kv.rowHeight) kv.rowHeight = first.offsetHeight / Math.max(first.childNodes.length, 1);
+      if (!kv.width) kv.width = first.offsetWidth;
+      part.style.contentVisibility = 'auto';
+      part.style.containIntrinsicSize = 'auto ' + px(kv.width) + ' auto ' + px((kv.rowHeight || 16) * (to - from + 1));
+    }
+    // Visible whatever the pop-up is: see closeTo.
+    part.style.visibility = 'visible';
+    part.innerHTML = html.join('');
+    el.kvList.appendChild(part);
+    for (var c = part.firstChild; c; c = c.nextSibling) kv.rows.push(c);
+    kv.built = to;
+  }
+}
+
+// The rest of a long pop-up is built while it shows, a part a frame, each
+// after the frame has been drawn; the first waits for the frame that shows
+// the pop-up.
+function buildRest(st, el) {
+  var kv = el.kv, win = el.ownerDocument.defaultView;
+  if (kv.timer || kv.built >= kv.count) return;
+  kv.timer = 1;
+  var frames = kv.resting ? 1 : 2;
+  kv.resting = true;
+  var step = function () {
+    if (--frames > 0) { win.requestAnimationFrame(function () { win.setTimeout(step, 0); }); return; }
+    kv.timer = 0;
+    if (kv.built >= kv.count) return;
+    var width = el.offsetWidth;
+    buildRows(st, el, kv.built + MORE_ROWS);
+    if (kv.built < kv.count) { buildRest(st, el); return; }
+    // Rows as wide as their texts may have widened it.
+    var entry = entryOf(st, el);
+    if (entry && el.offsetWidth != width) place(st, entry);
+  };
+  win.requestAnimationFrame(function () { win.setTimeout(step, 0); });
+}
+
+// The row at `pos`, built first when it is not yet.
+function rowAt(st, el, pos) {
+  if (pos > el.kv.built) buildRows(st, el, pos);
+  return el.kv.rows[pos - 1];
 }
 
 function buildPopup(st, name, doc) {
@@ -260,18 +469,19 @@ function buildPopup(st, name, doc) {
   var items = W[name];
   if (!items || items.length < 5) return null;
   var m = st.m;
-  var prop = parseAttributes(D[name + 'prop'] || '');
-  focusStyle(doc);
+  var look = popupLook(st, name, doc), prop = look.prop;
+  pageStyle(doc);
   el = doc.createElement('div');
   el.id = 'kvpop_' + name;
   el.className = m.name + 'pop kvpop';
   el.setAttribute('role', 'menu');
+  if (st.rtl) el.setAttribute('dir', 'rtl');
   var s = el.style;
   s.position = 'absolute';
   s.visibility = 'hidden';
   s.left = s.top = '0px';
   s.margin = '0';
-  s.backgroundColor = prop.p || (m.v11 ? 'transparent' : attr(m, 4, 'white'));
+  s.backgroundColor = look.back || 'transparent';
   s.border = (m.bord || 0) + 'px solid ' + (m.borderCol || 'black');
   if (m.bIncBorder) s.boxSizing = 'border-box';
   s.fontFamily = attr(m, 6, 'Arial');
@@ -281,12 +491,9 @@ function buildPopup(st, name, doc) {
   if (m.v60 > 0) s.opacity = m.v60 / 100;
   if (m.shs > 0) s.boxShadow = m.shs + 'px ' + m.shs + 'px ' + m.shs + 'px ' + (m.shc || 'gray');
   if (m.shs < 0) s.boxShadow = '0 0 ' + (-m.shs) + 'px ' + (m.shc || 'gray');
-  var html = [];
-  var count = items.length / 5 | 0;
-  for (var pos = 1; pos <= count; pos++) html.push(itemHtml(m, items, (pos - 1) * 5, pos, pos == count, doc));
   var list = '<div class="kvlist" role="none" style="overflow-y:auto;overflow-x:hidden' +
       (m.v11 ? ';background:url(&quot;' + escapeAttr(absolute(backgroundPicture(m, 5), doc)) + '&quot;) repeat-y' : '') +
-      '">' + html.join('') + '</div>';
+      '"></div>';
   if (m.v11) {
     var edge = function (k, height) {
       var url = escapeAttr(absolute(backgroundPicture(m, k), doc));
@@ -298,36 +505,38 @@ function buildPopup(st, name, doc) {
   el.innerHTML = list;
   el.kvList = el.querySelector('.kvlist');
   el.kvName = name;
-  on(el, 'mouseover', function (e) { cancelClose(st); itemOver(st, el, e.target); });
+  el.kvOwner = st;
+  el.kv = {name: name, items: items, count: items.length / 5 | 0, rows: [], built: 0, look: look, timer: 0,
+           texts: null};
+  on(el, 'mouseover', function (e) {
+    if (touching()) return;
+    cancelClose(st);
+    itemOver(st, el, e.target);
+  });
   on(el, 'mouseout', function (e) {
+    if (touching()) return;
     if (!el.contains(e.relatedTarget)) { itemLeave(st, el); scheduleClose(st); }
   });
   on(el, 'keydown', function (e) { popupKey(st, el, e); });
-  on(el, 'focusin', function (e) { var c = cellOf(e.target, el); if (c) setCurrent(st, el, c); });
+  on(el, 'focusin', function (e) {
+    var c = cellOf(e.target, el);
+    if (!c) return;
+    setCurrent(st, el, c);
+    if (keyboardFocus(e.target)) c.classList.add('kvfocus');
+  });
+  on(el, 'focusout', function (e) { var c = cellOf(e.target, el); if (c) c.classList.remove('kvfocus'); });
   on(el, 'click', function (e) {
     var c = cellOf(e.target, el);
+    if (!c) return;
     // A folder with a link of its own follows it; one without opens.
-    if (c && subName(el, c) && itemOf(c).tagName != 'A') { e.preventDefault(); openSub(st, el, c, true); return; }
-    if (c && c.querySelector('a')) W.setTimeout(function () { closeTo(st, 0); }, 0);
+    if (subName(el, c) && itemOf(c).tagName != 'A') { e.preventDefault(); openSub(st, el, c, true); return; }
+    if (itemOf(c).tagName == 'A') W.setTimeout(function () { closeTo(st, 0); }, 0);
   });
-  watchOutside(st, doc);
+  watchPointer(doc);
   doc.body.appendChild(el);
+  buildRows(st, el, FIRST_ROWS);
   st.built[name] = el;
   return el;
-}
-
-// A menu that does not close on leaving it closes on a click elsewhere.
-function watchOutside(st, doc) {
-  var flag = 'kvOutside' + st.m.name;
-  if (st.m.mout || doc[flag]) return;
-  doc[flag] = true;
-  on(doc, 'mousedown', function (e) {
-    for (var n = e.target; n; n = n.parentNode) {
-      if (n.classList && (n.classList.contains('kvpop') || n.classList.contains('kvmi'))) return;
-      if (st.top && st.top.container && n == st.top.container) return;
-    }
-    closeTo(st, 0);
-  });
 }
 
 function cellOf(node, popup) {
@@ -339,26 +548,33 @@ function cellOf(node, popup) {
 
 function itemOf(cell) { return cell.lastChild; }
 
+function posOf(cell) { return +cell.getAttribute('data-pos'); }
+
 function subName(popup, cell) {
-  var items = W[popup.kvName], pos = +cell.getAttribute('data-pos');
+  var items = popup.kv.items, pos = posOf(cell);
   return items && items[(pos - 1) * 5 + 2] == 1 ? popup.kvName + '_' + pos : '';
 }
 
-function highlight(st, cell, lit) {
-  var m = st.m, pos = +cell.getAttribute('data-pos'), item = itemOf(cell);
-  var dummy = item.tagName != 'A' && !subName(cell.parentNode.parentNode, cell);
-  if (lit && dummy && !m.bHlNL) return;
-  var bg = lit ? (cycle(m.adbg2, pos) || attr(m, 7, '')) : cell.getAttribute('data-bg');
-  cell.style.backgroundColor = bg || '';
-  item.style.color = lit ? attr(m, 5, 'blue') : cell.getAttribute('data-cl');
+function highlight(st, popup, cell, lit) {
+  var m = st.m, pos = posOf(cell), item = itemOf(cell), r = row(m, popup.kv.items, pos);
+  if (lit && !r.sub && !r.url && !m.bHlNL) return;
+  var back = lit ? (cycle(m.adbg2, pos) || attr(m, 7, '')) : '';
+  cell.style.backgroundColor = back || cell.getAttribute('data-bg') || '';
+  var colour = lit ? popup.kv.look.hiText : cell.getAttribute('data-cl');
+  item.style.color = colour;
+  cell.style.color = colour;
   if (m.boh) item.style.fontWeight = lit ? 'bold' : '';
+  var arrow = item.firstChild;
+  if (arrow && arrow.getAttribute && arrow.getAttribute('class') == 'kvarrow') {
+    arrow.style.color = arrowColour(colour, back || cell.getAttribute('data-bg') || popup.kv.look.back) || 'inherit';
+  }
 }
 
 function setCurrent(st, popup, cell) {
   if (popup.kvCurrent == cell) return;
-  if (popup.kvCurrent) highlight(st, popup.kvCurrent, false);
+  if (popup.kvCurrent) highlight(st, popup, popup.kvCurrent, false);
   popup.kvCurrent = cell;
-  if (cell) highlight(st, cell, true);
+  if (cell) highlight(st, popup, cell, true);
 }
 
 function itemOver(st, popup, target) {
@@ -384,6 +600,11 @@ function levelOf(st, popup) {
   return 0;
 }
 
+function entryOf(st, popup) {
+  var level = levelOf(st, popup);
+  return level ? st.open[level - 1] : null;
+}
+
 function isOpen(st, name) {
   if (!name) return false;
   for (var i = 0; i < st.open.length; i++) if (st.open[i].name == name) return true;
@@ -393,11 +614,123 @@ function isOpen(st, name) {
 function openSub(st, popup, cell, focusFirst) {
   var name = subName(popup, cell), level = levelOf(st, popup);
   if (!name || !level) return;
+  W.clearTimeout(st.openTimer);
   if (!isOpen(st, name)) {
     closeTo(st, level);
     open(st, name, {cell: cell, popup: popup, opener: itemOf(cell)}, level + 1, popup.ownerDocument);
   }
-  if (focusFirst) focusItem(st.open[level], 0);
+  if (focusFirst && st.open[level]) focusRow(st, st.open[level], firstRow(st.open[level].el, 1, 1));
+}
+
+// ---- keyboard in the pop-ups ---------------------------------------------
+
+// The first row at or after `pos` going by `step` that takes the focus
+// (separators do not), wrapping around; 0 when there is none.
+function firstRow(el, pos, step) {
+  var kv = el.kv, m = el.kvOwner.m;
+  for (var k = 0; k < kv.count; k++) {
+    var p = ((pos - 1 + step * k) % kv.count + kv.count) % kv.count + 1;
+    if (!row(m, kv.items, p).separator) return p;
+  }
+  return 0;
+}
+
+// Moves the focus to row `pos` and scrolls it into sight inside its pop-up.
+function focusRow(st, entry, pos) {
+  if (!pos) return;
+  var el = entry.el, cell = rowAt(st, el, pos), list = el.kvList;
+  if (!cell) return;
+  // Twice: a part that comes into sight is laid out only then.
+  for (var k = 0; k < 2; k++) {
+    var lr = list.getBoundingClientRect(), cr = cell.getBoundingClientRect();
+    if (cr.top < lr.top) list.scrollTop -= lr.top - cr.top;
+    else if (cr.bottom > lr.bottom) list.scrollTop += Math.min(cr.bottom - lr.bottom, cr.top - lr.top);
+  }
+  itemOf(cell).focus();
+}
+
+// The plain texts of a pop-up's items, lower case, for type-ahead; made once.
+function textsOf(el) {
+  var kv = el.kv;
+  if (kv.texts) return kv.texts;
+  var scratch = D.implementation.createHTMLDocument('').body, m = el.kvOwner.m;
+  kv.texts = [];
+  for (var pos = 1; pos <= kv.count; pos++) {
+    var r = row(m, kv.items, pos);
+    // An inert document: the items' pictures are not loaded.
+    scratch.innerHTML = r.separator ? '' : r.text;
+    kv.texts.push(r.separator ? null : scratch.textContent.replace(/\s+/g, ' ').replace(/^ /, '').toLowerCase());
+  }
+  return kv.texts;
+}
+
+// Type-ahead: the index in `texts` (null entries are skipped) of the next
+// item after `current` that starts with the letters typed so far.
+function typeAhead(st, texts, current, key) {
+  var typed = st.typed, t = now();
+  if (t - typed.at > TYPE_AHEAD_PAUSE) typed.text = '';
+  typed.at = t;
+  typed.text += key.toLowerCase();
+  var same = true;
+  for (var c = 1; c < typed.text.length; c++) if (typed.text.charAt(c) != typed.text.charAt(0)) same = false;
+  // Repeating one letter steps through the items that start with it.
+  var found = find(texts, same ? typed.text.charAt(0) : typed.text, same ? current + 1 : current);
+  if (found < 0 && typed.text.length > 1) {
+    // Letters that start no item: the last one starts a new search.
+    typed.text = key.toLowerCase();
+    found = find(texts, typed.text, current + 1);
+  }
+  return found;
+}
+
+function find(texts, start, from) {
+  for (var k = 0; k < texts.length; k++) {
+    var i = (from + k) % texts.length;
+    if (texts[i] !== null && texts[i].indexOf(start) == 0) return i;
+  }
+  return -1;
+}
+
+function typed(e) {
+  return e.key && e.key.length == 1 && e.key != ' ' && !e.ctrlKey && !e.metaKey && !e.altKey;
+}
+
+function popupKey(st, popup, e) {
+  var level = levelOf(st, popup), entry = st.open[level - 1];
+  var cell = cellOf(e.target, popup);
+  if (!entry || !cell) return;
+  var at = posOf(cell), key = e.key, handled = true, m = st.m;
+  var forward = st.rtl ? 'ArrowLeft' : 'ArrowRight', back = st.rtl ? 'ArrowRight' : 'ArrowLeft';
+  var topIndex = topIndexOf(st, st.open[0].anchor.opener);
+  if (key == 'ArrowDown') focusRow(st, entry, firstRow(popup, at + 1, 1));
+  else if (key == 'ArrowUp') focusRow(st, entry, firstRow(popup, at - 1, -1));
+  else if (key == 'Home') focusRow(st, entry, firstRow(popup, 1, 1));
+  else if (key == 'End') focusRow(st, entry, firstRow(popup, popup.kv.count, -1));
+  else if (key == forward && subName(popup, cell)) openSub(st, popup, cell, true);
+  else if (key == 'Enter' || key == ' ') {
+    if (subName(popup, cell)) openSub(st, popup, cell, true);
+    else if (itemOf(cell).tagName == 'A') { if (key == ' ') itemOf(cell).click(); else handled = false; }
+  } else if (key == 'Escape' || (key == back && level > 1)) {
+    closeTo(st, level - 1);
+    if (level == 1 && topIndex >= 0) focusTop(st, topIndex);
+    else if (entry.anchor.opener) entry.anchor.opener.focus();
+  } else if ((key == back || key == forward) && m.menuHorizontal && topIndex >= 0) {
+    moveInBar(st, topIndex, key == back ? -1 : 1);
+    var next = topIndexOf(st, D.activeElement);
+    if (next >= 0 && st.top[next].popup) openFromBar(st, next, false);
+  } else if (key == back && topIndex >= 0) {
+    closeTo(st, 0);
+    focusTop(st, topIndex);
+  } else if (key == 'Tab') {
+    // The focus leaves the menu from its bar, not from the end of the page.
+    closeTo(st, 0);
+    if (topIndex >= 0) focusTop(st, topIndex);
+    handled = false;
+  } else if (typed(e)) {
+    var found = typeAhead(st, textsOf(popup), at - 1, key);
+    if (found >= 0) focusRow(st, entry, found + 1);
+  } else handled = false;
+  if (handled) { e.preventDefault(); e.stopPropagation(); }
 }
 
 // ---- showing, placing, closing -------------------------------------------
@@ -405,20 +738,25 @@ function openSub(st, popup, cell, focusFirst) {
 function open(st, name, anchor, level, doc) {
   var el = buildPopup(st, name, doc);
   if (!el) return null;
-  var m = st.m, entry = {name: name, el: el, anchor: anchor, level: level, up: false, left: !!m.rev};
+  var m = st.m, entry = {name: name, el: el, anchor: anchor, level: level, up: false, left: false, below: false};
   closeTo(st, level - 1);
   el.style.display = '';
+  el.style.transform = '';
+  el.removeAttribute('aria-hidden');
   el.style.zIndex = W.maxZ = (W.maxZ || 1000) + 1;
+  el.kvList.scrollTop = 0;
   st.open.push(entry);
   place(st, entry);
   reveal(m, entry);
   if (anchor.opener) {
     anchor.opener.setAttribute('aria-expanded', 'true');
-    var label = anchor.opener.textContent.replace(/\s+/g, ' ').trim() || anchor.opener.getAttribute('alt');
+    var label = anchor.opener.getAttribute('aria-label') ||
+        anchor.opener.textContent.replace(/\s+/g, ' ').trim() || anchor.opener.getAttribute('alt');
     if (label) el.setAttribute('aria-label', label);
   }
   if (m.fixSB) shim(entry, true);
   play('sndMnu3');
+  buildRest(st, el);
   return entry;
 }
 
@@ -436,61 +774,135 @@ function anchorRect(st, entry) {
   return {left: r.left, right: r.right, top: r.top, bottom: r.bottom};
 }
 
-// Places a pop-up beside its item inside the window: it opens to the other
-// side, or upwards, where it would cross an edge, and scrolls when it is
-// taller than the window.
+// The box of the menu's bar in the window of `doc`; null when the bar lies
+// in another frame.
+function barRect(st, doc) {
+  var bar = st.top && st.top.box;
+  if (!bar || bar.ownerDocument != doc) return null;
+  var r = bar.getBoundingClientRect();
+  return r.width > 0 && r.height > 0 ? r : null;
+}
+
+// Where a pop-up of height `h` goes between `lo` and `hi` (the window's
+// height) when the boxes in `keepOut` must stay in sight: the free bands
+// between them, and in the band chosen the top and the height it gets. `want`
+// is the top it should have, or, with `up`, the bottom it should end at.
+function verticalPlace(h, lo, hi, keepOut, want, up) {
+  var bands = [[lo, hi]];
+  for (var k = 0; k < keepOut.length; k++) {
+    var r = keepOut[k], next = [];
+    for (var b = 0; b < bands.length; b++) {
+      var band = bands[b];
+      if (r.bottom <= band[0] || r.top >= band[1]) { next.push(band); continue; }
+      if (r.top > band[0]) next.push([band[0], r.top]);
+      if (r.bottom < band[1]) next.push([r.bottom, band[1]]);
+    }
+    bands = next;
+  }
+  var best = null;
+  for (var i = 0; i < bands.length; i++) {
+    var a = bands[i][0], z = bands[i][1], height = Math.min(h, z - a);
+    if (height < 20 && height < h) continue;
+    var top = up ? want - height : want;
+    top = Math.max(a, Math.min(top, z - height));
+    // A pop-up that shows whole beats one that scrolls; then the nearest.
+    var score = (h - height) * 4 + Math.abs((up ? top + height : top) - want);
+    if (!best || score < best.score) best = {top: top, height: height, score: score};
+  }
+  return best || {top: lo, height: Math.max(0, Math.min(h, hi - lo))};
+}
+
+// Places a pop-up beside its item inside the window, or below or above it
+// when there is no room beside it: never over its bar or its item; where the
+// window is too short, the pop-up scrolls inside the height that is left.
 function place(st, entry) {
   var m = st.m, el = entry.el, doc = el.ownerDocument, win = doc.defaultView;
-  var list = el.kvList, root = doc.documentElement;
+  var list = el.kvList, root = doc.documentElement, kv = el.kv;
   var vw = root.clientWidth || win.innerWidth, vh = win.innerHeight || root.clientHeight;
-  list.style.maxHeight = '';
   removeScrollButtons(el);
-  var w = el.offsetWidth, h = el.offsetHeight;
-  if (h > vh) {
-    var frame = h - list.offsetHeight;
-    list.style.maxHeight = px(Math.max(vh - frame, 20));
-    if (m.v55 > 0) addScrollButtons(st, el);
-    h = el.offsetHeight;
-  }
-  var r = anchorRect(st, entry), left, top;
+  // The height it needs is measured without undoing the height it has, so
+  // that a long pop-up shown again is not laid out again.
+  var frame = el.offsetHeight - list.offsetHeight;
+  // The rows in sight first: enough to fill the window.
+  while (kv.built < kv.count && frame + list.scrollHeight < vh) buildRows(st, el, kv.built + FIRST_ROWS);
+  var w = el.offsetWidth, h = frame + list.scrollHeight;
+  var r = anchorRect(st, entry), bar = barRect(st, doc), left, top, up = false, below = false;
   var first = entry.level == 1, xo = first ? m.xOff || 0 : m.xSOff || 0, yo = first ? m.yOff || 0 : m.ySOff || 0;
+  var rtl = st.rtl, keepOut = [], fit;
   if (first && doc != D) {
     // In the content frame, at the edge that meets the menu frame.
     var pos = m.menuPos;
     left = pos == 0 ? xo : (pos == 1 ? vw - w - xo : r.left + xo);
     top = pos == 2 ? yo : (pos == 3 ? vh - h - yo : r.top + yo);
+    fit = verticalPlace(h, 0, vh, [], top, false);
   } else if (first && m.menuHorizontal) {
-    left = r.left + xo;
-    var below = r.bottom + yo, above = r.top - h - yo;
-    entry.up = m.rev ? !(above < 0 && below + h <= vh) : (below + h > vh && above >= 0);
-    top = entry.up ? above : below;
-    if (left + w > vw) left = r.right - w;
-    entry.left = false;
+    left = rtl ? r.right - w - xo : r.left + xo;
+    left = Math.max(0, Math.min(left, vw - w));
+    if (bar) keepOut.push(bar);
+    keepOut.push(r);
+    below = true;
+    // Upwards when asked, or where only the room above the bar holds it.
+    var down = verticalPlace(h, r.bottom, vh, keepOut, r.bottom + yo, false);
+    var upwards = verticalPlace(h, 0, r.top, keepOut, r.top - yo, true);
+    if (m.rev) up = upwards.height >= h || (down.height < h && upwards.height > down.height);
+    else up = down.height < h && (upwards.height >= h || upwards.height > down.height);
+    fit = up ? upwards : down;
   } else {
     var parent = first ? null : st.open[entry.level - 2];
-    var toLeft = parent ? parent.left : !!m.rev;
+    var toLeft = parent ? parent.left : !!m.rev != rtl;
     var right = r.right + xo, leftSide = r.left - w - xo;
-    if (toLeft && leftSide < 0 && right + w <= vw) toLeft = false;
-    else if (!toLeft && right + w > vw && leftSide >= 0) toLeft = true;
+    var roomRight = right + w <= vw, roomLeft = leftSide >= 0;
+    if (toLeft && !roomLeft && roomRight) toLeft = false;
+    else if (!toLeft && !roomRight && roomLeft) toLeft = true;
     entry.left = toLeft;
-    if (right + w > vw && leftSide < 0) {
+    if (!roomRight && !roomLeft) {
       // No room beside the item (a narrow window or menu frame): below it,
       // a little indented, so that the item stays in sight.
       var indent = first ? 0 : CASCADE_INDENT;
       left = toLeft ? r.right - w - indent : r.left + indent;
-      entry.up = r.bottom + h > vh && r.top - h >= 0;
-      top = entry.up ? r.top - h : r.bottom;
+      left = Math.max(0, Math.min(left, vw - w));
+      below = true;
+      keepOut.push(r);
+      if (bar && left < bar.right && left + w > bar.left) keepOut.push(bar);
+      var under = verticalPlace(h, r.bottom, vh, keepOut, r.bottom, false);
+      var over = verticalPlace(h, 0, r.top, keepOut, r.top, true);
+      up = under.height < h && over.height > under.height;
+      fit = up ? over : under;
+      // Away from its item when the bar lies between them.
+      entry.away = up ? fit.top + fit.height < r.top - 1 : fit.top > r.bottom + 1;
     } else {
       left = toLeft ? leftSide : right;
-      top = r.top + yo;
-      if (top + h > vh) top = vh - h;
+      // Beside its item a pop-up may touch the bar's border; a deeper one
+      // beside its parent stays off the bar.
+      if (!first && bar && left < bar.right && left + w > bar.left) keepOut.push(bar);
+      fit = verticalPlace(h, 0, vh, keepOut, r.top + yo, false);
     }
   }
-  left = Math.max(0, Math.min(left, vw - w));
-  top = Math.max(0, Math.min(top, vh - h));
+  entry.up = up;
+  entry.below = below;
+  if (fit.height < h) {
+    // Taller than the room it gets: its list scrolls.
+    list.style.maxHeight = px(Math.max(fit.height - frame, 20));
+    if (m.v55 > 0) addScrollButtons(st, el, fit.height);
+    if (up) fit.top += fit.height - el.offsetHeight;
+  } else {
+    list.style.maxHeight = '';
+  }
+  left = Math.max(0, Math.min(left, vw - el.offsetWidth));
   el.style.left = px(left + (win.pageXOffset || 0));
-  el.style.top = px(top + (win.pageYOffset || 0));
+  el.style.top = px(fit.top + (win.pageYOffset || 0));
+  el.setAttribute('data-side', entry.left ? 'left' : 'right');
+  pointOpener(st, entry);
   if (el.kvShim) sizeShim(el);
+}
+
+// The arrow of the item a pop-up opened from points where it opened.
+function pointOpener(st, entry) {
+  var dir = entry.below ? (entry.up ? 'up' : 'down') : (entry.left ? 'left' : 'right');
+  var a = entry.anchor;
+  if (a.cell) { pointArrows(itemOf(a.cell), dir); return; }
+  var k = topIndexOf(st, a.opener);
+  if (k >= 0) pointArrows(st.top[k].cell, dir);
 }
 
 function reveal(m, entry) {
@@ -515,7 +927,7 @@ function reveal(m, entry) {
   }
 }
 
-function addScrollButtons(st, el) {
+function addScrollButtons(st, el, room) {
   var m = st.m, list = el.kvList, doc = el.ownerDocument;
   var make = function (picture, direction) {
     var b = doc.createElement('div');
@@ -535,8 +947,8 @@ function addScrollButtons(st, el) {
   };
   el.insertBefore(make('sup.gif', -1), list);
   el.insertBefore(make('sdown.gif', 1), list.nextSibling);
-  var h = el.offsetHeight, vh = el.ownerDocument.defaultView.innerHeight;
-  if (h > vh) list.style.maxHeight = px(Math.max(list.offsetHeight - (h - vh), 20));
+  var h = el.offsetHeight;
+  if (h > room) list.style.maxHeight = px(Math.max(list.offsetHeight - (h - room), 20));
 }
 
 function removeScrollButtons(el) {
@@ -576,10 +988,20 @@ function closeTo(st, level) {
   W.clearInterval(st.scrollTimer);
   while (st.open.length > level) {
     var entry = st.open.pop(), el = entry.el;
-    // Out of the layout, so that a closed pop-up never widens the page.
     el.style.visibility = 'hidden';
-    el.style.display = 'none';
     el.style.transition = '';
+    // Out of the layout, so that a closed pop-up never widens the page. A
+    // long one keeps its layout, so that it shows again at once: above the
+    // page, where nobody sees it, and hidden from assistive technology (its
+    // parts stay visible: hiding ten thousand rows costs some engines a tenth
+    // of a second, and as much again to show them).
+    if (el.kv.count > FIRST_ROWS) {
+      el.style.left = el.style.top = '0px';
+      el.style.transform = 'translateY(-100000px)';
+      el.setAttribute('aria-hidden', 'true');
+    } else {
+      el.style.display = 'none';
+    }
     if (el.kvCurrent) setCurrent(st, el, null);
     if (el.kvShim) shim(entry, false);
     if (entry.anchor.opener) entry.anchor.opener.setAttribute('aria-expanded', 'false');
@@ -588,12 +1010,105 @@ function closeTo(st, level) {
 }
 
 function scheduleClose(st) {
-  if (!st.m.mout) return;
+  if (!st.m.mout || touching()) return;
   W.clearTimeout(st.closeTimer);
   st.closeTimer = W.setTimeout(function () { closeTo(st, 0); }, st.m.closeDelay > 0 ? st.m.closeDelay : 1);
 }
 
 function cancelClose(st) { W.clearTimeout(st.closeTimer); }
+
+// ---- touch and presses outside -------------------------------------------
+
+// The menu `node` belongs to, and the top-level item or pop-up row it lies in.
+function menuAt(node) {
+  for (var n = node; n && n.nodeType == 1; n = n.parentNode) {
+    if (n.kvTop) return {st: n.kvTop.st, top: n.kvTop.index};
+    if (n.kvOwner) {
+      var st = n.kvOwner, cell = n.kv ? cellOf(node, n) : null;
+      return {st: st, popup: n.kv ? n : null, cell: cell};
+    }
+  }
+  return null;
+}
+
+// Every document a menu draws in watches presses: one outside a menu closes
+// it (in every mode: a finger cannot leave a menu), and a tap opens a folder
+// first and follows its own link only at the second tap.
+function watchPointer(doc) {
+  if (doc.kvWatched) return;
+  doc.kvWatched = true;
+  on(doc, 'pointermove', function (e) { pointer = e.pointerType || 'mouse'; }, true);
+  on(doc, 'pointercancel', function () { tap = null; }, true);
+  on(doc, 'keydown', function () { tap = null; }, true);
+  on(doc, W.PointerEvent ? 'pointerdown' : 'mousedown', function (e) {
+    var at = menuAt(e.target);
+    tap = null;
+    pointer = e.pointerType || 'mouse';
+    if (touchLike(e)) {
+      if (at) {
+        var name = at.top !== undefined ? at.st.top[at.top].popup : (at.cell ? subName(at.popup, at.cell) : '');
+        tap = {at: at, open: isOpen(at.st, name)};
+      }
+    }
+    for (var k in states) {
+      if (states.hasOwnProperty(k) && states[k].open.length && (!at || at.st != states[k])) closeTo(states[k], 0);
+    }
+  }, true);
+  on(doc, 'click', function (e) {
+    var t = tap;
+    tap = null;
+    if (!t) return;
+    var at = menuAt(e.target);
+    if (!at || at.st != t.at.st || at.top !== t.at.top || at.cell != t.at.cell) return;
+    if (at.top !== undefined ? tapTop(at.st, at.top, t.open, e) : tapRow(at.st, at.popup, at.cell, t.open, e)) {
+      e.preventDefault();
+      e.stopPropagation();
+    }
+  }, true);
+}
+
+function ownLink(el) {
+  var href = el && (el.tagName == 'A' || el.tagName == 'AREA') ? el.getAttribute('href') || '' : '';
+  return href && href != '#' && !/^javascript:/i.test(href);
+}
+
+// A tap on top-level item `i`; true when it is dealt with here (the link is
+// not followed).
+function tapTop(st, i, wasOpen, e) {
+  var item = st.top[i];
+  W.clearTimeout(st.openTimer);
+  cancelClose(st);
+  if (!item.popup) { closeTo(st, 0); return false; }
+  if (!wasOpen || !isOpen(st, item.popup)) {
+    if (!isOpen(st, item.popup)) {
+      closeTo(st, 0);
+      openTop(st, item.popup, item.area ? areaAnchor(item.cell) : item.cell, item.focus);
+    }
+    if (!item.area) { chgBg(st.m, item.cell.id, 3); chgBg(st.m, item.cell.id, 0); }
+    return true;
+  }
+  if (ownLink(item.focus)) { closeTo(st, 0); return false; }
+  closeTo(st, 0);
+  return true;
+}
+
+// A tap on a row of a pop-up.
+function tapRow(st, popup, cell, wasOpen, e) {
+  if (!cell) return true;
+  var level = levelOf(st, popup), item = itemOf(cell);
+  W.clearTimeout(st.openTimer);
+  cancelClose(st);
+  setCurrent(st, popup, cell);
+  if (subName(popup, cell)) {
+    if (!wasOpen || !isOpen(st, subName(popup, cell))) { openSub(st, popup, cell, false); return true; }
+    if (item.tagName == 'A') { W.setTimeout(function () { closeTo(st, 0); }, 0); return false; }
+    closeTo(st, level);
+    return true;
+  }
+  if (item.tagName == 'A') { W.setTimeout(function () { closeTo(st, 0); }, 0); return false; }
+  closeTo(st, level);
+  return true;
+}
 
 // ---- the top-level bar ---------------------------------------------------
 
@@ -606,79 +1121,167 @@ function popupOf(el) {
 }
 
 // The top-level items of the bar: their elements, the element that takes the
-// focus and the pop-up each opens.
+// focus, the element around both and the pop-up each opens.
 function topItems(st) {
   if (st.top) return st.top;
-  var m = st.m, items = [], container = null, i, el;
+  var m = st.m, items = [], container = null, box = null, i, el;
   for (i = 0; (el = byId(m.name + 'tlm' + i)); i++) {
     var inner = byId(m.name + 'tlm' + i + 'a');
     var focus = inner && inner.tagName == 'A' ? inner : el;
     if (el.tagName == 'IMG' && el.parentNode.tagName == 'A') focus = el.parentNode;
-    items.push({cell: el, focus: focus, popup: popupOf(el) || popupOf(focus), index: i});
+    var outer = focus.contains(el) ? focus : el;
+    items.push({cell: el, focus: focus, root: outer, popup: popupOf(el) || popupOf(focus), index: i});
   }
   if (items.length) {
     container = byId(m.name + 'mainKVMenu2');
     if (!container) for (el = items[0].cell; el && el.tagName != 'TABLE'; el = el.parentNode) container = el.parentNode;
+    box = byId(m.name + 'mainKVMenu1') || container;
   } else {
     var map = D.querySelector('map[name="' + m.name + 'map"]');
     var areas = map ? map.getElementsByTagName('area') : [];
     for (i = 0; i < areas.length; i++) {
-      items.push({cell: areas[i], focus: areas[i], popup: popupOf(areas[i]), index: i, area: true});
+      items.push({cell: areas[i], focus: areas[i], root: areas[i], popup: popupOf(areas[i]), index: i, area: true});
     }
+    box = byId(m.name + 'tl');
+    if (box) box = box.getElementsByTagName('img')[0] || box;
+    if (map) map.kvOwner = st;
   }
   st.top = items;
   items.container = container;
+  items.box = box;
   return items;
 }
 
 function topIndexOf(st, node) {
   var items = topItems(st);
+  if (!node) return -1;
   for (var i = 0; i < items.length; i++) {
     if (items[i].focus == node || items[i].cell == node || items[i].focus.contains(node)) return i;
   }
   return -1;
 }
 
+// The direction of the pop-up of a top-level item, before it has opened.
+function barDirection(st) {
+  if (st.m.menuHorizontal) return st.m.rev ? 'up' : 'down';
+  return !!st.m.rev != st.rtl ? 'left' : 'right';
+}
+
+// The arrow pictures of the bar become arrows drawn in the items' text
+// colour, so that they show on every background the item takes.
+function drawBarArrows(st, item) {
+  var m = st.m, pictures = item.root.getElementsByTagName('img'), arrows = [];
+  var ends = [m.fnm + 'ia.gif', m.fnm + 'iad.gif'];
+  for (var i = pictures.length - 1; i >= 0; i--) {
+    var img = pictures[i], src = img.getAttribute('src') || '', plain = src;
+    try { plain = decodeURIComponent(src); } catch (e) { /* kept as written */ }
+    var arrow = false;
+    for (var k = 0; k < ends.length; k++) {
+      var end = '/' + ends[k];
+      if (src.slice(-end.length) == end || plain.slice(-end.length) == end) arrow = true;
+    }
+    if (!arrow) continue;
+    var size = +img.getAttribute('width') || m.iconSize || 16;
+    // Beside the caption, a gap; alone in a column of its own, a block, which
+    // makes its row no taller than the rows without an arrow.
+    var style = img.previousSibling || img.nextSibling
+        ? 'vertical-align:middle;' + (st.rtl ? 'margin-right:4px;' : 'margin-left:4px;')
+        : 'display:block;' + (st.rtl ? 'margin-right:auto;' : 'margin-left:auto;');
+    var holder = D.createElement('span');
+    holder.innerHTML = arrowHtml(size, style, barDirection(st));
+    img.parentNode.replaceChild(holder.firstChild, img);
+  }
+  item.arrows = item.root.getElementsByTagName('svg');
+  for (var j = 0; j < item.arrows.length; j++) if (item.arrows[j].getAttribute('class') == 'kvarrow') arrows.push(item.arrows[j]);
+  item.arrows = arrows;
+  colourBarArrows(item);
+}
+
+// The arrows of a top-level item take its link's colour, or black or white
+// where that colour would not stand out on the item's background.
+function colourBarArrows(item) {
+  if (!item || !item.arrows || !item.arrows.length) return;
+  var win = item.root.ownerDocument.defaultView, text = win.getComputedStyle(item.focus).color;
+  for (var i = 0; i < item.arrows.length; i++) {
+    var arrow = item.arrows[i];
+    arrow.style.color = text;
+    var back = backgroundBehind(arrow.parentNode);
+    arrow.style.color = (back && arrowColour(text, back)) || text;
+  }
+}
+
 // Roles, focus order and keys of the bar.
 function setupBar(st) {
   var m = st.m, items = topItems(st), bar = items.container;
   if (!items.length) return;
+  st.rtl = isRtl(bar || items[0].root);
+  pageStyle(D);
   if (bar) {
     bar.setAttribute('role', 'menubar');
     bar.setAttribute('aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
+    bar.classList.add('kvbar');
+    bar.kvOwner = st;
     // The layout tables between the bar and its items are no part of the menu
     // (a cell that is an item itself gets its role below).
     var parts = bar.querySelectorAll('table,tbody,thead,tr,td,th');
     for (var p = 0; p < parts.length; p++) parts[p].setAttribute('role', 'none');
     var outer = byId(m.name + 'mainKVMenu1');
     if (outer) setPresentation(outer, bar);
+  } else if (items.box) {
+    items.box.kvOwner = st;
+    items.box.parentNode.classList.add('kvbar');
   }
-  focusStyle(D);
   st.roving = 0;
   for (var i = 0; i < items.length; i++) {
     var item = items[i], f = item.focus;
     if (!item.area) f.setAttribute('role', 'menuitem');
     f.classList.add('kvmi');
+    if (f.getElementsByTagName('img').length && !f.textContent.replace(/\s/g, '')) f.classList.add('kvpic');
     f.setAttribute('tabindex', i == 0 ? '0' : '-1');
+    item.root.kvTop = {st: st, index: i};
     if (item.popup) {
       f.setAttribute('aria-haspopup', 'true');
       f.setAttribute('aria-expanded', 'false');
     }
-    if (item.area && !f.getAttribute('alt')) {
+    if (item.area && !f.getAttribute('alt') && !f.getAttribute('aria-label')) {
       var href = f.getAttribute('href') || '';
       f.setAttribute('alt', /^javascript:/i.test(href) || !href ? 'Menu ' + (i + 1) : href);
     }
     if (m.v19 && f.tagName == 'A' && !f.getAttribute('target') && m.cntFrame) f.setAttribute('target', m.cntFrame);
+    if (!item.area) drawBarArrows(st, item);
     on(f, 'keydown', barKey(st, i));
     on(f, 'focus', barFocus(st, i, true));
     on(f, 'blur', barFocus(st, i, false));
   }
+  watchPointer(D);
 }
 
 function setPresentation(outer, bar) {
   for (var n = bar.parentNode; n && n != outer.parentNode; n = n.parentNode) {
     if (n.setAttribute && n != bar) n.setAttribute('role', 'none');
   }
+}
+
+// An image map's area has no box of its own: a ring drawn over its
+// rectangle shows where the focus is.
+function areaRing(st, item, show) {
+  var ring = st.ring;
+  if (!show) { if (ring) ring.style.display = 'none'; return; }
+  var a = areaAnchor(item.cell);
+  if (!a.el || a.el == item.cell) return;
+  if (!ring) {
+    ring = st.ring = D.createElement('div');
+    ring.className = 'kvringbox';
+    ring.setAttribute('aria-hidden', 'true');
+    ring.style.cssText = 'position:absolute;pointer-events:none;z-index:' + ((W.maxZ || 1000) + 1);
+    D.body.appendChild(ring);
+  }
+  var r = a.el.getBoundingClientRect();
+  ring.style.left = px(r.left + a.coords[0] + (W.pageXOffset || 0));
+  ring.style.top = px(r.top + a.coords[1] + (W.pageYOffset || 0));
+  ring.style.width = px(a.coords[2] - a.coords[0]);
+  ring.style.height = px(a.coords[3] - a.coords[1]);
+  ring.style.display = '';
 }
 
 function barFocus(st, i, focused) {
@@ -690,7 +1293,7 @@ function barFocus(st, i, focused) {
       st.top[st.roving].focus.setAttribute('tabindex', '-1');
       st.roving = i;
     }
-    if (item.area) return;
+    if (item.area) { areaRing(st, item, focused && keyboardFocus(item.focus)); return; }
     if (focused) chgBg(st.m, item.cell.id, 3);
     else chgBg(st.m, item.cell.id, 0, isOpen(st, item.popup) ? 0 : 1);
   };
@@ -705,81 +1308,55 @@ function openFromBar(st, i, last) {
     openTop(st, item.popup, item.area ? areaAnchor(item.cell) : item.cell, item.focus);
   }
   var entry = st.open[0];
-  if (entry) focusItem(entry, last ? -1 : 0);
+  if (entry) focusRow(st, entry, last ? firstRow(entry.el, entry.el.kv.count, -1) : firstRow(entry.el, 1, 1));
   return true;
 }
 
 function moveInBar(st, i, step) {
-  var n = st.top.length, k = (i + step + n) % n;
+  var n = st.top.length, k = ((i + step) % n + n) % n;
   var wasOpen = st.open.length > 0;
   closeTo(st, 0);
-  st.top[k].focus.focus();
+  focusTop(st, k);
   return wasOpen;
+}
+
+// Some engines focus an image map's area only while it is in the tab order.
+function focusTop(st, k) {
+  var f = st.top[k].focus;
+  f.setAttribute('tabindex', '0');
+  f.focus();
+}
+
+function barText(item) {
+  var f = item.focus;
+  return (f.getAttribute('aria-label') || f.textContent || f.getAttribute('alt') || '')
+      .replace(/\s+/g, ' ').replace(/^ /, '').toLowerCase();
 }
 
 function barKey(st, i) {
   return function (e) {
     var m = st.m, horizontal = m.menuHorizontal, key = e.key, handled = true;
-    if (key == (horizontal ? 'ArrowRight' : 'ArrowDown')) moveInBar(st, i, 1);
-    else if (key == (horizontal ? 'ArrowLeft' : 'ArrowUp')) moveInBar(st, i, -1);
+    var next = horizontal ? (st.rtl ? 'ArrowLeft' : 'ArrowRight') : 'ArrowDown';
+    var previous = horizontal ? (st.rtl ? 'ArrowRight' : 'ArrowLeft') : 'ArrowUp';
+    var opens = horizontal ? 'ArrowDown' : (st.rtl ? 'ArrowLeft' : 'ArrowRight');
+    if (key == next) moveInBar(st, i, 1);
+    else if (key == previous) moveInBar(st, i, -1);
     else if (key == 'Home') moveInBar(st, i, -i);
     else if (key == 'End') moveInBar(st, i, st.top.length - 1 - i);
-    else if (key == 'Enter' || key == ' ' || key == (horizontal ? 'ArrowDown' : 'ArrowRight')) {
+    else if (key == 'Enter' || key == ' ' || key == opens) {
       handled = openFromBar(st, i, false);
       if (!handled && key == ' ') { st.top[i].focus.click(); handled = true; }
     } else if (key == 'ArrowUp' && horizontal) handled = openFromBar(st, i, true);
     else if (key == 'Escape') closeTo(st, 0);
     else if (key == 'Tab') { closeTo(st, 0); handled = false; }
-    else handled = false;
+    else if (typed(e)) {
+      var texts = [];
+      for (var k = 0; k < st.top.length; k++) texts.push(barText(st.top[k]));
+      var found = typeAhead(st, texts, i, key);
+      if (found >= 0 && found != i) moveInBar(st, i, found - i);
+    } else handled = false;
     if (handled) { e.preventDefault(); e.stopPropagation(); }
   };
-}
-
-// The i-th focusable item of a pop-up (-1: the last).
-function focusItem(entry, index) {
-  var cells = entry.el.querySelectorAll('[data-pos]');
-  if (!cells.length) return;
-  var cell = cells[index < 0 ? cells.length + index : Math.min(index, cells.length - 1)];
-  itemOf(cell).focus();
-  var list = entry.el.kvList;
-  if (cell.offsetTop < list.scrollTop) list.scrollTop = cell.offsetTop;
-  else if (cell.offsetTop + cell.offsetHeight > list.scrollTop + list.clientHeight) {
-    list.scrollTop = cell.offsetTop + cell.offsetHeight - list.clientHeight;
-  }
-}
-
-function popupKey(st, popup, e) {
-  var level = levelOf(st, popup), entry = st.open[level - 1];
-  var cell = cellOf(e.target, popup);
-  if (!entry || !cell) return;
-  var cells = Array.prototype.slice.call(popup.querySelectorAll('[data-pos]'));
-  var at = cells.indexOf(cell), key = e.key, handled = true, m = st.m;
-  var topIndex = topIndexOf(st, st.open[0].anchor.opener);
-  if (KEY_NEXT[key]) focusItem(entry, (at + KEY_NEXT[key] + cells.length) % cells.length);
-  else if (key == 'Home') focusItem(entry, 0);
-  else if (key == 'End') focusItem(entry, -1);
-  else if (key == 'ArrowRight' && subName(popup, cell)) openSub(st, popup, cell, true);
-  else if (key == 'Enter' || key == ' ') {
-    if (subName(popup, cell)) openSub(st, popup, cell, true);
-    else if (itemOf(cell).tagName == 'A') { if (key == ' ') itemOf(cell).click(); else handled = false; }
-  } else if (key == 'Escape' || (key == 'ArrowLeft' && level > 1)) {
-    closeTo(st, level - 1);
-    var back = entry.anchor.opener || (topIndex >= 0 ? st.top[topIndex].focus : null);
-    if (back) back.focus();
-  } else if ((key == 'ArrowLeft' || key == 'ArrowRight') && m.menuHorizontal && topIndex >= 0) {
-    moveInBar(st, topIndex, key == 'ArrowLeft' ? -1 : 1);
-    var next = topIndexOf(st, D.activeElement);
-    if (next >= 0 && st.top[next].popup) openFromBar(st, next, false);
-  } else if (key == 'ArrowLeft' && topIndex >= 0) {
-    closeTo(st, 0);
-    st.top[topIndex].focus.focus();
-  } else if (key == 'Tab') {
-    // The focus leaves the menu from its bar, not from the end of the page.
-    closeTo(st, 0);
-    if (topIndex >= 0) st.top[topIndex].focus.focus();
-    handled = false;
-  } else handled = false;
-  if (handled) { e.preventDefault(); e.stopPropagation(); }
 }
 
 function areaAnchor(area) {
@@ -838,8 +1415,9 @@ function syncWithUrl(st) {
     var list = W[name];
     if (!list || depth > 10) return false;
     for (var i = 0; i + 4 < list.length; i += 5) {
-      if (list[i + 1]) { probe.href = link(m, list[i + 1]); if (sameUrl(probe.href, url)) return true; }
-      if (list[i + 2] == 1 && holds(name + '_' + (i / 5 + 1), url, depth + 1)) return true;
+      var r = row(m, list, i / 5 + 1);
+      if (r.url) { probe.href = link(m, r.url); if (sameUrl(probe.href, url)) return true; }
+      if (r.sub && holds(name + '_' + (i / 5 + 1), url, depth + 1)) return true;
     }
     return false;
   };
@@ -905,6 +1483,8 @@ function chgBg(m, id, mode, now) {
       a.style.color = lit ? m.tlmHlCol : saved.col;
       if (m.boh) a.style.fontWeight = lit ? 'bold' : '';
     }
+    var k = st.top ? topIndexOf(st, cell) : -1;
+    if (k >= 0) colourBarArrows(st.top[k]);
   };
   if (mode == 3) {
     cancelClose(st);
@@ -925,10 +1505,20 @@ function chgBg(m, id, mode, now) {
 // the image map area l,t,r,b); 'none' closes the menu's pop-ups.
 function exM(m, name, anchorId, e, l, t, r, b) {
   var st = state(m);
+  // A tap's made-up pointer events: the tap itself opens (see watchPointer).
+  if (e && /^mouse/.test(e.type) && touching()) return;
   cancelClose(st);
   W.clearTimeout(st.openTimer);
-  if (name == 'none') { closeTo(st, 0); return; }
   var first = st.open[0];
+  // A pop-up that lies away from its item (below the whole bar) is reached
+  // across the other items: passing over them does not switch at once.
+  var away = !!(first && first.away && e && e.type == 'mouseover');
+  var delay = away ? Math.max(m.itemOverDelay, 400) : m.itemOverDelay;
+  if (name == 'none') {
+    if (away) st.openTimer = W.setTimeout(function () { closeTo(st, 0); }, delay);
+    else closeTo(st, 0);
+    return;
+  }
   if (first && first.name == name) {
     closeTo(st, 1);
     return;
@@ -946,7 +1536,7 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   }
   if (!anchor || (!anchor.coords && !anchor.tagName) || (anchor.coords && !anchor.el)) return;
   var show = function () { closeTo(st, 0); openTop(st, name, anchor, opener); };
-  if (m.itemOverDelay > 0 && e && e.type == 'mouseover') st.openTimer = W.setTimeout(show, m.itemOverDelay);
+  if (delay > 0 && e && e.type == 'mouseover') st.openTimer = W.setTimeout(show, delay);
   else show();
 }
 
@@ -954,6 +1544,7 @@ function exM(m, name, anchorId, e, l, t, r, b) {
 // unless the pointer comes back.
 function coM(m) {
   var st = state(m);
+  if (touching()) return;
   W.clearTimeout(st.openTimer);
   scheduleClose(st);
 }
@@ -1010,7 +1601,6 @@ function setup() {
     setupBar(st);
     keepVisible(st);
     if (m.v62) syncWithUrl(st);
-    watchOutside(st, D);
   }
 }
 

@@ -597,7 +597,12 @@ function kvKeyDown(event) {
   var key = kvFolderKey(line);
   var box = key ? kvContainer(key) : null;
   var open = box ? kvIsOpen(box) : false;
-  switch (event.key) {
+  var name = event.key;
+  // On a right-to-left page the key that points into a folder is the left one.
+  if (window.getComputedStyle(tree).direction == 'rtl') {
+    name = {ArrowRight: 'ArrowLeft', Right: 'Left', ArrowLeft: 'ArrowRight', Left: 'Right'}[name] || name;
+  }
+  switch (name) {
     case 'ArrowDown':
     case 'Down':
       if (at + 1 < lines.length) kvFocus(lines[at + 1]);

@@ -221,7 +221,8 @@ for (const form of forms) {
       await waitForPopups(page, form.popups, 1);
       assert.equal((await page.evaluate(focused)).text, 'Item');
       await page.press('ArrowDown');
-      assert.equal((await page.evaluate(focused)).text, 'Subfolder');
+      // The driver may return before the page has handled the key.
+      await page.waitFor((source) => (0, eval)(`(${source})`)().text === 'Subfolder', String(focused));
       await page.press('ArrowRight');
       await waitForPopups(page, form.popups, 2);
       assert.equal((await page.evaluate(focused)).text, 'Item opened in a new window');
@@ -297,6 +298,10 @@ test(`pop-ups open to the other side at the window's edge and scroll when taller
     // Resting on the lower scroll button moves the list.
     await pointAt(page, null, '#kvpop_m1mn1 .kvscroll:last-child', true);
     await page.waitFor(() => document.querySelector('#kvpop_m1mn1 .kvlist').scrollTop > 0);
+    // The upper one moves it back, so that the folder below is in sight
+    // however long the pointer rested.
+    await pointAt(page, null, '#kvpop_m1mn1 .kvscroll:first-child', true);
+    await page.waitFor(() => document.querySelector('#kvpop_m1mn1 .kvlist').scrollTop === 0);
     await pointAt(page, null, '#m1tlm0');
     await hoverItem(page, null, 'Subfolder');
     shown = await waitForPopups(page, null, 2);

@@ -69,6 +69,16 @@ const markLines = (page) => page.evaluate(() => {
 });
 const line = (text) => `[data-line="${text}"]`;
 const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.textContent.trim());
+// The focused line's text once it is `wanted`: a key's handling may still be
+// on its way when the driver returns. Whatever it is when that does not come.
+const focusedAs = async (page, wanted) => {
+  try {
+    return await page.waitFor((w) => document.activeElement && document.activeElement.textContent.trim() === w && w,
+      wanted);
+  } catch {
+    return focused(page);
+  }
+};
 const waitShown = (page, text, shown = true) => page.waitFor((t, want) => {
   const found = Array.from(document.querySelectorAll('[role="treeitem"]')).find((d) => d.textContent.trim() === t);
   return Boolean(found && found.getClientRects().length) === want;
@@ -130,7 +140,7 @@ for (const mode of ['static', 'dynamic']) {
       for (const [key, wanted, show] of steps) {
         await page.press(key);
         if (show) await waitShown(page, show.replace(/^!/, ''), !show.startsWith('!'));
-        assert.equal(await focused(page), wanted, `after ${key}`);
+        assert.equal(await focusedAs(page, wanted), wanted, `after ${key}`);
       }
       assert.equal(await expanded(page, 'Services'), 'false');
       assert.equal(await expanded(page, 'Tools'), 'false');
@@ -146,7 +156,7 @@ for (const mode of ['static', 'dynamic']) {
       await page.press('ArrowRight');
       await waitShown(page, 'Repair');
       await page.press('ArrowRight');
-      assert.equal(await focused(page), 'Repair');
+      assert.equal(await focusedAs(page, 'Repair'), 'Repair');
       await page.evaluate(() => p06(null, 0, 5));
       await waitShown(page, 'Repair', false);
       assert.equal(await focused(page), 'Services');
@@ -162,6 +172,32 @@ for (const mode of ['static', 'dynamic']) {
     }
   });
 }
+
+test(`on a right-to-left page the left key goes into a folder and the right key out of it (${engine})`, async () => {
+  const { path } = generateTreePage();
+  const file = join(workFolder(), path);
+  writeFileSync(file, readFileSync(file, 'latin1').replace(/<html([^>]*)>/i, '<html$1 dir="rtl">'), 'latin1');
+  const page = await session.newPage();
+  try {
+    await page.goto(session.url(path));
+    const steps = [
+      ['Tab', 'Home'],
+      ['ArrowDown', 'Products'],
+      ['ArrowLeft', 'Products', 'Tools'],
+      ['ArrowLeft', 'Tools'],
+      ['ArrowRight', 'Products'],
+      ['ArrowRight', 'Products', '!Tools'],
+    ];
+    for (const [key, wanted, show] of steps) {
+      await page.press(key);
+      if (show) await waitShown(page, show.replace(/^!/, ''), !show.startsWith('!'));
+      assert.equal(await focusedAs(page, wanted), wanted, `after ${key}`);
+    }
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.close();
+  }
+});
 
 test(`dynamic updates ask only for written pages, and a failed page neither stalls nor sticks (${engine})`, async () => {
   const { folder, path, page } = await openTree('dynamic');

@@ -251,9 +251,12 @@ async function launchPuppeteer(which, server) {
           (source, list) => (0, eval)(`(${source})`).apply(null, list), fn, args),
         move: (x, y) => page.mouse.move(x, y, { steps: 2 }),
         click: async (x, y) => { await page.mouse.move(x, y); await page.mouse.click(x, y); },
+        tap: (x, y) => page.touchscreen.tap(x, y),
         press: (key) => page.keyboard.press(key),
         screenshot: (path) => page.screenshot({ path }),
-        setViewport: (width, height) => page.setViewport({ width, height }),
+        // A touch screen is a phone's: touch events, no hover, a coarse pointer.
+        setViewport: (width, height, touch = false) => page.setViewport({ width, height, hasTouch: touch,
+          isMobile: touch }),
         close: () => page.close(),
       });
     },
@@ -299,6 +302,20 @@ function webdriverKey(Key, key) {
   if (key.includes('+')) return key.split('+').map((k) => webdriverKey(Key, k)[0]);
   return [key];
 }
+
+// Runs in the page: the events of a finger's tap at (x, y) of the viewport.
+const tapEvents = `function (x, y) {
+  var el = document.elementFromPoint(x, y);
+  if (!el) return false;
+  var at = {bubbles: true, cancelable: true, composed: true, view: window, clientX: x, clientY: y, button: 0};
+  var finger = Object.assign({pointerId: 7, pointerType: 'touch', isPrimary: true}, at);
+  el.dispatchEvent(new PointerEvent('pointerdown', finger));
+  el.dispatchEvent(new PointerEvent('pointerup', finger));
+  ['mouseover', 'mousedown', 'mouseup', 'click'].forEach(function (type) {
+    el.dispatchEvent(new MouseEvent(type, at));
+  });
+  return true;
+}`;
 
 async function launchWebKit(server) {
   const { Builder, Origin, Key } = requireModule('selenium-webdriver');
@@ -361,6 +378,9 @@ async function launchWebKit(server) {
         move: (x, y) => actions().move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }).perform(),
         click: (x, y) => actions().move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT })
           .click().perform(),
+        // WebKit's driver turns a touch pointer into the mouse: the tap is made
+        // up in the page, as the events a phone sends for one.
+        tap: (x, y) => run(tapEvents, [x, y]),
         async press(key) {
           const keys = webdriverKey(Key, key);
           let chain = actions();
@@ -398,8 +418,8 @@ async function launchWebKit(server) {
 //   waitForUrl(url)        wait until the page shown is url (or matches a RegExp)
 //   box(selector)          the element's box in the viewport, or null
 //   visible(selector)      whether it is shown and has a size
-//   move(x, y), hover(selector), click(selector | {x, y}), press(key)
-//   screenshot(path), setViewport(width, height), errors(), close()
+//   move(x, y), hover(selector), click(selector | {x, y}), tap(selector | {x, y}), press(key)
+//   screenshot(path), setViewport(width, height[, touch]), errors(), close()
 // Selectors are CSS; for elements inside a frame, pass { frame, selector }
 // with the frame's name. An image map's area stands for its rectangle on the
 // picture.
@@ -456,7 +476,9 @@ function wrapPage(raw) {
     title: () => evaluate(() => document.title),
     evaluate,
     async waitFor(fn, ...args) {
-      const timeout = 10000;
+      // Generous: a loaded machine runs pages slowly, and a wait that is met
+      // returns at once.
+      const timeout = 30000;
       const start = Date.now();
       let last;
       for (;;) {
@@ -486,7 +508,7 @@ function wrapPage(raw) {
           // Between two pages.
         }
         if (ready && (url instanceof RegExp ? url.test(here) : here === url)) return here;
-        if (Date.now() - start > 15000) throw new Error(`timed out waiting for ${url}; at ${here}`);
+        if (Date.now() - start > 30000) throw new Error(`timed out waiting for ${url}; at ${here}`);
         await new Promise((done) => setTimeout(done, 50));
       }
     },
@@ -504,9 +526,13 @@ function wrapPage(raw) {
       const { x, y } = what && typeof what.x === 'number' ? what : await centre(what);
       await raw.click(x, y);
     },
+    async tap(what) {
+      const { x, y } = what && typeof what.x === 'number' ? what : await centre(what);
+      await raw.tap(x, y);
+    },
     press: (key) => raw.press(key),
     screenshot: (path) => raw.screenshot(path),
-    setViewport: (width, height) => raw.setViewport(width, height),
+    setViewport: (width, height, touch) => raw.setViewport(width, height, touch),
     errors: () => raw.errors(),
     close: () => raw.close(),
   };
