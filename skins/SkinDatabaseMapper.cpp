@@ -34,6 +34,7 @@ const char* const kSchema[] = {
     "INSERT OR IGNORE INTO Meta (skin_id, key, value) VALUES (\"0\", \"SchemaVersion\", \"1.0\")",
 };
 
+const char kReadOnlyText[] = "the skin gallery can only be read";
 const char kSelectTagId[] = "SELECT tag_id FROM Tags WHERE name = ?";
 const char kInsertTag[] = "INSERT INTO Tags (name) VALUES (?)";
 const char kLinkTag[] = "INSERT OR IGNORE INTO SkinsTags (skin_id, tag_id) VALUES (?, ?)";
@@ -167,6 +168,7 @@ std::string SkinDatabaseMapper::GetDatabaseValue(const std::string& key) const {
 }
 
 void SkinDatabaseMapper::SetDatabaseValue(const std::string& key, const std::string& value) {
+  if (IsReadOnly()) throw Exception(kReadOnlyText);
   sqlite3_statement replace(GetConnection(), "REPLACE INTO Meta (skin_id, key, value) VALUES (0, ?, ?)");
   replace.bind(1, key);
   replace.bind(2, value);
@@ -298,6 +300,9 @@ void SkinDatabaseMapper::PutSkin(const Skin& skin, const std::string& componentN
 
 void SkinDatabaseMapper::Store(const Skin& skin, const std::string& componentName) {
   if (!skin.IsValid()) throw Exception(Format("invalid skin \"%1%\"", skin.name));
+  if (IsReadOnly()) {
+    throw Exception(Format("unable to put skin \"%1%\"", skin.name), std::runtime_error(kReadOnlyText));
+  }
   try {
     sqlite3_transaction_guard guard(GetConnection(), true, true);
     std::string guid = skin.guid;
@@ -461,6 +466,7 @@ bool SkinDatabaseMapper::HasTag(const std::string& guid, const std::string& tag)
 // ---- the shipped skins -------------------------------------------------------------
 
 int SkinDatabaseMapper::MergeShipped(const std::string& shippedPath) {
+  if (IsReadOnly()) throw Exception("unable to take the shipped skins", std::runtime_error(kReadOnlyText));
   sqlite3_connection& connection = GetConnection();
   {
     sqlite3_statement attach(connection, "ATTACH DATABASE ? AS shipped");

@@ -103,9 +103,10 @@ SkinRepository::SkinRepository(const std::string& databasePath, const std::vecto
   KnownSchemes(*this, catalogueFolders).Import();
 }
 
-SkinRepository::SkinRepository(const std::string& databasePath, Access access)
+SkinRepository::SkinRepository(const std::string& databasePath, const std::vector<std::string>& catalogueFolders,
+                               Access access)
     : SkinDatabaseMapper(databasePath, access) {
-  if (!IsReadOnly()) KnownSchemes(*this).Import();
+  if (!IsReadOnly()) KnownSchemes(*this, catalogueFolders).Import();
 }
 
 std::string SkinRepository::GetDefaultDatabasePath() {

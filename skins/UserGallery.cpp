@@ -48,10 +48,17 @@ UserGallery UserGallery::Open(const std::string& databasePath, const std::string
   UserGallery gallery;
   const std::string shipped = ShippedSkins::DatabasePath(programFolder);
   const stdfs::path file = platform::fs::ToNative(databasePath);
+  // The catalogue lies beside the program; the current folder may hold
+  // another.
+  std::vector<std::string> catalogue;
+  std::error_code current;
+  const stdfs::path here = stdfs::current_path(current);
+  if (!current) catalogue.push_back(here.string());
+  catalogue.push_back(programFolder);
   // In place of a gallery that cannot be had: the shipped one, read as it is.
   auto shippedInstead = [&](const std::string& notice) {
     gallery.notices.push_back(notice + kShippedInstead);
-    gallery.repository = std::make_unique<SkinRepository>(shipped, SkinDatabaseMapper::Access::kReadOnly);
+    gallery.repository = std::make_unique<SkinRepository>(shipped, catalogue, SkinDatabaseMapper::Access::kReadOnly);
     return std::move(gallery);
   };
   // A new gallery starts as a copy of the shipped one.
@@ -73,7 +80,8 @@ UserGallery UserGallery::Open(const std::string& databasePath, const std::string
                                                       platform::fs::IsWritableFolder(file.parent_path()));
   try {
     gallery.repository = std::make_unique<SkinRepository>(
-        file.string(), writable ? SkinDatabaseMapper::Access::kReadWrite : SkinDatabaseMapper::Access::kReadOnly);
+        file.string(), catalogue,
+        writable ? SkinDatabaseMapper::Access::kReadWrite : SkinDatabaseMapper::Access::kReadOnly);
     if (!writable) {
       gallery.notices.push_back(Say(
           "The skin gallery \"%1%\" cannot be written: its skins are shown, but favorites and new skins are not kept.",
@@ -91,7 +99,10 @@ UserGallery UserGallery::Open(const std::string& databasePath, const std::string
     }
     try {
       copyShipped();
+      gallery.repository =
+          std::make_unique<SkinRepository>(file.string(), catalogue, SkinDatabaseMapper::Access::kReadWrite);
     } catch (const std::exception& e) {
+      if (shipped.empty()) throw;
       return shippedInstead(Say("The skin gallery \"%1%\" is damaged (%2%); it was kept as \"%3%\", but no new one "
                                 "can be made: ",
                                 file.string(), damaged.Reason(), aside) +
@@ -103,7 +114,6 @@ UserGallery UserGallery::Open(const std::string& databasePath, const std::string
                                                     "\"%3%\", and the gallery starts again with the skins that come "
                                                     "with the program.",
                                   file.string(), damaged.Reason(), aside));
-    gallery.repository = std::make_unique<SkinRepository>(file.string(), SkinDatabaseMapper::Access::kReadWrite);
     return gallery;
   } catch (const std::exception& e) {
     if (shipped.empty()) throw;
