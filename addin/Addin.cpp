@@ -208,13 +208,13 @@ void CAddin::RefuseWhileBusy() const {
   if (busy_) throw AddinException(kDesignerRunningText);
 }
 
-bool CAddin::HandOver(int menuNumber, const std::string& documentPath) {
+bool CAddin::HandOver(const HandOverFolder& folder, int menuNumber, const std::string& documentPath) {
   busy_ = true;
   struct Clear {
     bool& flag;
     ~Clear() { flag = false; }
   } clear{busy_};
-  return RunMainProgram(application_, *ui_, menuNumber, documentPath);
+  return RunMainProgram(application_, *ui_, folder, menuNumber, documentPath);
 }
 
 void CAddin::OnInsertMenu() noexcept {
@@ -222,9 +222,12 @@ void CAddin::OnInsertMenu() noexcept {
     RefuseWhileBusy();
     AssertCanInsertMenu(application_);
     const std::shared_ptr<PageDocument> document = GetDocumentFromApp(application_);
-    const int menuNumber = GetNextMenuNumber(GetWebRootPath(application_));
-    if (!HandOver(menuNumber, std::string())) return;
-    const std::string code = BuildMenuCode(application_, menuNumber);
+    const std::string webRoot = GetWebRootPath(application_);
+    const platform::fs::FileLock insertion = LockWebForInsertion(webRoot);
+    const int menuNumber = GetNextMenuNumber(webRoot);
+    const HandOverFolder folder;
+    if (!HandOver(folder, menuNumber, std::string())) return;
+    const std::string code = BuildMenuCode(application_, folder, menuNumber);
     RaiseIfFailed(GetSelectionRange(document)->PasteHtml(code), "CAddin::OnInsertMenu", 1,
                   "Unable to paste menu code.");
   });
@@ -240,8 +243,12 @@ void CAddin::OnEditMenu() noexcept {
           "No menu object is selected. \n\nChoose a menu you want to modify and click the Edit button.");
     }
     const MenuParams params = GetMenuElementParams(element);
-    if (!HandOver(params.menuNumber, params.documentPath)) return;
-    const std::string code = BuildMenuCode(application_, params.menuNumber);
+    const HandOverFolder folder;
+    if (!HandOver(folder, params.menuNumber, params.documentPath)) return;
+    std::string code = BuildMenuCode(application_, folder, params.menuNumber);
+    // The line break that followed the division when it was pasted is still
+    // in the page; a second one would add a blank line at every edit.
+    if (!code.empty() && code.back() == '\n') code.pop_back();
     RaiseIfFailed(element->PutOuterHtml(code), "CAddin::OnEditMenu", 1, "Unable to paste menu code.");
   });
 }

@@ -10,6 +10,7 @@
 
 #include "addin/ComServer.h"
 #include "addin/Host.h"
+#include "addin/PathUtilities.h"
 
 namespace addin {
 
@@ -55,7 +56,7 @@ class CAddin final : public AddinObject, public std::enable_shared_from_this<CAd
                                                       int bitmapId);
   void SetButtonBitmap(int bitmapId, const std::shared_ptr<CommandBarButton>& button);
   // RunMainProgram with the busy flag set for its duration.
-  bool HandOver(int menuNumber, const std::string& documentPath);
+  bool HandOver(const HandOverFolder& folder, int menuNumber, const std::string& documentPath);
   void RefuseWhileBusy() const;
 
   ClickSink sinks_[4];

@@ -67,7 +67,12 @@ class AddinTest : public ::testing::Test {
 
   HResult Connect() { return addin->OnConnection(host.Application(), 1, nullptr); }
   std::vector<ShownMessage>& Messages() { return host.Ui()->messages; }
-  std::string HandOverArgument() const { return "--ini=" + (sandbox.temp() / "temp.ini").string() + "\n"; }
+  std::string HandOverArgument() const {
+    return "--ini=" + (sandbox.temp() / "handover-N" / "temp.ini").string() + "\n";
+  }
+  std::string DesignerArguments() const {
+    return testing::MaskHandOverFolders(testing::FakeDesignerArguments(designer));
+  }
 
   void MenuFiles(std::initializer_list<const char*> names) {
     fs::create_directories(site / "menu-files");
@@ -169,7 +174,7 @@ TEST_F(AddinTest, InsertPastesTheMenuTheDesignerMade) {
   ASSERT_EQ(Connect(), S_OK);
   ASSERT_TRUE(host.Click("Insert"));
   EXPECT_TRUE(Messages().empty()) << Describe(Messages());
-  EXPECT_EQ(testing::FakeDesignerArguments(designer), HandOverArgument());
+  EXPECT_EQ(DesignerArguments(), HandOverArgument());
   ASSERT_EQ(host.pasted.size(), 1u);
   EXPECT_EQ(host.pasted[0],
             "<div id=\"TWSMenu2_L2hvbWUvdS9NeSUyME1lbnVzL21haW4udHdz\">\n<a href=\"../index.htm\">Home</a>\n</div>\n");
@@ -177,16 +182,17 @@ TEST_F(AddinTest, InsertPastesTheMenuTheDesignerMade) {
 }
 
 // The designer gets the menu's document; the division is replaced with one
-// that names the document the designer saved.
+// that names the document the designer saved. The line break pasted after
+// the division is still in the page, so the new one brings none.
 TEST_F(AddinTest, EditHandsTheDocumentOverAndReplacesTheDivision) {
   ASSERT_EQ(Connect(), S_OK);
   ASSERT_TRUE(host.Click("Edit"));
   EXPECT_TRUE(Messages().empty()) << Describe(Messages());
-  EXPECT_EQ(testing::FakeDesignerArguments(designer), HandOverArgument() + kSavedAs + "\n");
+  EXPECT_EQ(DesignerArguments(), HandOverArgument() + kSavedAs + "\n");
   ASSERT_EQ(host.replaced.size(), 1u);
   EXPECT_EQ(host.replaced[0].first->tag, "DIV");
   EXPECT_EQ(host.replaced[0].second,
-            "<div id=\"TWSMenu1_L20vbmV3LnR3cw==\">\n<a href=\"../index.htm\">Home</a>\n</div>\n");
+            "<div id=\"TWSMenu1_L20vbmV3LnR3cw==\">\n<a href=\"../index.htm\">Home</a>\n</div>");
 }
 
 TEST_F(AddinTest, RemoveAsksFirstAndDeletesTheMenusFiles) {
@@ -209,18 +215,18 @@ TEST_F(AddinTest, RemoveAsksFirstAndDeletesTheMenusFiles) {
 }
 
 // A designer that is cancelled, or ends without a result, changes nothing
-// and says nothing; a result file of an earlier run is never taken for the
-// new one.
+// and says nothing; the hand-over's files go with it, and a result file
+// lying in the temporary folder is never taken for the designer's.
 TEST_F(AddinTest, DesignerWithoutANewResultChangesNothing) {
-  const fs::path result = sandbox.temp() / "menu1.txt";
+  platform::fs::WriteFileAtomic(sandbox.temp() / "menu1.txt", "<body>stale</body>");
   struct Case {
     const char* what;
     testing::FakeDesignerRun run;
   };
-  for (const Case& c : {Case{"cancelled after writing", testing::DesignerRun(1, true)}, Case{"other exit code", testing::DesignerRun(3, false)},
-                        Case{"no result, an old one lying there", testing::DesignerRun(0, false)}}) {
+  for (const Case& c : {Case{"cancelled after writing", testing::DesignerRun(1, true)},
+                        Case{"other exit code", testing::DesignerRun(3, false)},
+                        Case{"no result", testing::DesignerRun(0, false)}}) {
     SCOPED_TRACE(c.what);
-    platform::fs::WriteFileAtomic(result, "<body>stale</body>");
     Designer(c.run);
     FakeHost h;
     Page(h);
@@ -231,8 +237,38 @@ TEST_F(AddinTest, DesignerWithoutANewResultChangesNothing) {
     EXPECT_TRUE(h.Ui()->messages.empty()) << Describe(h.Ui()->messages);
     EXPECT_TRUE(h.pasted.empty());
     EXPECT_TRUE(h.replaced.empty());
-    EXPECT_EQ(fs::exists(result), c.run.writeResult);
+    for (const auto& entry : fs::directory_iterator(sandbox.temp())) {
+      EXPECT_EQ(entry.path().filename().string().rfind("handover-", 0), std::string::npos) << entry.path();
+    }
   }
+}
+
+// Two hand-overs at once, from two page editors on two webs: each has its
+// own hand-over file, so each designer finds the web it was started for,
+// however the two runs overlap.
+TEST_F(AddinTest, TwoHandOversAtOnceKeepTheirOwnFiles) {
+  testing::FakeDesignerRun slow;
+  slow.seconds = 0.3;
+  Designer(slow);
+  const fs::path other = sandbox.path() / "other";
+  fs::create_directories(other / "sub");
+  FakeHost second;
+  Page(second);
+  second.webUrl = other.string();
+  second.pageUrl = "file://" + (other / "sub" / "page.htm").string();
+  auto secondAddin = std::make_shared<CAddin>(second.Ui());
+  ASSERT_EQ(secondAddin->OnConnection(second.Application(), 1, nullptr), S_OK);
+  ASSERT_EQ(Connect(), S_OK);
+  // The second insertion starts and ends while the first designer runs.
+  host.Ui()->pending.push_back([&] { EXPECT_TRUE(second.Click("Insert")); });
+  ASSERT_TRUE(host.Click("Insert"));
+  EXPECT_TRUE(host.Ui()->pending.empty());
+  for (FakeHost* h : {&host, &second}) {
+    EXPECT_TRUE(h->Ui()->messages.empty()) << Describe(h->Ui()->messages);
+    EXPECT_EQ(h->pasted.size(), 1u);
+  }
+  EXPECT_TRUE(fs::exists(site / "menu-files" / "menu1_m1_scr.js"));
+  EXPECT_TRUE(fs::exists(other / "menu-files" / "menu1_m1_scr.js"));
 }
 
 // While the designer runs the buttons stay clickable: insert, edit and
@@ -274,7 +310,7 @@ TEST_F(AddinTest, DisconnectionAfterAFailedConnectionRemovesTheBar) {
 }
 
 TEST_F(AddinTest, DesignerThatCannotStartIsReportedWithItsCommandLine) {
-  const std::string handOver = (sandbox.temp() / "temp.ini").string();
+  const std::string handOver = (sandbox.temp() / "handover-N" / "temp.ini").string();
   const std::string notProgram = (site / "sub").string();
   struct Case {
     const char* what;
@@ -304,7 +340,9 @@ TEST_F(AddinTest, DesignerThatCannotStartIsReportedWithItsCommandLine) {
     ASSERT_TRUE(h.Click("Help"));
     std::vector<ShownMessage> want = {c.insert};
     if (!c.help.text.empty()) want.push_back(c.help);
-    EXPECT_EQ(h.Ui()->messages, want) << Describe(h.Ui()->messages);
+    std::vector<ShownMessage> shown = h.Ui()->messages;
+    for (ShownMessage& m : shown) m.text = testing::MaskHandOverFolders(m.text);
+    EXPECT_EQ(shown, want) << Describe(h.Ui()->messages);
     EXPECT_TRUE(h.pasted.empty());
   }
 }

@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -29,6 +33,25 @@ std::string GetPlugInProgramPath(int hostIndex) {
   return RegistryKey::Value(key, "ProgramPath").GetString();
 }
 
+platform::fs::FileLock LockWebForInsertion(const std::string& webRoot) {
+  std::error_code ec;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(webRoot, ec);
+  const std::string key = ec ? webRoot : canonical.string();
+  // FNV-1a: a short, stable file name for any folder name.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char name[40];
+  std::snprintf(name, sizeof name, "insert-%016llx.lock", static_cast<unsigned long long>(hash));
+  std::optional<platform::fs::FileLock> lock;
+  try {
+    lock = platform::fs::FileLock::TryAcquire(JoinPath(GetTempFolder(), name, kPathSeparator));
+  } catch (const platform::fs::Error& e) {
+    throw AddinException(e.what());
+  }
+  if (!lock) throw AddinException(kWebBusyText);
+  return std::move(*lock);
+}
+
 std::string FormatHandOverText(const std::string& menuFilesFolder, int menuNumber, const std::string& outputDir,
                                const std::string& outputName, const std::string& scriptFolderHtml) {
   const std::string empty;
@@ -39,13 +62,14 @@ std::string FormatHandOverText(const std::string& menuFilesFolder, int menuNumbe
          empty + "\nDataSources=" + empty;
 }
 
-void WriteHandOverFile(const std::shared_ptr<Application>& application, int menuNumber) {
+void WriteHandOverFile(const std::shared_ptr<Application>& application, const HandOverFolder& folder,
+                       int menuNumber) {
   const std::string webRoot = GetWebRootPath(application);
   const std::shared_ptr<PageDocument> document = GetDocumentFromApp(application);
-  const std::string resultFile = GetResultFilePath(menuNumber);
+  const std::string resultFile = GetResultFilePath(folder, menuNumber);
   const std::string values[] = {GetMenuFilesFolder(webRoot), GetFolderPart(resultFile), GetFileNamePart(resultFile),
                                 GetScriptFolderHtml(webRoot, document)};
-  const std::string handOver = GetHandOverFilePath();
+  const std::string handOver = GetHandOverFilePath(folder);
   // A line break in a folder name would add keys of its own to the file.
   for (const std::string& value : values) {
     if (value.find_first_of("\r\n") != std::string::npos) throw AddinException("Unable to write to file: " + handOver);
@@ -85,12 +109,12 @@ void PumpMessage(UiServices& ui) {
   if (!ui.DispatchOneMessage()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-bool RunMainProgram(const std::shared_ptr<Application>& application, UiServices& ui, int menuNumber,
-                    const std::string& documentPath) {
-  WriteHandOverFile(application, menuNumber);
+bool RunMainProgram(const std::shared_ptr<Application>& application, UiServices& ui, const HandOverFolder& folder,
+                    int menuNumber, const std::string& documentPath) {
+  WriteHandOverFile(application, folder, menuNumber);
   const std::string program = GetPlugInProgramPath(kFrontPage);
-  const std::string handOver = GetHandOverFilePath();
-  const std::string resultFile = GetResultFilePath(menuNumber);
+  const std::string handOver = GetHandOverFilePath(folder);
+  const std::string resultFile = GetResultFilePath(folder, menuNumber);
   if (!DeleteFileIfExists(resultFile)) throw AddinException("Unable to write to file: " + resultFile);
 
   const std::unique_ptr<platform::process::Process> process =

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "addin/Host.h"
+#include "addin/PathUtilities.h"
+#include "platform/fs/FileLock.h"
 #include "platform/process/ChildProcess.h"
 
 namespace addin {
@@ -22,8 +24,9 @@ std::string GetPlugInProgramPath(int hostIndex);
 // after the last line.
 std::string FormatHandOverText(const std::string& menuFilesFolder, int menuNumber, const std::string& outputDir,
                                const std::string& outputName, const std::string& scriptFolderHtml);
-// Writes "temp.ini" for menu N of the active page and web.
-void WriteHandOverFile(const std::shared_ptr<Application>& application, int menuNumber);
+// Writes "temp.ini" for menu N of the active page and web into the folder.
+void WriteHandOverFile(const std::shared_ptr<Application>& application, const HandOverFolder& folder,
+                       int menuNumber);
 
 // The designer's command line as text: the program and the hand-over file
 // quoted, then the quoted document for an edit.
@@ -42,11 +45,23 @@ int GetProcessExitCode(platform::process::Process& process);
 // Handles one waiting message, or sleeps 5 ms when none waits.
 void PumpMessage(UiServices& ui);
 
-// Writes the hand-over file, starts the designer (with the menu document for
-// an edit), waits for it without a time-out while handling messages, and
-// tells whether it ended with 0 and left a result file. A result file of an
-// earlier run is deleted before the start, so it is never taken for new.
-bool RunMainProgram(const std::shared_ptr<Application>& application, UiServices& ui, int menuNumber,
-                    const std::string& documentPath);
+// Shown when a menu is inserted into a web that another insertion of this
+// user is still busy with.
+constexpr char kWebBusyText[] =
+    "Another menu is being inserted into this website.\n\nFinish that menu in the designer first.";
+
+// Held while a menu is inserted into the web at `webRoot`: two insertions
+// into one web at once would choose the same menu number, and the designer
+// that ends last would overwrite the other's menu files. AddinException
+// kWebBusyText while another insertion (of any process of this user) holds it.
+platform::fs::FileLock LockWebForInsertion(const std::string& webRoot);
+
+// Writes the hand-over file into the folder, starts the designer (with the
+// menu document for an edit), waits for it without a time-out while
+// handling messages, and tells whether it ended with 0 and left a result
+// file in the folder. A result file of an earlier run is deleted before the
+// start, so it is never taken for new.
+bool RunMainProgram(const std::shared_ptr<Application>& application, UiServices& ui, const HandOverFolder& folder,
+                    int menuNumber, const std::string& documentPath);
 
 }  // namespace addin

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "addin/AddinErrors.h"
 #include "addin/PathUtilities.h"
 #include "addin/testing/FakeDesigner.h"
@@ -11,6 +13,8 @@
 
 namespace addin {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::shared_ptr<Application> App(testing::FakeHost& host) {
   std::shared_ptr<Application> application;
@@ -36,9 +40,10 @@ class HandOverTest : public ::testing::Test {
 TEST_F(HandOverTest, HandOverFileHasTheDesignersLayout) {
   host.webUrl = "file:///site";
   host.pageUrl = "file:///site/shop/index.htm";
-  WriteHandOverFile(App(host), 12);
-  std::string bytes = ReadBytes(GetHandOverFilePath());
-  const std::string temp = sandbox.temp().string();
+  const HandOverFolder folder;
+  WriteHandOverFile(App(host), folder, 12);
+  std::string bytes = ReadBytes(GetHandOverFilePath(folder));
+  const std::string temp = fs::path(folder.Path()).parent_path().string();
   const std::size_t at = bytes.find(temp + "\r\n");
   ASSERT_NE(at, std::string::npos) << bytes;
   bytes.replace(at, temp.size(), "%TEMP%");
@@ -48,11 +53,12 @@ TEST_F(HandOverTest, HandOverFileHasTheDesignersLayout) {
 TEST_F(HandOverTest, LineBreakInAFolderNameIsRefused) {
   host.webUrl = "/si\nte";
   host.pageUrl = "file:///si\nte/index.htm";
+  const HandOverFolder folder;
   try {
-    WriteHandOverFile(App(host), 1);
+    WriteHandOverFile(App(host), folder, 1);
     ADD_FAILURE() << "written";
   } catch (const AddinException& e) {
-    EXPECT_EQ(e.Message(), "Unable to write to file: " + GetHandOverFilePath());
+    EXPECT_EQ(e.Message(), "Unable to write to file: " + GetHandOverFilePath(folder));
   }
 }
 

@@ -42,13 +42,14 @@ std::string MakeMenuDivision(const std::string& id, const std::string& body) {
   return "<div id=\"" + id + "\">\n" + body + "\n</div>\n";
 }
 
-std::string BuildMenuCode(const std::shared_ptr<Application>& application, int menuNumber) {
+std::string BuildMenuCode(const std::shared_ptr<Application>& application, const HandOverFolder& folder,
+                          int menuNumber) {
   const std::shared_ptr<PageDocument> document = GetDocumentFromApp(application);
   const std::string webRoot = GetWebRootPath(application);
   const std::string relativeRoot = GetRelHttpPathToWebsiteRootForDocument(webRoot, document);
-  const std::string body = ReplaceRootMarker(ExtractBodyContent(LoadStringFromFile(GetResultFilePath(menuNumber))),
-                                             relativeRoot);
-  const std::string savedAs = ReadProfileString(GetHandOverFilePath(), "Web Menu", "Saved As");
+  const std::string result = LoadStringFromFile(GetResultFilePath(folder, menuNumber));
+  const std::string body = ReplaceRootMarker(ExtractBodyContent(result), relativeRoot);
+  const std::string savedAs = ReadProfileString(GetHandOverFilePath(folder), "Web Menu", "Saved As");
   return MakeMenuDivision(MakeMenuId(menuNumber, savedAs), body);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "addin/Host.h"
+#include "addin/PathUtilities.h"
 
 namespace addin {
 
@@ -24,7 +25,8 @@ std::string MakeMenuId(int menuNumber, const std::string& documentPath);
 std::string MakeMenuDivision(const std::string& id, const std::string& body);
 
 // The division for menu N from the designer's result file and the hand-over
-// file's "Saved As".
-std::string BuildMenuCode(const std::shared_ptr<Application>& application, int menuNumber);
+// file's "Saved As", both in the hand-over's folder.
+std::string BuildMenuCode(const std::shared_ptr<Application>& application, const HandOverFolder& folder,
+                          int menuNumber);
 
 }  // namespace addin

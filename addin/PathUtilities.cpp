@@ -98,10 +98,22 @@ std::string ToForwardSlashes(std::string text) {
   return text;
 }
 
-std::string GetHandOverFilePath() { return JoinPath(GetTempFolder(), "temp.ini", kPathSeparator); }
+HandOverFolder::HandOverFolder() {
+  const std::string temp = GetTempFolder();
+  try {
+    folder_.emplace(temp, "handover-");
+  } catch (const platform::fs::Error&) {
+    throw AddinException("Unable to write to file: " + JoinPath(temp, "temp.ini", kPathSeparator));
+  }
+  path_ = WithSeparator(folder_->path().string());
+}
 
-std::string GetResultFilePath(int menuNumber) {
-  return JoinPath(GetTempFolder(), "menu" + std::to_string(menuNumber) + ".txt", kPathSeparator);
+std::string GetHandOverFilePath(const HandOverFolder& folder) {
+  return JoinPath(folder.Path(), "temp.ini", kPathSeparator);
+}
+
+std::string GetResultFilePath(const HandOverFolder& folder, int menuNumber) {
+  return JoinPath(folder.Path(), "menu" + std::to_string(menuNumber) + ".txt", kPathSeparator);
 }
 
 std::string GetMenuFilesFolder(const std::string& webRoot) { return JoinUrlPath(webRoot, "menu-files"); }

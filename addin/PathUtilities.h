@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fs/Files.h"
+
 namespace addin {
 
 // The separator the add-in joins file-system paths with.
@@ -31,8 +33,25 @@ std::string FileUrlToPath(const std::string& text);
 std::string ToBackslashes(std::string text);
 std::string ToForwardSlashes(std::string text);
 
-std::string GetHandOverFilePath();
-std::string GetResultFilePath(int menuNumber);
+// The folder of one hand-over, made afresh below GetTempFolder() for each,
+// so that two hand-overs at once (two page editors, two sites) never share
+// the hand-over file or a result file; it goes, with everything in it, when
+// the object does.
+class HandOverFolder {
+ public:
+  // AddinException "Unable to write to file: <its temp.ini>" when no folder
+  // can be made.
+  HandOverFolder();
+  // With a trailing separator.
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::optional<platform::fs::TempFolder> folder_;
+  std::string path_;
+};
+
+std::string GetHandOverFilePath(const HandOverFolder& folder);
+std::string GetResultFilePath(const HandOverFolder& folder, int menuNumber);
 std::string GetMenuFilesFolder(const std::string& webRoot);
 
 // The relative path from the folder of the file `file` to the folder

@@ -148,17 +148,29 @@ TEST_F(PathFilesTest, TextFilesUseCrLfAndNeverFollowLinks) {
   EXPECT_FALSE(DeleteFileIfExists(sandbox.path().string()));
 }
 
-// The hand-over files go into the process's private folder inside $TMPDIR,
-// never straight into the shared folder.
-TEST_F(PathFilesTest, TemporaryFolderIsTheUsersOwn) {
+// The hand-over files go into a folder of each hand-over's own inside the
+// user's private folder in $TMPDIR, never straight into a shared folder, and
+// they go with it.
+TEST_F(PathFilesTest, EachHandOverHasAFolderOfItsOwnInTheUsersTemporaryFolder) {
   const std::string own = platform::fs::PrivateTempRoot().string();
   EXPECT_EQ(platform::fs::PrivateTempRoot().parent_path(), sandbox.tempBase());
   EXPECT_EQ(GetTempFolder(), own + "/");
-  EXPECT_EQ(GetHandOverFilePath(), own + "/temp.ini");
-  EXPECT_EQ(GetResultFilePath(12), own + "/menu12.txt");
   struct stat st {};
   ASSERT_EQ(::lstat(own.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  std::string first;
+  {
+    const HandOverFolder one;
+    const HandOverFolder two;
+    first = one.Path();
+    EXPECT_NE(one.Path(), two.Path());
+    EXPECT_EQ(fs::path(one.Path()).parent_path().parent_path(), own);
+    EXPECT_EQ(GetHandOverFilePath(one), one.Path() + "temp.ini");
+    EXPECT_EQ(GetResultFilePath(one, 12), one.Path() + "menu12.txt");
+    SaveStringToFile(GetResultFilePath(one, 12), "<body></body>");
+  }
+  EXPECT_FALSE(fs::exists(first));
 }
 
 }  // namespace

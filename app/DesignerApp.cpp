@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <exception>
-#include <sstream>
+#include <optional>
 
 #include "app/ProgramOptions.h"
 #include "app/Registry.h"
@@ -19,12 +19,6 @@ void ShowError(const std::string& text) {
   platform::ui::Show({text, "Velliard", platform::ui::Buttons::Ok, platform::ui::Icon::Error, platform::ui::Answer::Ok});
 }
 
-bool WantsHelp(const std::vector<std::string>& arguments) {
-  for (const std::string& arg : arguments) {
-    if (arg == "--help") return true;
-  }
-  return false;
-}
 
 // The interactive run: the windows' loop until the main frame is gone. The
 // code is the one the quit request stored (0 when the frame was closed
@@ -44,14 +38,20 @@ int RunDesigner(const std::vector<std::string>& arguments) {
   SetCommandLineArguments(arguments);
   // The document reads and writes XML structure files through the generator.
   InstallStructureFileIo(&SitemapXmlIo());
-  if (WantsHelp(arguments)) {
-    const std::string text = [] {
-      std::ostringstream out;
-      out << ProgramOptions::Description();
-      return out.str();
-    }();
+  // A command line that cannot be read, help and the version are answered
+  // on the terminal before anything starts.
+  std::optional<ProgramOptions> options;
+  try {
+    options.emplace(arguments);
+  } catch (const ProgramOptions::Exception& e) {
+    std::fprintf(stderr, "Velliard: %s\nTry 'Velliard --help' for more information.\n", e.what());
+    return 2;
+  }
+  if (options->Has("help") || options->Has("version")) {
+    const std::string text =
+        options->Has("help") ? ProgramOptions::HelpText() : std::string("Velliard ") + VELLIARD_VERSION + "\n";
     std::fwrite(text.data(), 1, text.size(), stdout);
-    return 0;
+    return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
   int exitCode = 0;

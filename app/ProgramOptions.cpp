@@ -1,51 +1,68 @@
 #include "app/ProgramOptions.h"
 
 #include <filesystem>
+#include <sstream>
 #include <utility>
 
 namespace po = boost::program_options;
 
 namespace {
 
-// On this system an absolute path begins like an older switch. An argument
-// with a second '/', or whose first folder exists, is a path: a mistyped
-// "/srv/menus/typo.tws" must fail as a missing document, not run as "/s".
-bool IsAbsolutePath(const std::string& arg) {
-  const std::size_t second = arg.find('/', 1);
-  if (second != std::string::npos) return true;
+bool Exists(const std::string& arg) {
   std::error_code ec;
   return std::filesystem::exists(arg, ec);
 }
 
-std::string StripLeadingEquals(const std::string& value) {
-  return (!value.empty() && value[0] == '=') ? value.substr(1) : value;
-}
-
-// The older switches: the value follows the switch without a separator; the
-// three-letter switches are tested before the one-letter ones.
+// The older switches: the value follows the switch without a separator (one
+// "=" between them is dropped); the three-letter switches are tested before
+// the one-letter ones. On this system an absolute path begins like a switch
+// too ("/srv/menus/a.tws" like "/s"), so an argument is a path when it names
+// something that exists, or when the text after the switch holds a folder
+// that is not itself an absolute path: a mistyped "/srv/menus/typo.tws" must
+// fail as a missing document, while "/i/tmp/h.ini" names an INI file.
 std::pair<std::string, std::string> ParseSlashSwitch(const std::string& arg) {
-  if (arg.size() < 2 || arg[0] != '/' || IsAbsolutePath(arg)) return {};
+  if (arg.size() < 2 || arg[0] != '/' || Exists(arg)) return {};
   const std::string text = arg.substr(1);
-  if (text.compare(0, 3, "gal") == 0) return {"gallery", StripLeadingEquals(text.substr(3))};
-  if (text.compare(0, 3, "fix") == 0) return {"fix", "true"};
-  switch (text[0]) {
-    case 'i':
-      return {"ini", StripLeadingEquals(text.substr(1))};
-    case 'g':
-      return {"generate", std::string()};
-    case 'x':
-      return {"xml", StripLeadingEquals(text.substr(1))};
-    case 's':
-      return {"kvs", StripLeadingEquals(text.substr(1))};
-    default:
-      return {};
+  std::string option;
+  std::size_t length = 1;
+  bool takesValue = true;
+  if (text.compare(0, 3, "gal") == 0) {
+    option = "gallery";
+    length = 3;
+  } else if (text.compare(0, 3, "fix") == 0) {
+    option = "fix";
+    length = 3;
+    takesValue = false;
+  } else if (text[0] == 'i') {
+    option = "ini";
+  } else if (text[0] == 'g') {
+    option = "generate";
+    takesValue = false;
+  } else if (text[0] == 'x') {
+    option = "xml";
+  } else if (text[0] == 's') {
+    option = "kvs";
+  } else {
+    return {};
   }
+  const std::string rest = text.substr(length);
+  const bool folders = rest.find('/') != std::string::npos;
+  if (!takesValue) {
+    if (folders) return {};
+    // Given as a value, so that a document after the switch stays the
+    // document rather than becoming the switch's value.
+    return {option, "true"};
+  }
+  if (!rest.empty() && rest[0] == '=') return {option, rest.substr(1)};
+  if (folders && rest[0] != '/') return {};
+  return {option, rest};
 }
 
 po::options_description MakeDescription() {
   po::options_description d("Options", 80);
   d.add_options()                                                                  //
-      ("help", "Display this information")                                         //
+      ("help,h", "Display this information")                                       //
+      ("version", "Display the program's version")                                 //
       ("edit", po::value<std::string>(), "Provide a TWS file to edit")             //
       ("gallery", po::value<std::string>(), "(/gal) Rebuild <arg> gallery")        //
       ("fix", po::value<bool>()->implicit_value(true), "(/fix) Force generator to fix data on load")  //
@@ -83,6 +100,20 @@ ProgramOptions::Exception::Exception(const std::string& text, const std::string&
 const po::options_description& ProgramOptions::Description() {
   static const po::options_description description = MakeDescription();
   return description;
+}
+
+std::string ProgramOptions::HelpText() {
+  std::ostringstream out;
+  out << "Usage: Velliard [OPTION]... [DOCUMENT]\n"
+         "Design a navigation menu for a web site in the menu document DOCUMENT (a\n"
+         ".tws file), or in a new one. With --generate, --gallery or --kvs the\n"
+         "program runs without a window and ends.\n"
+         "\n"
+      << Description()
+      << "\n"
+         "The older switches /g, /fix, /i<file>, /x<file>, /s<file> and /gal<name>\n"
+         "stand for the options named beside them.\n";
+  return out.str();
 }
 
 ProgramOptions::ProgramOptions(const std::vector<std::string>& arguments) {

@@ -25,8 +25,10 @@ class ProgramOptions {
   // The value of a string option; empty when not given.
   std::string Get(const std::string& option) const;
 
-  // The options and their help texts, for --help.
+  // The options and their help texts.
   static const boost::program_options::options_description& Description();
+  // What --help prints: the usage line, what the program does, the options.
+  static std::string HelpText();
 
   std::string DocumentPath;
   std::string IniPath;

@@ -38,9 +38,18 @@ TEST(ProgramOptionsTest, OptionsSwitchesAndPaths) {
       // a second slash (existing or not) or names something that exists.
       {{existing}, {"edit"}, existing.c_str(), "", nullptr, nullptr},
       {{"/srv/menus/typo.tws"}, {"edit"}, "/srv/menus/typo.tws", "", nullptr, nullptr},
-      {{"/i/tmp/h.ini"}, {"edit"}, "/i/tmp/h.ini", "", nullptr, nullptr},
       {{"/gone/x.tws", "--generate"}, {"edit", "generate"}, "/gone/x.tws", "", nullptr, nullptr},
+      // A switch followed by an absolute path takes it as its value, its
+      // letters as they are; a switch that takes no value leaves a document
+      // after it the document.
+      {{"/i/Tmp/H.ini"}, {"ini"}, "", "/Tmp/H.ini", nullptr, nullptr},
+      {{"/x=/srv/Menus/S.xml"}, {"xml"}, "", "", "xml", "/srv/Menus/S.xml"},
+      {{"/g", "Doc.TWS"}, {"generate", "edit"}, "Doc.TWS", "", nullptr, nullptr},
+      {{"/fix", "/srv/Menus/A.tws"}, {"fix", "edit"}, "/srv/Menus/A.tws", "", nullptr, nullptr},
+      {{"/g/x"}, {"edit"}, "/g/x", "", nullptr, nullptr},
       {{"--help"}, {"help"}, "", "", nullptr, nullptr},
+      {{"-h"}, {"help"}, "", "", nullptr, nullptr},
+      {{"--version"}, {"version"}, "", "", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

@@ -69,6 +69,25 @@ bool HasDisplayVariable() {
   return false;
 }
 
+// The generator's advice for these failures names the designer's windows; a
+// batch run has none, so it says what a command line can do instead.
+std::string ForCommandLine(const std::string& reason) {
+  struct Advice {
+    const char* failure;
+    const char* instead;
+  };
+  static const Advice kAdvice[] = {
+      {"Error: Output directory for menu files not specified.",
+       " Name it as OutputDir in the [Output] section of a file given with --ini, or save it in the menu document."},
+      {"Error: Insertion point for the menu is undefined.",
+       " Save the menu document with its template's insertion point set."},
+  };
+  for (const Advice& advice : kAdvice) {
+    if (reason.rfind(advice.failure, 0) == 0) return std::string(advice.failure) + advice.instead;
+  }
+  return reason;
+}
+
 // A scheme file that cannot be read is left out of the gallery; the run goes
 // on and says which.
 void TellSkipped(const std::string& file, const std::string& reason) {
@@ -171,16 +190,17 @@ bool Registry::Start() {
 
 void Registry::InitializeEngine() {
   try {
-    // What this user's runs write about skins goes to the program folder, or
-    // when that cannot be written to the user's own folder beside the skin
-    // database; files are looked for there first.
+    // What this user's runs write about skins goes to the user's own folder
+    // beside the skin database, never into the program's folder, which other
+    // users share even when this one owns it; files are looked for there
+    // first.
     SetUserProgramFolder(
         (std::filesystem::path(SkinRepository::GetDefaultDatabasePath()).parent_path() / "Program").string());
     UserGallery gallery = UserGallery::Open(SkinRepository::GetDefaultDatabasePath(), GetModuleDirectory());
     repository_ = std::move(gallery.repository);
     galleryNotices_ = std::move(gallery.notices);
     StoreShippedSkins();
-    const std::string skinFolder = GetWritableProgramFolder(GetModuleDirectory());
+    const std::string skinFolder = GetUserProgramFolder();
     // Snapshots are rendered in a browser, which needs a display; without
     // one skins keep their blank snapshot, and the run says so once.
     SnapshotRendererFactory snapshots = [this](SchemeDiskMapper& mapper) -> std::unique_ptr<SnapshotRenderer> {
@@ -296,7 +316,15 @@ void Registry::StartComparison() {
 bool Registry::RunCommandLineActions() {
   const ProgramOptions actions(arguments_);
   if (actions.Has("xml")) document_->ImportXml(actions.Get("xml"));
-  if (actions.Has("ini")) document_->ImportSettings(actions.Get("ini"));
+  if (actions.Has("ini")) {
+    const std::string ini = actions.Get("ini");
+    // Without it the run would go on with the document's own output folder,
+    // or none, and say only that.
+    if (!FileExists(ini)) {
+      throw std::runtime_error((boost::format("The INI file cannot be found under \"%1%\".") % ini).str());
+    }
+    document_->ImportSettings(ini);
+  }
   if (actions.Has("fix")) document_->Fix(1);
   if (actions.Has("generate")) {
     Generate();
@@ -307,7 +335,9 @@ bool Registry::RunCommandLineActions() {
     return false;
   }
   if (actions.Has("kvs")) {
-    if (!document_->SaveScheme(actions.Get("kvs"))) {
+    // The file named on the command line is replaced: a batch run has no one
+    // to ask.
+    if (!document_->SaveScheme(actions.Get("kvs"), true)) {
       throw std::runtime_error("Error: could not create the scheme \"" + actions.Get("kvs") + "\"");
     }
     return false;
@@ -321,6 +351,10 @@ void Registry::BuildGallery(const std::string& galleryName) {
   SetQuietMode(true);
   const OldTwsEnvironment& older = OldTwsEnvironment::Instance();
   const SchemeGallery gallery(older.GetProgramPath(), galleryName);
+  if (!FileExists(gallery.GetPath())) {
+    throw std::runtime_error(
+        (boost::format("The gallery \"%1%\" cannot be found under \"%2%\".") % galleryName % gallery.GetPath()).str());
+  }
   importer_->ImportSchemes(gallery.GetSchemes());
   // The program's own legacy folder has no gallery pages to build.
   if (older.IsLegacy()) return;
@@ -338,6 +372,6 @@ void Registry::Generate() {
   ScopedGenerationLog log(errors);
   if (!outputDriver_->Generate()) {
     const std::string reason = errors.Last();
-    throw std::runtime_error(reason.empty() ? std::string("Errors encountered") : reason);
+    throw std::runtime_error(reason.empty() ? std::string("Errors encountered") : ForCommandLine(reason));
   }
 }

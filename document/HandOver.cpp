@@ -14,6 +14,9 @@ namespace {
 
 using platform::ini::IniFile;
 
+// Far more than any hand-over holds; a larger file is not one.
+constexpr std::uint64_t kMaxHandOverBytes = 16u << 20;
+
 std::string Text(const IniFile& ini, const char* section, const char* key) {
   return ini.Get(section, key).value_or(std::string());
 }
@@ -79,7 +82,9 @@ void ApplyHandOverFile(const std::string& path, MenuModel& model, std::int32_t& 
   const platform::fs::Path file = platform::fs::ToNative(path);
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return;
-  ApplyHandOver(IniFile::Load(file), model, hostMode);
+  // A FIFO or a device is refused at once rather than waited on, and a file
+  // that cannot be read is an error, not an empty hand-over.
+  ApplyHandOver(IniFile::Parse(platform::fs::ReadRegularFile(file, kMaxHandOverBytes)), model, hostMode);
 }
 
 void ApplyHandOver(const IniFile& ini, MenuModel& model, std::int32_t& hostMode) {

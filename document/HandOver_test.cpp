@@ -6,6 +6,7 @@
 
 #include "document/MenuModel.h"
 #include "platform/fs/Files.h"
+#include "platform/testing/Fifo.h"
 #include "platform/testing/Sandbox.h"
 
 namespace {
@@ -109,6 +110,36 @@ TEST_F(HandOverTest, MissingFileChangesNothing) {
   ApplyHandOverFile((sandbox.path() / "absent.ini").string(), model, hostMode);
   EXPECT_EQ(model.settings.optimizeScript, 1);
   EXPECT_EQ(hostMode, -1);
+}
+
+// A value ends at a CR alone as at CR LF or LF: it never takes the next
+// line's key into the folder or file name.
+TEST_F(HandOverTest, EveryLineEndEndsAValue) {
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    const std::string e = end;
+    Apply("[Output]" + e + "OutputDir=/srv/web" + e + "OutputName=index.htm" + e + "[General]" + e + "OptimizeJS=true");
+    EXPECT_EQ(model.settings.outputDir, "/srv/web");
+    EXPECT_EQ(model.settings.outputFileName, "index.htm");
+    EXPECT_EQ(model.settings.optimizeScript, 1);
+  }
+}
+
+// A FIFO or a device named as the hand-over is refused at once, not waited on
+// or read without end, and the settings stay as they were.
+TEST_F(HandOverTest, FifosAndDevicesAreRefusedAtOnce) {
+  const platform::testing::UnwrittenFifo fifo(sandbox.path() / "handover.ini");
+  model.settings.outputDir = "kept";
+  for (const std::string& path : {fifo.path().string(), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    try {
+      ApplyHandOverFile(path, model, hostMode);
+      ADD_FAILURE() << "applied";
+    } catch (const platform::fs::Error& e) {
+      EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(model.settings.outputDir, "kept");
+  }
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ void Document::Fix(std::int32_t mode) {
   }
 }
 
-bool Document::SaveScheme(const std::string& name) {
+bool Document::SaveScheme(const std::string& name, bool replace) {
   // A value with a slash is the target file the user named; a bare name
   // becomes a file name in the schemes folder and must stay there.
   const bool file = name.find('/') != std::string::npos;
@@ -151,7 +151,7 @@ bool Document::SaveScheme(const std::string& name) {
     throw Exception((boost::format("invalid scheme name \"%1%\"") % name).str());
   }
   model_->ValidateSettings();
-  return SchemeFile::Write(false, model_->settings, model_->siteTools, file ? name : SchemeFile::GetWritePath(name));
+  return SchemeFile::Write(replace, model_->settings, model_->siteTools, file ? name : SchemeFile::GetWritePath(name));
 }
 
 void Document::SyncOptions(std::int32_t direction) {

@@ -69,8 +69,10 @@ class Document {
   // 0 normalises the settings, 1 validates them; else Exception "Unknown fix mode".
   void Fix(std::int32_t mode);
   // Writes the settings as a scheme: into the file `name` when it holds a
-  // '/', else as the scheme of that name in the schemes folder.
-  bool SaveScheme(const std::string& name);
+  // '/', else as the scheme of that name in the schemes folder. An existing
+  // file is replaced after a question, or with `replace` without one (and
+  // without an error box: the caller tells a failure).
+  bool SaveScheme(const std::string& name, bool replace = false);
   // 0 stores the option values into the settings, 1 loads them from there.
   void SyncOptions(std::int32_t direction);
 

@@ -34,7 +34,17 @@ const char kSourceCopyName[] = "in.ses";
 constexpr std::size_t kContainerChunk = 1024;
 constexpr std::size_t kSourceChunk = 1310720;
 
-Path TempParent() { return platform::fs::PrivateTempRoot() / "KVTemp"; }
+const char kCannotUnpack[] = "cannot unpack it in the temporary folder";
+
+// A new folder for one save or open. The first of a process clears away the
+// folders of runs that were killed in the middle of a save, an open or a
+// generation.
+platform::fs::TempFolder MakeTempFolder(const std::string& suffix) {
+  const Path parent = platform::fs::PrivateTempRoot() / "KVTemp";
+  platform::fs::RemoveDeadTempFoldersOnce(parent, "~KVUP");
+  platform::fs::RemoveDeadTempFoldersOnce(parent, "~KVUP", "up");
+  return platform::fs::TempFolder(parent, "~KVUP", suffix);
+}
 
 [[noreturn]] void Invalid(const std::string& path, const std::string& reason) {
   throw Exception((boost::format("%1%\n\"%2%\": %3%") % kInvalidFormat % path % reason).str());
@@ -68,13 +78,14 @@ std::vector<std::string> ListFiles(const Path& folder) {
 }
 
 void DoWrite(const std::string& path, MenuModel& model) {
-  const platform::fs::TempFolder folder(TempParent(), "~KVUP");
+  const platform::fs::TempFolder folder = MakeTempFolder("");
   const Path& dir = folder.path();
 
-  const Path extension = dir / kExtensionEntry;
-  if (!MenuArchive::WriteExtension(extension.string(), model)) {
-    CannotSave(path, "cannot write \"" + extension.string() + "\"");
-  }
+  // Written through the file layer, whose error says why (a full temporary
+  // folder, say).
+  ArchiveWriter extension;
+  MenuArchive::WriteExtension(extension, model);
+  platform::fs::WriteFileAtomic(dir / kExtensionEntry, extension.bytes());
   ArchiveWriter settings;
   MenuArchive::WriteSettings(settings, model);
   platform::fs::WriteFileAtomic(dir / kSettingsEntry, settings.bytes());
@@ -94,13 +105,19 @@ void DoWrite(const std::string& path, MenuModel& model) {
 
 void DoRead(const std::string& path, MenuModel& model) {
   std::string bytes;
-  if (!platform::fs::ReadFile(path, bytes)) throw Exception("cannot read \"" + path + "\"");
+  try {
+    bytes = platform::fs::ReadRegularFile(path);
+  } catch (const platform::fs::Error& e) {
+    throw Exception(e.what());  // it names the file and the reason
+  }
 
-  const platform::fs::TempFolder folder(TempParent(), "~KVUP", "up");
+  const platform::fs::TempFolder folder = MakeTempFolder("up");
   ArchiveReader source(bytes);
-  if (!Unpack(source, folder.path().string())) {
-    const bool container = XCompFile::CheckHeader((folder.path() / kSourceCopyName).string());
-    Invalid(path, container ? "the file is damaged" : "not a menu file");
+  std::string failure;
+  if (!Unpack(source, folder.path().string(), &failure)) {
+    // The file is fine, but the temporary folder could not take it.
+    if (failure.rfind(kCannotUnpack, 0) == 0) throw Exception("cannot read \"" + path + "\"\n" + failure);
+    Invalid(path, failure);
   }
   const Path settingsPath = FindEntry(folder.path(), kSettingsEntry);
   std::string settings;
@@ -160,13 +177,29 @@ void Read(const std::string& path, MenuModel& model, MenuTreeListener* listener)
   if (listener != nullptr) listener->ModelReloaded();
 }
 
-bool Unpack(ArchiveReader& source, const std::string& folder) {
+bool Unpack(ArchiveReader& source, const std::string& folder, std::string* failure) {
+  const auto fail = [failure](const std::string& why) {
+    if (failure != nullptr) *failure = why;
+    return false;
+  };
+  const auto cannotWrite = [&fail, &folder](const std::error_code& ec) {
+    return fail((boost::format("%1% \"%2%\": %3%") % kCannotUnpack % folder % ec.message()).str());
+  };
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) return false;
+  if (ec) return cannotWrite(ec);
   const std::string copy = (Path(folder) / kSourceCopyName).string();
-  return XCompFile::CopyArchiveToFile(source, kSourceChunk, copy) && XCompFile::CheckHeader(copy) &&
-         XCompFile::ExtractAll(copy, folder);
+  if (!XCompFile::CopyArchiveToFile(source, kSourceChunk, copy, &ec)) {
+    return cannotWrite(ec ? ec : std::make_error_code(std::errc::io_error));
+  }
+  if (!XCompFile::CheckHeader(copy)) return fail("not a menu file");
+  std::uint32_t count = 0;
+  if (!XCompFile::GetCount(copy, count)) return fail("the file is damaged");
+  if (count > kMaxEntries) {
+    return fail((boost::format("the file claims %1% entries; a menu file holds at most %2%") % count % kMaxEntries).str());
+  }
+  if (!XCompFile::ExtractAll(copy, folder, &ec)) return ec ? cannotWrite(ec) : fail("the file is damaged");
+  return true;
 }
 
 }  // namespace MenuFile

@@ -2,7 +2,8 @@
 // and the extension archive "settings.TWS". Both directions go through a
 // private temporary folder below the system's temporary path ("KVTemp/~KVUP<n>"
 // for writing, "KVTemp/~KVUP<n>up" for reading), created exclusively and
-// removed on every path.
+// removed on every path; those that runs killed meanwhile left behind go with
+// the first save or open of a later run.
 //
 // Writing builds the whole container first and then replaces the target
 // through a temporary file beside it, so a failure leaves the old file as it
@@ -10,6 +11,7 @@
 // file was read, so a damaged file leaves the caller's model as it was.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -42,8 +44,16 @@ void Read(const std::string& path, MenuModel& model, MenuTreeListener* listener)
 // Exception.
 void Write(const std::string& path, MenuModel& model);
 
+// The most entries a menu file may hold: it holds two archives, and a few
+// files more are tolerated; a container claiming more is refused before
+// anything is extracted.
+constexpr std::uint32_t kMaxEntries = 64;
+
 // Copies what remains of `source` into "in.ses" in `folder` and extracts the
-// container's entries there; true when all of it succeeded.
-bool Unpack(platform::archive::ArchiveReader& source, const std::string& folder);
+// container's entries there; true when all of it succeeded. Otherwise
+// `failure`, when given, says why: the file is not a container, is damaged or
+// holds too many entries, or the folder could not take the files (a full
+// temporary folder), with the system's reason.
+bool Unpack(platform::archive::ArchiveReader& source, const std::string& folder, std::string* failure = nullptr);
 
 }  // namespace MenuFile

@@ -18,6 +18,8 @@
 #include "document/XCompFile.h"
 #include "platform/archive/Archive.h"
 #include "platform/fs/Files.h"
+#include "platform/testing/Fifo.h"
+#include "platform/testing/FullDisk.h"
 #include "platform/testing/Sandbox.h"
 
 namespace {
@@ -352,6 +354,95 @@ TEST_F(MenuFileTest, SaveAndOpenNeverUseTheSharedTemporaryFolder) {
 TEST_F(MenuFileTest, MissingFileIsAnError) {
   MenuModel model;
   EXPECT_THROW(MenuFile::Read((docs / "missing.tws").string(), model, nullptr), MenuFile::Exception);
+}
+
+// A FIFO or a device given as the document is refused at once, never waited
+// on, and the message says what it is.
+TEST_F(MenuFileTest, FifosAndDevicesAreRefusedAtOnce) {
+  const platform::testing::UnwrittenFifo fifo(docs / "pipe.tws");
+  for (const std::string& path : {fifo.path().string(), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    MenuModel model;
+    try {
+      MenuFile::Read(path, model, nullptr);
+      ADD_FAILURE() << "no exception";
+    } catch (const MenuFile::Exception& e) {
+      EXPECT_EQ(std::string(e.what()), "cannot read \"" + path + "\": not a regular file");
+    }
+  }
+}
+
+// A container of more entries than a menu file holds (a million empty ones
+// took half a minute and as many temporary files) is refused before anything
+// is extracted, even when its settings are among them.
+TEST_F(MenuFileTest, ContainersWithMoreEntriesThanAMenuFileHoldsAreRefused) {
+  MenuModel model;
+  MakeSample(model);
+  ArchiveWriter settings;
+  MenuArchive::WriteSettings(settings, model);
+  const auto container = [&settings](std::uint32_t count) {
+    std::string out = "XCOMPFILE\0"s + U32(count) + Entry("settings.kv", settings.bytes());
+    for (std::uint32_t i = 1; i < count; ++i) out += Entry("e" + std::to_string(i), "");
+    return out;
+  };
+  const std::string path = (docs / "many.tws").string();
+  platform::fs::WriteFileAtomic(path, container(MenuFile::kMaxEntries));
+  MenuModel back;
+  MenuFile::Read(path, back, nullptr);
+  MenuTree::EnsurePlaceholders(kRootId, back, nullptr);
+  EXPECT_EQ(Dump(back.items), Dump(model.items));
+  ExpectNoTemporaryFolders();
+
+  for (std::uint32_t count : {MenuFile::kMaxEntries + 1, 1000000u}) {
+    SCOPED_TRACE(count);
+    platform::fs::WriteFileAtomic(path, container(count));
+    try {
+      MenuFile::Read(path, back, nullptr);
+      ADD_FAILURE() << "no exception";
+    } catch (const MenuFile::Exception& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind(MenuFile::kInvalidFormat, 0), 0u) << text;
+      EXPECT_NE(text.find("claims " + std::to_string(count) + " entries"), std::string::npos) << text;
+    }
+    ExpectNoTemporaryFolders();
+  }
+}
+
+// A full temporary folder is said to be one: the file is not called damaged,
+// and a save keeps the old file.
+TEST_F(MenuFileTest, AFullTemporaryFolderIsReportedAsSuch) {
+  MenuModel model;
+  MakeSample(model);
+  const std::string path = (docs / "menu.tws").string();
+  MenuFile::Write(path, model);
+  std::string saved;
+  ASSERT_TRUE(platform::fs::ReadFile(path, saved));
+
+  const platform::testing::FullDisk full(sandbox.path() / "full");
+  if (!full.mounted()) GTEST_SKIP() << "no right to mount a small file system";
+  ::setenv("TMPDIR", full.path().c_str(), 1);
+  MenuModel target;
+  target.settings.skinName = "unchanged";
+  try {
+    MenuFile::Read(path, target, nullptr);
+    ADD_FAILURE() << "no exception";
+  } catch (const MenuFile::Exception& e) {
+    const std::string text = e.what();
+    EXPECT_EQ(text.rfind(MenuFile::kInvalidFormat, 0), std::string::npos) << text;
+    EXPECT_NE(text.find("temporary folder"), std::string::npos) << text;
+    EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
+  }
+  EXPECT_EQ(target.settings.skinName, "unchanged");
+  try {
+    MenuFile::Write(path, model);
+    ADD_FAILURE() << "no exception";
+  } catch (const MenuFile::Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+  }
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  std::string after;
+  ASSERT_TRUE(platform::fs::ReadFile(path, after));
+  EXPECT_EQ(after, saved);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "document/OutputFileMap.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "document/PathNames.h"
 #include "platform/fs/Files.h"
@@ -26,8 +25,12 @@ std::string OutputFileMap::Add(const std::string& source) {
 
 void OutputFileMap::CopyAll(const std::string& folder) const {
   for (const StringPair& pair : pairs) {
-    std::error_code ec;
-    std::filesystem::copy_file(platform::fs::ToNative(pair.first), platform::fs::ToNative(JoinPath(folder, pair.second)),
-                               std::filesystem::copy_options::overwrite_existing, ec);
+    // Replaced like every output file, so a link planted in the output folder
+    // is replaced rather than written through.
+    try {
+      platform::fs::CopyFileAtomic(platform::fs::ToNative(pair.first),
+                                   platform::fs::ToNative(JoinPath(folder, pair.second)));
+    } catch (const platform::fs::Error&) {
+    }
   }
 }

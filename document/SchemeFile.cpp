@@ -197,19 +197,25 @@ bool Write(bool quiet, const MenuSettings& settings, const SiteToolsSettings& /*
   }
 }
 
-bool Read(ArchiveReader& archive, MenuSettings& settings, SiteToolsSettings& /*siteTools*/, bool quiet) {
+bool Read(ArchiveReader& archive, MenuSettings& settings, SiteToolsSettings& /*siteTools*/, bool quiet,
+          std::string* failure) {
   // Read into a copy, so that an invalid file changes nothing.
   MenuSettings scratch = settings;
+  const bool empty = archive.AtEnd();
+  const auto refuse = [&](const char* why) {
+    if (!Quiet(quiet)) ShowError("Error: Invalid file format");
+    if (failure != nullptr) *failure = why;
+    return false;
+  };
   try {
     ReadBlock1(archive, scratch);
     if (scratch.schemeBlockKind == 2) ReadFields(archive, scratch, kBlock2);
   } catch (const InvalidFontCount&) {
-    if (!Quiet(quiet)) ShowError("Error: Invalid file format");
-    return false;
+    return refuse("a level names more than 100 fonts");
   } catch (const ArchiveReader::Exception&) {
-    // A file of an older, shorter layout (or one cut short): the fields it
-    // holds are read, the rest keep what they had. The field the bytes end
-    // in is left whole as it was.
+    // A file cut short (a stub of a scheme, an interrupted copy) would give a
+    // skin that looks like the defaults; it is refused instead.
+    return refuse(empty ? "the file is empty" : "the file is cut short");
   }
   settings = std::move(scratch);
   return true;

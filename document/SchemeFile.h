@@ -41,10 +41,12 @@ constexpr std::int32_t kBlock1Constant = 1002;
 bool Write(bool quiet, const MenuSettings& settings, const SiteToolsSettings& siteTools, const std::string& path);
 
 // Reads block 1 and, when its first word is 2, block 2. A level with more than
-// kMaxFontNames names or bytes that end before the blocks they announce make
-// the file invalid: the records are left as they were, "Error: Invalid file
-// format" is shown unless quiet, and the result is false.
-bool Read(platform::archive::ArchiveReader& archive, MenuSettings& settings, SiteToolsSettings& siteTools, bool quiet);
+// kMaxFontNames names or bytes that end before the blocks they announce (an
+// empty or truncated file) make the file invalid: the records are left as
+// they were, "Error: Invalid file format" is shown unless quiet, `failure`
+// (when given) says why, and the result is false.
+bool Read(platform::archive::ArchiveReader& archive, MenuSettings& settings, SiteToolsSettings& siteTools, bool quiet,
+          std::string* failure = nullptr);
 // Read of the file at `path`; "Error: could not open <path>" and false when it
 // cannot be read.
 bool ReadFile(bool quiet, const std::string& path, MenuSettings& settings, SiteToolsSettings& siteTools);

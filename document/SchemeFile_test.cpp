@@ -223,9 +223,10 @@ TEST_F(SchemeFileTest, TooManyFontNamesAreRefusedAndChangeNothing) {
   }
 }
 
-// An older or cut file is read as far as its bytes go; every field after
-// that keeps what it had, the field the bytes end in included.
-TEST_F(SchemeFileTest, ShortFilesAreReadAsFarAsTheyGo) {
+// A file cut short anywhere, or empty, is refused as a whole: a stub of a
+// scheme must not pass for a skin with the default look. Bytes after a whole
+// file do no harm.
+TEST_F(SchemeFileTest, ShortFilesAreRefusedAndChangeNothing) {
   const auto& table = MenuSettingsFields();
   const MenuSettings full = Filled(2);
   const std::string bytes = Bytes(full);
@@ -236,37 +237,40 @@ TEST_F(SchemeFileTest, ShortFilesAreReadAsFarAsTheyGo) {
   struct Case {
     const char* what;
     std::size_t cut;
-    std::uint32_t lastInt;  // offset of an int that is read (0: none)
-    std::uint32_t nextInt;  // offset of the int after it, left as it was
+    const char* failure;
   };
-  for (const Case& c : {Case{"empty", 0, 0, 0}, Case{"after the block kind", 4, 0, 0},
-                        Case{"after level 0's flag", 8, 0, 4},
-                        Case{"inside the first font name", firstName + 4 + name0.size() / 2, 0, 4},
-                        Case{"after block 1", block1, 1600, 1936}, Case{"after block 2's first field", block1 + 4, 1936, 1916},
-                        Case{"inside block 2's last field", bytes.size() - 1, 3332, 3336}}) {
+  for (const Case& c : {Case{"empty", 0, "the file is empty"}, Case{"after the block kind", 4, "the file is cut short"},
+                        Case{"inside the first font name", firstName + 4 + name0.size() / 2, "the file is cut short"},
+                        Case{"a 100-byte stub", 100, "the file is cut short"},
+                        Case{"after block 1 of a file announcing block 2", block1, "the file is cut short"},
+                        Case{"inside block 2's last field", bytes.size() - 1, "the file is cut short"}}) {
     SCOPED_TRACE(c.what);
-    ASSERT_LE(c.cut, bytes.size());
+    ASSERT_LT(c.cut, bytes.size());
     MenuSettings target;
     target.levelFlagA[1] = 77;
     const MenuSettings before = target;
     const std::string cut = bytes.substr(0, c.cut);
     ArchiveReader r(cut);
-    EXPECT_TRUE(SchemeFile::Read(r, target, site, false));
-    EXPECT_EQ(target.schemeBlockKind, c.cut >= 4 ? 2 : before.schemeBlockKind);
-    if (c.lastInt != 0) {
-      EXPECT_EQ(*table.Int(target, c.lastInt), static_cast<std::int32_t>(c.lastInt));
+    std::string failure;
+    EXPECT_FALSE(SchemeFile::Read(r, target, site, false, &failure));
+    EXPECT_EQ(failure, c.failure);
+    for (std::uint32_t offset : {1720u, 0u, 4u, 1600u, 1936u, 3336u}) {
+      EXPECT_EQ(*table.Int(target, offset), *table.Int(before, offset)) << offset;
     }
-    if (c.nextInt != 0) {
-      EXPECT_EQ(*table.Int(target, c.nextInt), *table.Int(before, c.nextInt));
-    }
-    if (c.cut == firstName + 4 + name0.size() / 2) {
-      EXPECT_TRUE(target.fontFaceLists[0].empty());  // the cut name is not kept, not even empty
-    }
-    if (c.cut < block1) {
-      EXPECT_EQ(target.levelFlagA[1], 77);
-    }
+    EXPECT_EQ(target.fontFaceLists[0], before.fontFaceLists[0]);
+    ASSERT_FALSE(ui.Shown().empty());
+    EXPECT_EQ(ui.Shown().back().text, "Error: Invalid file format");
   }
-  EXPECT_TRUE(ui.Shown().empty());
+  const std::size_t refusals = ui.Shown().size();
+
+  // A file of block 1 alone is whole; so is one with bytes after its end.
+  for (const std::string& whole : {Bytes(Filled(1)), bytes + "trailing"}) {
+    MenuSettings target;
+    ArchiveReader r(whole);
+    EXPECT_TRUE(SchemeFile::Read(r, target, site, false));
+    EXPECT_EQ(*table.Int(target, 1600), 1600);
+  }
+  EXPECT_EQ(ui.Shown().size(), refusals);
 }
 
 TEST_F(SchemeFileTest, WriteAsksBeforeReplacingAFile) {
@@ -365,7 +369,7 @@ TEST_F(SchemeFileTest, ReadIntoMenuIsQuiet) {
   model.Reset();
   const std::string cut = Bytes(Filled(2)).substr(0, 50);
   ArchiveReader r(cut);
-  EXPECT_TRUE(SchemeFile::ReadIntoMenu(r, model));
+  EXPECT_FALSE(SchemeFile::ReadIntoMenu(r, model));
   std::string tooMany = Bytes(Filled(2));
   tooMany[4 + 4] = 101;  // level 0's name count
   ArchiveReader refused(tooMany);

@@ -1,5 +1,6 @@
 #include "document/XCompFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,12 +29,21 @@ using File = std::unique_ptr<std::FILE, Closer>;
 
 File Open(const std::string& path, const char* mode) { return File(std::fopen(path.c_str(), mode)); }
 
+// Keeps the first reason a file could not be written, for callers that tell
+// a full disk from a damaged container.
+void NoteWriteError(std::error_code* error) {
+  if (error != nullptr && !*error) *error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+}
+
 // Closes a file that was written to; false when the last writes failed.
-bool Close(File& file) {
+bool Close(File& file, std::error_code* writeError = nullptr) {
   std::FILE* f = file.release();
   if (f == nullptr) return false;
   const bool ok = std::ferror(f) == 0;
-  return std::fclose(f) == 0 && ok;
+  errno = 0;
+  const bool closed = std::fclose(f) == 0;
+  if (!closed) NoteWriteError(writeError);
+  return closed && ok;
 }
 
 bool Seek(std::FILE* f, std::uint64_t offset) {
@@ -69,12 +79,17 @@ bool ReadCount(std::FILE* f, std::uint32_t& count) {
 
 // Copies `count` bytes from the source's position to the destination's; a
 // source that ends early is a failure, not a shorter copy.
-bool CopyData(std::FILE* source, std::uint64_t count, std::size_t chunk, std::FILE* destination) {
+bool CopyData(std::FILE* source, std::uint64_t count, std::size_t chunk, std::FILE* destination,
+              std::error_code* writeError = nullptr) {
   std::vector<char> buffer(chunk);
   while (count > 0) {
     const std::size_t want = count < chunk ? static_cast<std::size_t>(count) : chunk;
     const std::size_t got = std::fread(buffer.data(), 1, want, source);
-    if (got > 0 && std::fwrite(buffer.data(), 1, got, destination) != got) return false;
+    errno = 0;
+    if (got > 0 && std::fwrite(buffer.data(), 1, got, destination) != got) {
+      NoteWriteError(writeError);
+      return false;
+    }
     count -= got;
     if (got < want) break;
   }
@@ -135,13 +150,18 @@ bool SeekEntry(std::FILE* f, std::uint32_t index, std::uint64_t fileSize, Entry&
 
 // Writes the entry's data to its file in `folder`; a failed copy leaves no
 // file behind.
-bool Extract(std::FILE* f, const Entry& entry, const std::string& container, const std::string& folder) {
+bool Extract(std::FILE* f, const Entry& entry, const std::string& container, const std::string& folder,
+             std::error_code* writeError) {
   if (!IsSafeName(entry.name, container)) return false;
   const std::filesystem::path target = std::filesystem::path(folder) / entry.name;
+  errno = 0;
   File out = Open(target.string(), "wb");
-  if (!out) return false;
-  bool ok = Seek(f, entry.DataStart()) && CopyData(f, entry.DataLength(), kEntryChunk, out.get());
-  ok = Close(out) && ok;
+  if (!out) {
+    NoteWriteError(writeError);
+    return false;
+  }
+  bool ok = Seek(f, entry.DataStart()) && CopyData(f, entry.DataLength(), kEntryChunk, out.get(), writeError);
+  ok = Close(out, writeError) && ok;
   if (!ok) {
     std::error_code ec;
     std::filesystem::remove(target, ec);
@@ -215,10 +235,10 @@ bool DoExtractEntry(const std::string& container, std::uint32_t index, const std
   std::uint64_t size = 0;
   Entry entry;
   if (!f || !Size(f.get(), size) || !SeekEntry(f.get(), index, size, entry)) return false;
-  return Extract(f.get(), entry, container, folder);
+  return Extract(f.get(), entry, container, folder, nullptr);
 }
 
-bool DoExtractAll(const std::string& container, const std::string& folder) {
+bool DoExtractAll(const std::string& container, const std::string& folder, std::error_code* writeError) {
   File f = Open(container, "rb");
   std::uint64_t size = 0;
   std::uint32_t count = 0;
@@ -232,7 +252,7 @@ bool DoExtractAll(const std::string& container, const std::string& folder) {
   for (std::uint32_t i = 0; i < count; ++i) {
     Entry entry;
     if (!ReadEntry(f.get(), offset, size, entry)) return false;
-    ok = Extract(f.get(), entry, container, folder) && ok;
+    ok = Extract(f.get(), entry, container, folder, writeError) && ok;
     offset += entry.size;
   }
   return ok;
@@ -250,19 +270,26 @@ bool DoCopyFileToArchive(const std::string& source, std::size_t chunk, platform:
   return std::ferror(in.get()) == 0;
 }
 
-bool DoCopyArchiveToFile(platform::archive::ArchiveReader& archive, std::size_t chunk, const std::string& destination) {
+bool DoCopyArchiveToFile(platform::archive::ArchiveReader& archive, std::size_t chunk, const std::string& destination,
+                         std::error_code* writeError) {
   if (chunk == 0) return false;
   std::error_code ec;
   std::filesystem::remove(destination, ec);
+  errno = 0;
   File out = Open(destination, "wb");
-  if (!out) return false;
+  if (!out) {
+    NoteWriteError(writeError);
+    return false;
+  }
   bool ok = true;
   while (ok && !archive.AtEnd()) {
     const std::size_t n = archive.Remaining() < chunk ? archive.Remaining() : chunk;
     const std::string_view bytes = archive.ReadBytes(n);
+    errno = 0;
     ok = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+    if (!ok) NoteWriteError(writeError);
   }
-  return Close(out) && ok;
+  return Close(out, writeError) && ok;
 }
 
 // Runs an operation so that nothing escapes it.
@@ -295,14 +322,15 @@ bool GetEntryName(const std::string& container, std::uint32_t index, std::string
 bool ExtractEntry(const std::string& container, std::uint32_t index, const std::string& folder) {
   return NoThrow([&] { return DoExtractEntry(container, index, folder); });
 }
-bool ExtractAll(const std::string& container, const std::string& folder) {
-  return NoThrow([&] { return DoExtractAll(container, folder); });
+bool ExtractAll(const std::string& container, const std::string& folder, std::error_code* writeError) {
+  return NoThrow([&] { return DoExtractAll(container, folder, writeError); });
 }
 bool CopyFileToArchive(const std::string& source, std::size_t chunk, platform::archive::ArchiveWriter& archive) {
   return NoThrow([&] { return DoCopyFileToArchive(source, chunk, archive); });
 }
-bool CopyArchiveToFile(platform::archive::ArchiveReader& archive, std::size_t chunk, const std::string& destination) {
-  return NoThrow([&] { return DoCopyArchiveToFile(archive, chunk, destination); });
+bool CopyArchiveToFile(platform::archive::ArchiveReader& archive, std::size_t chunk, const std::string& destination,
+                       std::error_code* writeError) {
+  return NoThrow([&] { return DoCopyArchiveToFile(archive, chunk, destination, writeError); });
 }
 
 }  // namespace XCompFile

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 namespace platform::archive {
 class ArchiveReader;
@@ -39,12 +40,16 @@ bool GetEntryName(const std::string& container, std::uint32_t index, std::string
 bool ExtractEntry(const std::string& container, std::uint32_t index, const std::string& folder);
 // Extracts every entry in one pass. An entry with a refused name fails but the
 // others are still extracted; a broken chain of sizes ends the walk. True only
-// when every entry was extracted.
-bool ExtractAll(const std::string& container, const std::string& folder);
+// when every entry was extracted. When a file could not be created or written
+// in `folder` (a full disk, not a damaged container), `writeError`, when
+// given, receives the system's reason.
+bool ExtractAll(const std::string& container, const std::string& folder, std::error_code* writeError = nullptr);
 
 // Copies the whole file into the archive's bytes, `chunk` bytes at a time.
 bool CopyFileToArchive(const std::string& source, std::size_t chunk, platform::archive::ArchiveWriter& archive);
-// Replaces `destination` with what remains in the archive.
-bool CopyArchiveToFile(platform::archive::ArchiveReader& archive, std::size_t chunk, const std::string& destination);
+// Replaces `destination` with what remains in the archive; `writeError` as
+// for ExtractAll.
+bool CopyArchiveToFile(platform::archive::ArchiveReader& archive, std::size_t chunk, const std::string& destination,
+                       std::error_code* writeError = nullptr);
 
 }  // namespace XCompFile

@@ -11,6 +11,7 @@
 #include "generator/GeneratorUtilities.h"
 #include "generator/MenuBackEnd.h"
 #include "generator/OutputCreator.h"
+#include "generator/PageInsertion.h"
 #include "platform/text/NoCase.h"
 
 namespace {
@@ -87,21 +88,26 @@ bool Run(const std::string& targetPath, bool preview, bool noMessage, MenuModel&
     }
   }
 
+  // A menu that cannot go into its template fails before its pictures and
+  // scripts are made, so that nothing of it is left behind.
+  const bool intoTemplate = !s.templateText.empty();
+  if (intoTemplate && s.insertionPoint < 0) {
+    WriteGenerationLog(
+        "Error: Insertion point for the menu is undefined. In order to set the insertion point, go to the "
+        "template window, change 'Item being set' to 'Insertion Point' and click anywhere within the HTML code.");
+    return false;
+  }
+  if (intoTemplate && !OutputCreator::CheckTemplateInsertion(page, model)) return false;
+
   std::string headCode;
   std::string bodyCode;
   if (!OutputCreator::WriteMenuOutput(preview, noMessage, true, model, headCode, bodyCode)) return false;
   if (!temporary) WriteGenerationLog("Creating file: " + page);
 
-  if (s.insertionPoint >= 0 && !s.templateText.empty()) {
+  if (intoTemplate) {
     char markerId[48];
     std::snprintf(markerId, sizeof markerId, "QUANDOR-TWS-%d-CODE-", static_cast<int>(s.objectNumber));
     return CurrentMenuBackEnd().InsertIntoTemplate(false, page, headCode, bodyCode, markerId, model);
-  }
-  if (!s.templateText.empty()) {
-    WriteGenerationLog(
-        "Error: Insertion point for the menu is undefined. In order to set the insertion point, go to the "
-        "template window, change 'Item being set' to 'Insertion Point' and click anywhere within the HTML code.");
-    return false;
   }
   return OutputCreator::WriteIndexPage(false, page, headCode, bodyCode, model);
 }
@@ -115,18 +121,21 @@ const std::string& GetProductName() {
 
 std::string GetProcessTempFolder() {
   static std::mutex lock;
-  static std::string folder;
+  // A folder of this process alone: made new, never one that already existed,
+  // and removed with the previews in it when the process ends. The first run
+  // to make one removes those of runs that were killed.
+  static std::optional<platform::fs::TempFolder> folder;
   std::lock_guard<std::mutex> hold(lock);
-  if (folder.empty()) {
-    // A folder of this process alone: made new, never one that already existed.
+  if (!folder) {
     try {
-      folder = platform::fs::MakeUniqueFolder(platform::fs::ToNative(JoinFs(GetTempFolder(), GetProductName())), "")
-                   .string();
+      const platform::fs::Path parent = platform::fs::ToNative(JoinFs(GetTempFolder(), GetProductName()));
+      platform::fs::RemoveDeadTempFoldersOnce(parent, "");
+      folder.emplace(parent, "");
     } catch (const platform::fs::Error&) {
       return std::string();
     }
   }
-  return folder;
+  return folder->path().string();
 }
 
 std::string GetPreviewFolder() {

@@ -199,6 +199,65 @@ TEST(GenerationRunTest, PageNamesOutsideAsciiGiveAddressesThatFindTheirFiles) {
   }
 }
 
+// The files of the output folder below `site`, by their paths relative to it.
+std::set<stdfs::path> OutputFiles(const stdfs::path& site) {
+  std::set<stdfs::path> files;
+  for (const auto& entry : stdfs::recursive_directory_iterator(site)) {
+    if (!entry.is_directory()) files.insert(stdfs::relative(entry.path(), site));
+  }
+  return files;
+}
+
+// An output folder that others may write to (a shared folder) holds a link at
+// the name of every file a run writes, each pointing at a file of the user's:
+// pages, scripts, include files, pictures and copied icons alike replace the
+// link, and the user's file stays as it was.
+TEST(GenerationRunTest, PlantedLinksInTheOutputFolderAreReplacedNotFollowed) {
+  enum Kind { kSimple, kBitmap, kTree };
+  for (const Kind kind : {kSimple, kBitmap, kTree}) {
+    SCOPED_TRACE(kind);
+    DropDown d;
+    MenuSettings& s = d.s;
+    s.separateScript = 1;
+    s.includeKind = kIncludePhp;
+    s.orientation = 1;
+    const stdfs::path icon = d.box.path() / "icon.png";
+    platform::graphics::SavePng(platform::graphics::Surface(8, 8, platform::graphics::MakeArgb(255, 0, 0, 0)),
+                                icon.string());
+    SetProperty(d.model, d.model.items.at(kRootId).children[0], "LeftIcon", icon.string());
+    if (kind == kBitmap) {
+      WriteSampleBitmapScheme(d.box.program());
+      UseBuiltProgramParts(d.box.program());
+      s.hasBitmapScheme = 1;
+      s.skinName = "Sample";
+      s.topGenerationMethod = 1;
+      s.fontFaceLists[MenuSettings::LevelEntry(0, 1)] = {"DejaVu Sans"};
+    } else {
+      d.UseBuiltProgramFolder();
+    }
+    if (kind == kTree) s.verticalNoPopups = 1;
+    SetQuietMode(true);
+    ASSERT_TRUE(OutputCreator::Generate(true, d.model)) << ::testing::PrintToString(d.log.Lines());
+    const std::set<stdfs::path> written = OutputFiles(d.site);
+    ASSERT_TRUE(std::any_of(written.begin(), written.end(), [](const stdfs::path& p) { return p.extension() == ".png"; }));
+
+    const stdfs::path victim = d.box.path() / "victim.txt";
+    WriteBytes(victim, "the user's own");
+    stdfs::rename(d.site, d.box.path() / "first");
+    for (const stdfs::path& file : written) {
+      stdfs::create_directories((d.site / file).parent_path());
+      stdfs::create_symlink(victim, d.site / file);
+    }
+    ASSERT_TRUE(OutputCreator::Generate(true, d.model)) << ::testing::PrintToString(d.log.Lines());
+    EXPECT_EQ(ReadBytes(victim), "the user's own");
+    for (const stdfs::path& file : written) {
+      SCOPED_TRACE(file.string());
+      EXPECT_FALSE(stdfs::is_symlink(d.site / file));
+      EXPECT_EQ(ReadBytes(d.site / file), ReadBytes(d.box.path() / "first" / file));
+    }
+  }
+}
+
 TEST(GenerationRunTest, TemporaryOutputLeavesOnlyTheMenuFiles) {
   GeneratorRun run;
   MenuSettings& s = run.model.settings;
@@ -295,6 +354,71 @@ TEST(GenerationRunTest, TemplatePagesGoThroughTheInsertion) {
   EXPECT_EQ(run.backEnd.insertedMarker, "QUANDOR-TWS-3-CODE-");
   EXPECT_EQ(run.backEnd.insertedPage, run.Page().string());
   EXPECT_EQ(run.backEnd.insertedBody, FakeMenuCode());
+}
+
+// A bitmap menu that cannot go into its template fails before its item
+// pictures are drawn, so nothing of it is left in the site.
+TEST(GenerationRunTest, AMenuThatCannotGoIntoItsTemplateLeavesNoPictures) {
+  DropDown d;
+  WriteSampleBitmapScheme(d.box.program());
+  UseBuiltProgramParts(d.box.program());
+  MenuSettings& s = d.s;
+  s.hasBitmapScheme = 1;
+  s.skinName = "Sample";
+  s.topGenerationMethod = 1;
+  s.fontFaceLists[MenuSettings::LevelEntry(0, 1)] = {"DejaVu Sans"};
+  SetQuietMode(true);
+  const stdfs::path page = d.site / "index.html";
+  const auto siteFiles = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : stdfs::recursive_directory_iterator(d.site)) {
+      names.push_back(stdfs::relative(entry.path(), d.site).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::string tagError =
+      "Error: Cannot insert menu into the template file. The template file should contain a <body> tag.";
+  const std::string pointError =
+      "Error: Insertion point for the menu is undefined. In order to set the insertion point, go to the template "
+      "window, change 'Item being set' to 'Insertion Point' and click anywhere within the HTML code.";
+  struct Case {
+    const char* what;
+    const char* text;
+    int point;
+    bool readOnlyPage;
+    std::string says;
+  };
+  for (const Case& c : {Case{"no body tag", "<html><p>no body</p></html>", 6, false, tagError},
+                        Case{"no insertion point", "<html><body></body></html>", -1, false, pointError},
+                        Case{"a page that cannot be written", "<html><body></body></html>", 12, true,
+                             "Error: could not create " + page.string()}}) {
+    SCOPED_TRACE(c.what);
+    stdfs::remove_all(d.site);
+    stdfs::create_directories(d.site);
+    if (c.readOnlyPage) {
+      WriteBytes(page, "GOOD");
+      stdfs::permissions(page, stdfs::perms::owner_read | stdfs::perms::group_read | stdfs::perms::others_read);
+    }
+    s.templateText = c.text;
+    s.insertionPoint = c.point;
+    EXPECT_FALSE(OutputCreator::Generate(true, d.model));
+    EXPECT_TRUE(d.log.Contains(c.says)) << ::testing::PrintToString(d.log.Lines());
+    EXPECT_EQ(siteFiles(), c.readOnlyPage ? std::vector<std::string>{"index.html"} : std::vector<std::string>{});
+    if (c.readOnlyPage) {
+      EXPECT_EQ(ReadBytes(page), "GOOD");
+    }
+  }
+
+  // The same menu with a template it fits draws its pictures.
+  stdfs::remove_all(d.site);
+  s.templateText = "<html><body></body></html>";
+  s.insertionPoint = 12;
+  ASSERT_TRUE(OutputCreator::Generate(true, d.model)) << ::testing::PrintToString(d.log.Lines());
+  const std::vector<std::string> made = siteFiles();
+  EXPECT_TRUE(std::any_of(made.begin(), made.end(),
+                          [](const std::string& name) { return stdfs::path(name).extension() == ".png"; }))
+      << ::testing::PrintToString(made);
 }
 
 TEST(PreviewTest, PreviewWritesIndexPageAndRestoresTheModel) {

@@ -104,6 +104,23 @@ bool WriteTextFile(const std::string& path, std::string_view text) {
   return native && platform::fs::WriteTextFile(*native, text);
 }
 
+bool ReadFileBytes(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  const std::optional<stdfs::path> native = FsPath(path);
+  return native && platform::fs::ReadFile(*native, bytes);
+}
+
+bool WriteFileBytes(const std::string& path, std::string_view bytes) {
+  const std::optional<stdfs::path> native = FsPath(path);
+  if (!native) return false;
+  try {
+    platform::fs::WriteFileAtomic(*native, bytes);
+    return true;
+  } catch (const platform::fs::Error&) {
+    return false;
+  }
+}
+
 bool FileExists(const std::string& path) {
   const std::optional<stdfs::path> native = FsPath(path);
   if (!native) return false;
@@ -227,7 +244,12 @@ std::string GetTempFileName() {
 }
 
 platform::fs::TempFolder CreateUniqueTempFolder(const std::string& base) {
-  return platform::fs::TempFolder(ToNative(base) / "KVTemp", "~KVUP");
+  // The first of a process clears away those of runs that were killed in the
+  // middle of a generation, a save or an open.
+  const platform::fs::Path parent = ToNative(base) / "KVTemp";
+  platform::fs::RemoveDeadTempFoldersOnce(parent, "~KVUP");
+  platform::fs::RemoveDeadTempFoldersOnce(parent, "~KVUP", "up");
+  return platform::fs::TempFolder(parent, "~KVUP");
 }
 
 std::string GetProgramFilePath(std::string_view relative) { return FindProgramFile(std::string(relative)); }

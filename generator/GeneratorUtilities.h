@@ -25,6 +25,9 @@ bool ReadTextFile(const std::string& path, std::string& text);
 // Replaces the file with `text`, each LF written as CR LF, through a temporary
 // file beside it; false on any failure, the old file then unchanged.
 bool WriteTextFile(const std::string& path, std::string_view text);
+// The same two for bytes taken and written as they are.
+bool ReadFileBytes(const std::string& path, std::string& bytes);
+bool WriteFileBytes(const std::string& path, std::string_view bytes);
 // True when the status of the file (or folder) can be read and its
 // modification time lies after the year 1900.
 bool FileExists(const std::string& path);
@@ -69,7 +72,8 @@ std::string GetTempFolder();
 // never existed before. Empty when no such file could be made.
 std::string GetTempFileName();
 // A new folder "KVTemp/~KVUP<n>" below `base`, created exclusively and
-// removed with its contents when the object goes away; throws
+// removed with its contents when the object goes away; the first of a
+// process removes those that runs killed meanwhile left there. Throws
 // platform::fs::Error when it cannot be made.
 platform::fs::TempFolder CreateUniqueTempFolder(const std::string& base);
 // A file or folder of the program folder by its relative path (either

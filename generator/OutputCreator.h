@@ -35,7 +35,8 @@ enum IncludeKind : int {
 const std::string& GetProductName();
 
 // The folder of this process's previews, made on first use below the system
-// temporary folder and kept for the process; empty when it cannot be made.
+// temporary folder, kept for the process and removed when it ends; empty when
+// it cannot be made.
 std::string GetProcessTempFolder();
 // The process folder joined with the preview folder name, created when
 // missing; empty when the process folder cannot be made.

@@ -10,6 +10,7 @@
 #include "generator/GeneratorUtilities.h"
 #include "generator/MenuBackEnd.h"
 #include "generator/OutputCreator.h"
+#include "platform/fs/Files.h"
 #include "platform/text/NoCase.h"
 
 namespace {
@@ -61,6 +62,82 @@ std::string_view Slice(std::string_view text, std::size_t from, std::size_t to) 
   from = std::min(from, text.size());
   to = std::min(to, text.size());
   return to > from ? text.substr(from, to - from) : std::string_view();
+}
+
+constexpr char kNoBodyTagError[] =
+    "Error: Cannot insert menu into the template file. The template file should contain a <body> tag.";
+
+// A head tag and the body's end tag, or a body tag where no head is.
+bool HasTagsForInsertion(std::string_view t) {
+  return FindTagEnd(t, "head", 0) < 0 ? FindTagStart(t, "body", 0) >= 0 : FindTagStart(t, "/body", 0) >= 0;
+}
+
+// AutoImportTemplate without its log line: false, with the fields unchanged
+// and the reason told, when the file cannot be read or lacks the marker.
+bool Reimport(const std::string& shortId, const std::string& templateFile, const std::string& markerText,
+              std::int32_t& insertionPoint, std::string& templateText, std::int32_t& templateCrc,
+              std::string& reason) {
+  std::string text;
+  if (!ReadTextFile(templateFile, text)) {
+    reason = "Could not open file " + templateFile;
+    return false;
+  }
+  RemoveMenuCodeBlocks(shortId, text);
+  // An empty marker text marks no place; taking it as found would put the
+  // menu at the very start of the page.
+  const std::size_t at = markerText.empty() ? std::string::npos : text.find(markerText);
+  if (at == std::string::npos || ToIndex(at + markerText.size()) < 0) {
+    reason = "Could not find text marking the insertion point: " + markerText;
+    return false;
+  }
+  std::uint32_t crc = 0;
+  ComputeTextCrc32(text, crc);
+  insertionPoint = ToIndex(at + markerText.size());
+  templateCrc = static_cast<std::int32_t>(crc);
+  templateText = std::move(text);
+  return true;
+}
+
+// How the page's line ends are written. The stored template is the template
+// file read as text (CR LF read as LF); when it still is that file, the page
+// is made from the file's own bytes, so every line end outside the menu's
+// block stays as the file has it. Otherwise the page takes the kind of line
+// end the file mostly uses, and a template without a file CR LF.
+struct TemplateBytes {
+  std::string raw;  // the file's bytes when `exact`
+  bool exact = false;
+  bool crlf = true;
+};
+
+TemplateBytes ReadTemplateBytes(const MenuSettings& s, std::string_view text) {
+  TemplateBytes bytes;
+  std::string raw;
+  if (s.templateFile.empty() || !ReadFileBytes(s.templateFile, raw)) return bytes;
+  std::size_t lf = 0;
+  std::size_t crlf = 0;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\n') continue;
+    ++lf;
+    if (i > 0 && raw[i - 1] == '\r') ++crlf;
+  }
+  bytes.crlf = lf == 0 || crlf * 2 >= lf;
+  // An auto-imported template is the file without this menu's old blocks.
+  if (s.autoImportTemplate != 0) RemoveMenuCodeBlocks(MenuCodeShortId(s.objectNumber), raw);
+  if (platform::fs::FromCrLf(raw) == text) {
+    bytes.raw = std::move(raw);
+    bytes.exact = true;
+  }
+  return bytes;
+}
+
+// Where the character at `index` of the text that `raw` reads as stands in
+// `raw`: a CR LF pair is one line feed of the text, never split.
+std::size_t RawOffset(std::string_view raw, std::size_t index) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < index && at < raw.size(); ++i) {
+    at += raw[at] == '\r' && at + 1 < raw.size() && raw[at + 1] == '\n' ? 2 : 1;
+  }
+  return at;
 }
 
 void WarnWhenTemplateChanged(const MenuSettings& s) {
@@ -132,26 +209,33 @@ namespace OutputCreator {
 
 bool AutoImportTemplate(const std::string& shortId, const std::string& templateFile, const std::string& markerText,
                         std::int32_t& insertionPoint, std::string& templateText, std::int32_t& templateCrc) {
-  std::string text;
-  if (!ReadTextFile(templateFile, text)) {
-    WriteGenerationLog("Error: Could not auto-import template. Reason: Could not open file " + templateFile);
+  std::string reason;
+  if (!Reimport(shortId, templateFile, markerText, insertionPoint, templateText, templateCrc, reason)) {
+    WriteGenerationLog("Error: Could not auto-import template. Reason: " + reason);
     return false;
   }
-  RemoveMenuCodeBlocks(shortId, text);
-  // An empty marker text marks no place; taking it as found would put the
-  // menu at the very start of the page.
-  const std::size_t at = markerText.empty() ? std::string::npos : text.find(markerText);
-  if (at == std::string::npos || ToIndex(at + markerText.size()) < 0) {
-    WriteGenerationLog(
-        "Error: Could not auto-import template. Reason: Could not find text marking the insertion point: " +
-        markerText);
+  return true;
+}
+
+bool CheckTemplateInsertion(const std::string& pagePath, const MenuModel& model) {
+  const MenuSettings& s = model.settings;
+  std::string text = s.templateText;
+  if (s.autoImportTemplate != 0 && !s.templateFile.empty()) {
+    std::int32_t point = s.insertionPoint;
+    std::int32_t crc = s.templateCrc;
+    std::string reason;
+    Reimport(MenuCodeShortId(s.objectNumber), s.templateFile, s.insertionMarkerText, point, text, crc, reason);
+  }
+  if (!HasTagsForInsertion(text)) {
+    WriteGenerationLog(kNoBodyTagError);
     return false;
   }
-  std::uint32_t crc = 0;
-  ComputeTextCrc32(text, crc);
-  insertionPoint = ToIndex(at + markerText.size());
-  templateCrc = static_cast<std::int32_t>(crc);
-  templateText = std::move(text);
+  try {
+    platform::fs::CheckReplaceable(platform::fs::ToNative(pagePath));
+  } catch (const platform::fs::Error&) {
+    WriteGenerationLog("Error: could not create " + pagePath);
+    return false;
+  }
   return true;
 }
 
@@ -179,8 +263,7 @@ bool InsertIntoTemplate(bool preview, const std::string& pagePath, const std::st
   const int e = FindTagStart(t, "/body", 0);
   if (h < 0 ? b < 0 : e < 0) {
     // Nothing is written, and the run must not report this as done.
-    WriteGenerationLog(
-        "Error: Cannot insert menu into the template file. The template file should contain a <body> tag.");
+    WriteGenerationLog(kNoBodyTagError);
     return false;
   }
 
@@ -190,23 +273,35 @@ bool InsertIntoTemplate(bool preview, const std::string& pagePath, const std::st
   const std::size_t lowest = static_cast<std::size_t>(h < 0 ? b : h);
   const std::size_t p =
       std::clamp(static_cast<std::size_t>(std::max(s.insertionPoint, 0)), lowest, t.size());
+  const std::string head = h < 0 ? "<head>\n" + headCode + "</head>\n" : headCode;
+  const TemplateBytes bytes = ReadTemplateBytes(s, t);
+  auto lineEnds = [&](std::string_view text) { return bytes.crlf ? platform::fs::ToCrLf(text) : std::string(text); };
   std::string page;
-  page.reserve(t.size() + headCode.size() + bodyCode.size() + start.size() + end.size() + 20);
-  page += Slice(t, 0, lowest);
-  if (h < 0) {
-    page += "<head>\n";
-    page += headCode;
-    page += "</head>\n";
+  if (bytes.exact) {
+    const std::string_view raw = bytes.raw;
+    const std::size_t rawLowest = RawOffset(raw, lowest);
+    const std::size_t rawP = RawOffset(raw, p);
+    page.reserve(raw.size() + head.size() + bodyCode.size() * 2 + start.size() + end.size());
+    page += raw.substr(0, rawLowest);
+    page += lineEnds(head);
+    page += raw.substr(rawLowest, rawP - rawLowest);
+    page += start;
+    page += lineEnds(bodyCode);
+    page += end;
+    page += raw.substr(rawP);
   } else {
-    page += headCode;
+    page.reserve(t.size() + head.size() + bodyCode.size() + start.size() + end.size());
+    page += Slice(t, 0, lowest);
+    page += head;
+    page += Slice(t, lowest, p);
+    page += start;
+    page += bodyCode;
+    page += end;
+    page += Slice(t, p, t.size());
+    page = lineEnds(page);
   }
-  page += Slice(t, lowest, p);
-  page += start;
-  page += bodyCode;
-  page += end;
-  page += Slice(t, p, t.size());
 
-  if (!WriteTextFile(pagePath, page)) {
+  if (!WriteFileBytes(pagePath, page)) {
     WriteGenerationLog("Error: could not create " + pagePath);
     return false;
   }

@@ -50,13 +50,23 @@ namespace OutputCreator {
 bool AutoImportTemplate(const std::string& shortId, const std::string& templateFile, const std::string& markerText,
                         std::int32_t& insertionPoint, std::string& templateText, std::int32_t& templateCrc);
 
+// Whether InsertIntoTemplate could place the menu as things stand: the
+// template it would use (re-imported as it would be) has the tags it needs,
+// and the page can be written. False, logged as the insertion logs it. Asked
+// before the menu's files are made, so that a run that cannot place its menu
+// leaves none of its pictures and scripts behind.
+bool CheckTemplateInsertion(const std::string& pagePath, const MenuModel& model);
+
 // Writes the model's template page to `pagePath` with the head code after the
 // head start tag (or in a new head before the body tag) and the body code
 // between the markers made from `markerId` at the insertion point. The point
 // is kept between the end of that head (or the body tag) and the end of the
-// template. False, logged, when the template lacks the tags it needs, the
-// replacement of an existing page is refused, or the page cannot be written;
-// the file at `pagePath` is then as it was.
+// template. The page keeps the template file's line ends: its very bytes
+// outside the inserted code while the stored template is still that file,
+// else the kind of line end the file mostly uses; a template without a file
+// is written with CR LF. False, logged, when the template lacks the tags it
+// needs, the replacement of an existing page is refused, or the page cannot
+// be written; the file at `pagePath` is then as it was.
 bool InsertIntoTemplate(bool preview, const std::string& pagePath, const std::string& headCode,
                         const std::string& bodyCode, const std::string& markerId, MenuModel& model);
 

@@ -5,6 +5,7 @@
 #include "document/MenuModel.h"
 #include "document/QuietMode.h"
 #include "generator/GeneratorTesting.h"
+#include "generator/GeneratorUtilities.h"
 #include "generator/OutputCreator.h"
 #include "platform/ui/UiService.h"
 
@@ -245,6 +246,65 @@ TEST_F(InsertionTest, AutoImportReplacesTheOldBlockOrKeepsTheStoredTemplate) {
   EXPECT_EQ(static_cast<std::uint32_t>(s.templateCrc), crc);
   EXPECT_EQ(ReadBytes(page), platform::fs::ToCrLf("<head></head><body>\n<!--menu-->" + Block(2, kMenuCode) + "\n" +
                                                   Block(1, "one") + "\n</body>\n"));
+}
+
+// The page keeps the template file's own line ends: an LF file gives an LF
+// page, and a file with mixed line ends keeps every one of them outside the
+// menu's block, re-imported or not. Only a file that no longer is the stored
+// template gives way to the kind of line end it mostly uses.
+TEST_F(InsertionTest, PageKeepsTheLineEndsOfTheTemplateFile) {
+  SetQuietMode(true);
+  const auto file = run.box.path() / "template.htm";
+  s.templateFile = file.string();
+  struct Case {
+    const char* what;
+    std::string bytes;  // of the template file
+    bool autoImport;
+    std::string want;
+  };
+  const std::string lf = "<html>\n<head>\n</head>\n<body>\n<!--menu-->\n<p>text</p>\n</body>\n</html>\n";
+  const std::string mixed = "<html>\r\n<head>\n</head>\r\n<body>\n<!--menu-->\r\n<p>\xE9t\xE9</p>\n</body>\r\n";
+  const std::string block = Block(1, kMenuCode);
+  const std::size_t cut = static_cast<std::size_t>(After(mixed, "<!--menu-->"));
+  for (const Case& c : {
+           Case{"LF", lf, false,
+                "<html>\n<head>\n</head>\n<body>\n<!--menu-->" + block + "\n<p>text</p>\n</body>\n</html>\n"},
+           Case{"LF, re-imported", lf, true,
+                "<html>\n<head>\n</head>\n<body>\n<!--menu-->" + block + "\n<p>text</p>\n</body>\n</html>\n"},
+           Case{"mixed", mixed, false,
+                "<html>\r\n<head>\n</head>\r\n<body>\n<!--menu-->" + platform::fs::ToCrLf(block) +
+                    "\r\n<p>\xE9t\xE9</p>\n</body>\r\n"},
+           Case{"mixed, re-imported over an old block", mixed.substr(0, cut) + Block(1, "old\r\n") + mixed.substr(cut),
+                true,
+                "<html>\r\n<head>\n</head>\r\n<body>\n<!--menu-->" + platform::fs::ToCrLf(block) +
+                    "\r\n<p>\xE9t\xE9</p>\n</body>\r\n"},
+       }) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(file, c.bytes);
+    std::string text;
+    ASSERT_TRUE(ReadTextFile(file.string(), text));
+    std::uint32_t crc = 0;
+    ASSERT_TRUE(ComputeTextCrc32(text, crc));
+    s.templateText = c.autoImport ? "<body></body>" : text;
+    s.templateCrc = static_cast<std::int32_t>(crc);
+    s.insertionPoint = After(text, "<!--menu-->");
+    s.autoImportTemplate = c.autoImport ? 1 : 0;
+    s.insertionMarkerText = "<!--menu-->";
+    ASSERT_TRUE(Insert());
+    EXPECT_EQ(ReadBytes(page), c.want) << Visible(ReadBytes(page));
+  }
+
+  // A file changed since its import: the stored text, in the file's kind of line end.
+  s.autoImportTemplate = 0;
+  s.templateText = "<head></head><body>\n<p>stored</p>\n</body>\n";
+  s.insertionPoint = 20;
+  for (const char* bytes : {"<body>\nedited\n</body>\n", "<body>\r\nedited\r\n</body>\n"}) {
+    SCOPED_TRACE(bytes);
+    WriteBytes(file, bytes);
+    ASSERT_TRUE(Insert());
+    const std::string want = "<head></head><body>\n" + block + "<p>stored</p>\n</body>\n";
+    EXPECT_EQ(ReadBytes(page), std::string(bytes).find('\r') == std::string::npos ? want : platform::fs::ToCrLf(want));
+  }
 }
 
 // Writes the menu's number into its code, and inserts through the default

@@ -1,14 +1,17 @@
 #include "generator/SchemeGallery.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
 #include "document/MenuModel.h"
 #include "document/MenuViewState.h"
+#include "document/ProgramFolder.h"
 #include "generator/GenerationLog.h"
 #include "generator/GeneratorUtilities.h"
 #include "generator/OutputCreator.h"
+#include "platform/fs/Files.h"
 #include "platform/text/NoCase.h"
 
 using platform::text::EqualsNoCase;
@@ -207,7 +210,44 @@ bool ReadGalleryList(const std::string& name, StringList& list) {
 }
 
 void ListGalleryFiles(StringList& list) {
-  FindFiles(GetProgramFilePath(SchemesFolderName()), "*.gal", list, false);
+  // The user's own folder holds only what this user's runs wrote there; its
+  // schemes folder must not hide the program's galleries (those of the
+  // program folder, else of the executable's). A gallery in both is the
+  // user's.
+  const auto schemesBelow = [](const std::string& base) {
+    return platform::fs::ResolveNoCase(platform::fs::ToNative(base) / SchemesFolderName());
+  };
+  std::vector<platform::fs::Path> folders;
+  const std::string user = GetUserProgramFolder();
+  if (!user.empty()) folders.push_back(schemesBelow(user));
+  std::error_code ec;
+  platform::fs::Path program = schemesBelow(GetProgramPath());
+  if (!std::filesystem::is_directory(program, ec)) {
+    try {
+      program = schemesBelow(GetModuleDirectory());
+    } catch (const std::exception&) {
+    }
+  }
+  if (folders.empty() || program != folders.front()) folders.push_back(program);
+
+  StringList found;
+  for (const platform::fs::Path& folder : folders) {
+    StringList here;
+    FindFiles(folder.string(), "*.gal", here, false);
+    for (std::string& path : here) {
+      const bool known = std::any_of(found.begin(), found.end(), [&path](const std::string& other) {
+        return EqualsNoCase(GetFileNamePart(other), GetFileNamePart(path));
+      });
+      if (!known) found.push_back(std::move(path));
+    }
+  }
+  std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+    const std::string x = GetFileNamePart(a);
+    const std::string y = GetFileNamePart(b);
+    const int c = platform::text::CompareNoCase(x, y);
+    return c != 0 ? c < 0 : x < y;
+  });
+  list.insert(list.end(), found.begin(), found.end());
 }
 
 bool BuildSchemeSample(bool firstMenu, int objectNumber, const std::string& outputFolder,

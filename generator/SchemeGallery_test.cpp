@@ -152,6 +152,18 @@ TEST(SchemeGalleryTest, GalleryListsTrimSkipAndRefuseNamesOutsideTheSchemesFolde
   WriteBytes(run.schemes / "notes.txt", "");
   ListGalleryFiles(files);
   EXPECT_EQ(files, (StringList{(run.schemes / "b.gal").string(), (run.schemes / "List.gal").string()}));
+
+  // The user's own folder, where runs write skins, adds its galleries and
+  // never hides the program's.
+  const fs::path user = run.box.path() / "user" / "Schemes";
+  WriteBytes(user / "My Gallery.gal", "Blue\r\n");
+  WriteBytes(user / "LIST.gal", "Red\r\n");
+  SetUserProgramFolder(user.parent_path().string());
+  files.clear();
+  ListGalleryFiles(files);
+  SetUserProgramFolder(std::string());
+  EXPECT_EQ(files, (StringList{(run.schemes / "b.gal").string(), (user / "LIST.gal").string(),
+                               (user / "My Gallery.gal").string()}));
 }
 
 }  // namespace

@@ -78,7 +78,10 @@ void WriteComponent(const Path& target, const SchemeComponent& component, bool o
 Kvs::Kvs(const std::string& bytes)
     : menu_(std::make_unique<MenuSettings>()), siteTools_(std::make_unique<SiteToolsSettings>()) {
   platform::archive::ArchiveReader reader(bytes);
-  if (!SchemeFile::Read(reader, *menu_, *siteTools_, true)) throw Exception("unable to load .kvs file");
+  std::string failure;
+  if (!SchemeFile::Read(reader, *menu_, *siteTools_, true, &failure)) {
+    throw Exception("unable to load .kvs file, " + failure);
+  }
 }
 
 Kvs::~Kvs() = default;
@@ -174,8 +177,13 @@ Scheme SchemeDiskMapper::Load(const std::string& kvsName) const {
 
   Scheme scheme;
   scheme.kvs = LoadComponent(kvsName);
-  const Kvs kvs(scheme.kvs.data);
-  const MenuSettings& settings = kvs.GetMenuSettings();
+  std::unique_ptr<const Kvs> kvs;
+  try {
+    kvs = std::make_unique<const Kvs>(scheme.kvs.data);
+  } catch (const Kvs::Exception& e) {
+    throw Exception(Format(kLoadSchemeError, path, "file is not supported"), e);
+  }
+  const MenuSettings& settings = kvs->GetMenuSettings();
   switch (settings.verticalNoPopups) {
     case 0: scheme.type = Scheme::kDropDown; break;
     case 1: scheme.type = Scheme::kTree; break;

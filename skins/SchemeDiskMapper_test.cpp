@@ -97,6 +97,9 @@ TEST_F(SchemeDiskMapperTest, LoadFailuresNameTheFileAndTheReason) {
       {"short.kvs", "SchemeDiskMapper: unable to load scheme \"" + schemes + "/short.kvs\", file is not supported"},
       {"one.kvs", "SchemeDiskMapper: unable to load scheme \"" + schemes + "/one.kvs\", file is not supported"},
       {"UPPER.KVS", "SchemeDiskMapper: unable to load scheme \"" + schemes + "/UPPER.KVS\", file is not supported"},
+      // A stub of a scheme is no scheme with default looks.
+      {"cut.kvs", "SchemeDiskMapper: unable to load scheme \"" + schemes +
+                      "/cut.kvs\", file is not supported\nKvs: unable to load .kvs file, the file is cut short"},
       {"Lost.kvs", "SchemeDiskMapper: unable to load scheme component \"" + (older / "Graphics").string() +
                        "/missing.gif\", file does not exist"},
       {"Evil.kvs", "SchemeDiskMapper: unable to load scheme component \"..\\..\\secret.gif\", invalid file name"},
@@ -108,8 +111,6 @@ TEST_F(SchemeDiskMapperTest, LoadFailuresNameTheFileAndTheReason) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ErrorOf([&] { mapper.Load(c.name); }), c.error);
   }
-  // A scheme of an older, shorter layout loads with what it holds.
-  EXPECT_EQ(ErrorOf([&] { mapper.Load("cut.kvs"); }), "no error");
   for (const char* name : {"x.GIF", "x.bmp"}) {
     EXPECT_EQ(ErrorOf([&] { mapper.LoadComponent(name); }),
               std::string("SchemeDiskMapper: unable to load scheme component \"") + name +

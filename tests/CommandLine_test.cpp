@@ -1,7 +1,7 @@
 // The designer run as a user runs it: the built program in its program
 // folder, driven by its command line.
 #include <gtest/gtest.h>
-
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 
 #include "generator/ChildProcessRunner.h"
 #include "platform/fs/Files.h"
+#include "platform/testing/Fifo.h"
 #include "platform/testing/Sandbox.h"
 #include "skins/SkinRepository.h"
 
@@ -45,9 +46,10 @@ class CommandLineTest : public ::testing::Test {
                           .string();
   }
 
-  std::string SampleDocument() {
-    const fs::path copy = sandbox.path() / "menu.tws";
-    fs::copy_file(fs::path(VELLIARD_SOURCE_DIR) / "samples" / "sample.tws", copy);
+  std::string SampleDocument(const std::string& name = "menu.tws") {
+    const fs::path copy = sandbox.path() / name;
+    fs::copy_file(fs::path(VELLIARD_SOURCE_DIR) / "samples" / "sample.tws", copy,
+                  fs::copy_options::overwrite_existing);
     return copy.string();
   }
 
@@ -62,19 +64,48 @@ class CommandLineTest : public ::testing::Test {
 };
 
 TEST_F(CommandLineTest, HelpListsTheOptions) {
-  const RunResult run = Velliard({"--help"});
-  EXPECT_EQ(run.code, 0);
-  for (const char* option : {"--edit", "--gallery", "--fix", "--ini", "--generate", "--xml", "--kvs"}) {
-    EXPECT_NE(run.output.find(option), std::string::npos) << option;
+  for (const char* option : {"--help", "-h"}) {
+    const RunResult run = Velliard({option});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.output.rfind("Usage: Velliard [OPTION]... [DOCUMENT]\n", 0), 0u) << run.output;
+    for (const char* listed : {"--edit", "--gallery", "--fix", "--ini", "--generate", "--xml", "--kvs", "--version"}) {
+      EXPECT_NE(run.output.find(listed), std::string::npos) << listed;
+    }
+  }
+  const RunResult version = Velliard({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.output.rfind("Velliard ", 0), 0u) << version.output;
+}
+
+// A command line that cannot be read is told on the terminal with the way
+// to the help, and ends with 2 before anything starts.
+TEST_F(CommandLineTest, UsageErrorsExitWithTwo) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--bogus"}, {"a.tws", "b.tws"}, {"--ini"}, {"--generate=maybe"}}) {
+    SCOPED_TRACE(args.front());
+    const RunResult run = Velliard(args);
+    EXPECT_EQ(run.code, 2) << run.output;
+    EXPECT_EQ(run.output.rfind("Velliard: Error: invalid command line options\n", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("\nTry 'Velliard --help' for more information.\n"), std::string::npos) << run.output;
   }
 }
 
+// The older switches do what the options do: "/g" generates the document
+// after it, "/i" takes an absolute path, whose letters stay as they are.
 TEST_F(CommandLineTest, GeneratesTheDocumentIntoTheHandOversFolder) {
-  const RunResult run = Velliard({"--generate", HandOver(site), SampleDocument()});
-  ASSERT_EQ(run.code, 0) << run.output;
-  const std::string page = Read(site / "index.htm");
-  EXPECT_NE(page.find("Sample folder 1"), std::string::npos);
-  EXPECT_TRUE(fs::exists(site / "menu_dom.js"));
+  const fs::path mixedCase = sandbox.path() / "Site Of Mine";
+  const fs::path ini =
+      Write("Hand Over.INI", "[Output]\r\nOutputDir=" + mixedCase.string() + "\r\nOutputName=index.htm\r\n");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--generate", HandOver(site), SampleDocument()}, {"/g", "/i" + ini.string(), SampleDocument()}}) {
+    SCOPED_TRACE(args.front());
+    const RunResult run = Velliard(args);
+    ASSERT_EQ(run.code, 0) << run.output;
+    const fs::path folder = args.front() == "/g" ? mixedCase : site;
+    const std::string page = Read(folder / "index.htm");
+    EXPECT_NE(page.find("Sample folder 1"), std::string::npos);
+    EXPECT_TRUE(fs::exists(folder / "menu_dom.js"));
+  }
 }
 
 TEST_F(CommandLineTest, AFirstBatchStartHasEveryShippedSkinAndANewDocumentWearsTheDefault) {
@@ -177,14 +208,21 @@ TEST_F(CommandLineTest, ImportsAnXmlStructureAndGeneratesIt) {
   }
 }
 
+// The file named is written, and one that is there is replaced: a batch
+// run asks no question.
 TEST_F(CommandLineTest, WritesTheSchemeIntoTheFileNamed) {
   fs::create_directories(site);
   const fs::path target = site / "look.kvs";
-  const RunResult run = Velliard({"--kvs=" + target.string(), SampleDocument()});
-  ASSERT_EQ(run.code, 0) << run.output;
-  std::string bytes;
-  ASSERT_TRUE(platform::fs::ReadFile(target, bytes));
-  EXPECT_GT(bytes.size(), 100u);
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing);
+    if (existing) platform::fs::WriteFileAtomic(target, "old");
+    const RunResult run = Velliard({"--kvs=" + target.string(), SampleDocument()});
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(run.output.find("replace"), std::string::npos) << run.output;
+    std::string bytes;
+    ASSERT_TRUE(platform::fs::ReadFile(target, bytes));
+    EXPECT_GT(bytes.size(), 100u);
+  }
 }
 
 TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
@@ -192,11 +230,17 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
   platform::fs::WriteFileAtomic(site / "index.htm", "good page");
   const fs::path damaged = Write("damaged.tws", std::string("XCOMPFILE\0\x05\0\0\0junk", 18));
   const fs::path blocker = Write("blocker", "a file where a folder must be");
+  const std::string noOutputFolder =
+      "--ini=" + Write("nowhere.ini", "[Output]\r\nOutputName=index.htm\r\n").string();
+  const std::string missingIni = (sandbox.path() / "none.ini").string();
+  // Runs that opened it would wait for a writer; the time limit of each run
+  // ends such a wait, and the FIFO lets the reader go after a while.
+  const platform::testing::UnwrittenFifo fifo(sandbox.path() / "pipe");
 
   struct Case {
     const char* what;
     std::vector<std::string> args;
-    const char* reason;
+    std::string reason;
   };
   const std::vector<Case> cases = {
       {"missing document", {"--generate", HandOver(site), (sandbox.path() / "none.tws").string()},
@@ -206,14 +250,28 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
        "The menu document cannot be found under"},
       {"damaged document", {"--generate", HandOver(site), damaged.string()}, "Cannot open file. Invalid file format."},
       {"unwritable output", {"--generate", HandOver(blocker / "site"), SampleDocument()}, "Error:"},
-      {"unknown option", {"--bogus"}, "invalid command line options"},
+      {"missing INI file", {"--generate", "--ini=" + missingIni, SampleDocument()},
+       "The INI file cannot be found under \"" + missingIni + "\"."},
+      {"missing gallery", {"--gallery=None"}, "The gallery \"None.gal\" cannot be found under"},
+      // The advice is for a command line, not for the designer's windows.
+      {"no output folder", {"--generate", noOutputFolder, SampleDocument()},
+       "Error: Output directory for menu files not specified. Name it as OutputDir in the [Output] section of a "
+       "file given with --ini, or save it in the menu document."},
+      {"FIFO as the document", {"--generate", HandOver(site), fifo.path().string()}, "not a regular file"},
+      {"FIFO as the hand-over", {"--generate", "--ini=" + fifo.path().string(), SampleDocument("fifo.tws")},
+       "not a regular file"},
+      {"device as the hand-over", {"--generate", "--ini=/dev/zero", SampleDocument("device.tws")},
+       "not a regular file"},
+      {"FIFO as the XML structure", {"--generate", "--xml=" + fifo.path().string(), HandOver(site)},
+       "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (fs::exists(sandbox.path() / "menu.tws")) fs::remove(sandbox.path() / "menu.tws");
+    SampleDocument();  // as it was, whatever an earlier run did
     const RunResult run = Velliard(c.args);
     EXPECT_EQ(run.code, 1) << run.output;
     EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("window"), std::string::npos) << run.output;
     EXPECT_EQ(Read(site / "index.htm"), "good page");
   }
 }
@@ -257,6 +315,55 @@ TEST_F(CommandLineTest, AGalleryThatCannotBeWrittenIsReadAndTheGenerationGoesOn)
       << later.output;
   EXPECT_NE(Read(site / "index.htm").find("Sample folder 1"), std::string::npos);
   EXPECT_TRUE(Read(gallery) == before);
+}
+
+// The program's folder is shared by every user of the machine; a run writes
+// the skin it generates with into the user's own data folder, even when the
+// program's folder is the user's to write (here the build's, as root).
+TEST_F(CommandLineTest, SkinsAreWrittenToTheUsersFolderNotTheProgramsFolder) {
+  const fs::path shipped = fs::path(VELLIARD_BIN_DIR) / "Schemes" / "AmberFlat.sbs";
+  struct stat before {};
+  ASSERT_EQ(::stat(shipped.c_str(), &before), 0);
+  const fs::path ini = Write("handover.ini", "[Output]\r\nOutputDir=" + site.string() +
+                                                 "\r\nOutputName=index.htm\r\n[Raw]\r\ngs2000=AmberFlat\r\ngi2004=1\r\n");
+  const RunResult run = Velliard({"--generate", "--ini=" + ini.string(), SampleDocument()});
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(Read(site / "index.htm").find(".png"), std::string::npos);  // drawn with the bitmap skin
+  const fs::path own = sandbox.path() / "data" / "Quandor" / "Tarnwick" / "Program";
+  EXPECT_EQ(Read(own / "Schemes" / "AmberFlat.sbs"), Read(shipped));
+  struct stat after {};
+  ASSERT_EQ(::stat(shipped.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+}
+
+// What runs killed in the middle of an open, a save or a generation left in
+// the temporary folder goes with the next run; the folder of a run that is
+// still going (here this test, which holds it) stays.
+TEST_F(CommandLineTest, TheNextRunRemovesTheLeftoversOfKilledRuns) {
+  const fs::path tmp = sandbox.path() / "tmp";
+  fs::create_directories(tmp);
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const fs::path kvtemp = platform::fs::PrivateTempRoot() / "KVTemp";
+  const auto old = std::chrono::system_clock::now() - platform::fs::kLeftoverAge - std::chrono::seconds(5);
+  for (const char* name : {"~KVUP11", "~KVUP12up"}) {
+    fs::create_directories(kvtemp / name);
+    Write(fs::relative(kvtemp / name / "in.ses", sandbox.path()).string(), std::string(100000, 'x'));
+    ASSERT_TRUE(platform::fs::SetModificationTime(kvtemp / name, old));
+  }
+  const platform::fs::TempFolder live(kvtemp, "~KVUP");
+  ASSERT_TRUE(platform::fs::SetModificationTime(live.path(), old));
+
+  const RunResult run = Velliard({"--generate", HandOver(site), SampleDocument()});
+  ::unsetenv("TMPDIR");
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_FALSE(fs::exists(kvtemp / "~KVUP11"));
+  EXPECT_FALSE(fs::exists(kvtemp / "~KVUP12up"));
+  EXPECT_TRUE(fs::exists(live.path()));
+  // The run's own folders went with it.
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(kvtemp)) left.push_back(entry.path());
+  EXPECT_EQ(left, std::vector<fs::path>{live.path()});
 }
 
 }  // namespace

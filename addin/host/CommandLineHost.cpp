@@ -17,7 +17,7 @@ namespace addin::host {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: Skellbridge COMMAND [OPTIONS]\n"
+    "Usage: Skellbridge COMMAND [PAGE] [OPTION]...\n"
     "\n"
     "The page editor's command line: it loads the add-in registered for it\n"
     "and clicks one of the add-in's buttons.\n"
@@ -42,7 +42,14 @@ constexpr char kUsage[] =
     "  --view-mode N    the page window's view mode; 1, the default, is the\n"
     "                   design view\n"
     "  --yes            answer Yes to questions (by default No)\n"
-    "  -o OUT           write the changed page to OUT rather than to PAGE\n";
+    "  -o OUT           write the changed page to OUT rather than to PAGE\n"
+    "\n"
+    "  -h, --help       display this help\n"
+    "  --version        display the program's version\n"
+    "\n"
+    "Exit status: 0 when the command was done (insert, edit and remove: the\n"
+    "page was changed and saved), 1 when it failed or did nothing (cancelled\n"
+    "in the designer, declined, nothing selected), 2 for a usage error.\n";
 
 constexpr char kAddinKey[] = "HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\FrontPage\\Addins\\";
 constexpr int kConnectAtStartup = 1;
@@ -70,6 +77,7 @@ class ConsoleUi final : public UiServices {
     box.caption = caption;
     box.icon = icon == MessageIcon::Error ? platform::ui::Icon::Error : platform::ui::Icon::Information;
     platform::ui::Show(box);
+    ++messagesShown_;
     if (icon == MessageIcon::Error) errorShown_ = true;
   }
   bool AskYesNo(const std::string& text, const std::string& caption) override {
@@ -85,11 +93,13 @@ class ConsoleUi final : public UiServices {
   bool DispatchOneMessage() override { return false; }
 
   bool ErrorShown() const { return errorShown_; }
+  int MessagesShown() const { return messagesShown_; }
 
  private:
   bool yes_;
   std::ostream& out_;
   bool errorShown_ = false;
+  int messagesShown_ = 0;
 };
 
 std::string Hex(HResult hr) {
@@ -107,7 +117,7 @@ bool ParseInt(const std::string& text, int& value) {
 // Returns 0 when the arguments are usable, else 2 after saying why.
 int Parse(const std::vector<std::string>& arguments, Options& options, std::ostream& err) {
   auto usage = [&](const std::string& why) {
-    err << "Skellbridge: " << why << "\n" << "Try \"Skellbridge --help\".\n";
+    err << "Skellbridge: " << why << "\n" << "Try 'Skellbridge --help' for more information.\n";
     return 2;
   };
   if (arguments.empty()) return usage("no command given");
@@ -234,6 +244,17 @@ int RunAddin(const Options& options, std::ostream& out, std::ostream& err) {
     err << "Skellbridge: cannot read the page \"" << options.page << "\"\n";
     return 1;
   }
+  const std::string target = options.output.empty() ? options.page : options.output;
+  if (!target.empty()) {
+    // Refused before the designer starts: a menu designed for a page that
+    // cannot be saved would leave its files behind in the web for nothing.
+    try {
+      platform::fs::CheckReplaceable(target);
+    } catch (const platform::fs::Error& e) {
+      err << "Skellbridge: " << e.what() << "\n";
+      return 1;
+    }
+  }
 
   // The library outlives every object of the host, which hold handlers that
   // are its code.
@@ -271,12 +292,14 @@ int RunAddin(const Options& options, std::ostream& out, std::ostream& err) {
     return 1;
   }
 
-  addin->OnConnection(host.Application(), kConnectAtStartup, nullptr);
+  bool done = addin->OnConnection(host.Application(), kConnectAtStartup, nullptr) == S_OK;
   if (options.command == "bar") PrintBars(host.Bars(), out);
   if (const char* caption = CaptionOf(options.command)) {
-    if (const auto button = host.Bars().FindButton("Tarnwick Add-in", caption)) button->Click();
+    const auto button = host.Bars().FindButton("Tarnwick Add-in", caption);
+    if (button != nullptr) button->Click();
+    done = done && button != nullptr;
   }
-  addin->OnDisconnection(kDisconnectAtShutdown);
+  done = addin->OnDisconnection(kDisconnectAtShutdown) == S_OK && done;
   addin.reset();
 
   const bool changed = host.Changed();
@@ -285,15 +308,20 @@ int RunAddin(const Options& options, std::ostream& out, std::ostream& err) {
   canUnloadNow();
 
   if (changed) {
-    const std::string target = options.output.empty() ? options.page : options.output;
     try {
       platform::fs::WriteFileAtomic(target, page);
     } catch (const platform::fs::Error& e) {
       err << "Skellbridge: " << e.what() << "\n";
       return 1;
     }
+  } else if (!options.page.empty() && ui->MessagesShown() == 0) {
+    // A designer that was cancelled or made nothing ends the command
+    // without a word from the add-in.
+    err << "Skellbridge: the page \"" << options.page << "\" was not changed\n";
   }
-  return ui->ErrorShown() ? 1 : 0;
+  // A page command that left the page as it was did nothing, whatever the
+  // reason: the caller learns so from the status.
+  return done && !ui->ErrorShown() && (options.page.empty() || changed) ? 0 : 1;
 }
 
 }  // namespace
@@ -316,6 +344,10 @@ bool FindRegisteredModule(std::string& modulePath, std::string& clsid) {
 int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
     out << kUsage;
+    return 0;
+  }
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    out << "Skellbridge " << SKELLBRIDGE_VERSION << "\n";
     return 0;
   }
   Options options;

@@ -13,8 +13,9 @@ namespace addin::host {
 // when the add-in is not registered.
 bool FindRegisteredModule(std::string& modulePath, std::string& clsid);
 
-// Runs one command; the exit status: 0 when no error was shown, 1 after an
-// error, 2 for a usage error.
+// Runs one command; the exit status: 0 when it was done (a page command:
+// the page was changed and saved), 1 when it failed or did nothing, 2 for a
+// usage error.
 int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace addin::host

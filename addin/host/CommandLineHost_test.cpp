@@ -89,28 +89,40 @@ class CommandLineHostTest : public ::testing::Test {
     testing::RegisterDesigner(designer.string());
   }
 
-  Outcome Skellbridge(std::vector<std::string> args) {
+  // A run of the program that goes on while the test does.
+  struct Running {
+    std::unique_ptr<platform::process::Process> process;
+    fs::path out;
+    fs::path err;
+  };
+
+  Running Start(std::vector<std::string> args, const std::string& name = "run") {
     args.insert(args.begin(), SKELLBRIDGE_PATH);
-    const fs::path out = sandbox.path() / "stdout";
-    const fs::path err = sandbox.path() / "stderr";
-    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    platform::process::Process process;
-    Outcome run;
-    const int started = process.Start(args, -1, outFd, errFd);
+    Running run{std::make_unique<platform::process::Process>(), sandbox.path() / (name + ".out"),
+                sandbox.path() / (name + ".err")};
+    const int outFd = ::open(run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int errFd = ::open(run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (run.process->Start(args, -1, outFd, errFd) != 0) run.process.reset();
     ::close(outFd);
     ::close(errFd);
-    if (started != 0) return run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (process.Running() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (process.Running()) process.Terminate();
-    process.GetExitCode(run.code);
-    run.out = Read(out);
-    run.err = Read(err);
     return run;
   }
+
+  Outcome Finish(Running run) {
+    Outcome outcome;
+    if (run.process == nullptr) return outcome;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (run.process->Running() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (run.process->Running()) run.process->Terminate();
+    run.process->GetExitCode(outcome.code);
+    outcome.out = Read(run.out);
+    outcome.err = Read(run.err);
+    return outcome;
+  }
+
+  Outcome Skellbridge(std::vector<std::string> args) { return Finish(Start(std::move(args))); }
 
   std::vector<std::string> PageArgs(const char* command, std::vector<std::string> more = {}) {
     std::vector<std::string> args = {command, page.string(), "--web", site.string()};
@@ -135,7 +147,7 @@ TEST_F(CommandLineHostTest, UsageErrorsAndAMissingRegistration) {
     int code;
     const char* says;
   };
-  for (const Case& c : {Case{{}, 2, "no command given"},
+  for (const Case& c : {Case{{}, 2, "no command given\nTry 'Skellbridge --help' for more information.\n"},
                         Case{{"frobnicate"}, 2, "unknown command \"frobnicate\""},
                         Case{{"insert"}, 2, "no page given"},
                         Case{{"insert", "a.html", "b.html"}, 2, "unexpected argument \"b.html\""},
@@ -147,9 +159,14 @@ TEST_F(CommandLineHostTest, UsageErrorsAndAMissingRegistration) {
     EXPECT_EQ(run.code, c.code);
     EXPECT_NE(run.err.find(c.says), std::string::npos);
   }
-  const Outcome help = Skellbridge({"--help"});
-  EXPECT_EQ(help.code, 0);
-  EXPECT_EQ(help.out.rfind("Usage: Skellbridge", 0), 0u);
+  for (const char* option : {"--help", "-h"}) {
+    const Outcome help = Skellbridge({option});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("Usage: Skellbridge COMMAND [PAGE]", 0), 0u) << help.out;
+  }
+  const Outcome version = Skellbridge({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("Skellbridge ", 0), 0u) << version.out;
 }
 
 // The registration writes the class, its ProgIDs, the application id and
@@ -213,7 +230,8 @@ TEST_F(CommandLineHostTest, InsertEditAndRemoveAMenuInAPageFile) {
   Outcome run = Skellbridge(PageArgs("insert"));
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(testing::FakeDesignerArguments(designer), "--ini=" + (sandbox.temp() / "temp.ini").string() + "\n");
+  EXPECT_EQ(testing::MaskHandOverFolders(testing::FakeDesignerArguments(designer)),
+            "--ini=" + (sandbox.temp() / "handover-N" / "temp.ini").string() + "\n");
   EXPECT_TRUE(fs::exists(site / "menu-files" / "menu1_m1_scr.js"));
   {
     platform::xml::HtmlPage doc = platform::xml::HtmlPage::Parse(Read(page), "page");
@@ -227,8 +245,8 @@ TEST_F(CommandLineHostTest, InsertEditAndRemoveAMenuInAPageFile) {
   Designer(testing::DesignerRun(0, true, "/m/second.tws", "<b>edited</b>"));
   run = Skellbridge(PageArgs("edit", {"--active", kMenuLink}));
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(testing::FakeDesignerArguments(designer),
-            "--ini=" + (sandbox.temp() / "temp.ini").string() + "\n/m/first.tws\n");
+  EXPECT_EQ(testing::MaskHandOverFolders(testing::FakeDesignerArguments(designer)),
+            "--ini=" + (sandbox.temp() / "handover-N" / "temp.ini").string() + "\n/m/first.tws\n");
   {
     platform::xml::HtmlPage doc = platform::xml::HtmlPage::Parse(Read(page), "page");
     const auto menus = doc.Select("//div[@id='nav']/div[b]");
@@ -237,11 +255,6 @@ TEST_F(CommandLineHostTest, InsertEditAndRemoveAMenuInAPageFile) {
     EXPECT_TRUE(doc.Select("//a").empty());
   }
 
-  const std::string edited = Read(page);
-  run = Skellbridge(PageArgs("remove", {"--active", "//div/b"}));
-  EXPECT_EQ(run.code, 0);
-  EXPECT_NE(run.err.find("Are you sure you want to remove the selected menu?"), std::string::npos);
-  EXPECT_EQ(Read(page), edited);
   run = Skellbridge(PageArgs("remove", {"--active", "//div/b", "--yes"}));
   ASSERT_EQ(run.code, 0) << run.err;
   platform::xml::HtmlPage doc = platform::xml::HtmlPage::Parse(Read(page), "page");
@@ -251,20 +264,24 @@ TEST_F(CommandLineHostTest, InsertEditAndRemoveAMenuInAPageFile) {
 }
 
 // Inserting, editing and removing a menu change the page's bytes only where
-// the menu's division goes: odd but valid markup, comments, CR LF line ends,
-// an XML declaration and an XHTML doctype all stay as they were, and the text
-// after the caret stays in its paragraph.
+// the menu's division goes: odd but valid markup, comments, mixed CR LF and
+// LF line ends, bytes outside ASCII, an XML declaration and an XHTML doctype
+// all stay as they were, and the text after the caret stays in its
+// paragraph. What only looks like the caret, in a script's string, inside
+// another comment or in an attribute, is left alone.
 TEST_F(CommandLineHostTest, MenuEditsChangeOnlyTheMenusDivision) {
   const std::string before =
       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
       "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\r\n"
-      "<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n<HEAD><Title>Shop</Title>\r\n"
-      "<script type=\"text/javascript\">if (a < b && c > d) document.write(\"<div>x</div>\");</script>\r\n"
-      "</HEAD>\r\n<body   class=main>\r\n<!-- an old <div> -->\r\n<P>Before ";
+      "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<HEAD><Title>Caf\xC3\xA9 Shop</Title>\r\n"
+      "<script type=\"text/javascript\">var c = \"<!--caret-->\";\n"
+      "if (a < b && c > d) document.write(\"<div>x</div>\");</script>\r\n"
+      "</HEAD>\n<body   class=main>\r\n<!-- an old <div> and <!--caret--> -->\n"
+      "<P title=\"<!--caret-->\">Before ";
   const std::string after =
-      "after the menu<br/>\r\n&nbsp;&copy; \xE9t\xE9 <b>bold</B></P>\r\n<ul><li>one<li>two</ul>\r\n"
-      "<div class='box'><div>in</div></div>\r\n<img src='a.gif' alt=\"x > y\">\r\n</body>\r\n</html>\r\n";
+      "after the menu<br/>\r\n&nbsp;&copy; \xE9t\xE9 <b>bold</B></P>\n<ul><li>one<li>two</ul>\r\n"
+      "<div class='box'><div>in</div></div>\n<img src='a.gif' alt=\"x > y\">\r\n</body>\r\n</html>\n";
   platform::fs::WriteFileAtomic(page, before + "<!--caret-->" + after);
   ASSERT_EQ(Skellbridge({"register"}).code, 0);
 
@@ -282,50 +299,77 @@ TEST_F(CommandLineHostTest, MenuEditsChangeOnlyTheMenusDivision) {
   Designer(testing::DesignerRun(0, true, "/m/first.tws"));
   Outcome run = Skellbridge(PageArgs("insert"));
   ASSERT_EQ(run.code, 0) << run.err;
-  const std::string inserted = middle();
-  EXPECT_EQ(inserted.rfind("<div", 0), 0u) << inserted;
-  EXPECT_NE(inserted.find(MakeMenuId(1, "/m/first.tws")), std::string::npos) << inserted;
+  EXPECT_EQ(middle(), MakeMenuDivision(MakeMenuId(1, "/m/first.tws"), "<a href=\"../index.htm\">Home</a>"));
 
-  Designer(testing::DesignerRun(0, true, "/m/second.tws", "<b>edited</b>"));
-  run = Skellbridge(PageArgs("edit", {"--active", kMenuLink}));
-  ASSERT_EQ(run.code, 0) << run.err;
-  const std::string edited = middle();
-  EXPECT_NE(edited, inserted);
-  EXPECT_NE(edited.find("<b>edited</b>"), std::string::npos) << edited;
+  // Every edit replaces the division alone; the line break pasted after it
+  // stays the one line break, however often the menu is edited.
+  for (const char* document : {"/m/second.tws", "/m/third.tws"}) {
+    SCOPED_TRACE(document);
+    Designer(testing::DesignerRun(0, true, document, "<b>edited</b>"));
+    run = Skellbridge(PageArgs("edit", {"--active", "//div[starts-with(@id,'TWSMenu')]/*"}));
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(middle(), MakeMenuDivision(MakeMenuId(1, document), "<b>edited</b>"));
+  }
 
   run = Skellbridge(PageArgs("remove", {"--active", "//div/b", "--yes"}));
   ASSERT_EQ(run.code, 0) << run.err;
-  // The division goes; the line ends the menu code brought along stay.
-  const std::string removed = middle();
-  EXPECT_EQ(removed.find_first_not_of("\r\n"), std::string::npos) << removed;
+  EXPECT_EQ(middle(), "\n");
 }
 
-// A page is written only when the add-in changed it, and only where asked.
-TEST_F(CommandLineHostTest, PageIsSavedOnlyWhenChanged) {
+// A page command that fails or does nothing, whatever the reason, ends with
+// 1 and leaves the page as it was; a page that cannot be saved is refused
+// before the designer starts. Only a page changed and saved, where asked,
+// ends with 0.
+TEST_F(CommandLineHostTest, EveryFailureAndEveryNoOpExitsWithOne) {
   ASSERT_EQ(Skellbridge({"register"}).code, 0);
-  const fs::path stale = sandbox.temp() / "menu1.txt";
+  const std::string withMenu = "<html><body>\n" +
+                               MakeMenuDivision(MakeMenuId(1, "/m/a.tws"), "<a href=\"../x.htm\">X</a>") +
+                               "<p>text</p>\n</body></html>\n";
+  const fs::path arguments = designer.string() + ".args";
   struct Case {
     const char* what;
+    std::vector<std::string> args;
     testing::FakeDesignerRun run;
-    bool stale;
-    int code;
+    std::string page;
     const char* says;
+    bool readOnly = false;
+    bool noDesigner = false;
   };
-  for (const Case& c : {Case{"cancelled", testing::DesignerRun(1, true), false, 0, ""},
-                        Case{"no new result", testing::DesignerRun(0, false), true, 0, ""},
-                        Case{"in another view", {}, false, 0, "Menu can be inserted in Design mode only."}}) {
+  const std::vector<Case> cases = {
+      {"cancelled in the designer", PageArgs("insert"), testing::DesignerRun(1, true), kPage, "was not changed"},
+      {"no result from the designer", PageArgs("insert"), testing::DesignerRun(0, false), kPage, "was not changed"},
+      {"in another view", PageArgs("insert", {"--view-mode", "2"}), {}, kPage,
+       "Tarnwick Add-in: Menu can be inserted in Design mode only."},
+      {"nothing to edit", PageArgs("edit"), {}, kPage, "Tarnwick Add-in: No menu object is selected."},
+      {"nothing to remove", PageArgs("remove", {"--yes"}), {}, kPage, "Tarnwick Add-in: No menu object is selected."},
+      {"removal declined", PageArgs("remove", {"--active", "//div/a"}), {}, withMenu,
+       "Are you sure you want to remove the selected menu?"},
+      {"no designer", PageArgs("insert"), {}, kPage, "Tarnwick Add-in: Execute (): Cannot execute '\"\" --ini=\"",
+       false, true},
+      {"read-only page", PageArgs("insert"), {}, kPage, "Skellbridge: cannot write", true},
+      {"a folder for a page", {"insert", site.string()}, {}, kPage, "cannot read the page"},
+      {"no such element", PageArgs("insert", {"--active", "//table"}), {}, kPage,
+       "the XPath expression \"//table\" selects no element"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(site / "menu-files");  // so that the next menu is number 1
+    fs::permissions(page, fs::perms::owner_write, fs::perm_options::add);
+    platform::fs::WriteFileAtomic(page, c.page);
+    if (c.readOnly) fs::permissions(page, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     Designer(c.run);
-    if (c.stale) platform::fs::WriteFileAtomic(stale, "<body>stale</body>");
-    std::vector<std::string> more;
-    if (std::string(c.says).find("Design") != std::string::npos) more = {"--view-mode", "2"};
-    const Outcome run = Skellbridge(PageArgs("insert", more));
-    EXPECT_EQ(run.code, c.code);
+    if (c.noDesigner) reg::DeleteKey(reg::Root::CurrentUser, {"Software", "Quandor"});
+    fs::remove(arguments);
+    const Outcome run = Skellbridge(c.args);
+    EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-    EXPECT_EQ(Read(page), kPage);
-    EXPECT_FALSE(c.stale && fs::exists(stale));
+    EXPECT_EQ(Read(page), c.page);
+    if (c.readOnly) {
+      EXPECT_FALSE(fs::exists(arguments)) << "the designer ran";
+    }
   }
+  fs::permissions(page, fs::perms::owner_write, fs::perm_options::add);
+  platform::fs::WriteFileAtomic(page, kPage);
 
   Designer({});
   fs::remove_all(site / "menu-files");
@@ -334,17 +378,60 @@ TEST_F(CommandLineHostTest, PageIsSavedOnlyWhenChanged) {
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(Read(page), kPage);
   EXPECT_NE(Read(out).find("TWSMenu1_"), std::string::npos);
+}
 
-  reg::DeleteKey(reg::Root::CurrentUser, {"Software", "Quandor"});
-  run = Skellbridge(PageArgs("insert"));
-  EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("Tarnwick Add-in: Execute (): Cannot execute '\"\" --ini=\""), std::string::npos) << run.err;
-  EXPECT_EQ(Read(page), kPage);
+// Two page editors insert at once, really at the same time: into two webs,
+// each designer works with its own hand-over file, and each web gets its own
+// menu's files; into one web, where both would take the same menu number,
+// the second is refused while the first runs.
+TEST_F(CommandLineHostTest, TwoInsertionsAtOnce) {
+  ASSERT_EQ(Skellbridge({"register"}).code, 0);
+  // The designers wait for the test to let them finish.
+  testing::FakeDesignerRun gated;
+  gated.gate = (sandbox.path() / "gate").string();
+  Designer(gated);
+  const fs::path arguments = designer.string() + ".args";
+  const fs::path otherSite = sandbox.path() / "other";
+  const fs::path otherPage = otherSite / "page.html";
+  const fs::path samePage = site / "second.html";
+  fs::create_directories(otherSite);
+  platform::fs::WriteFileAtomic(otherPage, kPage);
+  platform::fs::WriteFileAtomic(samePage, kPage);
+  // Waits until the first designer runs: then its web is taken.
+  auto waitForDesigner = [&] {
+    for (int i = 0; i < 2000 && !fs::exists(arguments); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(fs::exists(arguments));
+  };
 
-  EXPECT_EQ(Skellbridge({"insert", site.string()}).code, 1);  // a folder is no page
-  run = Skellbridge(PageArgs("insert", {"--active", "//table"}));
-  EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("the XPath expression \"//table\" selects no element"), std::string::npos) << run.err;
+  fs::remove(arguments);
+  Running first = Start(PageArgs("insert"), "first");
+  waitForDesigner();
+  fs::remove(arguments);
+  Running second = Start({"insert", otherPage.string()}, "second");
+  waitForDesigner();
+  const Outcome thirdRun = Skellbridge({"insert", samePage.string(), "--web", site.string()});
+  platform::fs::WriteFileAtomic(gated.gate, "");
+  const Outcome firstRun = Finish(std::move(first));
+  const Outcome secondRun = Finish(std::move(second));
+  EXPECT_EQ(firstRun.code, 0) << firstRun.err;
+  EXPECT_EQ(secondRun.code, 0) << secondRun.err;
+  EXPECT_EQ(thirdRun.code, 1);
+  EXPECT_NE(thirdRun.err.find("Tarnwick Add-in: Another menu is being inserted into this website."),
+            std::string::npos)
+      << thirdRun.err;
+
+  EXPECT_NE(Read(page).find("TWSMenu1_"), std::string::npos);
+  EXPECT_NE(Read(otherPage).find("TWSMenu1_"), std::string::npos);
+  EXPECT_EQ(Read(samePage), kPage);
+  EXPECT_TRUE(fs::exists(site / "menu-files" / "menu1_m1_scr.js"));
+  EXPECT_TRUE(fs::exists(otherSite / "menu-files" / "menu1_m1_scr.js"));
+  EXPECT_FALSE(fs::exists(site / "menu-files" / "menu2_m2_scr.js"));
+
+  // Once the first is done, the web is free again.
+  Designer({});
+  const Outcome again = Skellbridge({"insert", samePage.string(), "--web", site.string()});
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_NE(Read(samePage).find("TWSMenu2_"), std::string::npos);
 }
 
 TEST_F(CommandLineHostTest, BarAndHelpWithoutAPage) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace addin::host {
 namespace {
 
@@ -49,13 +48,22 @@ bool IsVoid(const std::string& name) {
 
 }  // namespace
 
-std::vector<SourceTag> ScanTags(std::string_view s) {
-  std::vector<SourceTag> tags;
+namespace {
+
+// Walks the markup of `s` as a browser reads it: each tag (its attribute
+// values, quoted or not, belong to it), each comment (up to the first
+// "-->"), and the text of scripts and styles, which holds neither. `onTag`
+// gets every tag, `onComment` every comment's range; either returns false
+// to stop the walk.
+template <class OnTag, class OnComment>
+void Walk(std::string_view s, OnTag&& onTag, OnComment&& onComment) {
   std::size_t i = 0;
   while ((i = s.find('<', i)) != std::string_view::npos) {
     if (s.compare(i, 4, "<!--") == 0) {
       const std::size_t end = s.find("-->", i + 4);
-      i = end == std::string_view::npos ? s.size() : end + 3;
+      const std::size_t next = end == std::string_view::npos ? s.size() : end + 3;
+      if (end != std::string_view::npos && !onComment(SourceRange{i, next})) return;
+      i = next;
       continue;
     }
     if (i + 1 < s.size() && (s[i + 1] == '!' || s[i + 1] == '?')) {
@@ -77,25 +85,42 @@ std::vector<SourceTag> ScanTags(std::string_view s) {
     tag.range = {i, TagEnd(s, i)};
     tag.selfClosing = !closing && tag.range.end >= 2 && s[tag.range.end - 2] == '/';
     i = tag.range.end;
-    tags.push_back(tag);
-    if (!closing && (tag.name == "script" || tag.name == "style")) {
-      // Their text holds no tags, whatever it looks like.
-      const std::size_t end = FindNoCase(s, "</" + tag.name, i);
+    const bool raw = !closing && (tag.name == "script" || tag.name == "style");
+    const std::string name = tag.name;
+    if (!onTag(std::move(tag))) return;
+    if (raw) {
+      // Their text holds no tags and no comments, whatever it looks like.
+      const std::size_t end = FindNoCase(s, "</" + name, i);
       i = end == std::string_view::npos ? s.size() : end;
     }
   }
+}
+
+}  // namespace
+
+std::vector<SourceTag> ScanTags(std::string_view s) {
+  std::vector<SourceTag> tags;
+  Walk(
+      s,
+      [&](SourceTag tag) {
+        tags.push_back(std::move(tag));
+        return true;
+      },
+      [](SourceRange) { return true; });
   return tags;
 }
 
 std::optional<SourceRange> FindComment(std::string_view source, std::string_view text) {
-  const std::string comment = "<!--" + std::string(text) + "-->";
-  for (std::size_t i = 0; (i = source.find("<!--", i)) != std::string_view::npos;) {
-    if (source.compare(i, comment.size(), comment) == 0) return SourceRange{i, i + comment.size()};
-    const std::size_t end = source.find("-->", i + 4);
-    if (end == std::string_view::npos) break;
-    i = end + 3;
-  }
-  return std::nullopt;
+  std::optional<SourceRange> found;
+  Walk(
+      source, [](SourceTag) { return true; },
+      [&](SourceRange comment) {
+        const std::string_view inner = source.substr(comment.begin + 4, comment.end - comment.begin - 7);
+        if (inner != text) return true;
+        found = comment;
+        return false;
+      });
+  return found;
 }
 
 std::optional<SourceRange> ElementRange(const std::vector<SourceTag>& tags, std::size_t index) {

@@ -27,7 +27,9 @@ struct SourceTag {
 // The tags of `source` in order.
 std::vector<SourceTag> ScanTags(std::string_view source);
 
-// The first comment whose text is exactly `text`.
+// The first comment of the markup whose text is exactly `text`; what only
+// looks like one, in an attribute value, a script, a style or another
+// comment, is none.
 std::optional<SourceRange> FindComment(std::string_view source, std::string_view text);
 
 // The start tag tags[index] up to the end of its matching end tag (a void

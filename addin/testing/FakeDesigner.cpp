@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <regex>
 #include <stdexcept>
 
 #include "addin/PathUtilities.h"
@@ -48,6 +49,9 @@ void WriteFakeDesigner(const std::filesystem::path& path, const FakeDesignerRun&
       "done\n"
       "value() { sed -n \"s/^$1=//p\" \"$ini\" | tr -d '\\r' | head -n 1; }\n"
       "sleep " + std::to_string(run.seconds) + "\n"
+      "gate=" + ShellQuote(run.gate) + "\n"
+      "i=0\n"
+      "while [ -n \"$gate\" ] && [ ! -e \"$gate\" ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i + 1)); done\n"
       "dir=$(value OutputDir); name=$(value OutputName); n=$(value ObjectNumber); "
       "scripts=$(value ScriptFolderUpload)\n"
       "if [ " + std::string(run.writeResult ? "1" : "0") + " = 1 ]; then\n"
@@ -68,6 +72,11 @@ std::string FakeDesignerArguments(const std::filesystem::path& path) {
   std::string text;
   platform::fs::ReadFile(path.string() + ".args", text);
   return text;
+}
+
+std::string MaskHandOverFolders(const std::string& text) {
+  static const std::regex kFolder("handover-[0-9]+");
+  return std::regex_replace(text, kFolder, "handover-N");
 }
 
 void RegisterDesigner(const std::string& programPath) {

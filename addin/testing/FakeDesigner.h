@@ -19,6 +19,7 @@ struct FakeDesignerRun {
   std::string savedAs;      // written as "Saved As" under "Web Menu" when the run ends with 0
   std::string body = "<a href=\"<root>/index.htm\">Home</a>";
   double seconds = 0;  // how long it runs before it acts
+  std::string gate;    // when set, it waits for something to stand here before it acts
 };
 
 FakeDesignerRun DesignerRun(int exitCode, bool writeResult, std::string savedAs = std::string(),
@@ -32,6 +33,9 @@ FakeDesignerRun DesignerRun(int exitCode, bool writeResult, std::string savedAs 
 void WriteFakeDesigner(const std::filesystem::path& path, const FakeDesignerRun& run);
 // The arguments of the script's last run.
 std::string FakeDesignerArguments(const std::filesystem::path& path);
+// `text` with the name of every hand-over folder in it made "handover-N":
+// each hand-over has a folder of its own with a name chosen at random.
+std::string MaskHandOverFolders(const std::string& text);
 // Sets "ProgramPath" of the designer's plug-in key for the page editor.
 void RegisterDesigner(const std::string& programPath);
 

@@ -1,6 +1,7 @@
 #include "platform/fs/Files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -44,6 +46,107 @@ bool WriteAll(int fd, std::string_view bytes) {
     left -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// A name of the form prefix + decimal digits + suffix, as the temporary
+// folders and files are named.
+bool IsNumberedName(const std::string& name, const std::string& prefix, const std::string& suffix) {
+  if (name.size() <= prefix.size() + suffix.size()) return false;
+  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  if (name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+  for (std::size_t i = prefix.size(); i < name.size() - suffix.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+  }
+  return true;
+}
+
+bool LeftAlone(const struct stat& st) {
+  const auto modified = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
+  return std::chrono::system_clock::now() - modified >= kLeftoverAge;
+}
+
+// Removes the file or folder at `path` when it is the leftover of a run that
+// died: ours, of the expected kind, left alone long enough, and not locked by
+// a running process. The lock is held while it goes, and the name must still
+// lead to what was checked.
+bool RemoveIfDead(const Path& path, bool folder) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                                          (folder ? O_DIRECTORY : 0));
+  if (fd < 0) return false;
+  bool removed = false;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) &&
+      LeftAlone(st) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    struct stat now {};
+    if (::lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+      std::error_code ec;
+      if (folder) {
+        std::filesystem::remove_all(path, ec);  // never follows links
+        removed = !ec;
+      } else {
+        removed = ::unlink(path.c_str()) == 0;
+      }
+    }
+  }
+  ::close(fd);
+  return removed;
+}
+
+// The temporaries WriteFileAtomic makes beside a target: "." + the target's
+// name + ".tmp" + a number.
+const char kSaveTempMark[] = ".tmp";
+
+std::string SaveTempPrefix(const std::string& target) { return "." + target + kSaveTempMark; }
+
+// The leftover temporaries found in each folder written to, listed once per
+// process and folder (a generation writes hundreds of files into one folder)
+// and handed out by the name of their target, so that a write only ever
+// removes temporaries of the file it replaces.
+class SaveLeftovers {
+ public:
+  std::vector<std::string> Take(const Path& folder, const std::string& target) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto listed = folders_.find(folder);
+    if (listed == folders_.end()) listed = folders_.emplace(folder, List(folder)).first;
+    std::vector<std::string> names;
+    auto found = listed->second.find(target);
+    if (found != listed->second.end()) {
+      names = std::move(found->second);
+      listed->second.erase(found);
+    }
+    return names;
+  }
+
+ private:
+  static std::map<std::string, std::vector<std::string>> List(const Path& folder) {
+    std::map<std::string, std::vector<std::string>> byTarget;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.size() < 2 || name[0] != '.') continue;
+      const std::size_t mark = name.rfind(kSaveTempMark);
+      if (mark == std::string::npos || mark < 2) continue;
+      const std::string target = name.substr(1, mark - 1);
+      if (IsNumberedName(name, SaveTempPrefix(target), "")) byTarget[target].push_back(name);
+    }
+    return byTarget;
+  }
+
+  std::mutex lock_;
+  std::map<Path, std::map<std::string, std::vector<std::string>>> folders_;
+};
+
+void RemoveDeadSaveTemps(const Path& folder, const std::string& target) {
+  static SaveLeftovers leftovers;
+  for (const std::string& name : leftovers.Take(folder, target)) RemoveIfDead(folder / name, false);
+}
+
+// Makes a rename in the folder last through a crash.
+void SyncFolder(const Path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace
@@ -236,27 +339,65 @@ Path MakeUniqueFile(const Path& folder, const std::string& prefix) {
 }
 
 TempFolder::TempFolder(const Path& parent, const std::string& prefix, const std::string& suffix)
-    : path_(MakeUniqueFolder(parent, prefix, suffix)) {}
+    : path_(MakeUniqueFolder(parent, prefix, suffix)), maker_(static_cast<int>(::getpid())) {
+  // Without a lock (a file system that has none) the folder still serves;
+  // a later run then takes nothing for a leftover, as it cannot lock either.
+  lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (lock_ >= 0) ::flock(lock_, LOCK_EX | LOCK_NB);
+}
 
-TempFolder::~TempFolder() {
-  if (!path_.empty()) {
+void TempFolder::Release() noexcept {
+  if (!path_.empty() && maker_ == static_cast<int>(::getpid())) {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
+  // The lock goes only once the folder has.
+  if (lock_ >= 0) ::close(lock_);
+  path_.clear();
+  lock_ = -1;
 }
 
-TempFolder::TempFolder(TempFolder&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+TempFolder::~TempFolder() { Release(); }
+
+TempFolder::TempFolder(TempFolder&& other) noexcept
+    : path_(std::move(other.path_)), lock_(other.lock_), maker_(other.maker_) {
+  other.path_.clear();
+  other.lock_ = -1;
+}
 
 TempFolder& TempFolder::operator=(TempFolder&& other) noexcept {
   if (this != &other) {
-    if (!path_.empty()) {
-      std::error_code ec;
-      std::filesystem::remove_all(path_, ec);
-    }
+    Release();
     path_ = std::move(other.path_);
+    lock_ = other.lock_;
+    maker_ = other.maker_;
     other.path_.clear();
+    other.lock_ = -1;
   }
   return *this;
+}
+
+std::size_t RemoveDeadTempFolders(const Path& parent, const std::string& prefix, const std::string& suffix) {
+  std::vector<Path> candidates;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+    if (IsNumberedName(it->path().filename().string(), prefix, suffix)) candidates.push_back(it->path());
+  }
+  std::size_t removed = 0;
+  for (const Path& folder : candidates) {
+    if (RemoveIfDead(folder, true)) ++removed;
+  }
+  return removed;
+}
+
+void RemoveDeadTempFoldersOnce(const Path& parent, const std::string& prefix, const std::string& suffix) {
+  static std::mutex lock;
+  static std::set<std::string> done;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!done.insert(parent.string() + '\0' + prefix + '\0' + suffix).second) return;
+  }
+  RemoveDeadTempFolders(parent, prefix, suffix);
 }
 
 std::optional<std::chrono::system_clock::time_point> ModificationTime(const Path& path) {
@@ -280,14 +421,26 @@ bool SetModificationTime(const Path& path, std::chrono::system_clock::time_point
   return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
-bool ReadFile(const Path& path, std::string& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+std::string ReadRegularFile(const Path& path, std::uint64_t maxBytes) {
+  const auto fail = [&path](const std::string& reason) {
+    return Error("cannot read \"" + path.string() + "\": " + reason, reason);
+  };
+  // Looked at before it is opened: opening a FIFO waits for a writer, and
+  // opening a device may act on it.
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+  if (::stat(path.c_str(), &st) != 0) throw fail(Reason(errno));
+  if (!S_ISREG(st.st_mode)) throw fail("not a regular file");
+  // Should the name have been replaced by a FIFO since, the open still does
+  // not wait.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw fail(Reason(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  if (::fstat(fd, &st) != 0) throw fail(Reason(errno));
+  if (!S_ISREG(st.st_mode)) throw fail("not a regular file");
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) throw fail("the file is too large");
   std::string data;
   data.reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
@@ -295,47 +448,74 @@ bool ReadFile(const Path& path, std::string& out) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ::close(fd);
-      return false;
+      throw fail(Reason(errno));
     }
     if (n == 0) break;
+    if (data.size() + static_cast<std::size_t>(n) > maxBytes) throw fail("the file is too large");
     data.append(buf, static_cast<std::size_t>(n));
   }
-  ::close(fd);
-  out = std::move(data);
-  return true;
+  return data;
 }
 
-void WriteFileAtomic(const Path& path, std::string_view bytes) {
-  // Replace the file a link points at, not the link.
+bool ReadFile(const Path& path, std::string& out) {
+  try {
+    out = ReadRegularFile(path);
+    return true;
+  } catch (const Error&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+void CheckReplaceable(const Path& path) {
   Path target = path;
   std::error_code ec;
   if (std::filesystem::is_symlink(target, ec)) {
     Path resolved = std::filesystem::weakly_canonical(target, ec);
     if (!ec) target = resolved;
   }
-
-  mode_t mode = 0644;
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) throw Error("cannot write \"" + path.string() + "\": not a regular file");
-    if (::access(target.c_str(), W_OK) != 0) {
-      throw Error("cannot write \"" + path.string() + "\": " + Reason(errno));
-    }
+    if (::access(target.c_str(), W_OK) != 0) throw Error("cannot write \"" + path.string() + "\": " + Reason(errno));
+    if ((st.st_mode & 0222) == 0) throw Error("cannot write \"" + path.string() + "\": the file is read-only");
+  }
+  Path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) throw Error("cannot write \"" + path.string() + "\": " + Reason(errno));
+}
+
+void WriteFileAtomic(const Path& path, std::string_view bytes) {
+  const auto fail = [&path](const std::string& reason) {
+    return Error("cannot write \"" + path.string() + "\": " + reason, reason);
+  };
+  // The name itself is looked at, never what a link there points to: a link
+  // is replaced like a file, and its target stays as it was.
+  mode_t mode = 0644;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) throw fail("not a regular file");
+    if (::access(path.c_str(), W_OK) != 0) throw fail(Reason(errno));
     mode = st.st_mode & 07777;
   }
 
-  Path dir = target.parent_path();
+  Path dir = path.parent_path();
   if (dir.empty()) dir = ".";
-  const std::string stem = target.filename().string();
+  const std::string name = path.filename().string();
+  RemoveDeadSaveTemps(dir, name);
+
   Path temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = dir / ("." + stem + ".tmp" + std::to_string(NextRandom()));
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    temp = dir / (SaveTempPrefix(name) + std::to_string(NextRandom()));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) throw Error("cannot write \"" + path.string() + "\": " + Reason(errno));
+  if (fd < 0) throw fail(Reason(errno));
+  // Locked until it has its name, so that no other run takes it for a
+  // leftover.
+  ::flock(fd, LOCK_EX | LOCK_NB);
 
   bool ok = WriteAll(fd, bytes);
   int err = ok ? 0 : errno;
@@ -347,18 +527,15 @@ void WriteFileAtomic(const Path& path, std::string_view bytes) {
     ok = false;
     err = errno;
   }
-  if (::close(fd) != 0 && ok) {
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
     ok = false;
     err = errno;
   }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    throw Error("cannot write \"" + path.string() + "\": " + Reason(err));
-  }
+  if (!ok) ::unlink(temp.c_str());
+  // Closed after the rename, so the lock lasts; the data was synced before.
+  ::close(fd);
+  if (!ok) throw fail(Reason(err));
+  SyncFolder(dir);
 }
 
 void CopyFileAtomic(const Path& from, const Path& to) {

@@ -20,6 +20,14 @@ using Path = std::filesystem::path;
 class Error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  Error(const std::string& what, std::string reason) : std::runtime_error(what), reason_(std::move(reason)) {}
+
+  // The reason alone ("not a regular file"), for callers that name the file
+  // their own way; empty when the text has no separate reason.
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 // A path in the stored, Windows-style form ("schemes\a.kvs") as a native path.
@@ -66,7 +74,9 @@ Path MakeUniqueFolder(const Path& parent, const std::string& prefix, const std::
 Path MakeUniqueFile(const Path& folder, const std::string& prefix);
 
 // A folder created exclusively (never one that existed before) and removed with
-// everything below it when the object goes away.
+// everything below it when the object goes away. The process holds a lock on
+// it meanwhile, so that a later run tells it from the leftover of a run that
+// was killed (see RemoveDeadTempFolders).
 class TempFolder {
  public:
   // Makes `parent` (with its parents) and then a new folder in it named
@@ -81,8 +91,25 @@ class TempFolder {
   const Path& path() const { return path_; }
 
  private:
+  void Release() noexcept;
+
   Path path_;
+  int lock_ = -1;
+  int maker_ = 0;  // the process that made it: a forked child never removes it
 };
+
+// How long a temporary must have been left alone before a run may take it
+// for a leftover: a run of an older version holds no lock on its own.
+constexpr std::chrono::seconds kLeftoverAge{60};
+
+// Removes the folders `parent`/<prefix><decimal digits><suffix> (as TempFolder
+// names them) that are leftovers of runs that died: ours, unlocked, and left
+// alone for kLeftoverAge. A folder that a running process holds, another
+// user's and a link are kept. Returns how many were removed.
+std::size_t RemoveDeadTempFolders(const Path& parent, const std::string& prefix, const std::string& suffix = "");
+// The same, once per process for each set of arguments; later calls do
+// nothing.
+void RemoveDeadTempFoldersOnce(const Path& parent, const std::string& prefix, const std::string& suffix = "");
 
 // The modification time of a file or folder (links followed); nothing when
 // its status cannot be read.
@@ -90,14 +117,29 @@ std::optional<std::chrono::system_clock::time_point> ModificationTime(const Path
 // Sets the modification time; false when it cannot be set.
 bool SetModificationTime(const Path& path, std::chrono::system_clock::time_point when);
 
-// Reads the whole file; false when it cannot be opened or read.
+// Reads the whole of a regular file. A folder, a FIFO, a device or a socket is
+// refused at once ("not a regular file"), without waiting on it or touching
+// it; so is a file larger than `maxBytes`. Throws Error naming the file and
+// the reason (the system's own, such as "No such file or directory").
+std::string ReadRegularFile(const Path& path, std::uint64_t maxBytes = UINT64_MAX);
+// The same as a result: false when the file cannot be read.
 bool ReadFile(const Path& path, std::string& out);
 
 // Replaces `path` with `bytes` through a temporary file beside it, checking
-// every write and the close before renaming it over the target, so the old
-// content survives any failure. A symbolic link is followed and its target
-// replaced. Throws Error naming the file and the reason.
+// every write and the close before renaming it over the target and syncing
+// the folder, so the old content survives any failure and the new one a crash.
+// A symbolic link at `path` is replaced, never followed: a link planted in a
+// shared folder cannot turn the write onto another file. Leftover temporaries
+// of the same target from runs that died are removed. Throws Error naming the
+// file and the reason.
 void WriteFileAtomic(const Path& path, std::string_view bytes);
+
+// Throws Error, naming the file and the reason, when WriteFileAtomic could
+// not replace `path` now: it is no regular file, it may not be written (a
+// file without any write permission counts as read-only whoever runs), or
+// its folder takes no new file. Lets a caller refuse before it starts work
+// whose result could not be kept.
+void CheckReplaceable(const Path& path);
 
 // Replaces `to` with a copy of the regular file `from` the way
 // WriteFileAtomic replaces a file; throws Error naming the file and the reason.

@@ -1,14 +1,19 @@
 #include "platform/fs/Files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <set>
 
+#include "platform/testing/Fifo.h"
 #include "platform/testing/Sandbox.h"
 
 namespace platform::fs {
@@ -210,17 +215,170 @@ TEST(FilesTest, FailedAtomicWriteKeepsTheOldContent) {
   EXPECT_THROW(WriteFileAtomic(sandbox.path() / "missing" / "x.txt", "new"), Error);
   EXPECT_THROW(WriteFileAtomic(sandbox.path(), "a folder"), Error);
 
-  // A link is followed: its target changes, the link stays a link.
-  ::chmod(file.c_str(), 0644);
-  std::filesystem::create_symlink(file, sandbox.path() / "link.txt");
-  WriteFileAtomic(sandbox.path() / "link.txt", "through link");
-  EXPECT_TRUE(std::filesystem::is_symlink(sandbox.path() / "link.txt"));
+}
+
+// A link planted where a file is written (a shared folder, another user's
+// link to the victim's file): the write replaces the link and never reaches
+// the file it points to, whoever owns that file and whatever its rights.
+TEST(FilesTest, WriteReplacesAPlantedLinkAndLeavesItsTargetAlone) {
+  testing::Sandbox sandbox;
+  const Path shared = sandbox.path() / "shared";
+  std::filesystem::create_directories(shared);
+  ::chmod(shared.c_str(), 01777);
+  const Path victim = sandbox.path() / "victim.txt";
+  WriteFileAtomic(victim, "the victim's own");
+  const Path dangling = sandbox.path() / "nothing-yet.txt";
+  struct Case {
+    const char* name;
+    Path target;
+  };
+  for (const Case& c : {Case{"page.htm", victim}, Case{"index.htm", dangling}}) {
+    SCOPED_TRACE(c.name);
+    const Path planted = shared / c.name;
+    std::filesystem::create_symlink(c.target, planted);
+    WriteFileAtomic(planted, "generated");
+    EXPECT_FALSE(std::filesystem::is_symlink(planted));
+    std::string written;
+    ASSERT_TRUE(ReadFile(planted, written));
+    EXPECT_EQ(written, "generated");
+    EXPECT_EQ(std::filesystem::status(planted).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  }
   std::string content;
-  ASSERT_TRUE(ReadFile(file, content));
-  EXPECT_EQ(content, "through link");
-  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  ASSERT_TRUE(ReadFile(victim, content));
+  EXPECT_EQ(content, "the victim's own");
+  EXPECT_FALSE(std::filesystem::exists(dangling));
+  // Copies go the same way.
+  std::filesystem::remove(shared / "page.htm");
+  std::filesystem::create_symlink(victim, shared / "page.htm");
+  CopyFileAtomic(shared / "index.htm", shared / "page.htm");
+  ASSERT_TRUE(ReadFile(victim, content));
+  EXPECT_EQ(content, "the victim's own");
+  EXPECT_FALSE(std::filesystem::is_symlink(shared / "page.htm"));
+}
+
+// Reading never waits on a FIFO nor acts on a device: it is refused at once,
+// with a reason that says what is wrong.
+TEST(FilesTest, ReadingRefusesWhatIsNotARegularFile) {
+  testing::Sandbox sandbox;
+  const testing::UnwrittenFifo unwritten(sandbox.path() / "doc.tws");
+  const Path& fifo = unwritten.path();
+  ASSERT_TRUE(WriteTextFile(sandbox.path() / "big.ini", "0123456789"));
+  struct Case {
+    Path path;
+    std::uint64_t limit;
+    const char* reason;
+  };
+  for (const Case& c : {Case{fifo, UINT64_MAX, "not a regular file"}, Case{"/dev/zero", UINT64_MAX, "not a regular file"},
+                        Case{sandbox.path(), UINT64_MAX, "not a regular file"},
+                        Case{sandbox.path() / "missing.ini", UINT64_MAX, "No such file or directory"},
+                        Case{sandbox.path() / "big.ini", 9, "the file is too large"}}) {
+    SCOPED_TRACE(c.path.string());
+    try {
+      ReadRegularFile(c.path, c.limit);
+      ADD_FAILURE() << "read";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), "cannot read \"" + c.path.string() + "\": " + c.reason);
+    }
+    if (c.limit == UINT64_MAX) {
+      std::string out = "kept";
+      EXPECT_FALSE(ReadFile(c.path, out));
+      EXPECT_EQ(out, "kept");
+    }
+  }
+  EXPECT_EQ(ReadRegularFile(sandbox.path() / "big.ini", 10), "0123456789");
+}
+
+// Sets the modification time of a file or folder back by `age`.
+void Age(const Path& path, std::chrono::seconds age) {
+  ASSERT_TRUE(SetModificationTime(path, std::chrono::system_clock::now() - age));
+}
+
+// What a run that was killed left behind goes with the next run; what a
+// running process holds, what is too fresh to tell, another user's, and what
+// only looks like a leftover stay.
+TEST(FilesTest, LeftoversOfDeadRunsAreRemovedAndLiveOnesKept) {
+  testing::Sandbox sandbox;
+  const Path parent = sandbox.path() / "KVTemp";
+  const auto old = kLeftoverAge + std::chrono::seconds(5);
+  TempFolder live(parent, "~KVUP");
+  ASSERT_TRUE(WriteTextFile(live.path() / "settings.kv", "x"));
+  Age(live.path(), old);
+  std::filesystem::create_directories(parent / "~KVUP17" / "sub");
+  ASSERT_TRUE(WriteTextFile(parent / "~KVUP17" / "sub" / "in.ses", "x"));
+  Age(parent / "~KVUP17", old);
+  std::filesystem::create_directories(parent / "~KVUP18up");  // the other kind: left to its own sweep
+  Age(parent / "~KVUP18up", old);
+  std::filesystem::create_directories(parent / "~KVUP19");  // fresh: perhaps a run of an older version
+  std::filesystem::create_directories(parent / "~KVUPx");   // not a name of ours
+  Age(parent / "~KVUPx", old);
+  std::filesystem::create_directories(sandbox.path() / "elsewhere");
+  ASSERT_TRUE(WriteTextFile(sandbox.path() / "elsewhere" / "keep.txt", "x"));
+  std::filesystem::create_directory_symlink(sandbox.path() / "elsewhere", parent / "~KVUP20");
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    std::filesystem::create_directories(parent / "~KVUP21");
+    ASSERT_EQ(::chown((parent / "~KVUP21").c_str(), 65534, 65534), 0);
+    Age(parent / "~KVUP21", old);
+  }
+
+  EXPECT_EQ(RemoveDeadTempFolders(parent, "~KVUP"), 1u);
+  EXPECT_FALSE(std::filesystem::exists(parent / "~KVUP17"));
+  for (const Path& kept : {live.path() / "settings.kv", parent / "~KVUP18up", parent / "~KVUP19", parent / "~KVUPx",
+                           sandbox.path() / "elsewhere" / "keep.txt"}) {
+    EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(parent / "~KVUP20"));
+  if (root) {
+    EXPECT_TRUE(std::filesystem::exists(parent / "~KVUP21"));
+  }
+  EXPECT_EQ(RemoveDeadTempFolders(parent, "~KVUP", "up"), 1u);
+
+  // A process that holds a folder keeps it until it ends, killed or not.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TempFolder held(parent, "~KVUP");
+    Age(held.path(), old);
+    ::kill(::getpid(), SIGSTOP);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  EXPECT_EQ(RemoveDeadTempFolders(parent, "~KVUP"), 0u);
+  ::kill(child, SIGKILL);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(RemoveDeadTempFolders(parent, "~KVUP"), 1u);
+  EXPECT_TRUE(std::filesystem::exists(live.path() / "settings.kv"));
+}
+
+// A save killed before its rename leaves a hidden temporary beside the file;
+// the next save of that file removes it, and no other file's.
+TEST(FilesTest, SavingRemovesTheDeadTemporariesOfTheSameFile) {
+  testing::Sandbox sandbox;
+  const Path folder = sandbox.path() / "site";
+  std::filesystem::create_directories(folder);
+  const auto old = kLeftoverAge + std::chrono::seconds(5);
+  // Made as the killed runs made them, not by a write of this process: the
+  // first write into a folder is when it is looked at for leftovers.
+  const auto make = [&folder](const char* name) { std::ofstream(folder / name) << "partial"; };
+  for (const char* name : {".doc.tws.tmp123", ".doc.tws.tmp9", ".page.htm.tmp7", ".doc.tws.tmpx"}) {
+    make(name);
+    Age(folder / name, old);
+  }
+  make(".doc.tws.tmp8");  // fresh: a save in progress, perhaps of an older version
+  // One that a running save holds.
+  const int held = ::open((folder / ".doc.tws.tmp9").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  WriteFileAtomic(folder / "doc.tws", "saved");
+  ::close(held);
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"doc.tws", ".doc.tws.tmp8", ".doc.tws.tmp9", ".page.htm.tmp7", ".doc.tws.tmpx"}));
 }
 
 TEST(FilesTest, CopyIfAbsentKeepsWhatIsThereAndLeavesNoTemporaryFile) {

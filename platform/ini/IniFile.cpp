@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -23,14 +24,15 @@ struct Line {
   std::size_t next;
 };
 
+// A line ends at LF, at CR LF, or at a CR alone, as the Windows reader ends
+// it: a value never runs on into the next key.
 std::vector<Line> SplitLines(std::string_view bytes) {
   std::vector<Line> lines;
   std::size_t pos = 0;
   while (pos < bytes.size()) {
-    std::size_t nl = bytes.find('\n', pos);
-    const std::size_t next = nl == std::string_view::npos ? bytes.size() : nl + 1;
-    std::size_t end = nl == std::string_view::npos ? bytes.size() : nl;
-    if (end > pos && bytes[end - 1] == '\r') --end;
+    const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
+    std::size_t next = end;
+    if (next < bytes.size()) next += bytes.compare(next, 2, "\r\n") == 0 ? 2 : 1;
     lines.push_back({pos, end, next});
     pos = next;
   }
@@ -242,7 +244,7 @@ bool WriteValue(const std::filesystem::path& file, std::string_view section, std
     out.append(all.substr(after.next));
   } else {
     out.append(all);
-    if (!out.empty() && out.back() != '\n') out.append("\r\n");
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out.append("\r\n");
     out.append("[").append(section).append("]\r\n");
     out.append(newLine).append("\r\n");
   }

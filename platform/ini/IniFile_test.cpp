@@ -103,6 +103,19 @@ TEST(IniFileTest, WritesKeepTheRestOfTheFile) {
   EXPECT_EQ(ReadValue(file, "Output", "OBJECTNUMBER"), "3");
 }
 
+// A CR alone ends a line as CR LF and LF do, on reading and on writing.
+TEST(IniFileTest, LoneCarriageReturnsEndLines) {
+  testing::Sandbox sandbox;
+  const fs::Path file = sandbox.path() / "temp.ini";
+  fs::WriteFileAtomic(file, "[Output]\rOutputDir=/srv/web\rOutputName=index.htm\r[Web Menu]\rSaved As=old\r");
+  EXPECT_EQ(ReadValue(file, "Output", "OutputDir"), "/srv/web");
+  EXPECT_EQ(ReadValue(file, "Output", "OutputName"), "index.htm");
+  ASSERT_TRUE(WriteValue(file, "Web Menu", "Saved As", "/m/a.tws"));
+  ASSERT_TRUE(WriteValue(file, "General", "Mode", "x"));
+  EXPECT_EQ(Read(file),
+            "[Output]\rOutputDir=/srv/web\rOutputName=index.htm\r[Web Menu]\rSaved As=/m/a.tws\r[General]\r\nMode=x\r\n");
+}
+
 TEST(IniFileTest, RefusedWritesChangeNothing) {
   testing::Sandbox sandbox;
   const fs::Path file = sandbox.path() / "a.ini";

@@ -12,10 +12,10 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
+
+#include "platform/fs/Files.h"
 
 namespace platform::xml {
 namespace {
@@ -125,16 +125,11 @@ DocPtr ParseDocument(std::string_view text, const std::string& url, Stage stage)
 }
 
 std::string ReadBounded(const std::string& path, Stage stage) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) throw Error(stage, path, 0, 0, 0, ec.message());
-  if (size > kMaxFileBytes) throw Error(stage, path, 0, 0, 0, "the file is too large");
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-    throw Error(stage, path, 0, 0, 0, "the file cannot be read");
+  try {
+    return fs::ReadRegularFile(path, kMaxFileBytes);
+  } catch (const fs::Error& e) {
+    throw Error(stage, path, 0, 0, 0, e.reason().empty() ? e.what() : e.reason());
   }
-  return bytes;
 }
 
 const char* Chars(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
