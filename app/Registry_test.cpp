@@ -205,7 +205,7 @@ TEST_F(RegistryTest, ADamagedSkinGalleryIsToldAndSetAsideAndTheRunGoesOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& entry : std::filesystem::directory_iterator(gallery.parent_path())) {
-      if (entry.path().filename() != "Legacy") std::filesystem::remove(entry.path());
+      if (entry.path().filename().string().rfind("skins", 0) == 0) std::filesystem::remove(entry.path());
     }
     platform::fs::WriteFileAtomic(gallery, c.bytes);
     std::filesystem::remove_all(sandbox.path() / "site");
