@@ -182,7 +182,8 @@ TEST_F(RegistryTest, ADamagedSkinGalleryIsToldAndSetAsideAndTheRunGoesOn) {
   const std::filesystem::path gallery = SkinRepository::GetDefaultDatabasePath();
   {
     SkinRepository repository;
-    Skin big = skins::testing::MakeSkin("BIG", "Big", {{"Big.kvs", skins::testing::KvsBytes({}), "application/x-kvs", 1}});
+    Skin big =
+        skins::testing::MakeSkin("BIG", "Big", {{"Big.kvs", skins::testing::KvsBytes({}), "application/x-kvs", 1}});
     big.components.push_back({"big.gif", std::string(100000, 'g'), "image/gif", 1});
     repository.PutSkin(big);
   }

@@ -115,9 +115,9 @@ void SkinDatabaseMapper::Open() {
       if (!ec && size < pages * pageSize) throw Damaged(path_, "the file is truncated");
     }
     if (tables > 0) {
-      sqlite3_statement version(connection, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'Meta'");
-      ours = version.execute_int() > 0 &&
-             connection.execute_int("SELECT COUNT(*) FROM Meta WHERE skin_id = 0 AND key = \"SchemaVersion\"") > 0;
+      const char kHasMeta[] = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'Meta'";
+      const char kHasVersion[] = "SELECT COUNT(*) FROM Meta WHERE skin_id = 0 AND key = \"SchemaVersion\"";
+      ours = connection.execute_int(kHasMeta) > 0 && connection.execute_int(kHasVersion) > 0;
     }
   } catch (const sqlite3x::database_error& e) {
     if (e.damaged()) throw Damaged(path_, e.what());

@@ -290,8 +290,8 @@ TEST_F(SkinDatabaseMapperTest, AReadOnlyDatabaseIsReadAndNeverWritten) {
   EXPECT_EQ(after, before);
   // It leaves nothing beside the file either: its folder may be read-only.
   for (const char* journal : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(file.string() + journal)) << journal;
-  EXPECT_NE(ErrorOf([&] { SkinDatabaseMapper((sandbox.path() / "none").string(), SkinDatabaseMapper::Access::kReadOnly); }),
-            "no error");
+  const std::string none = (sandbox.path() / "none").string();
+  EXPECT_NE(ErrorOf([&] { SkinDatabaseMapper(none, SkinDatabaseMapper::Access::kReadOnly); }), "no error");
   EXPECT_FALSE(fs::exists(sandbox.path() / "none"));
 }
 
