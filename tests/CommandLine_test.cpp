@@ -126,6 +126,12 @@ TEST_F(CommandLineTest, AFirstBatchStartHasEveryShippedSkinAndANewDocumentWearsT
   }
   ASSERT_FALSE(saved.empty());
   EXPECT_EQ(Read(saved), standard.components.front().data);  // the default skin's .kvs comes first
+  // The gallery is the database that ships with the program, not one made
+  // from the shipped files at the start.
+  const SkinRepository built((fs::path(VELLIARD_BIN_DIR) / "skins.db").string(), {VELLIARD_BIN_DIR},
+                             SkinDatabaseMapper::Access::kReadOnly);
+  EXPECT_EQ(skins.GetDatabaseValue("ShippedDatabase"), built.GetDatabaseValue("ShippedDatabase"));
+  EXPECT_NE(built.GetDatabaseValue("ShippedDatabase"), "");
 }
 
 TEST_F(CommandLineTest, GalleryPagesOfAnOlderInstallationDrawBitmapSamplesWithTheProgramsOwnPlugIn) {
