@@ -22,6 +22,7 @@
 #include "skins/ShippedSkins.h"
 #include "skins/SkinApplier.h"
 #include "skins/SkinRepository.h"
+#include "skins/UserGallery.h"
 
 namespace {
 
@@ -172,6 +173,11 @@ bool Registry::Start() {
     const bool batch = actions.Has("generate") || actions.Has("gallery") || actions.Has("kvs");
     batch_ = batch;
     InitializeUserInterface(batch);
+    // On the screen once there is one; a batch run writes to stderr.
+    for (const std::string& notice : galleryNotices_) {
+      platform::ui::Show({notice, "Velliard", platform::ui::Buttons::Ok, platform::ui::Icon::Warning,
+                          platform::ui::Answer::Ok});
+    }
     CheckDocument(batch);
     if (!RunCommandLineActions()) return false;
     frontend_->Show();
@@ -190,7 +196,9 @@ void Registry::InitializeEngine() {
     // first.
     SetUserProgramFolder(
         (std::filesystem::path(SkinRepository::GetDefaultDatabasePath()).parent_path() / "Program").string());
-    repository_ = std::make_unique<SkinRepository>();
+    UserGallery gallery = UserGallery::Open(SkinRepository::GetDefaultDatabasePath(), GetModuleDirectory());
+    repository_ = std::move(gallery.repository);
+    galleryNotices_ = std::move(gallery.notices);
     StoreShippedSkins();
     const std::string skinFolder = GetUserProgramFolder();
     // Snapshots are rendered in a browser, which needs a display; without

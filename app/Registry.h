@@ -94,6 +94,8 @@ class Registry {
   std::unique_ptr<Menu::Document> document_;
   std::unique_ptr<SkinApplier> applier_;
   std::unique_ptr<OutputDriver> outputDriver_;
+  // What opening the skin gallery met that the user should know.
+  std::vector<std::string> galleryNotices_;
   // Set by Start for a run of a batch action.
   bool batch_ = false;
   std::thread comparison_;

@@ -176,4 +176,68 @@ TEST_F(RegistryTest, GalleryActionImportsTheGallerysSchemes) {
   EXPECT_FALSE(std::filesystem::exists(legacy / "Gallery"));
 }
 
+// A damaged gallery never keeps the designer from starting: the run says
+// so, keeps the damaged file aside and goes on with a new gallery.
+TEST_F(RegistryTest, ADamagedSkinGalleryIsToldAndSetAsideAndTheRunGoesOn) {
+  const std::filesystem::path gallery = SkinRepository::GetDefaultDatabasePath();
+  {
+    SkinRepository repository;
+    Skin big =
+        skins::testing::MakeSkin("BIG", "Big", {{"Big.kvs", skins::testing::KvsBytes({}), "application/x-kvs", 1}});
+    big.components.push_back({"big.gif", std::string(100000, 'g'), "image/gif", 1});
+    repository.PutSkin(big);
+  }
+  std::string whole;
+  ASSERT_TRUE(platform::fs::ReadFile(gallery, whole));
+  const auto ini = Write("handover.ini", "[Output]\r\nOutputDir=" + (sandbox.path() / "site").string() +
+                                             "\r\nOutputName=menu.htm\r\n");
+  const auto menu = Write("menu.tws", "");
+  std::filesystem::remove(menu);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool batch;
+  };
+  const Case cases[] = {
+      {"truncated, batch", whole.substr(0, whole.size() / 2), true},
+      {"malformed, batch", std::string(4096, 'm'), true},
+      {"truncated, on screen", whole.substr(0, whole.size() / 2), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : std::filesystem::directory_iterator(gallery.parent_path())) {
+      if (entry.path().filename().string().rfind("skins", 0) == 0) std::filesystem::remove(entry.path());
+    }
+    platform::fs::WriteFileAtomic(gallery, c.bytes);
+    std::filesystem::remove_all(sandbox.path() / "site");
+    std::unique_ptr<platform::window::WindowSystem> screen;
+    if (!c.batch) {
+      screen = std::make_unique<platform::window::WindowSystem>(std::make_unique<platform::window::HeadlessBackend>());
+    }
+    platform::ui::ScriptedUi ui;
+    platform::ui::ScopedUi use(ui);
+    bool interactive = false;
+    EXPECT_EQ(StartError(c.batch ? std::vector<std::string>{"--ini=" + ini.string(), "--generate"}
+                                 : std::vector<std::string>{},
+                         &interactive),
+              "");
+    EXPECT_EQ(interactive, !c.batch);
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    const std::string text = ui.Shown()[0].text;
+    EXPECT_EQ(text.rfind("The skin gallery \"" + gallery.string() + "\" is damaged (", 0), 0u) << text;
+    EXPECT_EQ(ui.Shown()[0].icon, platform::ui::Icon::Warning);
+    EXPECT_EQ(std::filesystem::exists(sandbox.path() / "site" / "menu.htm"), c.batch);
+    Registry::Stop();
+    // The damaged bytes are kept beside the new gallery.
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(gallery.parent_path())) {
+      std::string bytes;
+      const bool aside = entry.path().filename().string().rfind("skins.damaged-", 0) == 0;
+      if (aside && platform::fs::ReadFile(entry.path(), bytes)) kept += bytes == c.bytes ? 1 : 0;
+    }
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(SkinRepository().Count(), 0);
+  }
+}
+
 }  // namespace

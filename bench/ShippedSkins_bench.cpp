@@ -1,6 +1,8 @@
-// A user's first start stores every skin that comes with the program; a later
-// start only looks whether the shipped files changed. The difference between
-// the two, at the size of the shipped gallery, is what the first start costs.
+// A user's first start copies the skin database that ships with the program
+// as that user's gallery; a later start only looks whether the shipped
+// database changed. The difference between the two, at the size of the
+// shipped gallery, is what the first start costs. Storing the shipped files
+// one by one, as the build does to make that database, is measured beside.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,6 +11,7 @@
 #include "skins/ShippedSkins.h"
 #include "skins/SkinRepository.h"
 #include "skins/SkinsTesting.h"
+#include "skins/UserGallery.h"
 
 namespace {
 
@@ -55,13 +58,15 @@ fs::path ProgramFolder(int count) {
   WriteFile(program / "kvsguid.tsv", guids, 100);
   WriteFile(program / "kvstags.tsv", tags, 100);
   WriteFile(program / "kvstaggroups.tsv", "blue\tnavy\nglossy\tshiny\nflat\tplain\ngrey\tsilver\n", 100);
+  // The build's step: the shipped database beside the shipped files.
+  ShippedSkins::MakeDatabase(program.string(), (program / "skins.db").string());
   return program;
 }
 
-// The repository as the program makes it at start-up, then the shipped skins.
+// The gallery as the program opens it at start-up, then the shipped skins.
 int Start(const fs::path& database, const fs::path& program) {
-  SkinRepository repository(database.string(), {program.string()});
-  return ShippedSkins(repository, program.string()).Import();
+  UserGallery gallery = UserGallery::Open(database.string(), program.string());
+  return ShippedSkins(*gallery.repository, program.string()).Import() + gallery.repository->Count();
 }
 
 void BM_FirstStart(benchmark::State& state) {
@@ -73,7 +78,7 @@ void BM_FirstStart(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FirstStart)->Arg(100)->Arg(820)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstStart)->Arg(100)->Arg(820)->Arg(1020)->Unit(benchmark::kMillisecond);
 
 void BM_LaterStart(benchmark::State& state) {
   const fs::path program = ProgramFolder(static_cast<int>(state.range(0)));
@@ -82,6 +87,19 @@ void BM_LaterStart(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Start(database, program));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LaterStart)->Arg(100)->Arg(820)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaterStart)->Arg(100)->Arg(820)->Arg(1020)->Unit(benchmark::kMillisecond);
+
+// What a first start cost before the database shipped, and what the build
+// now does once: every shipped file read, converted and stored.
+void BM_StoreShippedFiles(benchmark::State& state) {
+  const fs::path program = ProgramFolder(static_cast<int>(state.range(0)));
+  int run = 0;
+  for (auto _ : state) {
+    const fs::path database = sandbox.path() / ("files" + std::to_string(run++)) / "skins";
+    benchmark::DoNotOptimize(ShippedSkins::MakeDatabase(program.string(), database.string()));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StoreShippedFiles)->Arg(100)->Arg(820)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,8 +7,10 @@ interpreter's start measured in the same run.
 
 Every figure is the median of several runs. Targets:
   --help                          at most 2 x  python3 -S -c pass
-  --generate, 1,000 items         at most 4 x  python3 -S -c pass, 40 MiB peak
-  --generate, 100,000 items       at most 0.5 s
+  --generate, 1,000 items         at most 2 x  python3 -S -c pass, 40 MiB peak
+  --generate, first start         a new user's first run (no gallery yet) at
+                                  most 0.3 s longer than a later run
+  --generate, 100,000 items       at most 0.3 s, 120 MiB peak
   generation, open and save       time per item at 100,000 items within
                                   1.5 x the time per item at 1,000 items
                                   (the Google benchmarks under bench/)
@@ -54,6 +56,19 @@ def measure(argv, env, runs=RUNS):
         samples.append(run_once(argv, env))
     return (statistics.median(s[0] for s in samples), statistics.median(s[1] for s in samples),
             statistics.median(bare))
+
+
+def measure_first_start(argv, env, work, runs=RUNS):
+    """Median time of a first start (each run with a data folder of its own,
+    so that the gallery is made afresh) and of a later start in the same
+    folder, run in turn."""
+    first = []
+    later = []
+    for n in range(runs):
+        fresh = dict(env, XDG_DATA_HOME=os.path.join(work, "first-data-%d" % n))
+        first.append(run_once(argv, fresh)[0])
+        later.append(run_once(argv, fresh)[0])
+    return statistics.median(first), statistics.median(later)
 
 
 def per_item_times(program, names):
@@ -104,11 +119,14 @@ def main():
         check("--help", help_time <= 2 * bare, "%7.1f ms = %4.2f x" % (help_time * 1000, help_time / bare))
         generate = [velliard, "--generate", "--ini=" + handover]
         small, small_peak, bare = measure(generate + [menus[1000]], env)
-        check("--generate, 1,000 items", small <= 4 * bare,
+        check("--generate, 1,000 items", small <= 2 * bare,
               "%7.1f ms = %4.2f x (bare start %.1f ms)" % (small * 1000, small / bare, bare * 1000))
         check("--generate, 1,000 items, peak", small_peak <= 40 * MIB, "%7.1f MiB" % (small_peak / MIB))
+        first, later = measure_first_start(generate + [menus[1000]], env, work, runs=5)
+        check("--generate, first start", first - later <= 0.3,
+              "%7.1f ms, %.1f ms more than later" % (first * 1000, (first - later) * 1000))
         large, large_peak, _ = measure(generate + [menus[100000]], env, runs=5)
-        check("--generate, 100,000 items", large <= 0.5,
+        check("--generate, 100,000 items", large <= 0.3 and large_peak <= 120 * MIB,
               "%7.1f ms, %.1f MiB peak" % (large * 1000, large_peak / MIB))
 
     benches = [("menugeneration_bench", ["BM_GenerateDropDownMenu"]),

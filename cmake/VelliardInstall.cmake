@@ -24,6 +24,8 @@ install(TARGETS velliard-core velliard-ui LIBRARY DESTINATION ${_program})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/ DESTINATION ${_program}
         PATTERN CMakeLists.txt EXCLUDE
         PATTERN desktop EXCLUDE)
+# The skin database made from the shipped skins, beside them.
+install(FILES ${VELLIARD_BIN_DIR}/skins.db DESTINATION ${_program})
 
 # The launchers are links: the program finds its folder through the link's
 # target, as it does when started from the program folder itself.

@@ -72,6 +72,9 @@ Skin SchemeConverter::ToSkin(const Scheme& scheme) {
     default: skin.meta["Orientation"] = "none";
   }
   skin.tags = repository_.GetKnownSchemeTags(scheme.kvs.name);
+  // A scheme the catalogue does not know is found by the words of its name.
+  const std::set<std::string> words = TagParser::WordsOf(scheme.name);
+  skin.tags.insert(words.begin(), words.end());
   if (renderer_) {
     try {
       skin.snapshot = renderer_->TakeSnapshot(scheme);

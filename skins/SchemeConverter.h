@@ -24,8 +24,8 @@ class SchemeConverter {
   // The skin of a scheme: the repository's guid for its .kvs file (else a
   // fresh one), its files as components (.kvs, then for a bitmap scheme the
   // .sbs and the images), its type, style and orientation as meta values,
-  // the catalogue's tags and, with a renderer, its snapshot. Files without a
-  // name or without bytes are left out.
+  // the catalogue's tags with the words of its name and, with a renderer,
+  // its snapshot. Files without a name or without bytes are left out.
   Skin ToSkin(const Scheme& scheme);
   // Makes the renderer when there is none yet; false when snapshots cannot
   // be rendered (no display).

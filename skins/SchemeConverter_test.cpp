@@ -63,24 +63,24 @@ TEST_F(SchemeConverterTest, SchemesBecomeSkinsAndComeBackEqual) {
   EXPECT_EQ(SchemeConverter::ToScheme(barSkin), bar);
 }
 
-TEST_F(SchemeConverterTest, KnownSchemesKeepTheirGuidAndTags) {
+TEST_F(SchemeConverterTest, KnownSchemesKeepTheirGuidAndTagsAndEverySkinIsTaggedWithItsNamesWords) {
   WriteFile(base / "kvsguid.tsv", "Simple.kvs\tC0FFEE\n", 1);
   WriteFile(base / "kvstags.tsv", "Simple.kvs\tplain\n", 1);
   WriteFile(base / "kvstaggroups.tsv", "plain\tsimple\n", 1);
   SkinRepository known((sandbox.path() / "known").string(), {base.string()});
   SchemeConverter converter(known, mapper);
   Scheme scheme;
-  scheme.name = "Simple";
+  scheme.name = "ForestTab";
   scheme.kvs = {"SIMPLE.KVS", "k", SchemeComponent::kKvs, 1};
   scheme.style = 7;
-  // Guid and tags go by the exact file name.
+  // Guid and catalogue tags go by the exact file name.
   const Skin skin = converter.ToSkin(scheme);
   EXPECT_NE(skin.GetGuid(), "C0FFEE");
-  EXPECT_EQ(skin.tags, (std::set<std::string>{}));
+  EXPECT_EQ(skin.tags, (std::set<std::string>{"forest", "tab"}));
   scheme.kvs.name = "Simple.kvs";
   const Skin catalogued = converter.ToSkin(scheme);
   EXPECT_EQ(catalogued.GetGuid(), "C0FFEE");
-  EXPECT_EQ(catalogued.tags, (std::set<std::string>{"plain", "simple"}));
+  EXPECT_EQ(catalogued.tags, (std::set<std::string>{"forest", "plain", "simple", "tab"}));
   EXPECT_EQ(skin.meta.count("Style"), 0u);
 }
 

@@ -244,18 +244,24 @@ void SchemeDiskMapper::Remove(const std::string& kvsName) const noexcept {
 }
 
 void SchemeDiskMapper::Reset() {
+  // The folder is listed by the walk's first step: most mappers never walk,
+  // and a schemes folder may hold thousands of files.
   listing_.clear();
-  for (const stdfs::directory_entry& entry : stdfs::directory_iterator(schemes_)) {
-    listing_.push_back(entry.path().filename().string());
-  }
-  // The file system lists in no particular order; name order keeps imports
-  // and the database's rows the same from run to run.
-  std::sort(listing_.begin(), listing_.end());
   position_ = 0;
   started_ = false;
 }
 
 bool SchemeDiskMapper::Next() {
+  if (!started_) {
+    listing_.clear();
+    for (const stdfs::directory_entry& entry : stdfs::directory_iterator(schemes_)) {
+      listing_.push_back(entry.path().filename().string());
+    }
+    // The file system lists in no particular order; name order keeps imports
+    // and the database's rows the same from run to run.
+    std::sort(listing_.begin(), listing_.end());
+    position_ = 0;
+  }
   if (started_ && position_ < listing_.size()) ++position_;
   started_ = true;
   for (; position_ < listing_.size(); ++position_) {

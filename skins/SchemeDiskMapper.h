@@ -97,7 +97,8 @@ class SchemeDiskMapper {
   void Remove(const std::string& kvsName) const noexcept;
 
   // Walks the schemes folder in name order: Next moves to the next supported
-  // .kvs file (false at the end), Current loads it, Reset starts over.
+  // .kvs file (false at the end), Current loads it, Reset starts over. The
+  // folder is listed at the first Next after construction or Reset.
   bool Next();
   Scheme Current() const;
   // The file name that Current loads.

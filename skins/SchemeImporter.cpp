@@ -74,7 +74,7 @@ void SchemeImporter::Import() {
   for (const Scheme& scheme : pending_) {
     if (IsCancelled()) return;
     ImportProgress(scheme.name, current, total);
-    repository_.PutSkin(converter_.ToSkin(scheme));
+    repository_.PutSkin(converter_.ToSkin(scheme), scheme.kvs.name);
     ++current;
   }
   ImportFinished();
@@ -83,6 +83,6 @@ void SchemeImporter::Import() {
 int SchemeImporter::ImportSchemes(const std::vector<Scheme>& schemes) {
   std::vector<Scheme> list;
   for (const Scheme& scheme : schemes) Compare(scheme, list);
-  for (const Scheme& scheme : list) repository_.PutSkin(converter_.ToSkin(scheme));
+  for (const Scheme& scheme : list) repository_.PutSkin(converter_.ToSkin(scheme), scheme.kvs.name);
   return static_cast<int>(list.size());
 }

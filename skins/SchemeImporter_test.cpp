@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -177,6 +180,51 @@ TEST_F(SchemeImporterTest, BlankSnapshotsAreRenderedOnceSnapshotsCanBe) {
     EXPECT_FALSE(later.FindUpdates());
     EXPECT_EQ(skins.Count(), 2);
   }
+}
+
+// Two programs importing at the same pace: each snapshot waits until the
+// other program's import has reached the same scheme, so both have looked
+// the scheme up before either stores it.
+class InStep : public SnapshotRenderer {
+ public:
+  struct Meeting {
+    std::mutex lock;
+    std::condition_variable met;
+    int arrived = 0;
+  };
+  explicit InStep(Meeting& meeting) : meeting_(meeting) {}
+  gfx::Image TakeSnapshot(const Scheme&) override {
+    std::unique_lock<std::mutex> hold(meeting_.lock);
+    const int round = meeting_.arrived++ / 2;
+    meeting_.met.notify_all();
+    meeting_.met.wait_for(hold, std::chrono::seconds(10), [&] { return meeting_.arrived >= 2 * (round + 1); });
+    return gfx::Image(3, 2);
+  }
+
+ private:
+  Meeting& meeting_;
+};
+
+TEST_F(SchemeImporterTest, TwoImportsOfTheSameSchemesAtOnceStoreEachOnce) {
+  std::vector<Scheme> schemes;
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "Same" + std::to_string(i) + ".kvs";
+    WriteFile(older / "Schemes" / name, KvsBytes({false, "", 0, 0, i}), 100);
+    schemes.push_back(Load(name));
+  }
+  InStep::Meeting meeting;
+  auto import = [&] {
+    // Each program has its own connection to the one gallery file.
+    SkinRepository own((sandbox.path() / "skins").string(), {base.string()});
+    SchemeImporter importer(own, older.string(), base.string(),
+                            [&](SchemeDiskMapper&) { return std::make_unique<InStep>(meeting); });
+    return importer.ImportSchemes(schemes);
+  };
+  std::thread other([&] { import(); });
+  import();
+  other.join();
+  EXPECT_EQ(repository.Count(), 12);
+  for (const Scheme& scheme : schemes) EXPECT_NE(repository.FindGuidByComponent(scheme.kvs.name), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "skins/SchemeConverter.h"
 #include "skins/SkinRepository.h"
 #include "skins/SkinsTesting.h"
+#include "skins/UserGallery.h"
 
 namespace {
 
@@ -106,6 +107,44 @@ TEST_F(ShippedSkinsTest, AProgramFolderWithoutSchemesStoresNothing) {
   EXPECT_EQ(Import(), 0);
   EXPECT_FALSE(fs::exists(program / "Schemes"));
   EXPECT_EQ(ShippedSkins::SnapshotPath(program.string(), "../Plain"), "");
+}
+
+TEST_F(ShippedSkinsTest, ANewShippedDatabaseBringsItsChangesAndKeepsTheUsersOwn) {
+  const std::string shipped = (program / "skins.db").string();
+  EXPECT_EQ(ShippedSkins::MakeDatabase(program.string(), shipped, [](const std::string&, const std::string&) {}), 2);
+  const fs::path mine = sandbox.path() / "data" / "mine";
+  UserGallery gallery = UserGallery::Open(mine.string(), program.string());
+  SkinRepository& user = *gallery.repository;
+  ASSERT_EQ(user.Count(), 2);
+  EXPECT_EQ(ShippedSkins(user, program.string()).Import(), 0);  // the copy is what shipped
+  user.AddTag("PLAIN", "favorite");
+  user.PutSkin(MakeSkin("MINE", "Mine", {{"Mine.kvs", KvsBytes({}), "application/x-kvs", 1}}));
+  // The user's own newer version of a shipped scheme.
+  Skin glossy = user.Get("GLOSSY");
+  glossy.components[0].data = KvsBytes({true, "GlossyBar", 1, 0, 77});
+  glossy.components[0].timestamp = 500;
+  user.PutSkin(glossy);
+
+  // The next version of the program changes a scheme and a snapshot, adds a
+  // scheme, and has an older change of the scheme the user changed.
+  WriteFile(program / "Schemes" / "Plain.kvs", KvsBytes({false, "", 0, 0, 9}), 200);
+  WriteFile(program / "Snapshots" / "Plain.png", Png(50, 12), 200);
+  WriteFile(program / "Schemes" / "Fresh.kvs", KvsBytes({false, "", 1, 0, 4}), 200);
+  WriteFile(program / "Schemes" / "Glossy.kvs", KvsBytes({true, "GlossyBar", 0, 0, 8}), 300);
+  WriteFile(program / "kvsguid.tsv", "Plain.kvs\tPLAIN\nGlossy.kvs\tGLOSSY\nFresh.kvs\tFRESH\n", 200);
+  WriteFile(program / "kvstags.tsv", "Plain.kvs\tflat\nGlossy.kvs\tshiny\tblue\nFresh.kvs\tblue\n", 200);
+  EXPECT_EQ(ShippedSkins::MakeDatabase(program.string(), shipped, [](const std::string&, const std::string&) {}), 3);
+
+  EXPECT_EQ(ShippedSkins(user, program.string()).Import(), 2);
+  EXPECT_EQ(user.Count(), 4);
+  const Skin plain = user.Get("PLAIN");
+  EXPECT_EQ(SchemeConverter::ToScheme(plain).kvs.data, KvsBytes({false, "", 0, 0, 9}));
+  EXPECT_EQ(plain.snapshot.GetWidth(), 50);
+  EXPECT_TRUE(plain.tags.count("favorite"));
+  EXPECT_EQ(user.Get("FRESH").tags, (std::set<std::string>{"blue", "fresh", "navy"}));
+  EXPECT_EQ(SchemeConverter::ToScheme(user.Get("GLOSSY")).kvs.data, KvsBytes({true, "GlossyBar", 1, 0, 77}));
+  EXPECT_EQ(user.Get("MINE").name, "Mine");
+  EXPECT_EQ(ShippedSkins(user, program.string()).Import(), 0);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ const char* const kSchema[] = {
     "INSERT OR IGNORE INTO Meta (skin_id, key, value) VALUES (\"0\", \"SchemaVersion\", \"1.0\")",
 };
 
+const char kReadOnlyText[] = "the skin gallery can only be read";
 const char kSelectTagId[] = "SELECT tag_id FROM Tags WHERE name = ?";
 const char kInsertTag[] = "INSERT INTO Tags (name) VALUES (?)";
 const char kLinkTag[] = "INSERT OR IGNORE INTO SkinsTags (skin_id, tag_id) VALUES (?, ?)";
@@ -49,14 +50,13 @@ std::int32_t Now() { return static_cast<std::int32_t>(std::time(nullptr)); }
 
 }  // namespace
 
-SkinDatabaseMapper::SkinDatabaseMapper(const std::string& databasePath) : path_(databasePath), slot_(g_nextSlot++) {
-  const std::filesystem::path file = platform::fs::ToNative(path_);
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec) && file.has_parent_path()) {
-    std::filesystem::create_directories(file.parent_path());
-  }
+SkinDatabaseMapper::Damaged::Damaged(const std::string& path, const std::string& reason)
+    : Exception((boost::format("damaged skin database \"%1%\": %2%") % path % reason).str()), reason_(reason) {}
+
+SkinDatabaseMapper::SkinDatabaseMapper(const std::string& databasePath, Access access)
+    : path_(databasePath), access_(access), slot_(g_nextSlot++) {
   try {
-    CreateStructure();
+    Open();
   } catch (...) {
     t_connections.erase(slot_);
     throw;
@@ -68,14 +68,77 @@ SkinDatabaseMapper::~SkinDatabaseMapper() { t_connections.erase(slot_); }
 sqlite3_connection& SkinDatabaseMapper::GetConnection() const {
   std::unique_ptr<sqlite3_connection>& slot = t_connections[slot_];
   if (!slot) {
-    auto connection = std::make_unique<sqlite3_connection>(platform::fs::ToNative(path_).string());
-    connection->set_busy_retry(kBusyTimeoutMs, kBusyGiveUpMs);
-    // With the write-ahead journal this keeps the database whole; only the
-    // last stores before a power cut may be lost.
-    connection->execute("PRAGMA synchronous=NORMAL");
-    slot = std::move(connection);
+    const std::string file = platform::fs::ToNative(path_).string();
+    if (access_ == Access::kReadOnly) {
+      slot = std::make_unique<sqlite3_connection>(file, sqlite3x::open_mode::immutable);
+    } else {
+      auto connection = std::make_unique<sqlite3_connection>(file);
+      connection->set_busy_retry(kBusyTimeoutMs, kBusyGiveUpMs);
+      // With the write-ahead journal this keeps the database whole; only the
+      // last stores before a power cut may be lost.
+      connection->execute("PRAGMA synchronous=NORMAL");
+      slot = std::move(connection);
+    }
   }
   return *slot;
+}
+
+void SkinDatabaseMapper::Open() {
+  const std::filesystem::path file = platform::fs::ToNative(path_);
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(file, ec);
+  // A gallery that lost all its bytes is damaged, not new; nothing of ours
+  // ever leaves an empty file behind.
+  if (existed && std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) == 0 && !ec) {
+    throw Damaged(path_, "the file is empty");
+  }
+  if (!existed && access_ == Access::kReadWrite && file.has_parent_path()) {
+    try {
+      std::filesystem::create_directories(file.parent_path());
+    } catch (const std::exception& e) {
+      throw Exception("unable to create skin database structure", e);
+    }
+  }
+  int tables = 0;
+  bool ours = false;
+  try {
+    sqlite3_connection& connection = GetConnection();
+    tables = connection.execute_int("SELECT COUNT(*) FROM sqlite_master");
+    // The header tells how long the content is; a file cut short misses
+    // pages that SQLite would only miss when it reads them. Pages written
+    // since the last checkpoint may lie in the journal instead.
+    const std::uintmax_t journal = std::filesystem::file_size(std::filesystem::path(file.string() + "-wal"), ec);
+    if (existed && (ec || journal == 0)) {
+      const std::uintmax_t pages = static_cast<std::uintmax_t>(connection.execute_int("PRAGMA page_count"));
+      const std::uintmax_t pageSize = static_cast<std::uintmax_t>(connection.execute_int("PRAGMA page_size"));
+      const std::uintmax_t size = std::filesystem::file_size(file, ec);
+      if (!ec && size < pages * pageSize) throw Damaged(path_, "the file is truncated");
+    }
+    if (tables > 0) {
+      const char kHasMeta[] = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'Meta'";
+      const char kHasVersion[] = "SELECT COUNT(*) FROM Meta WHERE skin_id = 0 AND key = \"SchemaVersion\"";
+      ours = connection.execute_int(kHasMeta) > 0 && connection.execute_int(kHasVersion) > 0;
+    }
+  } catch (const sqlite3x::database_error& e) {
+    if (e.damaged()) throw Damaged(path_, e.what());
+    throw Exception("unable to create skin database structure", e);
+  }
+  if (tables > 0 && !ours) throw Damaged(path_, "the file holds no skin gallery");
+  if (access_ == Access::kReadOnly) {
+    if (!ours) throw Damaged(path_, "the file holds no skin gallery");
+    return;
+  }
+  if (!ours) {
+    CreateStructure();
+    return;
+  }
+  try {
+    sqlite3_connection& connection = GetConnection();
+    if (connection.execute_string("PRAGMA journal_mode") != "wal") connection.execute("PRAGMA journal_mode=WAL");
+  } catch (const sqlite3x::database_error& e) {
+    if (e.damaged()) throw Damaged(path_, e.what());
+    throw Exception("unable to create skin database structure", e);
+  }
 }
 
 void SkinDatabaseMapper::CreateStructure() {
@@ -105,6 +168,7 @@ std::string SkinDatabaseMapper::GetDatabaseValue(const std::string& key) const {
 }
 
 void SkinDatabaseMapper::SetDatabaseValue(const std::string& key, const std::string& value) {
+  if (IsReadOnly()) throw Exception(kReadOnlyText);
   sqlite3_statement replace(GetConnection(), "REPLACE INTO Meta (skin_id, key, value) VALUES (0, ?, ?)");
   replace.bind(1, key);
   replace.bind(2, value);
@@ -230,12 +294,25 @@ void SkinDatabaseMapper::ReadTags(std::int64_t id, std::set<std::string>& tags) 
 
 // ---- writing ----------------------------------------------------------------------
 
-void SkinDatabaseMapper::PutSkin(const Skin& skin) {
+void SkinDatabaseMapper::PutSkin(const Skin& skin) { Store(skin, std::string()); }
+
+void SkinDatabaseMapper::PutSkin(const Skin& skin, const std::string& componentName) { Store(skin, componentName); }
+
+void SkinDatabaseMapper::Store(const Skin& skin, const std::string& componentName) {
   if (!skin.IsValid()) throw Exception(Format("invalid skin \"%1%\"", skin.name));
+  if (IsReadOnly()) {
+    throw Exception(Format("unable to put skin \"%1%\"", skin.name), std::runtime_error(kReadOnlyText));
+  }
   try {
     sqlite3_transaction_guard guard(GetConnection(), true, true);
-    const std::string status = Has(skin.guid) ? "udpated" : "new";
-    const std::int64_t id = RegisterGuid(skin.guid);
+    std::string guid = skin.guid;
+    // The write lock is held from here: no one else stores in between.
+    if (!componentName.empty() && !Has(guid)) {
+      const std::string known = FindGuidByComponentOrKnownScheme(componentName);
+      if (!known.empty()) guid = known;
+    }
+    const std::string status = Has(guid) ? "udpated" : "new";
+    const std::int64_t id = RegisterGuid(guid);
     WriteSkinEntry(id, skin.name, skin.snapshot, status);
     WriteComponents(id, skin.components);
     WriteMeta(id, skin.meta);
@@ -386,23 +463,109 @@ bool SkinDatabaseMapper::HasTag(const std::string& guid, const std::string& tag)
   }
 }
 
+// ---- the shipped skins -------------------------------------------------------------
+
+int SkinDatabaseMapper::MergeShipped(const std::string& shippedPath) {
+  if (IsReadOnly()) throw Exception("unable to take the shipped skins", std::runtime_error(kReadOnlyText));
+  sqlite3_connection& connection = GetConnection();
+  {
+    sqlite3_statement attach(connection, "ATTACH DATABASE ? AS shipped");
+    attach.bind(1, sqlite3x::file_uri(platform::fs::ToNative(shippedPath).string(), sqlite3x::open_mode::immutable));
+    attach.execute();
+  }
+  struct Detach {
+    sqlite3_connection& connection;
+    ~Detach() {
+      try {
+        connection.execute("DETACH DATABASE shipped");
+      } catch (const std::exception&) {
+        // Only a statement still open keeps it attached; the connection
+        // closes with the mapper.
+      }
+    }
+  } detach{connection};
+
+  static const char* const kCatalogue[] = {
+      "INSERT OR IGNORE INTO main.Guids (guid) SELECT guid FROM shipped.Guids",
+      "INSERT OR IGNORE INTO main.KnownSchemes (kvs, guid) SELECT kvs, guid FROM shipped.KnownSchemes",
+      "INSERT OR IGNORE INTO main.Tags (name) SELECT name FROM shipped.Tags",
+      "INSERT OR IGNORE INTO main.SkinsTags (skin_id, tag_id) SELECT g.skin_id, t.tag_id FROM shipped.SkinsTags x, "
+      "shipped.Guids xg, shipped.Tags xt, main.Guids g, main.Tags t WHERE xg.skin_id = x.skin_id AND xt.tag_id = "
+      "x.tag_id AND g.guid = xg.guid AND t.name = xt.name",
+      // The shipped skins and their ids here (xid there, uid here).
+      "CREATE TEMP TABLE ShippedTaken (xid INTEGER NOT NULL, uid INTEGER NOT NULL PRIMARY KEY, present INTEGER NOT "
+      "NULL)",
+      "INSERT INTO temp.ShippedTaken SELECT xs.skin_id, g.skin_id, EXISTS (SELECT * FROM main.Skins s WHERE "
+      "s.skin_id = g.skin_id) FROM shipped.Skins xs, shipped.Guids xg, main.Guids g WHERE xg.skin_id = xs.skin_id "
+      "AND g.guid = xg.guid",
+      // A newer file of the user's own keeps the skin as it is.
+      "DELETE FROM temp.ShippedTaken WHERE present AND EXISTS (SELECT * FROM main.Components c, shipped.Components "
+      "xc WHERE c.skin_id = uid AND xc.skin_id = xid AND c.name = xc.name AND c.timestamp > xc.timestamp AND c.data "
+      "<> xc.data)",
+      // So does a skin that is the same already.
+      "DELETE FROM temp.ShippedTaken WHERE present AND EXISTS (SELECT * FROM main.Skins s, shipped.Skins xs WHERE "
+      "s.skin_id = uid AND xs.skin_id = xid AND s.name = xs.name AND s.snapshot = xs.snapshot) AND NOT EXISTS "
+      "(SELECT * FROM shipped.Components xc WHERE xc.skin_id = xid AND NOT EXISTS (SELECT * FROM main.Components c "
+      "WHERE c.skin_id = uid AND c.name = xc.name AND c.data = xc.data AND c.mimetype = xc.mimetype)) AND NOT EXISTS "
+      "(SELECT * FROM shipped.Meta xm WHERE xm.skin_id = xid AND NOT EXISTS (SELECT * FROM main.Meta m WHERE "
+      "m.skin_id = uid AND m.key = xm.key AND m.value = xm.value))",
+  };
+  static const char* const kSkins[] = {
+      "REPLACE INTO main.Skins (skin_id, name, snapshot, timestamp, status) SELECT uid, xs.name, xs.snapshot, ?, "
+      "CASE WHEN present THEN \"udpated\" ELSE \"new\" END FROM temp.ShippedTaken, shipped.Skins xs WHERE "
+      "xs.skin_id = xid",
+      // Whole: files of an older version that the new one lacks go with it.
+      "DELETE FROM main.Components WHERE skin_id IN (SELECT uid FROM temp.ShippedTaken)",
+      "INSERT INTO main.Components (skin_id, name, data, size, mimetype, timestamp) SELECT uid, xc.name, xc.data, "
+      "xc.size, xc.mimetype, xc.timestamp FROM temp.ShippedTaken, shipped.Components xc WHERE xc.skin_id = xid "
+      "ORDER BY uid, xc.comp_id",
+      "DELETE FROM main.Meta WHERE skin_id IN (SELECT uid FROM temp.ShippedTaken)",
+      "INSERT INTO main.Meta (skin_id, key, value) SELECT uid, xm.key, xm.value FROM temp.ShippedTaken, shipped.Meta "
+      "xm WHERE xm.skin_id = xid",
+  };
+  try {
+    sqlite3_transaction_guard guard(connection, true, true);
+    for (const char* statement : kCatalogue) connection.execute(statement);
+    const int taken = connection.execute_int("SELECT COUNT(*) FROM temp.ShippedTaken");
+    for (const char* statement : kSkins) {
+      sqlite3_statement run(connection, statement);
+      if (statement == kSkins[0]) run.bind(1, Now());
+      run.execute();
+    }
+    connection.execute("DROP TABLE temp.ShippedTaken");
+    guard.commit();
+    return taken;
+  } catch (const std::exception& e) {
+    throw Exception("unable to take the shipped skins", e);
+  }
+}
+
 // ---- search -----------------------------------------------------------------------
 
 std::string SkinDatabaseMapper::BuildTagQuery(const std::set<std::string>& tags) {
+  // Each term stands inside a double-quoted text of the statement: a quote
+  // of its own is doubled, so search text can never end that text early.
+  auto quoted = [](const std::string& term, bool name) {
+    std::string out;
+    for (const char c : term) {
+      // In a name the words of a term may stand apart or run together:
+      // "forest tab" and "forest-tab" find "ForestTab".
+      if (name && (c == ' ' || c == '-' || c == '.')) {
+        if (out.empty() || out.back() != '%') out.push_back('%');
+        continue;
+      }
+      out.push_back(c);
+      if (c == '"') out.push_back('"');
+    }
+    return out;
+  };
   std::string query;
   for (const std::string& tag : tags) {
-    // The tag stands inside a double-quoted text of the statement: a quote of
-    // its own is doubled, so search text can never end that text early.
-    std::string quoted;
-    for (const char c : tag) {
-      quoted.push_back(c);
-      if (c == '"') quoted.push_back('"');
-    }
     if (!query.empty()) query += " INTERSECT ";
-    query +=
-        "SELECT DISTINCT (s.skin_id) FROM Skins s, SkinsTags st, Tags t WHERE s.skin_id = st.skin_id AND st.tag_id = "
-        "t.tag_id AND t.name LIKE \"%" +
-        quoted + "%\"";
+    query += "SELECT s.skin_id FROM Skins s WHERE s.name LIKE \"%" + quoted(tag, true) +
+             "%\" OR EXISTS (SELECT * FROM SkinsTags st, Tags t WHERE st.skin_id = s.skin_id AND st.tag_id = "
+             "t.tag_id AND t.name LIKE \"%" +
+             quoted(tag, false) + "%\")";
   }
   return query;
 }

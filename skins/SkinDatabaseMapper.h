@@ -25,14 +25,34 @@ class SkinDatabaseMapper {
     Exception(const std::string& text, const std::exception& cause) : Error("SkinDatabaseMapper", text, cause) {}
   };
 
+  // The file is no skin database, or its content is damaged: it cannot be
+  // used, and nothing was written to it.
+  class Damaged : public Exception {
+   public:
+    Damaged(const std::string& path, const std::string& reason);
+    const std::string& Reason() const { return reason_; }
+
+   private:
+    std::string reason_;
+  };
+
+  enum class Access {
+    kReadWrite,
+    // Read as it is, never written, with no lock and no journal beside it:
+    // for a file that cannot be written or that nothing changes.
+    kReadOnly,
+  };
+
   // A statement first waits this long for another connection's lock, then
   // ever longer, and fails as busy only after kBusyGiveUpMs in all.
   static constexpr int kBusyTimeoutMs = 5;
   static constexpr int kBusyGiveUpMs = 10000;
 
-  // Creates the missing folders above the file, then the schema (Exception
-  // "unable to create skin database structure" wrapping the cause).
-  explicit SkinDatabaseMapper(const std::string& databasePath);
+  // Checks the file and, for a new file, creates the missing folders above
+  // it and the schema (Exception "unable to create skin database structure"
+  // wrapping the cause). Damaged when the file is no skin database or is
+  // shorter than its content. Writes nothing to a file that has its schema.
+  explicit SkinDatabaseMapper(const std::string& databasePath, Access access = Access::kReadWrite);
   // Closes the calling thread's connection; other threads' connections close
   // when those threads end.
   virtual ~SkinDatabaseMapper();
@@ -40,6 +60,7 @@ class SkinDatabaseMapper {
   SkinDatabaseMapper& operator=(const SkinDatabaseMapper&) = delete;
 
   const std::string& GetDatabasePath() const { return path_; }
+  bool IsReadOnly() const { return access_ == Access::kReadOnly; }
   // The calling thread's connection, opened on its first use.
   sqlite3x::sqlite3_connection& GetConnection() const;
   void CreateStructure();
@@ -73,6 +94,11 @@ class SkinDatabaseMapper {
   // "invalid skin ..." for an invalid skin, "unable to put skin ..." wrapping
   // any failure (nothing is then written).
   void PutSkin(const Skin& skin);
+  // PutSkin for a skin made from the scheme file `componentName` under a
+  // fresh guid: when a skin with a component of that name (or a catalogue
+  // guid for it) has come in since, the skin takes that guid and updates
+  // it, so that two imports of one scheme at once store it once.
+  void PutSkin(const Skin& skin, const std::string& componentName);
   // Links the tag (creating it when new); failures after the guid was found
   // are swallowed.
   void AddTag(const std::string& guid, const std::string& tag);
@@ -81,9 +107,18 @@ class SkinDatabaseMapper {
   // Exact, case-sensitive tag name.
   bool HasTag(const std::string& guid, const std::string& tag) const;
 
+  // Brings in what another skin database, the one that ships with the
+  // program, holds: its catalogue, tags and tag links, the skins this one
+  // lacks, and its version of a skin this one holds in another form, unless
+  // this one holds a newer version of one of that skin's files. The user's
+  // own tags stay. Rows are copied as stored; one transaction. Returns the
+  // number of skins written.
+  int MergeShipped(const std::string& shippedPath);
+
   // ---- search ----
   // The SQL selecting the ids of skins that have, for every tag, a tag name
-  // containing it (ASCII case ignored); empty for no tags.
+  // or a name containing it (ASCII case ignored; in the name, the words of a
+  // tag may stand apart or run together); empty for no tags.
   static std::string BuildTagQuery(const std::set<std::string>& tags);
   // Exception "error while performing search" wrapping any failure.
   int CountByTags(const std::set<std::string>& tags) const;
@@ -92,6 +127,7 @@ class SkinDatabaseMapper {
   void FindByTags(std::vector<Skin>& out, const std::set<std::string>& tags, int count, int offset) const;
 
  private:
+  void Store(const Skin& skin, const std::string& componentName);
   std::int64_t RegisterGuid(const std::string& guid);
   std::int64_t RegisterTag(const std::string& name);
   void WriteSkinEntry(std::int64_t id, const std::string& name, const gfx::Image& snapshot,
@@ -104,6 +140,10 @@ class SkinDatabaseMapper {
   void ReadMeta(std::int64_t id, std::map<std::string, std::string>& meta) const;
   void ReadTags(std::int64_t id, std::set<std::string>& tags) const;
 
+  // Checks what the file holds and makes the schema when it holds nothing.
+  void Open();
+
   std::string path_;
+  Access access_;
   std::uint64_t slot_;  // this mapper's key among the calling thread's connections
 };

@@ -222,4 +222,77 @@ TEST_F(SkinDatabaseMapperTest, EachThreadHasItsOwnConnection) {
   EXPECT_EQ(db.Count(), 1);
 }
 
+TEST_F(SkinDatabaseMapperTest, ADamagedFileIsRefusedAndLeftAsItIs) {
+  // A gallery with some weight, so that cutting it short loses pages.
+  Skin big = Tagged("BIG", "Big", {"blue"});
+  big.components.push_back({"big.gif", std::string(200000, 'g'), "image/gif", 1});
+  db.PutSkin(big);
+  db.GetConnection().close();
+  std::string whole;
+  ASSERT_TRUE(platform::fs::ReadFile(file, whole));
+  {
+    sqlite3x::sqlite3_connection foreign((sandbox.path() / "foreign.db").string());
+    foreign.execute("CREATE TABLE Notes (text TEXT)");
+  }
+  std::string foreign;
+  ASSERT_TRUE(platform::fs::ReadFile(sandbox.path() / "foreign.db", foreign));
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;  // null: SQLite's own words
+  };
+  const Case cases[] = {
+      {"truncated", whole.substr(0, whole.size() / 2), nullptr},
+      {"cut inside the header", whole.substr(0, 60), nullptr},
+      {"malformed", std::string(8192, 'x'), nullptr},
+      {"empty", "", "the file is empty"},
+      {"another program's", foreign, "the file holds no skin gallery"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path damaged = sandbox.path() / "damaged" / c.what;
+    skins::testing::WriteFile(damaged, c.bytes, 100);
+    for (const auto access : {SkinDatabaseMapper::Access::kReadWrite, SkinDatabaseMapper::Access::kReadOnly}) {
+      try {
+        SkinDatabaseMapper opened(damaged.string(), access);
+        ADD_FAILURE() << "opened";
+      } catch (const SkinDatabaseMapper::Damaged& e) {
+        EXPECT_FALSE(e.Reason().empty());
+        if (c.reason) {
+          EXPECT_EQ(e.Reason(), c.reason);
+        }
+      }
+    }
+    std::string after;
+    ASSERT_TRUE(platform::fs::ReadFile(damaged, after));
+    EXPECT_EQ(after, c.bytes);
+  }
+}
+
+TEST_F(SkinDatabaseMapperTest, AReadOnlyDatabaseIsReadAndNeverWritten) {
+  db.PutSkin(Tagged("G1", "One", {"blue"}));
+  db.GetConnection().close();
+  std::string before;
+  ASSERT_TRUE(platform::fs::ReadFile(file, before));
+
+  SkinDatabaseMapper readOnly(file.string(), SkinDatabaseMapper::Access::kReadOnly);
+  EXPECT_TRUE(readOnly.IsReadOnly());
+  EXPECT_EQ(readOnly.GetSkin("G1").name, "One");
+  EXPECT_EQ(readOnly.CountByTags({"blue"}), 1);
+  EXPECT_EQ(ErrorOf([&] { readOnly.PutSkin(Tagged("G2", "Two", {})); }),
+            "SkinDatabaseMapper: unable to put skin \"Two\"\nthe skin gallery can only be read");
+  readOnly.AddTag("G1", "favorite");
+  EXPECT_FALSE(readOnly.HasTag("G1", "favorite"));
+
+  std::string after;
+  ASSERT_TRUE(platform::fs::ReadFile(file, after));
+  EXPECT_EQ(after, before);
+  // It leaves nothing beside the file either: its folder may be read-only.
+  for (const char* journal : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(file.string() + journal)) << journal;
+  const std::string none = (sandbox.path() / "none").string();
+  EXPECT_NE(ErrorOf([&] { SkinDatabaseMapper(none, SkinDatabaseMapper::Access::kReadOnly); }), "no error");
+  EXPECT_FALSE(fs::exists(sandbox.path() / "none"));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "document/RegistryKey.h"
 #include "platform/fs/Files.h"
+#include "platform/sqlite/Sqlite3x.h"
 #include "platform/text/NoCase.h"
 #include "skins/KnownSchemes.h"
 
@@ -54,6 +55,43 @@ std::set<std::string> TagParser::ParseString(const std::string& text) {
   return tags;
 }
 
+std::set<std::string> TagParser::WordsOf(const std::string& name) {
+  enum Kind { kOther, kLower, kUpper, kDigit };
+  auto kind = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80) return kLower;  // a letter of another script: kept, without case
+    if (std::islower(u)) return kLower;
+    if (std::isupper(u)) return kUpper;
+    if (std::isdigit(u)) return kDigit;
+    return kOther;
+  };
+  std::set<std::string> words;
+  std::string word;
+  auto end = [&] {
+    const bool letter = word.size() == 1 && kind(word[0]) != kDigit;
+    if (!word.empty() && !letter && word != "favorite") words.insert(word);
+    word.clear();
+  };
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const Kind k = kind(name[i]);
+    if (k == kOther) {
+      end();
+      continue;
+    }
+    if (!word.empty()) {
+      const Kind before = kind(name[i - 1]);
+      const bool next = i + 1 < name.size() && kind(name[i + 1]) == kLower;
+      if ((k == kDigit) != (before == kDigit) || (k == kUpper && before == kLower) ||
+          (k == kUpper && before == kUpper && next)) {
+        end();
+      }
+    }
+    word.push_back(k == kUpper ? static_cast<char>(std::tolower(static_cast<unsigned char>(name[i]))) : name[i]);
+  }
+  end();
+  return words;
+}
+
 SkinRepository::SkinRepository() : SkinRepository(GetDefaultDatabasePath()) {}
 
 SkinRepository::SkinRepository(const std::string& databasePath) : SkinDatabaseMapper(databasePath) {
@@ -63,6 +101,12 @@ SkinRepository::SkinRepository(const std::string& databasePath) : SkinDatabaseMa
 SkinRepository::SkinRepository(const std::string& databasePath, const std::vector<std::string>& catalogueFolders)
     : SkinDatabaseMapper(databasePath) {
   KnownSchemes(*this, catalogueFolders).Import();
+}
+
+SkinRepository::SkinRepository(const std::string& databasePath, const std::vector<std::string>& catalogueFolders,
+                               Access access)
+    : SkinDatabaseMapper(databasePath, access) {
+  if (!IsReadOnly()) KnownSchemes(*this, catalogueFolders).Import();
 }
 
 std::string SkinRepository::GetDefaultDatabasePath() {
@@ -84,6 +128,17 @@ std::vector<Skin> SkinRepository::Find(const std::string& searchText, int count,
 
 int SkinRepository::Count(const std::string& searchText) const {
   return CountByTags(TagParser::ParseString(searchText));
+}
+
+SkinRepository::SearchResult SkinRepository::Search(const std::string& searchText, int count, int offset) const {
+  const std::set<std::string> terms = TagParser::ParseString(searchText);
+  SearchResult result;
+  // One read transaction: both queries see the same state of the file.
+  sqlite3x::sqlite3_transaction_guard reading(GetConnection());
+  FindByTags(result.skins, terms, count, offset);
+  result.total = CountByTags(terms);
+  reading.commit();
+  return result;
 }
 
 Skin SkinRepository::FindPair(const std::string& name) const {

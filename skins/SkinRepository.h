@@ -15,6 +15,12 @@
 class TagParser {
  public:
   static std::set<std::string> ParseString(const std::string& text);
+  // The words of a skin's name as tags, in lower case: split at blanks and
+  // punctuation, where a capital follows a small letter ("ForestTab"), before
+  // the last capital of a run that a small letter follows ("HTMLMenu"), and
+  // between letters and digits ("Blue2"). Single letters and the favourite
+  // tag, which is the user's to give, are left out.
+  static std::set<std::string> WordsOf(const std::string& name);
 };
 
 class SkinRepository : public SkinDatabaseMapper {
@@ -32,16 +38,26 @@ class SkinRepository : public SkinDatabaseMapper {
   explicit SkinRepository(const std::string& databasePath);
   // With the folders the catalogue is looked for in.
   SkinRepository(const std::string& databasePath, const std::vector<std::string>& catalogueFolders);
+  // A read-only repository loads no catalogue: the file holds what it holds.
+  SkinRepository(const std::string& databasePath, const std::vector<std::string>& catalogueFolders, Access access);
 
   // "Common AppData"/Quandor/Tarnwick/skins; Exception "internal error"
   // wrapping a failed look-up.
   static std::string GetDefaultDatabasePath();
 
-  // The skins matching every tag of the search text; all stored skins for
-  // blank text. `count` above 0 pages from `offset`.
+  // The skins matching every term of the search text, by tag or by name;
+  // all stored skins for blank text. `count` above 0 pages from `offset`.
   std::vector<Skin> Find(const std::string& searchText, int count = 0, int offset = 0) const;
   using SkinDatabaseMapper::Count;
   int Count(const std::string& searchText) const;
+
+  struct SearchResult {
+    std::vector<Skin> skins;  // the page asked for
+    int total = 0;            // how many skins match in all
+  };
+  // Find and Count in one: the page and the number of matches are read
+  // together, so they agree while another thread or program stores skins.
+  SearchResult Search(const std::string& searchText, int count, int offset) const;
   Skin Get(const std::string& guid) const { return GetSkin(guid); }
   Skin GetDefault() const { return Get(kDefaultGuid); }
   // The stored skin whose component name is the rotated form of `name`

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/testing/Sandbox.h"
 #include "skins/KnownSchemes.h"
 #include "skins/SkinsTesting.h"
@@ -30,6 +32,28 @@ TEST(TagParserTest, SplitsOnBlanksAndKeepsQuotedPhrases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(TagParser::ParseString(c.text), c.tags);
+  }
+}
+
+TEST(TagParserTest, TakesTheWordsOfANameAsTags) {
+  struct Case {
+    const char* name;
+    std::set<std::string> words;
+  };
+  const Case cases[] = {
+      {"ForestTab", {"forest", "tab"}},
+      {"AmberDarkFlatVertical", {"amber", "dark", "flat", "vertical"}},
+      {"HTMLMenu2", {"html", "menu", "2"}},
+      {"blue_glass-bar 2010.old", {"blue", "glass", "bar", "2010", "old"}},
+      {"ABlue", {"blue"}},                   // a single letter tells nothing
+      {"MyFavoriteRed", {"my", "red"}},      // the favourite mark is the user's
+      {"Caf\xC3\xA9" "Bar", {"caf\xC3\xA9", "bar"}},  // other scripts stay whole
+      {"", {}},
+      {"--", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TagParser::WordsOf(c.name), c.words);
   }
 }
 
@@ -64,6 +88,39 @@ TEST_F(SkinRepositoryTest, FindsAndCountsBySearchText) {
   EXPECT_EQ(repository.Find("  ").size(), 3u);
   EXPECT_EQ(repository.Find("", 2, 1).size(), 2u);
   EXPECT_EQ(repository.Count(), 3);
+}
+
+TEST_F(SkinRepositoryTest, FindsByNameAsWellAsByTag) {
+  for (const auto& [guid, name, tag] : {std::tuple<std::string, std::string, std::string>{"G1", "ForestTab", "green"},
+                                        {"G2", "Forest", "tab"},
+                                        {"G3", "OceanBar", "blue"}}) {
+    Skin skin = MakeSkin(guid, name, {{guid + ".kvs", "k", "application/x-kvs", 1}});
+    skin.tags = {tag};
+    repository.PutSkin(skin);
+  }
+  struct Case {
+    const char* text;
+    std::set<std::string> names;
+  };
+  const Case cases[] = {
+      {"ForestTab", {"ForestTab"}},
+      {"forest tab", {"ForestTab", "Forest"}},  // Forest by its name and its tag
+      {"\"forest tab\"", {"ForestTab"}},
+      {"forest-tab", {"ForestTab"}},
+      {"ocean blue", {"OceanBar"}},
+      {"ocean green", {}},
+      {"bar%", {"OceanBar"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::set<std::string> names;
+    for (const Skin& skin : repository.Find(c.text)) names.insert(skin.name);
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(repository.Count(c.text), static_cast<int>(c.names.size()));
+    const SkinRepository::SearchResult page = repository.Search(c.text, 1, 0);
+    EXPECT_EQ(page.total, static_cast<int>(c.names.size()));
+    EXPECT_EQ(page.skins.size(), c.names.empty() ? 0u : 1u);
+  }
 }
 
 TEST_F(SkinRepositoryTest, FindsTheRotatedCounterpart) {

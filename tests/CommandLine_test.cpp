@@ -2,8 +2,10 @@
 // folder, driven by its command line.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -126,6 +128,12 @@ TEST_F(CommandLineTest, AFirstBatchStartHasEveryShippedSkinAndANewDocumentWearsT
   }
   ASSERT_FALSE(saved.empty());
   EXPECT_EQ(Read(saved), standard.components.front().data);  // the default skin's .kvs comes first
+  // The gallery is the database that ships with the program, not one made
+  // from the shipped files at the start.
+  const SkinRepository built((fs::path(VELLIARD_BIN_DIR) / "skins.db").string(), {VELLIARD_BIN_DIR},
+                             SkinDatabaseMapper::Access::kReadOnly);
+  EXPECT_EQ(skins.GetDatabaseValue("ShippedDatabase"), built.GetDatabaseValue("ShippedDatabase"));
+  EXPECT_NE(built.GetDatabaseValue("ShippedDatabase"), "");
 }
 
 TEST_F(CommandLineTest, GalleryPagesOfAnOlderInstallationDrawBitmapSamplesWithTheProgramsOwnPlugIn) {
@@ -274,6 +282,47 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
     EXPECT_EQ(run.output.find("window"), std::string::npos) << run.output;
     EXPECT_EQ(Read(site / "index.htm"), "good page");
   }
+}
+
+TEST_F(CommandLineTest, AGalleryThatCannotBeWrittenIsReadAndTheGenerationGoesOn) {
+  if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "another user's run needs root and setpriv";
+  // Another user, whose gallery and the folder it lies in are not theirs to write.
+  const fs::path home = sandbox.path() / "home";
+  fs::create_directories(home);
+  fs::create_directories(site);
+  fs::permissions(sandbox.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  const std::string menu = SampleDocument();
+  const std::string handOver = HandOver(site);
+  auto run = [&] {
+    std::vector<std::string> args = {"/usr/bin/env", "-i", "HOME=" + home.string(), "PATH=/usr/bin:/bin",
+                                     "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                     std::string(VELLIARD_BIN_DIR) + "/Velliard", "--generate", handOver, menu};
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      if (const char* value = std::getenv(name)) args.insert(args.begin() + 2, std::string(name) + "=" + value);
+    }
+    RunResult result;
+    result.code = RunRedirectedFor(CommandLine::FromArguments(args), false, result.output, std::chrono::seconds(120));
+    return result;
+  };
+  ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(site.c_str(), 65534, 65534), 0);
+  const RunResult first = run();  // makes the user's folders and gallery
+  ASSERT_EQ(first.code, 0) << first.output;
+  const fs::path folder = home / ".local" / "share" / "Quandor" / "Tarnwick";
+  const fs::path gallery = folder / "skins";
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) ASSERT_EQ(::chown(entry.path().c_str(), 0, 0), 0);
+  ASSERT_EQ(::chown(folder.c_str(), 0, 0), 0);
+  fs::permissions(gallery, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string before = Read(gallery);
+  fs::remove(site / "index.htm");
+
+  const RunResult later = run();
+  EXPECT_EQ(later.code, 0) << later.output;
+  EXPECT_NE(later.output.find("The skin gallery \"" + gallery.string() + "\" cannot be written"), std::string::npos)
+      << later.output;
+  EXPECT_NE(Read(site / "index.htm").find("Sample folder 1"), std::string::npos);
+  EXPECT_TRUE(Read(gallery) == before);
 }
 
 // The program's folder is shared by every user of the machine; a run writes

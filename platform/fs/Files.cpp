@@ -165,6 +165,11 @@ bool IsWritableFolder(const Path& folder) {
   return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+bool IsWritableFile(const Path& file) {
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(file.c_str(), W_OK) == 0;
+}
+
 std::optional<std::string> ModulePath() {
   std::vector<char> buf(1024);
   for (;;) {
@@ -576,6 +581,78 @@ void CopyFileAtomic(const Path& from, const Path& to) {
   std::string bytes;
   if (!ReadFile(from, bytes)) throw Error("cannot read \"" + from.string() + "\"");
   WriteFileAtomic(to, bytes);
+}
+
+bool CopyFileIfAbsent(const Path& from, const Path& to) {
+  auto fail = [](const Path& file, int err) -> Error {
+    return Error("cannot copy to \"" + file.string() + "\": " + Reason(err));
+  };
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) return false;
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) throw Error("cannot read \"" + from.string() + "\": " + Reason(errno));
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = errno;
+    ::close(in);
+    throw Error("cannot read \"" + from.string() + "\": " + (err != 0 ? Reason(err) : "not a regular file"));
+  }
+  Path dir = to.parent_path();
+  if (dir.empty()) dir = ".";
+  Path temp;
+  int out = -1;
+  for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+    temp = dir / ("." + to.filename().string() + ".tmp" + std::to_string(NextRandom()));
+    out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0 && errno != EEXIST) break;
+  }
+  if (out < 0) {
+    const int err = errno;
+    ::close(in);
+    throw fail(to, err);
+  }
+  bool ok = true;
+  int err = 0;
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) {
+        ok = false;
+        err = errno;
+      }
+      break;
+    }
+    if (!WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+      ok = false;
+      err = errno;
+      break;
+    }
+  }
+  ::close(in);
+  if (ok && ::fsync(out) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  bool placed = false;
+  if (ok) {
+    // A link never replaces what another process put there meanwhile.
+    if (::link(temp.c_str(), to.c_str()) == 0) {
+      placed = true;
+    } else if (errno != EEXIST && ::lstat(to.c_str(), &st) != 0) {
+      // A file system without links: a rename, as nothing stands there.
+      if (::rename(temp.c_str(), to.c_str()) == 0) return true;
+      ok = false;
+      err = errno;
+    }
+  }
+  ::unlink(temp.c_str());
+  if (!ok) throw fail(to, err);
+  return placed;
 }
 
 std::string ToCrLf(std::string_view text) {

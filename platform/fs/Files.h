@@ -49,6 +49,8 @@ Path ResolveNoCaseForWrite(const Path& path);
 
 // An existing folder in which this process may create files.
 bool IsWritableFolder(const Path& folder);
+// An existing regular file that this process may write.
+bool IsWritableFile(const Path& file);
 
 // The system temporary folder ($TMPDIR or /tmp).
 Path TempRoot();
@@ -149,6 +151,13 @@ void CheckReplaceable(const Path& path);
 // Replaces `to` with a copy of the regular file `from` the way
 // WriteFileAtomic replaces a file; throws Error naming the file and the reason.
 void CopyFileAtomic(const Path& from, const Path& to);
+
+// Makes `to` a copy of the regular file `from` unless something stands at
+// `to` already: the copy is written beside it under a temporary name, synced
+// and then linked into place, so `to` never holds part of a copy and a file
+// that another process put there first is kept. False when `to` existed;
+// throws Error naming the file and the reason.
+bool CopyFileIfAbsent(const Path& from, const Path& to);
 
 // Text as the Windows program wrote it: every LF not already preceded by CR
 // becomes CR LF.

@@ -412,5 +412,33 @@ TEST(FilesTest, SavingRemovesTheDeadTemporariesOfTheSameFile) {
   EXPECT_EQ(left, (std::set<std::string>{"doc.tws", ".doc.tws.tmp8", ".doc.tws.tmp9", ".page.htm.tmp7", ".doc.tws.tmpx"}));
 }
 
+TEST(FilesTest, CopyIfAbsentKeepsWhatIsThereAndLeavesNoTemporaryFile) {
+  testing::Sandbox sandbox;
+  const Path from = sandbox.path() / "from.db";
+  WriteFileAtomic(from, std::string(3 << 20, 'x') + "end");
+  const Path to = sandbox.path() / "to" / "copy.db";
+  std::filesystem::create_directories(to.parent_path());
+  EXPECT_TRUE(CopyFileIfAbsent(from, to));
+  std::string content;
+  ASSERT_TRUE(ReadFile(to, content));
+  EXPECT_EQ(content.size(), (3u << 20) + 3);
+  EXPECT_EQ(content.substr(content.size() - 4), "xend");
+
+  WriteFileAtomic(to, "mine");
+  EXPECT_FALSE(CopyFileIfAbsent(from, to));
+  ASSERT_TRUE(ReadFile(to, content));
+  EXPECT_EQ(content, "mine");
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(to.parent_path())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+
+  EXPECT_THROW(CopyFileIfAbsent(sandbox.path() / "missing.db", sandbox.path() / "other.db"), Error);
+  EXPECT_THROW(CopyFileIfAbsent(from, sandbox.path() / "no folder" / "x.db"), Error);
+  EXPECT_FALSE(std::filesystem::exists(sandbox.path() / "other.db"));
+}
+
 }  // namespace
 }  // namespace platform::fs

@@ -13,17 +13,47 @@ const char kNotOpen[] = "database is not open";
 const char kNothingToRead[] = "nothing to read";
 const char kReaderClosed[] = "reader is closed";
 
+database_error Failure(const sqlite3_connection& connection) {
+  return database_error(connection.error_message(), connection.error_code());
+}
+
 }  // namespace
+
+bool database_error::damaged() const { return code_ == SQLITE_CORRUPT || code_ == SQLITE_NOTADB; }
+
+bool database_error::read_only() const { return code_ == SQLITE_READONLY || code_ == SQLITE_PERM; }
+
+std::string file_uri(const std::string& path, open_mode mode) {
+  std::string uri = "file:";
+  // A path that does not begin with a slash would otherwise be read as an
+  // authority or a scheme.
+  if (path.empty() || path[0] != '/') uri += "./";
+  static const char kHex[] = "0123456789ABCDEF";
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      uri += '%';
+      uri += kHex[(static_cast<unsigned char>(c) >> 4) & 15];
+      uri += kHex[static_cast<unsigned char>(c) & 15];
+    } else {
+      uri += c;
+    }
+  }
+  if (mode == open_mode::read_only) uri += "?mode=ro";
+  if (mode == open_mode::immutable) uri += "?mode=ro&immutable=1";
+  return uri;
+}
 
 // ---- connection ----------------------------------------------------------------
 
-sqlite3_connection::sqlite3_connection(const std::string& path) {
+sqlite3_connection::sqlite3_connection(const std::string& path, open_mode mode) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open(path.c_str(), &db);
+  const int flags = SQLITE_OPEN_URI | (mode == open_mode::read_write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                                                      : SQLITE_OPEN_READONLY);
+  const int rc = sqlite3_open_v2(file_uri(path, mode).c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     // SQLite hands out a handle even when it fails, to carry the message.
     sqlite3_close(db);
-    throw database_error("unable to open database");
+    throw database_error("unable to open database", rc & 0xFF);
   }
   db_ = db;
 }
@@ -34,7 +64,7 @@ sqlite3_connection::~sqlite3_connection() {
 
 void sqlite3_connection::close() {
   if (db_ == nullptr) return;
-  if (sqlite3_close(db_) != SQLITE_OK) throw database_error(sqlite3_errmsg(db_));
+  if (sqlite3_close(db_) != SQLITE_OK) throw Failure(*this);
   db_ = nullptr;
 }
 
@@ -43,6 +73,8 @@ sqlite3* sqlite3_connection::handle() {
   return db_;
 }
 
+int sqlite3_connection::error_code() const { return db_ == nullptr ? SQLITE_MISUSE : sqlite3_errcode(db_); }
+
 std::string sqlite3_connection::error_message() const {
   return db_ == nullptr ? std::string(kNotOpen) : std::string(sqlite3_errmsg(db_));
 }
@@ -50,7 +82,7 @@ std::string sqlite3_connection::error_message() const {
 std::int64_t sqlite3_connection::last_insert_id() { return sqlite3_last_insert_rowid(handle()); }
 
 void sqlite3_connection::set_busy_timeout(int milliseconds) {
-  if (sqlite3_busy_timeout(handle(), milliseconds) != SQLITE_OK) throw database_error(error_message());
+  if (sqlite3_busy_timeout(handle(), milliseconds) != SQLITE_OK) throw Failure(*this);
 }
 
 void sqlite3_connection::set_busy_retry(int firstWaitMs, int giveUpMs) {
@@ -70,7 +102,7 @@ void sqlite3_connection::set_busy_retry(int firstWaitMs, int giveUpMs) {
     sqlite3_sleep(std::min(wait, connection->giveUpMs_ - waited));
     return 1;
   };
-  if (sqlite3_busy_handler(handle(), retry, this) != SQLITE_OK) throw database_error(error_message());
+  if (sqlite3_busy_handler(handle(), retry, this) != SQLITE_OK) throw Failure(*this);
 }
 
 void sqlite3_connection::execute(const std::string& sql) {
@@ -109,10 +141,10 @@ void sqlite3_statement::prepare(const char* sql, int length) {
   // The v2 form reports the real error of a failing step and re-prepares
   // itself after a schema change.
   if (sqlite3_prepare_v2(connection_.handle(), sql, length, &statement_, nullptr) != SQLITE_OK) {
-    const std::string message = connection_.error_message();
+    const database_error error = Failure(connection_);
     sqlite3_finalize(statement_);
     statement_ = nullptr;
-    throw database_error(message);
+    throw error;
   }
   if (statement_ == nullptr) throw database_error("empty statement");
   columns_ = sqlite3_column_count(statement_);
@@ -121,18 +153,18 @@ void sqlite3_statement::prepare(const char* sql, int length) {
 sqlite3_statement::~sqlite3_statement() { sqlite3_finalize(statement_); }
 
 void sqlite3_statement::bind(int index, int value) {
-  if (sqlite3_bind_int(statement_, index, value) != SQLITE_OK) throw database_error(connection_.error_message());
+  if (sqlite3_bind_int(statement_, index, value) != SQLITE_OK) throw Failure(connection_);
 }
 
 void sqlite3_statement::bind(int index, std::int64_t value) {
-  if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) throw database_error(connection_.error_message());
+  if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) throw Failure(connection_);
 }
 
 void sqlite3_statement::bind(int index, const std::string& value) {
   if (value.size() > static_cast<std::size_t>(INT_MAX)) throw database_error("string or blob too big");
   if (sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) !=
       SQLITE_OK) {
-    throw database_error(connection_.error_message());
+    throw Failure(connection_);
   }
 }
 
@@ -181,7 +213,7 @@ bool sqlite3_cursor::step() {
     case SQLITE_DONE:
       return false;
     default:
-      throw database_error(statement_->connection_.error_message());
+      throw Failure(statement_->connection_);
   }
 }
 

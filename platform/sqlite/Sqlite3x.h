@@ -17,13 +17,32 @@ namespace sqlite3x {
 // Either a fixed text of this layer or the connection's SQLite error message.
 class database_error : public std::runtime_error {
  public:
-  explicit database_error(const std::string& message) : std::runtime_error(message) {}
+  explicit database_error(const std::string& message, int code = 0) : std::runtime_error(message), code_(code) {}
+  // SQLite's primary result code; 0 for this layer's own errors.
+  int code() const { return code_; }
+  // The file is no database, or its content is damaged.
+  bool damaged() const;
+  // The file or its folder cannot be written.
+  bool read_only() const;
+
+ private:
+  int code_;
+};
+
+enum class open_mode {
+  read_write,  // creating the file when missing
+  read_only,
+  // Read only, taking no locks and making no journal beside the file: for a
+  // file that nothing changes while it is open, in a folder that may be
+  // read-only.
+  immutable,
 };
 
 class sqlite3_connection {
  public:
-  // Opens (creating when missing) the database file; "unable to open database".
-  explicit sqlite3_connection(const std::string& path);
+  // Opens the database file; "unable to open database". Other databases may
+  // be attached by their file_uri.
+  explicit sqlite3_connection(const std::string& path, open_mode mode = open_mode::read_write);
   // Closes the handle; a failure is ignored (statements still open keep the
   // database alive until they are finalized).
   ~sqlite3_connection();
@@ -49,6 +68,8 @@ class sqlite3_connection {
   int execute_int(const std::string& sql);
   std::string execute_string(const char* sql);
 
+  // The SQLite result code of the connection's last failure.
+  int error_code() const;
   // The open handle; "database is not open" when closed.
   sqlite3* handle();
   // The connection's current error message.
@@ -59,6 +80,10 @@ class sqlite3_connection {
   int firstWaitMs_ = 0;
   int giveUpMs_ = 0;
 };
+
+// The URI that names a database file to open or attach, whatever characters
+// its path holds.
+std::string file_uri(const std::string& path, open_mode mode);
 
 class sqlite3_cursor;
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
+#include "platform/fs/Files.h"
+
 #include "platform/testing/Sandbox.h"
 
 namespace sqlite3x {
@@ -100,6 +105,49 @@ TEST_F(Sqlite3xTest, ClosedOrUnopenableConnectionsFail) {
   EXPECT_EQ(ErrorOf([&] { db.set_busy_timeout(5); }), "database is not open");
   EXPECT_EQ(ErrorOf([&] { sqlite3_connection((sandbox.path() / "no" / "such" / "db").string()); }),
             "unable to open database");
+}
+
+TEST_F(Sqlite3xTest, FilesOfAnyNameOpenAndAttachByTheirUri) {
+  // Characters that mean something in a URI.
+  for (const std::string name : {"odd ?#%41& name.db", "file:plain.db"}) {
+    SCOPED_TRACE(name);
+    const std::string path = (sandbox.path() / name).string();
+    {
+      sqlite3_connection created(path);
+      created.execute("CREATE TABLE t (v TEXT)");
+      created.execute("INSERT INTO t VALUES ('there')");
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));
+    sqlite3_connection fixed(path, open_mode::immutable);
+    EXPECT_EQ(fixed.execute_string("SELECT v FROM t"), "there");
+    EXPECT_EQ(ErrorOf([&] { fixed.execute("INSERT INTO t VALUES ('no')"); }),
+              "attempt to write a readonly database");
+    sqlite3_statement attach(db, "ATTACH DATABASE ? AS other");
+    attach.bind(1, file_uri(path, open_mode::immutable));
+    attach.execute();
+    EXPECT_EQ(db.execute_string("SELECT v FROM other.t"), "there");
+    db.execute("DETACH DATABASE other");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.path()), {}), 3);  // no stray files
+}
+
+TEST_F(Sqlite3xTest, ErrorsSayWhetherTheFileIsDamaged) {
+  const auto garbage = sandbox.path() / "garbage.db";
+  platform::fs::WriteFileAtomic(garbage, std::string(4096, 'x'));
+  sqlite3_connection opened(garbage.string());
+  try {
+    opened.execute_int("SELECT COUNT(*) FROM sqlite_master");
+    ADD_FAILURE() << "read a damaged file";
+  } catch (const database_error& e) {
+    EXPECT_TRUE(e.damaged());
+    EXPECT_STREQ(e.what(), "file is not a database");
+  }
+  try {
+    db.execute("SELECT nope FROM t");
+    ADD_FAILURE() << "no error";
+  } catch (const database_error& e) {
+    EXPECT_FALSE(e.damaged());
+  }
 }
 
 }  // namespace

@@ -67,6 +67,12 @@ as_user() {
 (cd "$user" && as_user "$prefix/bin/Velliard" --generate --ini="$user/handover.ini" "$user/menu.tws") ||
   fail "the batch generation failed"
 grep -q "</html>" "$user/site/index.htm" 2>/dev/null || fail "the batch generation wrote no page"
+# The first start made the user's gallery from the shipped one.
+shipped=$prefix/lib/velliard/skins.db
+gallery=$user/home/.local/share/Quandor/Tarnwick/skins
+[ -s "$shipped" ] || fail "no shipped skin database is installed"
+[ -s "$gallery" ] && [ "$(stat -c %s "$gallery")" -ge "$(stat -c %s "$shipped")" ] ||
+  fail "the first start did not make the user's gallery from the shipped one"
 [ -d "$user/home/.config/Quandor" ] || fail "the settings are not below the user's configuration folder"
 
 (cd "$user" && as_user "$prefix/bin/Velliard" --kvs=look "$user/menu.tws") || fail "the scheme export failed"
