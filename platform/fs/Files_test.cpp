@@ -217,6 +217,37 @@ TEST(FilesTest, FailedAtomicWriteKeepsTheOldContent) {
 
 }
 
+// Generated files are still replaced whole within a run; the flush at its
+// end passes over what the run removed again or what was swapped for a link
+// meanwhile, and a write that fails still fails at once.
+TEST(FilesTest, GeneratedFilesAreReplacedWholeAndFlushedTogether) {
+  testing::Sandbox sandbox;
+  const Path page = sandbox.path() / "index.htm";
+  const Path temporary = sandbox.path() / "defines.tmp";
+  const Path swapped = sandbox.path() / "swapped.js";
+  WriteFileAtomic(page, "old page");
+  {
+    GeneratedFiles run;
+    WriteFileAtomic(page, "new page");
+    WriteFileAtomic(temporary, "#define X\n");
+    WriteFileAtomic(swapped, "script");
+    GeneratedFiles inner;  // joins the run: its end flushes nothing and forgets nothing
+    EXPECT_THROW(WriteFileAtomic(sandbox.path() / "missing" / "x.js", "x"), Error);
+    std::filesystem::remove(temporary);
+    std::filesystem::remove(swapped);
+    std::filesystem::create_symlink(page, swapped);
+    EXPECT_NO_THROW(run.Flush());
+  }
+  std::string content;
+  ASSERT_TRUE(ReadFile(page, content));
+  EXPECT_EQ(content, "new page");
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(sandbox.path())) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"index.htm", "swapped.js"}));
+}
+
 // A user's own file kept elsewhere through their own links (a dotfiles
 // folder): saving writes through the links and keeps them; a link that
 // another user owns is replaced as a planted one.
