@@ -6,9 +6,9 @@
 
 #include "app/ProgramOptions.h"
 #include "app/Registry.h"
+#include "app/StructureFileModule.h"
 #include "document/QuietMode.h"
 #include "document/StructureFile.h"
-#include "generator/SitemapXml.h"
 #include "platform/ui/UiService.h"
 #include "skins/GdiPlusManager.h"
 #include "skins/OldTwsEnvironment.h"
@@ -36,8 +36,9 @@ int RunMessageLoop() {
 
 int RunDesigner(const std::vector<std::string>& arguments) {
   SetCommandLineArguments(arguments);
-  // The document reads and writes XML structure files through the generator.
-  InstallStructureFileIo(&SitemapXmlIo());
+  // The document reads and writes XML structure files through the
+  // generator's reader and writer, loaded when first needed.
+  InstallStructureFileIo(&ModuleStructureFileIo());
   // A command line that cannot be read, help and the version are answered
   // on the terminal before anything starts.
   std::optional<ProgramOptions> options;

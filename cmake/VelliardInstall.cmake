@@ -17,9 +17,9 @@ install(TARGETS Velliard Skellbridge RUNTIME DESTINATION ${_program})
 install(TARGETS SkellbridgeModule LIBRARY DESTINATION ${_program})
 install(TARGETS Quellix RUNTIME DESTINATION ${_program}/extensions)
 install(TARGETS Dunmarrow LIBRARY DESTINATION ${_program}/extensions)
-# The library the programs share and the windows' module loaded for
-# interactive runs: both found beside the program.
-install(TARGETS velliard-core velliard-ui LIBRARY DESTINATION ${_program})
+# The library the programs share, the windows' module loaded for interactive
+# runs and the XML structure file's module: all found beside the program.
+install(TARGETS velliard-core velliard-ui velliard-xml LIBRARY DESTINATION ${_program})
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/ DESTINATION ${_program}
         PATTERN CMakeLists.txt EXCLUDE

@@ -164,7 +164,9 @@ TEST_F(CommandLineTest, GalleryPagesOfAnOlderInstallationDrawBitmapSamplesWithTh
   }
 }
 
-TEST_F(CommandLineTest, BatchRunsLoadNothingOfTheWindows) {
+// Nor the picture, text and XML libraries: a batch run maps only what it
+// uses, and these are the dearest part of a start.
+TEST_F(CommandLineTest, BatchRunsLoadNothingOfTheWindowsNorOfPicturesTextOrXml) {
   const std::vector<std::vector<std::string>> runs = {{"--help"}, {"--generate", HandOver(site), SampleDocument()}};
   int n = 0;
   for (std::vector<std::string> args : runs) {
@@ -182,8 +184,9 @@ TEST_F(CommandLineTest, BatchRunsLoadNothingOfTheWindows) {
     }
     // The log is there: the program's own engine library is in it.
     EXPECT_NE(loaded.find("libvelliard-core.so"), std::string::npos);
-    for (const char* library :
-         {"velliard-ui.so", "libgtk-3", "libgdk-3", "webkit2gtk", "javascriptcoregtk", "litehtml"}) {
+    for (const char* library : {"velliard-ui.so", "libgtk-3", "libgdk-3", "webkit2gtk", "javascriptcoregtk",
+                                "litehtml", "libgdk_pixbuf", "libglib", "libcairo", "libpango", "libfontconfig",
+                                "velliard-xml.so", "libxml2", "libxslt", "libicu"}) {
       EXPECT_EQ(loaded.find(library), std::string::npos) << library;
     }
   }
