@@ -32,13 +32,9 @@ const char kExtensionEntry[] = "settings.TWS";
 const char kContainerName[] = "out.tws";
 const char kSourceCopyName[] = "in.ses";
 constexpr std::size_t kContainerChunk = 1024;
-constexpr std::size_t kSourceChunk = 1310720;
 
-const char kCannotUnpack[] = "cannot unpack it in the temporary folder";
-
-// A new folder for one save or open. The first of a process clears away the
-// folders of runs that were killed in the middle of a save, an open or a
-// generation.
+// A new folder for one save. The first of a process clears away the folders
+// of runs that were killed in the middle of a save, an open or a generation.
 platform::fs::TempFolder MakeTempFolder(const std::string& suffix) {
   const Path parent = platform::fs::PrivateTempRoot() / "KVTemp";
   platform::fs::RemoveDeadTempFoldersOnce(parent, "~KVUP");
@@ -52,13 +48,6 @@ platform::fs::TempFolder MakeTempFolder(const std::string& suffix) {
 
 [[noreturn]] void CannotSave(const std::string& path, const std::string& reason) {
   throw Exception((boost::format("cannot save \"%1%\"\n%2%") % path % reason).str());
-}
-
-// The extracted entry of that name, whatever its case; empty when none.
-Path FindEntry(const Path& folder, const char* name) {
-  const Path found = platform::fs::ResolveNoCase(folder / name);
-  std::error_code ec;
-  return std::filesystem::is_regular_file(found, ec) ? found : Path();
 }
 
 // The files of the folder in a fixed order, so the same menu always gives the
@@ -103,6 +92,34 @@ void DoWrite(const std::string& path, MenuModel& model) {
   platform::fs::SaveOwnFileAtomic(path, bytes.bytes());
 }
 
+// The entry of that name, whatever its case: later entries replace earlier
+// ones of the same name, and a name spelt exactly so is taken before one
+// spelt otherwise. Null when there is none.
+const std::string_view* FindEntry(const std::vector<XCompFile::EntryView>& entries, std::string_view name) {
+  const std::string_view* exact = nullptr;
+  const std::string_view* other = nullptr;
+  for (const XCompFile::EntryView& entry : entries) {
+    if (entry.name == name) {
+      exact = &entry.data;
+    } else if (platform::text::EqualsNoCase(entry.name, name)) {
+      other = &entry.data;
+    }
+  }
+  return exact != nullptr ? exact : other;
+}
+
+// Reading needs no temporary folder, but a read is where a session's first
+// look at the folder used to clear away the leftovers of killed runs; it
+// still does. A temporary folder that cannot be had is no reason not to read.
+void RemoveLeftovers() {
+  try {
+    const Path parent = platform::fs::PrivateTempRoot() / "KVTemp";
+    platform::fs::RemoveDeadTempFoldersOnce(parent, "~KVUP");
+    platform::fs::RemoveDeadTempFoldersOnce(parent, "~KVUP", "up");
+  } catch (const platform::fs::Error&) {
+  }
+}
+
 void DoRead(const std::string& path, MenuModel& model) {
   std::string bytes;
   try {
@@ -110,27 +127,32 @@ void DoRead(const std::string& path, MenuModel& model) {
   } catch (const platform::fs::Error& e) {
     throw Exception(e.what());  // it names the file and the reason
   }
+  RemoveLeftovers();
 
-  const platform::fs::TempFolder folder = MakeTempFolder("up");
-  ArchiveReader source(bytes);
-  std::string failure;
-  if (!Unpack(source, folder.path().string(), &failure)) {
-    // The file is fine, but the temporary folder could not take it.
-    if (failure.rfind(kCannotUnpack, 0) == 0) throw Exception("cannot read \"" + path + "\"\n" + failure);
-    Invalid(path, failure);
+  // The container's entries are read where they lie in the file's bytes.
+  if (!XCompFile::IsContainer(bytes)) Invalid(path, "not a menu file");
+  std::uint32_t count = 0;
+  if (!XCompFile::EntryCount(bytes, count)) Invalid(path, "the file is damaged");
+  if (count > kMaxEntries) {
+    Invalid(path,
+            (boost::format("the file claims %1% entries; a menu file holds at most %2%") % count % kMaxEntries).str());
   }
-  const Path settingsPath = FindEntry(folder.path(), kSettingsEntry);
-  std::string settings;
-  if (settingsPath.empty() || !platform::fs::ReadFile(settingsPath, settings)) {
-    Invalid(path, std::string("the file holds no ") + kSettingsEntry);
+  std::vector<XCompFile::EntryView> entries;
+  if (!XCompFile::ReadEntries(bytes, entries)) Invalid(path, "the file is damaged");
+  // Every earlier reader refused this name: it named the copy of the file
+  // they unpacked the entries beside.
+  for (const XCompFile::EntryView& entry : entries) {
+    if (entry.name == kSourceCopyName) Invalid(path, "the file is damaged");
   }
+  const std::string_view* settings = FindEntry(entries, kSettingsEntry);
+  if (settings == nullptr) Invalid(path, std::string("the file holds no ") + kSettingsEntry);
 
   MenuModel scratch;
   scratch.undo.recording = model.undo.recording;
   scratch.Reset();
   try {
     const UndoStack::LimitHold hold(scratch.undo);
-    ArchiveReader archive(settings);
+    ArchiveReader archive(*settings);
     MenuArchive::ReadSettings(archive, scratch, nullptr);
   } catch (const ArchiveReader::Exception& e) {
     Invalid(path, std::string(kSettingsEntry) + ": " + e.what());
@@ -139,11 +161,9 @@ void DoRead(const std::string& path, MenuModel& model) {
 
   // The extension archive is optional: without it the newer settings keep
   // their defaults.
-  const Path extensionPath = FindEntry(folder.path(), kExtensionEntry);
-  std::string extension;
-  if (!extensionPath.empty() && platform::fs::ReadFile(extensionPath, extension)) {
+  if (const std::string_view* extension = FindEntry(entries, kExtensionEntry)) {
     try {
-      ArchiveReader archive(extension);
+      ArchiveReader archive(*extension);
       MenuArchive::ReadExtension(archive, scratch);
     } catch (const ArchiveReader::Exception& e) {
       Invalid(path, std::string(kExtensionEntry) + ": " + e.what());
@@ -175,31 +195,6 @@ void Read(const std::string& path, MenuModel& model, MenuTreeListener* listener)
   // The items were read into a model of their own, so the views hear of them
   // once, when the whole menu is in place.
   if (listener != nullptr) listener->ModelReloaded();
-}
-
-bool Unpack(ArchiveReader& source, const std::string& folder, std::string* failure) {
-  const auto fail = [failure](const std::string& why) {
-    if (failure != nullptr) *failure = why;
-    return false;
-  };
-  const auto cannotWrite = [&fail, &folder](const std::error_code& ec) {
-    return fail((boost::format("%1% \"%2%\": %3%") % kCannotUnpack % folder % ec.message()).str());
-  };
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return cannotWrite(ec);
-  const std::string copy = (Path(folder) / kSourceCopyName).string();
-  if (!XCompFile::CopyArchiveToFile(source, kSourceChunk, copy, &ec)) {
-    return cannotWrite(ec ? ec : std::make_error_code(std::errc::io_error));
-  }
-  if (!XCompFile::CheckHeader(copy)) return fail("not a menu file");
-  std::uint32_t count = 0;
-  if (!XCompFile::GetCount(copy, count)) return fail("the file is damaged");
-  if (count > kMaxEntries) {
-    return fail((boost::format("the file claims %1% entries; a menu file holds at most %2%") % count % kMaxEntries).str());
-  }
-  if (!XCompFile::ExtractAll(copy, folder, &ec)) return ec ? cannotWrite(ec) : fail("the file is damaged");
-  return true;
 }
 
 }  // namespace MenuFile

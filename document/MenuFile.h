@@ -1,14 +1,15 @@
 // Menu files (.tws): a container holding the settings archive "settings.kv"
-// and the extension archive "settings.TWS". Both directions go through a
-// private temporary folder below the system's temporary path ("KVTemp/~KVUP<n>"
-// for writing, "KVTemp/~KVUP<n>up" for reading), created exclusively and
-// removed on every path; those that runs killed meanwhile left behind go with
-// the first save or open of a later run.
+// and the extension archive "settings.TWS". Writing goes through a private
+// temporary folder below the system's temporary path ("KVTemp/~KVUP<n>"),
+// created exclusively and removed on every path; those that runs killed
+// meanwhile left behind (older versions also read through "KVTemp/~KVUP<n>up")
+// go with the first save or open of a later run.
 //
 // Writing builds the whole container first and then replaces the target
 // through a temporary file beside it, so a failure leaves the old file as it
-// was. Reading fills a scratch model and hands it over only when the whole
-// file was read, so a damaged file leaves the caller's model as it was.
+// was. Reading takes the entries where they lie in the file's bytes, fills a
+// scratch model and hands it over only when the whole file was read, so a
+// damaged file leaves the caller's model as it was.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +18,6 @@
 
 class MenuModel;
 class MenuTreeListener;
-
-namespace platform::archive {
-class ArchiveReader;
-}  // namespace platform::archive
 
 namespace MenuFile {
 
@@ -48,12 +45,5 @@ void Write(const std::string& path, MenuModel& model);
 // files more are tolerated; a container claiming more is refused before
 // anything is extracted.
 constexpr std::uint32_t kMaxEntries = 64;
-
-// Copies what remains of `source` into "in.ses" in `folder` and extracts the
-// container's entries there; true when all of it succeeded. Otherwise
-// `failure`, when given, says why: the file is not a container, is damaged or
-// holds too many entries, or the folder could not take the files (a full
-// temporary folder), with the system's reason.
-bool Unpack(platform::archive::ArchiveReader& source, const std::string& folder, std::string* failure = nullptr);
 
 }  // namespace MenuFile

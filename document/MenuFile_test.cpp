@@ -410,9 +410,10 @@ TEST_F(MenuFileTest, ContainersWithMoreEntriesThanAMenuFileHoldsAreRefused) {
   }
 }
 
-// A full temporary folder is said to be one: the file is not called damaged,
-// and a save keeps the old file.
-TEST_F(MenuFileTest, AFullTemporaryFolderIsReportedAsSuch) {
+// An open unpacks nothing into the temporary folder, so a full one does not
+// stop it; a save says it is full (it does not call the file damaged) and
+// keeps the old file.
+TEST_F(MenuFileTest, AFullTemporaryFolderStopsNoOpenAndIsReportedBySave) {
   MenuModel model;
   MakeSample(model);
   const std::string path = (docs / "menu.tws").string();
@@ -424,17 +425,9 @@ TEST_F(MenuFileTest, AFullTemporaryFolderIsReportedAsSuch) {
   if (!full.mounted()) GTEST_SKIP() << "no right to mount a small file system";
   ::setenv("TMPDIR", full.path().c_str(), 1);
   MenuModel target;
-  target.settings.skinName = "unchanged";
-  try {
-    MenuFile::Read(path, target, nullptr);
-    ADD_FAILURE() << "no exception";
-  } catch (const MenuFile::Exception& e) {
-    const std::string text = e.what();
-    EXPECT_EQ(text.rfind(MenuFile::kInvalidFormat, 0), std::string::npos) << text;
-    EXPECT_NE(text.find("temporary folder"), std::string::npos) << text;
-    EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
-  }
-  EXPECT_EQ(target.settings.skinName, "unchanged");
+  MenuFile::Read(path, target, nullptr);
+  MenuTree::EnsurePlaceholders(kRootId, target, nullptr);
+  EXPECT_EQ(Dump(target.items), Dump(model.items));
   try {
     MenuFile::Write(path, model);
     ADD_FAILURE() << "no exception";

@@ -292,6 +292,42 @@ bool DoCopyArchiveToFile(platform::archive::ArchiveReader& archive, std::size_t 
   return Close(out, writeError) && ok;
 }
 
+std::uint32_t U32At(std::string_view bytes, std::uint64_t at) {
+  const auto b = [&](std::uint64_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+  return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+}
+
+// The same checks as ReadEntry and Extract, on bytes in memory.
+bool DoReadEntries(std::string_view bytes, std::vector<EntryView>& entries) {
+  entries.clear();
+  const std::uint64_t size = bytes.size();
+  if (size < kFirstEntry) return false;
+  const std::uint32_t count = U32At(bytes, kCountOffset);
+  if (static_cast<std::int32_t>(count) < 1) return true;
+  if (count > (size - kFirstEntry) / kMinEntry) return false;
+  entries.reserve(count);
+  std::uint64_t start = kFirstEntry;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (start > size || size - start < kMinEntry) return false;
+    const std::uint32_t entrySize = U32At(bytes, start);
+    const std::uint32_t nameLength = U32At(bytes, start + 4);
+    const std::uint64_t room = size - start - kEntryHeader;
+    if (nameLength == 0 || nameLength > kMaxNameLength || nameLength > room) return false;
+    if (entrySize < kEntryHeader + nameLength || entrySize > size - start) return false;
+    const std::string_view raw = bytes.substr(start + kEntryHeader, nameLength);
+    EntryView entry;
+    entry.name.assign(raw.substr(0, raw.find('\0')));  // the name ends at its first NUL
+    if (entry.name.empty() || entry.name == "." || entry.name == ".." ||
+        entry.name.find_first_of("\\/") != std::string::npos) {
+      return false;
+    }
+    entry.data = bytes.substr(start + kEntryHeader + nameLength, entrySize - kEntryHeader - nameLength);
+    entries.push_back(std::move(entry));
+    start += entrySize;
+  }
+  return true;
+}
+
 // Runs an operation so that nothing escapes it.
 template <class F>
 bool NoThrow(F&& f) {
@@ -325,6 +361,18 @@ bool ExtractEntry(const std::string& container, std::uint32_t index, const std::
 bool ExtractAll(const std::string& container, const std::string& folder, std::error_code* writeError) {
   return NoThrow([&] { return DoExtractAll(container, folder, writeError); });
 }
+bool IsContainer(std::string_view bytes) { return bytes.substr(0, sizeof kMagic) == std::string_view(kMagic, sizeof kMagic); }
+
+bool EntryCount(std::string_view bytes, std::uint32_t& count) {
+  if (bytes.size() < kFirstEntry) return false;
+  count = U32At(bytes, kCountOffset);
+  return true;
+}
+
+bool ReadEntries(std::string_view bytes, std::vector<EntryView>& entries) {
+  return NoThrow([&] { return DoReadEntries(bytes, entries); });
+}
+
 bool CopyFileToArchive(const std::string& source, std::size_t chunk, platform::archive::ArchiveWriter& archive) {
   return NoThrow([&] { return DoCopyFileToArchive(source, chunk, archive); });
 }

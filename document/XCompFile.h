@@ -14,7 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace platform::archive {
 class ArchiveReader;
@@ -44,6 +46,25 @@ bool ExtractEntry(const std::string& container, std::uint32_t index, const std::
 // in `folder` (a full disk, not a damaged container), `writeError`, when
 // given, receives the system's reason.
 bool ExtractAll(const std::string& container, const std::string& folder, std::error_code* writeError = nullptr);
+
+// An entry of a container held in memory: its name (up to its first NUL) and
+// its data, which lies inside the container's bytes.
+struct EntryView {
+  std::string name;
+  std::string_view data;
+};
+
+// True when the bytes of a container held in memory begin with the exact
+// magic.
+bool IsContainer(std::string_view bytes);
+// The entry count of a container held in memory; false when the bytes are too
+// short to hold one.
+bool EntryCount(std::string_view bytes, std::uint32_t& count);
+// The entries of a container held in memory, in their order, each checked as
+// ExtractAll checks it before it writes anything: false when the chain of
+// sizes is broken or an entry's name is not a plain file name (empty, "." or
+// "..", or holding a separator). Nothing is copied.
+bool ReadEntries(std::string_view bytes, std::vector<EntryView>& entries);
 
 // Copies the whole file into the archive's bytes, `chunk` bytes at a time.
 bool CopyFileToArchive(const std::string& source, std::size_t chunk, platform::archive::ArchiveWriter& archive);

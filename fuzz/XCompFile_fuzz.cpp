@@ -1,10 +1,12 @@
 // Extracts containers made of the fuzzer's bytes and checks that every file
-// written stays directly inside the destination folder.
+// written stays directly inside the destination folder; reads them in memory
+// and checks that every entry lies inside the bytes and has a plain name.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/XCompFile.h"
 #include "platform/fs/Files.h"
@@ -26,6 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   XCompFile::GetEntryName(container.string(), 0, name);
   XCompFile::ExtractEntry(container.string(), 1, out.string());
   XCompFile::ExtractAll(container.string(), out.string());
+
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::vector<XCompFile::EntryView> entries;
+  if (XCompFile::ReadEntries(bytes, entries)) {
+    for (const XCompFile::EntryView& entry : entries) {
+      if (entry.data.data() < bytes.data() || entry.data.data() + entry.data.size() > bytes.data() + bytes.size()) {
+        std::abort();
+      }
+      if (entry.name.empty() || entry.name.find_first_of("/\\") != std::string::npos) std::abort();
+    }
+  }
 
   for (const auto& entry : fs::recursive_directory_iterator(work.path())) {
     const fs::path& p = entry.path();
