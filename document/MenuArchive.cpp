@@ -1,11 +1,14 @@
 #include "document/MenuArchive.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string_view>
 #include <utility>
 
 #include "document/MenuModel.h"
 #include "document/MenuTree.h"
+#include "document/MenuTreeListener.h"
 #include "document/SettingsHooks.h"
 #include "platform/archive/Archive.h"
 #include "platform/fs/Files.h"
@@ -91,9 +94,85 @@ std::int32_t NonNegative(std::int32_t count, const char* what) {
   return count;
 }
 
+// The properties of a record in the order the reader sets them.
+constexpr std::string_view kReadProperties[] = {"URL",          "Frame",   "LeftIcon",  "RightIcon",
+                                                "PopupBgColor", "BgColor", "TextColor", "PopupWidth",
+                                                "StatusText",   "TextStyle"};
+
+// The undo history of a read. Each item a read inserts, and then each of its
+// properties, is one entry of the history, as if edited one by one; but a
+// history holds only its last entries (200 by default), and making and
+// dropping an entry for every item of a large menu costs more than reading
+// it. So the read edits with recording off and notes only which edits it
+// made, the last as many as the history holds, and records those at its end
+// from the items as read: the history comes out entry for entry the same.
+class ReadHistory {
+ public:
+  explicit ReadHistory(MenuModel& model)
+      : model_(model),
+        recording_(model.undo.recording),
+        capacity_(recording_ != 0 ? model.undo.CurrentLimit() : 0) {
+    model.undo.recording = 0;
+  }
+  ~ReadHistory() { model_.undo.recording = recording_; }
+  ReadHistory(const ReadHistory&) = delete;
+  ReadHistory& operator=(const ReadHistory&) = delete;
+
+  // `property` indexes kReadProperties; -1 for the insertion itself.
+  void Note(ItemId id, ItemId parent, std::int32_t position, int property) {
+    if (capacity_ == 0) return;
+    const Edit edit{id, parent, position, property};
+    if (edits_.size() < capacity_) {
+      edits_.push_back(edit);
+    } else {
+      edits_[next_] = edit;
+      next_ = (next_ + 1) % capacity_;
+    }
+  }
+
+  // Records the noted edits, oldest first.
+  void Record() {
+    model_.undo.recording = recording_;
+    if (recording_ == 0) return;
+    for (std::size_t i = 0; i < edits_.size(); ++i) {
+      const Edit& e = edits_[(next_ + i) % edits_.size()];
+      const MenuItem* item = MenuTree::GetItem(e.id, model_.items);
+      if (item == nullptr) continue;
+      if (e.property < 0) {
+        MenuItemData data;
+        data.text = item->data.text;  // inserted with its text alone
+        model_.undo.Record(
+            std::make_unique<UndoEntryItem>(UndoEntry::kInsert, true, e.parent, e.position, std::move(data), e.id));
+      } else {
+        const std::string_view name = kReadProperties[e.property];
+        std::string value;
+        item->data.GetProperty(name, value);
+        model_.undo.Record(std::make_unique<UndoEntryValue>(false, std::string(name), std::string(), std::move(value), e.id));
+      }
+    }
+    edits_.clear();
+    next_ = 0;
+  }
+
+ private:
+  struct Edit {
+    ItemId id;
+    ItemId parent;
+    std::int32_t position;
+    int property;
+  };
+
+  MenuModel& model_;
+  const std::int32_t recording_;
+  const std::size_t capacity_;
+  std::vector<Edit> edits_;
+  std::size_t next_ = 0;  // the oldest edit once the ring is full
+};
+
 // Reads one record and appends its item to `parent`; a nested record that
 // follows becomes the item's child.
-ItemId ReadItemRecord(ArchiveReader& r, MenuModel& model, MenuTreeListener* listener, ItemId parent, int depth) {
+ItemId ReadItemRecord(ArchiveReader& r, MenuModel& model, ReadHistory& history, MenuTreeListener* listener,
+                      ItemId parent, int depth) {
   CheckDepth(depth);
   const std::int32_t kind = r.ReadInt();
   std::string leading[6];
@@ -120,21 +199,29 @@ ItemId ReadItemRecord(ArchiveReader& r, MenuModel& model, MenuTreeListener* list
   }
   const std::int32_t trailing = r.ReadInt();
 
+  // In the order of kReadProperties. An empty value is no property.
+  std::string* const values[] = {&url,       &frame,      &leftIcon,   &rightIcon,  &leading[2],
+                                 &leading[1], &leading[0], &leading[3], &leading[4], &leading[5]};
+  bool set[std::size(values)] = {};
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    if (values[i]->empty()) continue;
+    data.properties.emplace(std::string(kReadProperties[i]), std::move(*values[i]));
+    set[i] = true;
+  }
+  const MenuItem* parentItem = MenuTree::GetItem(parent, model.items);
+  const std::int32_t position = parentItem != nullptr ? static_cast<std::int32_t>(parentItem->children.size()) : 0;
   const ItemId id = MenuTree::InsertItem(true, 0, std::move(data), parent, -2, model, listener);
   if (id == kNoItem) Refuse("no room for another menu item");
-  const std::pair<std::string_view, std::string*> properties[] = {
-      {"URL", &url},           {"Frame", &frame},         {"LeftIcon", &leftIcon},   {"RightIcon", &rightIcon},
-      {"PopupBgColor", &leading[2]}, {"BgColor", &leading[1]}, {"TextColor", &leading[0]},
-      {"PopupWidth", &leading[3]},   {"StatusText", &leading[4]}, {"TextStyle", &leading[5]}};
-  // The new item has no properties yet, so an empty value would change
-  // nothing.
-  for (const auto& [name, value] : properties) {
-    if (!value->empty()) MenuTree::SetItemProperty(false, id, name, *value, model, listener);
+  history.Note(id, parent, position, -1);
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    if (!set[i]) continue;
+    history.Note(id, parent, position, static_cast<int>(i));
+    if (listener) listener->PropertyChanged(id);
   }
 
   if (trailing == kNestedRecord) {
     r.ReadInt();  // its marker
-    ReadItemRecord(r, model, listener, id, depth + 1);
+    ReadItemRecord(r, model, history, listener, id, depth + 1);
   }
   if (trailing >= kNoNestedRecord) r.ReadString();
   return id;
@@ -142,13 +229,13 @@ ItemId ReadItemRecord(ArchiveReader& r, MenuModel& model, MenuTreeListener* list
 
 // Reads the level that `marker` opens; returns the int after its end, which
 // is the next marker of the level above.
-std::int32_t ReadLevel(ArchiveReader& r, MenuModel& model, MenuTreeListener* listener, ItemId parent,
-                       std::int32_t marker, int depth) {
+std::int32_t ReadLevel(ArchiveReader& r, MenuModel& model, ReadHistory& history, MenuTreeListener* listener,
+                       ItemId parent, std::int32_t marker, int depth) {
   CheckDepth(depth);
   while (marker == kFirstMarker || marker == kNextMarker) {
-    const ItemId id = ReadItemRecord(r, model, listener, parent, depth);
+    const ItemId id = ReadItemRecord(r, model, history, listener, parent, depth);
     marker = r.ReadInt();
-    if (marker == kFirstMarker) marker = ReadLevel(r, model, listener, id, marker, depth + 1);
+    if (marker == kFirstMarker) marker = ReadLevel(r, model, history, listener, id, marker, depth + 1);
   }
   return r.ReadInt();
 }
@@ -276,7 +363,9 @@ void ReadLegacyLists(ArchiveReader& r) {
 void ReadItems(ArchiveReader& archive, MenuModel& model, MenuTreeListener* listener) {
   ReadNamedLists(archive);
   const std::int32_t marker = archive.ReadInt();
-  ReadLevel(archive, model, listener, kRootId, marker, 1);
+  ReadHistory history(model);
+  ReadLevel(archive, model, history, listener, kRootId, marker, 1);
+  history.Record();
 }
 
 void WriteExtension(ArchiveWriter& archive, const MenuModel& model) {

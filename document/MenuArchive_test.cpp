@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "document/MenuModel.h"
 #include "document/MenuTree.h"
@@ -130,6 +132,77 @@ TEST_F(MenuArchiveTest, TreeWithEveryPropertyReadsBack) {
   MenuTree::SetItemProperty(false, MenuTree::GetChild(MenuTree::GetChild(top, 0, back.items), 0, back.items), "Custom",
                             "not stored", back, nullptr);
   EXPECT_EQ(Dump(back.items), Dump(model.items));
+}
+
+// The history as text, one entry a line.
+std::string DumpHistory(const UndoStack& undo) {
+  std::string out;
+  for (std::size_t i = 0; i < undo.size(); ++i) {
+    const UndoEntry& e = undo.at(i);
+    out += std::to_string(e.kind) + " " + std::to_string(e.stepStart);
+    if (e.kind == UndoEntry::kInsert) {
+      const auto& item = static_cast<const UndoEntryItem&>(e);
+      out += " " + std::to_string(item.itemId) + " in " + std::to_string(item.parentId) + "@" +
+             std::to_string(item.position) + " " + item.data.text + " " + std::to_string(item.data.properties.size());
+    } else if (e.kind == UndoEntry::kValue) {
+      const auto& value = static_cast<const UndoEntryValue&>(e);
+      out += " " + std::to_string(value.itemId) + " " + value.name + " " + value.oldValue + ">" + value.newValue;
+    }
+    out += "\n";
+  }
+  out += "current " + std::to_string(undo.current()) + "\n";
+  return out;
+}
+
+// A read leaves the history that editing the menu in by hand, in file
+// order, would leave: each item's insertion, then each property it has;
+// of a menu larger than the history, its last entries.
+TEST_F(MenuArchiveTest, ReadingRecordsTheHistoryOfEnteringTheMenuItemByItem) {
+  for (const int count : {3, 300}) {
+    SCOPED_TRACE(count);
+    model.Reset();
+    ItemId folder = kRootId;
+    for (int i = 0; i < count; ++i) {
+      const ItemId id = Add(model, i % 7 == 1 ? folder : kRootId, "Item " + std::to_string(i));
+      if (i % 7 == 0) folder = id;
+      if (i % 2 == 0) MenuTree::SetItemProperty(false, id, "TextColor", "red", model, nullptr);
+      if (i % 3 == 0) MenuTree::SetItemProperty(false, id, "URL", "p" + std::to_string(i) + ".htm", model, nullptr);
+    }
+    MenuModel read = RoundTrip();
+
+    // By hand: the same items in file order, properties in the reader's order.
+    MenuModel byHand;
+    byHand.Reset();
+    std::map<ItemId, ItemId> ids{{kRootId, kRootId}};
+    std::vector<ItemId> pending{kRootId};
+    const auto enter = [&](ItemId parent, const auto& self) -> void {
+      for (ItemId child : model.items.at(parent).children) {
+        const MenuItem& item = model.items.at(child);
+        if (item.IsPlaceholder()) continue;
+        MenuItemData text;
+        text.text = item.data.text;
+        ids[child] = MenuTree::InsertItem(true, 0, std::move(text), ids.at(parent), -2, byHand, nullptr);
+        for (const char* name : kAllProperties) {
+          std::string value;
+          if (item.data.GetProperty(name, value)) MenuTree::SetItemProperty(false, ids[child], name, value, byHand, nullptr);
+        }
+        self(child, self);
+      }
+    };
+    enter(kRootId, enter);
+    EXPECT_EQ(DumpHistory(read.undo), DumpHistory(byHand.undo));
+    EXPECT_EQ(read.undo.recording, 1);
+  }
+  // A model that does not record gets no history from a read.
+  MenuModel quiet;
+  quiet.Reset();
+  quiet.undo.recording = 0;
+  ArchiveWriter w;
+  MenuArchive::WriteSettings(w, model);
+  ArchiveReader r(w.bytes());
+  MenuArchive::ReadSettings(r, quiet, nullptr);
+  EXPECT_EQ(quiet.undo.size(), 0u);
+  EXPECT_EQ(quiet.undo.recording, 0);
 }
 
 TEST_F(MenuArchiveTest, TextInEveryScriptReadsBackAndWindows1252TextKeepsItsBytes) {

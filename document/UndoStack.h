@@ -79,6 +79,9 @@ class UndoStack {
   // (default 200), never below 10.
   static std::size_t Limit();
 
+  // The depth limit in force: the held one during a bulk edit, else Limit().
+  std::size_t CurrentLimit() const { return heldLimit_ != 0 ? heldLimit_ : Limit(); }
+
   // Reads the depth limit once for one bulk edit (a whole file read, the
   // placeholders of a whole tree) in place of once per entry: the setting
   // cannot meaningfully change within one such edit.

@@ -1,5 +1,7 @@
 #include "platform/text/Utf8.h"
 
+#include <algorithm>
+
 namespace platform::text {
 namespace {
 
@@ -112,9 +114,21 @@ std::string RepairUtf8(std::string_view bytes) {
 }
 
 std::string Cp1252ToUtf8(std::string_view bytes) {
+  // ASCII, most of any text, is the same in both: a text of it alone is
+  // copied whole, and the rest byte by byte only from its first other byte.
+  const auto ascii = [](char b) { return static_cast<unsigned char>(b) < 0x80; };
+  const auto first = std::find_if_not(bytes.begin(), bytes.end(), ascii);
+  if (first == bytes.end()) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
-  for (const char b : bytes) AppendUtf8(out, Cp1252Char(static_cast<unsigned char>(b)));
+  out.append(bytes.begin(), first);
+  for (auto b = first; b != bytes.end(); ++b) {
+    if (ascii(*b)) {
+      out.push_back(*b);
+    } else {
+      AppendUtf8(out, Cp1252Char(static_cast<unsigned char>(*b)));
+    }
+  }
   return out;
 }
 
