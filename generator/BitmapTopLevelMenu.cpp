@@ -150,7 +150,7 @@ void Margins(const MenuSettings& s, int horizontalAlign, int& left, int& right) 
   if (right == -1) right = 1;
 }
 
-bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+bool Contains(std::string_view text, const char* word) { return text.find(word) != std::string_view::npos; }
 
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
@@ -255,16 +255,16 @@ void BuildBitmapItems(const std::string& name, const MenuSettings& s, const Outp
     // attribute they are written into.
     b.link = item->link.empty() ? voidLink : GetItemLink(s, *item);
     QuoteHtmlAttribute(b.link);
-    b.text = item->caption;
+    b.text = item->caption.str();
     ExtractImageSource(b.text, true);
     for (const char* lineBreak : {"<br>", "<BR>", "<Br>"}) ReplaceAll(b.text, lineBreak, "\n");
     b.label = AccessibleName(b.text);
-    b.targetFrame = !item->targetFrame.empty() ? item->targetFrame
+    b.targetFrame = !item->targetFrame.empty() ? item->targetFrame.str()
                     : s.generateFrameset != 0  ? s.targetFrame
                                                : std::string();
     QuoteHtmlAttribute(b.targetFrame);
-    AddIcon(item->leftIcon, b.leadingImages);
-    AddIcon(item->rightIcon, b.trailingImages);
+    AddIcon(item->leftIcon.str(), b.leadingImages);
+    AddIcon(item->rightIcon.str(), b.trailingImages);
     b.elementId = name + "tlm" + std::to_string(index);
 
     if (isMenu) {

@@ -82,7 +82,7 @@ void WriteItemAttributes(std::ostream& out, const MenuSettings& settings, Output
   out << ",\"";
   if (!item.leftIcon.empty()) {
     out << EscapeJsString(
-        JoinPath("(imgdir)", UrlPathSegment(context.fileMap.Add(item.leftIcon)), PathSeparator::Slash));
+        JoinPath("(imgdir)", UrlPathSegment(context.fileMap.Add(item.leftIcon.str())), PathSeparator::Slash));
   }
   if (!item.bgColor.empty() && !PopupsUseBitmaps(settings)) out << ";b:" << EscapeJsString(item.bgColor);
   if (!item.textColor.empty()) out << ";c:" << EscapeJsString(item.textColor);

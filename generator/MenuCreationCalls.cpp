@@ -74,18 +74,18 @@ void WriteItemCallArguments(std::ostream& out, const MenuSettings& s, OutputCont
                             const OutputItem& item) {
   std::string text = item.extraText2 + item.caption;
   QuoteHtmlAttribute(text);
-  std::string suffix = item.extraText3;
+  std::string suffix = item.extraText3.str();
   QuoteHtmlAttribute(suffix);
   out << "\"" << EscapeItemText(text) << EscapeItemText(suffix);
   if (!item.rightIcon.empty()) {
     std::ostringstream icon;
-    WriteItemIcon(item.rightIcon, context, s, icon, nullptr, true, 0);
+    WriteItemIcon(item.rightIcon.str(), context, s, icon, nullptr, true, 0);
     out << EscapeJsString(icon.str());
   }
   if (item.level > 0) {
     // The runtime puts a pop-up item's link into its attribute itself, so the
     // string holds the link as typed, not its HTML form.
-    const std::string& typed = item.linkCopy.empty() ? item.link : item.linkCopy;
+    const OutputText& typed = item.linkCopy.empty() ? item.link : item.linkCopy;
     out << "\",\"" << EscapeJsString(typed.empty() ? std::string() : GetItemLink(s, typed)) << "\"";
     return;
   }

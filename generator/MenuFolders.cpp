@@ -58,14 +58,14 @@ std::string GetImageFolderUrl(const OutputContext& context, const MenuSettings& 
   return MenuFolderUrl(context, settings, settings.imageFolderHtml);
 }
 
-std::string GetItemLink(const MenuSettings& settings, const std::string& link) {
+std::string GetItemLink(const MenuSettings& settings, std::string_view link) {
   const std::string& prefix = settings.relativePathPrefix;
   // "#" is the export's link of an item that has none: it stays as it is.
   if (!prefix.empty() && !link.empty() && link != "#" && settings.trackPath != 0 && !IsAbsoluteUrl(link) &&
-      link.find(prefix) == std::string::npos) {
+      link.find(prefix) == std::string_view::npos) {
     return JoinPath(prefix, link, PathSeparator::Slash);
   }
-  return link;
+  return std::string(link);
 }
 
 std::string GetItemLink(const MenuSettings& settings, const OutputItem& item) {

@@ -34,9 +34,27 @@ std::string ErrorText(const std::exception& error) {
   return text;
 }
 
-// Fills a new record in its place: records are large, and a menu holds
-// them by value.
-void FillRecord(OutputItem& r, const MenuItem& item, int level, int index, OutputMenu* parent, bool htmlQuoting) {
+// The root of the tree that holds `menu`, which keeps the texts the export
+// had to make.
+std::deque<std::string>& TextsOf(OutputMenu& menu) {
+  OutputMenu* root = &menu;
+  while (root->parent != nullptr) root = root->parent;
+  return root->texts;
+}
+
+// `text` quoted for an HTML attribute: a view of the item's own text when
+// quoting changes nothing, else of a quoted copy kept with the tree.
+OutputText Quoted(std::string_view text, std::deque<std::string>& texts) {
+  std::string quoted(text);
+  QuoteHtmlAttribute(quoted);
+  if (quoted == text) return text;
+  return texts.emplace_back(std::move(quoted));
+}
+
+// Fills a new record in its place. Its texts view the item's own, so a
+// record copies none of them.
+void FillRecord(OutputItem& r, const MenuItem& item, int level, int index, OutputMenu* parent, bool htmlQuoting,
+                std::deque<std::string>& texts) {
   const MenuItemData& d = item.data;
   r.level = level;
   r.index = index;
@@ -46,7 +64,7 @@ void FillRecord(OutputItem& r, const MenuItem& item, int level, int index, Outpu
   // field; names match without regard to case, as the property map orders
   // them.
   using platform::text::EqualsNoCase;
-  const std::pair<const char*, std::string*> fields[] = {
+  const std::pair<const char*, OutputText*> fields[] = {
       {"Frame", &r.targetFrame},     {"LeftIcon", &r.leftIcon},     {"RightIcon", &r.rightIcon},
       {"TextColor", &r.textColor},   {"BgColor", &r.bgColor},       {"PopupBgColor", &r.popupBgColor},
       {"PopupWidth", &r.popupWidth}, {"StatusText", &r.statusText}, {"TextStyle", &r.textStyle},
@@ -59,7 +77,7 @@ void FillRecord(OutputItem& r, const MenuItem& item, int level, int index, Outpu
       }
     }
   }
-  r.targetFrame = std::string(platform::text::TrimBlanks(r.targetFrame));
+  r.targetFrame = platform::text::TrimBlanks(r.targetFrame);
   // The item's own link, so that generated links work; "#" stands for an
   // item without one below the top level.
   if (r.link.empty() && level > 0) r.link = "#";
@@ -67,8 +85,8 @@ void FillRecord(OutputItem& r, const MenuItem& item, int level, int index, Outpu
   // runtime puts into an attribute itself.
   r.linkCopy = r.link;
   if (level > 0 && htmlQuoting) {
-    QuoteHtmlAttribute(r.caption);
-    QuoteHtmlAttribute(r.link);
+    r.caption = Quoted(r.caption, texts);
+    r.link = Quoted(r.link, texts);
   }
 }
 
@@ -99,6 +117,7 @@ bool ExportItems(const ItemMap& items, ItemId parentId, int level, int& budget, 
   const MenuItem* parent = MenuTree::GetItem(parentId, items);
   if (parent == nullptr) return true;
   if (level == 0) truncated = false;
+  std::deque<std::string>& texts = TextsOf(target);
   bool ok = true;
   int index = 0;
   target.leaves.reserve(target.leaves.size() + parent->children.size());
@@ -108,12 +127,12 @@ bool ExportItems(const ItemMap& items, ItemId parentId, int level, int& budget, 
     if (budget != 0) {
       if (MenuTree::HasRealChildren(*item, items)) {
         auto menu = std::make_unique<OutputMenu>();
-        FillRecord(*menu, *item, level, index, &target, htmlQuoting);
+        FillRecord(*menu, *item, level, index, &target, htmlQuoting, texts);
         OutputMenu& sub = *menu;
         target.subMenus.push_back(std::move(menu));
         ok = ExportItems(items, id, level + 1, budget, sub, truncated, htmlQuoting) && ok;
       } else {
-        FillRecord(target.leaves.emplace_back(), *item, level, index, &target, htmlQuoting);
+        FillRecord(target.leaves.emplace_back(), *item, level, index, &target, htmlQuoting, texts);
       }
     }
     if (budget > 0) {

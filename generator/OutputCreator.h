@@ -120,7 +120,7 @@ std::string GetImageFolderUrl(const OutputContext& context, const MenuSettings& 
 // when path tracking is on.
 std::string GetItemLink(const MenuSettings& settings, const OutputItem& item);
 // The same for a link of its own.
-std::string GetItemLink(const MenuSettings& settings, const std::string& link);
+std::string GetItemLink(const MenuSettings& settings, std::string_view link);
 // The source of the first marker image "<img name='kvimg' src='...'" in
 // `text`; with `cut` the text is cut before the marker. Empty, with the text
 // unchanged, when there is no complete marker.

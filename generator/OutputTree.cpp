@@ -1,6 +1,9 @@
 #include "generator/OutputTree.h"
 
 #include <algorithm>
+#include <ostream>
+
+std::ostream& operator<<(std::ostream& out, const OutputText& text) { return out << text.view(); }
 
 bool OutputMenu::HasLeftIcons(const OutputMenu* menu) {
   if (menu == nullptr) return false;

@@ -2,6 +2,8 @@
 // exported once per run from the item tree and freed at its end.
 #pragma once
 
+#include <deque>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,29 +11,64 @@
 
 struct OutputMenu;
 
+// A text of an exported record: a view of text that outlives the record
+// (the item's own text in the model, a literal, or a text the export had to
+// change, kept by the root menu), so that a record copies nothing. It cannot
+// be made from a temporary string, which would be gone before the record.
+class OutputText {
+ public:
+  OutputText() = default;
+  OutputText(const char* text) : view_(text) {}
+  OutputText(std::string_view text) : view_(text) {}
+  OutputText(const std::string& text) : view_(text) {}
+  OutputText(std::string&&) = delete;
+
+  operator std::string_view() const { return view_; }
+  std::string_view view() const { return view_; }
+  std::string str() const { return std::string(view_); }
+  bool empty() const { return view_.empty(); }
+  std::size_t size() const { return view_.size(); }
+  const char* data() const { return view_.data(); }
+  std::string_view::const_iterator begin() const { return view_.begin(); }
+  std::string_view::const_iterator end() const { return view_.end(); }
+  std::size_t find(std::string_view part, std::size_t from = 0) const { return view_.find(part, from); }
+
+  friend bool operator==(const OutputText& a, const OutputText& b) { return a.view_ == b.view_; }
+  friend bool operator!=(const OutputText& a, const OutputText& b) { return a.view_ != b.view_; }
+  friend std::string operator+(const std::string& a, const OutputText& b) { return a + std::string(b.view_); }
+  friend std::string operator+(const OutputText& a, const std::string& b) { return std::string(a.view_) + b; }
+  friend std::string operator+(const OutputText& a, const OutputText& b) { return std::string(a.view_) + std::string(b.view_); }
+  friend std::string operator+(const char* a, const OutputText& b) { return a + std::string(b.view_); }
+  friend std::string operator+(const OutputText& a, const char* b) { return std::string(a.view_) + b; }
+  friend std::ostream& operator<<(std::ostream& out, const OutputText& text);
+
+ private:
+  std::string_view view_;
+};
+
 // One menu item as the back-ends see it. Filled with template tokens, the
 // same record describes an item template.
 struct OutputItem {
   int level = 0;  // 0 for the top level, 1 for the first pop-up level, ...
   int reserved = 0;
-  std::string extraText1;  // empty from the item export; the structure file's icon
-  int index = 0;           // position among the exported siblings
-  std::string link;
-  std::string caption;
-  std::string extraText2;  // empty from the item export
-  std::string extraText3;  // empty from the item export
-  std::string linkCopy;  // the link as typed, before the export quotes it for HTML
-  std::string targetFrame;  // "Frame", blanks removed at both ends
-  std::string leftIcon;
-  std::string rightIcon;
-  std::string bgColor;
-  std::string textColor;
-  std::string popupWidth;
-  std::string statusText;
-  std::string popupBgColor;
-  std::string textStyle;
+  OutputText extraText1;  // empty from the item export; the structure file's icon
+  int index = 0;          // position among the exported siblings
+  OutputText link;
+  OutputText caption;
+  OutputText extraText2;  // empty from the item export
+  OutputText extraText3;  // empty from the item export
+  OutputText linkCopy;    // the link as typed, before the export quotes it for HTML
+  OutputText targetFrame;  // "Frame", blanks removed at both ends
+  OutputText leftIcon;
+  OutputText rightIcon;
+  OutputText bgColor;
+  OutputText textColor;
+  OutputText popupWidth;
+  OutputText statusText;
+  OutputText popupBgColor;
+  OutputText textStyle;
   int number = -1;  // -1 when unset; the structure file's priority in tenths
-  std::string lastModified;
+  OutputText lastModified;
   int changeFrequency = 0;
   OutputMenu* parent = nullptr;  // the menu that holds the item; null at the root
 };
@@ -47,6 +84,9 @@ struct OutputMenu : OutputItem {
 
   std::vector<std::unique_ptr<OutputMenu>> subMenus;
   std::vector<OutputItem> leaves;
+  // At the root: the texts the export made (a caption quoted for HTML) for
+  // the records of the whole tree to view. A deque, so they never move.
+  std::deque<std::string> texts;
 
   // True when some item at any depth below `menu` has a left icon; false for
   // no menu.

@@ -73,12 +73,12 @@ const char* ChangeFrequencyName(int value) {
 
 StringPairList NodeAttributes(const OutputItem& item, XmlWriter& writer) {
   StringPairList attributes;
-  if (!item.link.empty()) attributes.emplace_back("href", item.link);
+  if (!item.link.empty()) attributes.emplace_back("href", item.link.str());
   if (item.number != -1) attributes.emplace_back("priority", FormatFixed(item.number * 0.1, 1));
-  if (!item.lastModified.empty()) attributes.emplace_back("lastmod", item.lastModified);
+  if (!item.lastModified.empty()) attributes.emplace_back("lastmod", item.lastModified.str());
   if (const char* frequency = ChangeFrequencyName(item.changeFrequency)) attributes.emplace_back("changefreq", frequency);
-  if (!item.extraText1.empty()) attributes.emplace_back("icon", item.extraText1);
-  std::string prefix = item.extraText2;
+  if (!item.extraText1.empty()) attributes.emplace_back("icon", item.extraText1.str());
+  std::string prefix = item.extraText2.str();
   std::string source = OutputCreator::ExtractImageSource(prefix, false);
   if (!source.empty()) {
     attributes.emplace_back("icon2pos", "left");
@@ -91,7 +91,7 @@ StringPairList NodeAttributes(const OutputItem& item, XmlWriter& writer) {
       attributes.emplace_back("icon2", source);
     }
   }
-  if (!item.targetFrame.empty()) attributes.emplace_back("target", item.targetFrame);
+  if (!item.targetFrame.empty()) attributes.emplace_back("target", item.targetFrame.str());
   if (writer.numberNodes) attributes.emplace_back("nodeid", std::to_string(writer.NextNodeId()));
   return attributes;
 }

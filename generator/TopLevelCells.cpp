@@ -21,7 +21,7 @@ constexpr std::size_t kTopEntry = MenuSettings::LevelEntry(0, 1);
 
 bool HasBitmapScheme(const MenuSettings& s) { return s.hasBitmapScheme != 0 && !s.skinName.empty(); }
 bool IsVertical(const MenuSettings& s) { return s.orientation != 0; }
-bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+bool Contains(std::string_view text, const char* word) { return text.find(word) != std::string_view::npos; }
 
 std::string DisplayText(const OutputItem& item) { return item.extraText2 + item.caption; }
 
@@ -138,7 +138,7 @@ void WriteTopLevelCellContent(std::ostream& out, const MenuSettings& s, OutputCo
     out << "<table cellpadding='0' cellspacing='0' style='width:100%'><tr>";
     if (ShowsLeftIconColumn(s, context)) {
       out << "<td style='width:" << s.iconColumnWidth << "px'>";
-      WriteItemIcon(item.leftIcon, context, s, out, nullptr, true, 0);
+      WriteItemIcon(item.leftIcon.str(), context, s, out, nullptr, true, 0);
       out << "</td>";
     }
     out << "<td ";
@@ -168,9 +168,9 @@ void WriteTopLevelCellContent(std::ostream& out, const MenuSettings& s, OutputCo
       out << "href=\"" << TopLevelHref(s, item) << "\" " << TargetAttribute(s, item) << " ";
     }
     out << ">";
-    if (!layoutTable) WriteItemIcon(item.leftIcon, context, s, out, nullptr, true, 0);
+    if (!layoutTable) WriteItemIcon(item.leftIcon.str(), context, s, out, nullptr, true, 0);
     out << DisplayText(item) << item.extraText3;
-    WriteItemIcon(item.rightIcon, context, s, out, nullptr, false, 0);
+    WriteItemIcon(item.rightIcon.str(), context, s, out, nullptr, false, 0);
     if (!layoutTable && s.topShowArrows != 0 && !IsVertical(s)) WriteTopLevelArrow(out, s, name, context);
     out << "</a>";
   } else if (!item.link.empty()) {
@@ -179,10 +179,10 @@ void WriteTopLevelCellContent(std::ostream& out, const MenuSettings& s, OutputCo
     WriteLinkStyle(out, item, bold, italic);
     out << "class=\"" << name << "CL0\" ";
     out << "href=\"" << TopLevelHref(s, item) << "\" " << TargetAttribute(s, item) << ">";
-    if (!layoutTable) WriteItemIcon(item.leftIcon, context, s, out, nullptr, true, 0);
+    if (!layoutTable) WriteItemIcon(item.leftIcon.str(), context, s, out, nullptr, true, 0);
     out << DisplayText(item) << "</a>" << item.extraText3;
   } else {
-    if (!layoutTable) WriteItemIcon(item.leftIcon, context, s, out, nullptr, true, 0);
+    if (!layoutTable) WriteItemIcon(item.leftIcon.str(), context, s, out, nullptr, true, 0);
     out << DisplayText(item);
   }
 

@@ -303,7 +303,7 @@ void WriteNoscriptLinks(const OutputMenu& menu, std::ostream& out) {
     // "#" is what the export gives an item below the top level that has no
     // link of its own: it leads nowhere.
     if (!item->link.empty() && item->link != "#") {
-      std::string link = item->link;
+      std::string link = item->link.str();
       QuoteHtmlAttribute(link);  // a top-level link is kept as typed
       out << "<a href=\"" << link << "\">" << item->extraText2 << item->caption << "</a> | \n";
     }

@@ -360,12 +360,12 @@ class TreeWriter {
     os << ")\" onmouseout=\"itemHL(this)\" ";
   }
 
-  static bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+  static bool Contains(std::string_view text, const char* word) { return text.find(word) != std::string_view::npos; }
 
   void WriteItemAttributes(const OutputItem& item, std::ostream& os) const {
     const bool separator = item.caption == "-";
-    std::string bg = item.bgColor;
-    if (bg.empty() && item.parent != nullptr) bg = item.parent->bgColor;
+    std::string bg = item.bgColor.str();
+    if (bg.empty() && item.parent != nullptr) bg = item.parent->bgColor.str();
     const bool bold = Contains(item.textStyle, "Bold");
     const bool italic = Contains(item.textStyle, "Italic");
     const bool style = separator || !bg.empty() || !item.textColor.empty() || bold || italic;
@@ -388,13 +388,13 @@ class TreeWriter {
 
   // The export leaves top-level links as typed; every link is written quoted.
   static std::string Link(const OutputItem& item) {
-    std::string link = item.link;
+    std::string link = item.link.str();
     if (item.level == 0) QuoteHtmlAttribute(link);
     return link;
   }
 
   std::string TargetAttribute(const OutputItem& item) const {
-    std::string frame = item.targetFrame;
+    std::string frame = item.targetFrame.str();
     if (frame.empty() && s_.generateFrameset != 0) frame = s_.popupFrame;
     return frame.empty() ? std::string() : "target=\"" + AttributeText(frame) + "\"";
   }
@@ -442,8 +442,8 @@ class TreeWriter {
     }
     os << folder.caption;
     if (linked) os << "</a>";
-    WriteIcon(folder.leftIcon, os);
-    WriteIcon(folder.rightIcon, os);
+    WriteIcon(folder.leftIcon.str(), os);
+    WriteIcon(folder.rightIcon.str(), os);
     os << "<br />\n</div>\n\n";
     WriteContainer(folder, "I" + l + "KVE" + std::to_string(number) + "KVC", expanded, os);
   }
@@ -511,7 +511,7 @@ class TreeWriter {
     }
     std::string picture;
     if (!item.leftIcon.empty()) {
-      picture = JoinFs(imageUrl_, UrlPathSegment(context_.fileMap.Add(item.leftIcon)));
+      picture = JoinFs(imageUrl_, UrlPathSegment(context_.fileMap.Add(item.leftIcon.str())));
     } else if (!FolderImage(4).empty()) {
       picture = imageUrl_ + "/" + titleUrl_ + "i4.gif";
     }
