@@ -38,10 +38,10 @@ std::string PageText(const std::string& headCode, const std::string& bodyCode) {
       "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\">\n"
       "<head>\n";
   page += kCharsetMeta;
-  page += HtmlToAscii(headCode);
+  AppendHtmlAsAscii(page, headCode);
   if (headCode.empty()) page += "<title></title>\n";
   page += "</head>\n<body>\n";
-  page += HtmlToAscii(bodyCode);
+  AppendHtmlAsAscii(page, bodyCode);
   page += "</body>\n</html>\n";
   return page;
 }

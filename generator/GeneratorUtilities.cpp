@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -255,6 +257,46 @@ platform::fs::TempFolder CreateUniqueTempFolder(const std::string& base) {
 
 std::string GetProgramFilePath(std::string_view relative) { return FindProgramFile(std::string(relative)); }
 
+// ---- text output --------------------------------------------------------------------
+
+std::string TextOutput::Take() {
+  flush();
+  return buffer_.Take();
+}
+
+std::string TextOutput::Buffer::Take() {
+  Drain();
+  std::string text = std::move(text_);
+  text_.clear();
+  return text;
+}
+
+void TextOutput::Buffer::Drain() {
+  text_.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+  setp(area_, area_ + sizeof area_);
+}
+
+TextOutput::Buffer::int_type TextOutput::Buffer::overflow(int_type c) {
+  Drain();
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+  }
+  return traits_type::not_eof(c);
+}
+
+std::streamsize TextOutput::Buffer::xsputn(const char* s, std::streamsize n) {
+  if (n <= 0) return 0;
+  if (n <= epptr() - pptr()) {
+    std::memcpy(pptr(), s, static_cast<std::size_t>(n));
+    pbump(static_cast<int>(n));
+  } else {
+    Drain();
+    text_.append(s, static_cast<std::size_t>(n));
+  }
+  return n;
+}
+
 // ---- texts ----------------------------------------------------------------------------
 
 void QuoteHtmlAttribute(std::string& text) {
@@ -293,7 +335,15 @@ std::string EscapeXml(std::string_view text) {
 namespace {
 
 bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  // Eight bytes at a time: generated pages run to megabytes.
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) return false;
+  }
+  return std::all_of(p, end, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 void AppendHex(std::string& out, std::uint32_t value, int digits) {
@@ -390,6 +440,19 @@ std::string HtmlToAscii(std::string_view html) {
     at = close;
   }
   return out;
+}
+
+std::string HtmlToAscii(std::string&& html) {
+  if (IsAscii(html)) return std::move(html);
+  return HtmlToAscii(std::string_view(html));
+}
+
+void AppendHtmlAsAscii(std::string& out, std::string_view html) {
+  if (IsAscii(html)) {
+    out.append(html);
+  } else {
+    out.append(HtmlToAscii(html));
+  }
 }
 
 std::string ScriptToAscii(std::string_view script) {

@@ -7,6 +7,8 @@
 // never throw, unless said otherwise.
 #pragma once
 
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,39 @@
 #include "document/TextLists.h"
 #include "platform/fs/Files.h"
 #include "platform/ui/UiService.h"
+
+// An output stream into a string that is handed over without a copy, for
+// code that grows to megabytes (std::ostringstream only gives out copies).
+class TextOutput : public std::ostream {
+ public:
+  TextOutput() : std::ostream(&buffer_) {}
+  TextOutput(const TextOutput&) = delete;
+  TextOutput& operator=(const TextOutput&) = delete;
+
+  // Everything written so far; the stream starts empty again.
+  std::string Take();
+
+ private:
+  // Collects writes in a small area of its own and moves them to the text
+  // when it is full, so that single characters and numbers cost no call.
+  class Buffer : public std::streambuf {
+   public:
+    Buffer() { setp(area_, area_ + sizeof area_); }
+    std::string Take();
+
+   protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+
+   private:
+    void Drain();
+
+    std::string text_;
+    char area_[4096];
+  };
+
+  Buffer buffer_;
+};
 
 // ---- files and folders ----------------------------------------------------------
 
@@ -93,6 +128,11 @@ std::string EscapeXml(std::string_view text);
 // sheet escape ("\41c "). Text is UTF-8; a byte outside a valid sequence
 // stands for its Windows-1252 character.
 std::string HtmlToAscii(std::string_view html);
+// The same for a text the caller gives up: an ASCII text (the usual case) is
+// handed back as it is, without a copy.
+std::string HtmlToAscii(std::string&& html);
+// Appends `html` as HtmlToAscii gives it.
+void AppendHtmlAsAscii(std::string& out, std::string_view html);
 // Script text in plain ASCII: each character beyond ASCII as "\uXXXX", one
 // above U+FFFF as its surrogate pair. Valid in strings, comments and names.
 std::string ScriptToAscii(std::string_view script);

@@ -165,13 +165,35 @@ TEST(GeneratorUtilitiesTest, GeneratedCodeBecomesAsciiInTheFormEachPartReads) {
            Case{"no script tag", "<scripts>\xC3\xA9</scripts>", "<scripts>&#233;</scripts>"},
            Case{"unclosed script", "<script>'\xC3\xA9'", "<script>'\\u00E9'"},
            Case{"stray byte", "caf\xE9", "caf&#233;"},
+           Case{"beyond ASCII after the first eight bytes", "<p>0123456789\xC3\xA9</p>", "<p>0123456789&#233;</p>"},
            Case{"ascii stays as it is", "<p>&amp; \\ </p>", "<p>&amp; \\ </p>"},
        }) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(HtmlToAscii(c.html), c.want);
+    EXPECT_EQ(HtmlToAscii(std::string(c.html)), c.want);  // a text given up
+    std::string appended = "<!-- before -->";
+    AppendHtmlAsAscii(appended, c.html);
+    EXPECT_EQ(appended, "<!-- before -->" + c.want);
   }
   EXPECT_EQ(ScriptToAscii("m1.t=\"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\"; // \xC3\xA9\n"),
             "m1.t=\"\\u65E5\\u672C\\u8A9E\"; // \\u00E9\n");
+}
+
+// What the generators write comes out of the string stream as it would out of
+// a standard one, across its buffer's edges, and taking it starts anew.
+TEST(GeneratorUtilitiesTest, TextOutputHandsOverWhatWasWritten) {
+  TextOutput out;
+  std::ostringstream want;
+  const std::string line(1000, 'x');
+  for (std::ostream* s : {static_cast<std::ostream*>(&out), static_cast<std::ostream*>(&want)}) {
+    *s << "a" << 'b' << 12345 << std::string_view() << -7 << '\n';
+    for (int i = 0; i < 9; ++i) *s << line << i;
+    *s << std::string(10000, 'y') << 'z';
+  }
+  EXPECT_EQ(out.Take(), want.str());
+  out << "again";
+  EXPECT_EQ(out.Take(), "again");
+  EXPECT_EQ(out.Take(), "");
 }
 
 // A locale that writes numbers the German way, as a GUI process may have.

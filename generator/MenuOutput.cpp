@@ -175,10 +175,10 @@ bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& m
     return false;
   }
 
-  OutputMenu root;
+  auto root = std::make_unique<OutputMenu>();
   int budget = -1;
   bool truncated = false;
-  ExportItems(model.items, kRootId, 0, budget, root, truncated);
+  ExportItems(model.items, kRootId, 0, budget, *root, truncated);
 
   const std::string title = GetFileTitle(s.outputFileName);
   OutputContext context;
@@ -186,7 +186,7 @@ bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& m
   context.noMessage = noMessage;
   context.scriptPrefix = title + "_m" + std::to_string(s.objectNumber) + "_";
   context.fileMap.prefix = context.scriptPrefix;
-  context.scanFlag = OutputMenu::HasLeftIcons(&root) || (s.verticalNoPopups != 0 && s.treeFolderImageSet > 0);
+  context.scanFlag = OutputMenu::HasLeftIcons(root.get()) || (s.verticalNoPopups != 0 && s.treeFolderImageSet > 0);
   context.outputFolder = preview ? GetPreviewFolder() : model.siteTools.siteOutputDir;
   if (context.outputFolder.empty() && s.scriptFolderUpload.empty()) {
     WriteGenerationLog(
@@ -198,17 +198,17 @@ bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& m
 
   // The writers' code is collected in memory; it goes to disk only as the
   // include file or inside the page.
-  std::ostringstream code;
+  TextOutput code;
   code.imbue(std::locale::classic());
   std::string fileList;
   const std::string programFolder = GetProgramPath();
   MenuBackEnd& backEnd = CurrentMenuBackEnd();
   try {
     if (s.verticalNoPopups != 0) {
-      backEnd.WriteTreeMenu(code, root, programFolder, context, s, fileList);
+      backEnd.WriteTreeMenu(code, *root, programFolder, context, s, fileList);
     } else {
-      backEnd.WriteMenuScript(code, s, model.siteTools, context, root, programFolder, fileList, fullScript);
-      backEnd.WriteTopLevelMenu(code, s, model.siteTools, context, root, programFolder);
+      backEnd.WriteMenuScript(code, s, model.siteTools, context, *root, programFolder, fileList, fullScript);
+      backEnd.WriteTopLevelMenu(code, s, model.siteTools, context, *root, programFolder);
     }
   } catch (const PlugInLoadError& error) {
     // Without the image plug-in the menu cannot be drawn or measured: the
@@ -221,8 +221,11 @@ bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& m
   const std::string includePath = JoinPath(includeFolder, includeName, PathSeparator::Slash);
   const std::string includeUrl =
       JoinPath(s.scriptFolderHtml.empty() ? std::string(".") : s.scriptFolderHtml, includeName, PathSeparator::Slash);
+  // The records are done with: a large menu's go before its code is turned
+  // into the body.
+  root.reset();
   const bool included =
-      CreateInclude(preview, false, s.includeKind, HtmlToAscii(code.str()), includePath, includeUrl, bodyCode);
+      CreateInclude(preview, false, s.includeKind, HtmlToAscii(code.Take()), includePath, includeUrl, bodyCode);
   return included && !context.writeError;
 }
 
