@@ -203,6 +203,8 @@ ItemId ReadItemRecord(ArchiveReader& r, MenuModel& model, ReadHistory& history, 
   std::string* const values[] = {&url,       &frame,      &leftIcon,   &rightIcon,  &leading[2],
                                  &leading[1], &leading[0], &leading[3], &leading[4], &leading[5]};
   bool set[std::size(values)] = {};
+  data.properties.reserve(static_cast<std::size_t>(
+      std::count_if(std::begin(values), std::end(values), [](const std::string* v) { return !v->empty(); })));
   for (std::size_t i = 0; i < std::size(values); ++i) {
     if (values[i]->empty()) continue;
     data.properties.emplace(std::string(kReadProperties[i]), std::move(*values[i]));

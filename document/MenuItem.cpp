@@ -1,6 +1,7 @@
 #include "document/MenuItem.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 int MenuIdList::IndexOf(ItemId id) const {
   const auto it = std::find(ids_.begin(), ids_.end(), id);
@@ -20,6 +21,50 @@ bool MenuIdList::Remove(ItemId id) {
   if (index < 0) return false;
   EraseAt(static_cast<std::size_t>(index));
   return true;
+}
+
+PropertyMap::PropertyMap(std::initializer_list<value_type> entries) {
+  for (const value_type& entry : entries) emplace(entry.first, entry.second);
+}
+
+PropertyMap::iterator PropertyMap::LowerBound(std::string_view name) {
+  return std::lower_bound(entries_.begin(), entries_.end(), name, [](const value_type& entry, std::string_view key) {
+    return platform::text::LessNoCase(entry.first, key);
+  });
+}
+
+PropertyMap::iterator PropertyMap::find(std::string_view name) {
+  const iterator it = LowerBound(name);
+  return it != entries_.end() && !platform::text::LessNoCase(name, it->first) ? it : entries_.end();
+}
+
+PropertyMap::const_iterator PropertyMap::find(std::string_view name) const {
+  return const_cast<PropertyMap*>(this)->find(name);
+}
+
+std::pair<PropertyMap::iterator, bool> PropertyMap::emplace(std::string name, std::string value) {
+  const iterator it = LowerBound(name);
+  if (it != entries_.end() && !platform::text::LessNoCase(name, it->first)) return {it, false};
+  return {entries_.emplace(it, std::move(name), std::move(value)), true};
+}
+
+const std::string& PropertyMap::at(std::string_view name) const {
+  const const_iterator it = find(name);
+  if (it == entries_.end()) throw std::out_of_range("no property \"" + std::string(name) + "\"");
+  return it->second;
+}
+
+std::string& PropertyMap::operator[](std::string_view name) {
+  iterator it = find(name);
+  if (it == entries_.end()) it = emplace(std::string(name), std::string()).first;
+  return it->second;
+}
+
+std::size_t PropertyMap::erase(std::string_view name) {
+  const iterator it = find(name);
+  if (it == entries_.end()) return 0;
+  entries_.erase(it);
+  return 1;
 }
 
 bool MenuItemData::GetProperty(std::string_view name, std::string& value) const {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/text/NoCase.h"
@@ -51,8 +53,49 @@ class MenuIdList {
 };
 
 // Named item properties ("URL", "StatusText", "Frame", ...); names compare
-// without regard to case, so "bgcolor" and "BgColor" are one property.
-using PropertyMap = std::map<std::string, std::string, platform::text::NoCaseLess>;
+// without regard to case, so "bgcolor" and "BgColor" are one property. A
+// map of the few properties an item has, kept as one sorted array: an item
+// takes one allocation for all of them rather than one for each, which is
+// most of a large menu's memory. Iterators and references go stale when a
+// name is added or erased.
+class PropertyMap {
+ public:
+  using value_type = std::pair<std::string, std::string>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  PropertyMap() = default;
+  PropertyMap(std::initializer_list<value_type> entries);
+
+  iterator begin() { return entries_.begin(); }
+  iterator end() { return entries_.end(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  void clear() { entries_.clear(); }
+  void reserve(std::size_t count) { entries_.reserve(count); }
+
+  iterator find(std::string_view name);
+  const_iterator find(std::string_view name) const;
+  std::size_t count(std::string_view name) const { return find(name) != end() ? 1 : 0; }
+  // The value of the name; throws std::out_of_range when absent.
+  const std::string& at(std::string_view name) const;
+  // Inserts unless the name is there already (whatever its case), as a map
+  // does; the entry of the name either way, and whether it was inserted.
+  std::pair<iterator, bool> emplace(std::string name, std::string value);
+  // The value of the name, inserted empty when absent.
+  std::string& operator[](std::string_view name);
+  std::size_t erase(std::string_view name);
+
+  friend bool operator==(const PropertyMap& a, const PropertyMap& b) { return a.entries_ == b.entries_; }
+  friend bool operator!=(const PropertyMap& a, const PropertyMap& b) { return !(a == b); }
+
+ private:
+  iterator LowerBound(std::string_view name);
+
+  std::vector<value_type> entries_;  // ordered by name without regard to case
+};
 
 struct MenuItemData {
   std::string text;  // the caption; empty for a placeholder
