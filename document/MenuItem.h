@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/ItemMap.h"
 #include "platform/text/NoCase.h"
 
 using ItemId = std::int32_t;
@@ -123,4 +124,4 @@ struct MenuItem {
   bool IsPlaceholder() const { return data.text.empty(); }
 };
 
-using ItemMap = std::map<ItemId, MenuItem>;
+using ItemMap = BasicItemMap<MenuItem>;

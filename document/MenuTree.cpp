@@ -23,10 +23,7 @@ void Record(MenuModel& model, std::unique_ptr<UndoEntry> entry) { model.undo.Rec
 
 bool Recording(const MenuModel& model) { return model.undo.recording != 0; }
 
-// New ids grow, so a new item usually goes after every other: checked and
-// placed without a walk down the tree.
-bool AfterLast(ItemId id, const ItemMap& items) { return items.empty() || std::prev(items.end())->first < id; }
-bool Taken(ItemId id, const ItemMap& items) { return !AfterLast(id, items) && items.count(id) != 0; }
+bool Taken(ItemId id, const ItemMap& items) { return items.count(id) != 0; }
 
 // Takes a childless item out of its parent's list and the map.
 bool UnlinkLeaf(ItemId id, MenuModel& model, MenuTreeListener* listener) {
@@ -49,8 +46,7 @@ bool Link(ItemId id, const MenuItemData& data, ItemId parentId, int position, Me
   MenuItem* parent = GetItem(parentId, model.items);
   if (parent == nullptr) return false;
   parent->children.InsertAt(Slot(position, parent->children.size()), id);
-  MenuItem& item = model.items.try_emplace(AfterLast(id, model.items) ? model.items.end() : model.items.begin(), id)
-                       ->second;
+  MenuItem& item = model.items[id];
   item.id = id;
   item.parent = parentId;
   item.data = data;
@@ -126,16 +122,7 @@ const MenuItem* GetItem(ItemId id, const ItemMap& items) {
   return GetItem(id, const_cast<ItemMap&>(items));
 }
 
-MenuItem* GetItem(ItemId id, ItemMap& items) {
-  // Readers and builders work on the item they have just added, the newest
-  // id: found without a walk down the tree.
-  if (!items.empty()) {
-    auto last = std::prev(items.end());
-    if (last->first == id) return &last->second;
-  }
-  const auto it = items.find(id);
-  return it == items.end() ? nullptr : &it->second;
-}
+MenuItem* GetItem(ItemId id, ItemMap& items) { return items.Get(id); }
 
 bool GetItemText(ItemId id, const ItemMap& items, std::string& text) {
   const MenuItem* item = GetItem(id, items);
