@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "document/BulkHistory.h"
 #include "document/MenuModel.h"
 #include "document/MenuTree.h"
 #include "document/MenuTreeListener.h"
@@ -99,79 +100,9 @@ constexpr std::string_view kReadProperties[] = {"URL",          "Frame",   "Left
                                                 "PopupBgColor", "BgColor", "TextColor", "PopupWidth",
                                                 "StatusText",   "TextStyle"};
 
-// The undo history of a read. Each item a read inserts, and then each of its
-// properties, is one entry of the history, as if edited one by one; but a
-// history holds only its last entries (200 by default), and making and
-// dropping an entry for every item of a large menu costs more than reading
-// it. So the read edits with recording off and notes only which edits it
-// made, the last as many as the history holds, and records those at its end
-// from the items as read: the history comes out entry for entry the same.
-class ReadHistory {
- public:
-  explicit ReadHistory(MenuModel& model)
-      : model_(model),
-        recording_(model.undo.recording),
-        capacity_(recording_ != 0 ? model.undo.CurrentLimit() : 0) {
-    model.undo.recording = 0;
-  }
-  ~ReadHistory() { model_.undo.recording = recording_; }
-  ReadHistory(const ReadHistory&) = delete;
-  ReadHistory& operator=(const ReadHistory&) = delete;
-
-  // `property` indexes kReadProperties; -1 for the insertion itself.
-  void Note(ItemId id, ItemId parent, std::int32_t position, int property) {
-    if (capacity_ == 0) return;
-    const Edit edit{id, parent, position, property};
-    if (edits_.size() < capacity_) {
-      edits_.push_back(edit);
-    } else {
-      edits_[next_] = edit;
-      next_ = (next_ + 1) % capacity_;
-    }
-  }
-
-  // Records the noted edits, oldest first.
-  void Record() {
-    model_.undo.recording = recording_;
-    if (recording_ == 0) return;
-    for (std::size_t i = 0; i < edits_.size(); ++i) {
-      const Edit& e = edits_[(next_ + i) % edits_.size()];
-      const MenuItem* item = MenuTree::GetItem(e.id, model_.items);
-      if (item == nullptr) continue;
-      if (e.property < 0) {
-        MenuItemData data;
-        data.text = item->data.text;  // inserted with its text alone
-        model_.undo.Record(
-            std::make_unique<UndoEntryItem>(UndoEntry::kInsert, true, e.parent, e.position, std::move(data), e.id));
-      } else {
-        const std::string_view name = kReadProperties[e.property];
-        std::string value;
-        item->data.GetProperty(name, value);
-        model_.undo.Record(std::make_unique<UndoEntryValue>(false, std::string(name), std::string(), std::move(value), e.id));
-      }
-    }
-    edits_.clear();
-    next_ = 0;
-  }
-
- private:
-  struct Edit {
-    ItemId id;
-    ItemId parent;
-    std::int32_t position;
-    int property;
-  };
-
-  MenuModel& model_;
-  const std::int32_t recording_;
-  const std::size_t capacity_;
-  std::vector<Edit> edits_;
-  std::size_t next_ = 0;  // the oldest edit once the ring is full
-};
-
 // Reads one record and appends its item to `parent`; a nested record that
 // follows becomes the item's child.
-ItemId ReadItemRecord(ArchiveReader& r, MenuModel& model, ReadHistory& history, MenuTreeListener* listener,
+ItemId ReadItemRecord(ArchiveReader& r, MenuModel& model, BulkHistory& history, MenuTreeListener* listener,
                       ItemId parent, int depth) {
   CheckDepth(depth);
   const std::int32_t kind = r.ReadInt();
@@ -214,10 +145,10 @@ ItemId ReadItemRecord(ArchiveReader& r, MenuModel& model, ReadHistory& history, 
   const std::int32_t position = parentItem != nullptr ? static_cast<std::int32_t>(parentItem->children.size()) : 0;
   const ItemId id = MenuTree::InsertItem(true, 0, std::move(data), parent, -2, model, listener);
   if (id == kNoItem) Refuse("no room for another menu item");
-  history.Note(id, parent, position, -1);
+  history.Note({id, parent, position, -1});
   for (std::size_t i = 0; i < std::size(values); ++i) {
     if (!set[i]) continue;
-    history.Note(id, parent, position, static_cast<int>(i));
+    history.Note({id, parent, position, static_cast<int>(i)});
     if (listener) listener->PropertyChanged(id);
   }
 
@@ -231,7 +162,7 @@ ItemId ReadItemRecord(ArchiveReader& r, MenuModel& model, ReadHistory& history, 
 
 // Reads the level that `marker` opens; returns the int after its end, which
 // is the next marker of the level above.
-std::int32_t ReadLevel(ArchiveReader& r, MenuModel& model, ReadHistory& history, MenuTreeListener* listener,
+std::int32_t ReadLevel(ArchiveReader& r, MenuModel& model, BulkHistory& history, MenuTreeListener* listener,
                        ItemId parent, std::int32_t marker, int depth) {
   CheckDepth(depth);
   while (marker == kFirstMarker || marker == kNextMarker) {
@@ -365,9 +296,23 @@ void ReadLegacyLists(ArchiveReader& r) {
 void ReadItems(ArchiveReader& archive, MenuModel& model, MenuTreeListener* listener) {
   ReadNamedLists(archive);
   const std::int32_t marker = archive.ReadInt();
-  ReadHistory history(model);
+  // Each item read is entered into the history as if inserted with its text
+  // and then given each property, in the order of kReadProperties.
+  BulkHistory history(model);
   ReadLevel(archive, model, history, listener, kRootId, marker, 1);
-  history.Record();
+  history.Record([&model](const BulkHistory::Edit& e) -> std::unique_ptr<UndoEntry> {
+    const MenuItem* item = MenuTree::GetItem(e.id, model.items);
+    if (item == nullptr) return nullptr;
+    if (e.what < 0) {
+      MenuItemData data;
+      data.text = item->data.text;
+      return std::make_unique<UndoEntryItem>(UndoEntry::kInsert, true, e.parent, e.position, std::move(data), e.id);
+    }
+    const std::string_view name = kReadProperties[e.what];
+    std::string value;
+    item->data.GetProperty(name, value);
+    return std::make_unique<UndoEntryValue>(false, std::string(name), std::string(), std::move(value), e.id);
+  });
 }
 
 void WriteExtension(ArchiveWriter& archive, const MenuModel& model) {

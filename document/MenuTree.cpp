@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/BulkHistory.h"
 #include "document/MenuModel.h"
 #include "document/MenuTreeListener.h"
 #include "platform/text/NoCase.h"
@@ -428,6 +429,8 @@ void EnsurePlaceholders(ItemId id, MenuModel& model, MenuTreeListener* listener)
     std::size_t next;
     bool hasPlaceholder;
   };
+  // Each placeholder is an entry of the history, as if inserted alone.
+  BulkHistory history(model);
   std::vector<Frame> stack{{id, GetItem(id, model.items), 0, false}};
   while (!stack.empty()) {
     Frame& frame = stack.back();
@@ -443,9 +446,16 @@ void EnsurePlaceholders(ItemId id, MenuModel& model, MenuTreeListener* listener)
       }
       continue;
     }
-    if (!frame.hasPlaceholder) InsertPlaceholder(false, 0, frame.id, -2, model, listener);
+    if (!frame.hasPlaceholder) {
+      const std::int32_t position = static_cast<std::int32_t>(item->children.size());
+      const ItemId placeholder = InsertPlaceholder(false, 0, frame.id, -2, model, listener);
+      if (placeholder != kNoItem) history.Note({placeholder, frame.id, position, 0});
+    }
     stack.pop_back();
   }
+  history.Record([](const BulkHistory::Edit& e) {
+    return std::make_unique<UndoEntryItem>(UndoEntry::kInsert, false, e.parent, e.position, MenuItemData(), e.id);
+  });
 }
 
 void SortChildrenRecursive(ItemId id, MenuModel& model) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "document/MenuModel.h"
@@ -316,6 +317,45 @@ TEST_F(MenuTreeTest, UndoDepthHeldForABulkEditOnly) {
   MenuTree::SetItemText(false, a, "after", model, nullptr);
   EXPECT_EQ(model.undo.size(), 11u);
   EXPECT_EQ(static_cast<const UndoEntryValue&>(Entry(10)).newValue, "after");
+}
+
+// The history of placeholders put into a whole tree: one insertion each, in
+// the order they were made (their ids), each at the end of its level; of a
+// tree with more levels than the history holds, the last ones.
+TEST_F(MenuTreeTest, PlaceholdersOfAWholeTreeAreRecordedOneByOne) {
+  for (const int folders : {3, 150}) {
+    SCOPED_TRACE(folders);
+    model.Reset();
+    model.undo.recording = 0;
+    for (int i = 0; i < folders; ++i) {
+      const ItemId folder = MenuTree::InsertItem(false, 0, Text("f" + std::to_string(i)), kRootId, -2, model, nullptr);
+      MenuTree::InsertItem(false, 0, Text("a"), folder, -2, model, nullptr);
+      MenuTree::InsertItem(false, 0, Text("b"), folder, -2, model, nullptr);
+    }
+    model.undo.recording = 1;
+    const ItemId before = model.lastId;
+    MenuTree::EnsurePlaceholders(kRootId, model, nullptr);
+
+    std::vector<std::string> want;
+    for (ItemId id = before + 1; id <= model.lastId; ++id) {
+      const ItemId parent = MenuTree::GetParentId(id, model.items);
+      want.push_back(std::to_string(id) + " in " + std::to_string(parent) + "@" +
+                     std::to_string(MenuTree::IndexInParent(id, model.items)));
+    }
+    const std::size_t limit = UndoStack::Limit();
+    if (want.size() > limit) want.erase(want.begin(), want.end() - static_cast<std::ptrdiff_t>(limit));
+    std::vector<std::string> got;
+    for (std::size_t i = 0; i < model.undo.size(); ++i) {
+      const auto& e = static_cast<const UndoEntryItem&>(Entry(i));
+      EXPECT_EQ(e.kind, UndoEntry::kInsert);
+      EXPECT_EQ(e.stepStart, 0);
+      EXPECT_TRUE(e.data.text.empty() && e.data.properties.empty());
+      got.push_back(std::to_string(e.itemId) + " in " + std::to_string(e.parentId) + "@" + std::to_string(e.position));
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(model.undo.current(), model.undo.size() - 1);
+    EXPECT_EQ(model.undo.recording, 1);
+  }
 }
 
 TEST_F(MenuTreeTest, UndoAndRedoReplayWholeSteps) {
