@@ -45,10 +45,13 @@ std::deque<std::string>& TextsOf(OutputMenu& menu) {
 // `text` quoted for an HTML attribute: a view of the item's own text when
 // quoting changes nothing, else of a quoted copy kept with the tree.
 OutputText Quoted(std::string_view text, std::deque<std::string>& texts) {
-  std::string quoted(text);
+  // Quoted in a buffer kept from item to item: most texts need nothing, and
+  // those cost no allocation.
+  static thread_local std::string quoted;
+  quoted.assign(text);
   QuoteHtmlAttribute(quoted);
   if (quoted == text) return text;
-  return texts.emplace_back(std::move(quoted));
+  return texts.emplace_back(quoted);
 }
 
 // Fills a new record in its place. Its texts view the item's own, so a

@@ -35,14 +35,22 @@ class OutputText {
 
   friend bool operator==(const OutputText& a, const OutputText& b) { return a.view_ == b.view_; }
   friend bool operator!=(const OutputText& a, const OutputText& b) { return a.view_ != b.view_; }
-  friend std::string operator+(const std::string& a, const OutputText& b) { return a + std::string(b.view_); }
-  friend std::string operator+(const OutputText& a, const std::string& b) { return std::string(a.view_) + b; }
-  friend std::string operator+(const OutputText& a, const OutputText& b) { return std::string(a.view_) + std::string(b.view_); }
-  friend std::string operator+(const char* a, const OutputText& b) { return a + std::string(b.view_); }
-  friend std::string operator+(const OutputText& a, const char* b) { return std::string(a.view_) + b; }
+  friend std::string operator+(std::string_view a, const OutputText& b) { return Join(a, b.view_); }
+  friend std::string operator+(const OutputText& a, std::string_view b) { return Join(a.view_, b); }
+  friend std::string operator+(const OutputText& a, const OutputText& b) { return Join(a.view_, b.view_); }
+  friend std::string operator+(const std::string& a, const OutputText& b) { return Join(a, b.view_); }
+  friend std::string operator+(const OutputText& a, const std::string& b) { return Join(a.view_, b); }
+  friend std::string operator+(const char* a, const OutputText& b) { return Join(a, b.view_); }
+  friend std::string operator+(const OutputText& a, const char* b) { return Join(a.view_, b); }
   friend std::ostream& operator<<(std::ostream& out, const OutputText& text);
 
  private:
+  static std::string Join(std::string_view a, std::string_view b) {
+    std::string joined;
+    joined.reserve(a.size() + b.size());
+    return joined.append(a).append(b);
+  }
+
   std::string_view view_;
 };
 
