@@ -58,7 +58,7 @@ void ArchiveReader::Need(std::size_t count) const {
 
 std::string_view ArchiveReader::ReadBytes(std::size_t count) {
   Need(count);
-  const std::string_view out = data_.substr(position_, count);
+  const std::string_view out(data_.data() + position_, count);  // checked just above
   position_ += count;
   return out;
 }
@@ -110,6 +110,7 @@ std::string_view ArchiveReader::ReadStringBytes(bool& wide) {
 std::string ArchiveReader::ReadString() {
   bool wide = false;
   const std::string_view raw = ReadStringBytes(wide);
+  if (raw.empty()) return std::string();  // most fields of a record are
   return wide ? text::Utf16LeToUtf8(raw) : text::Cp1252ToUtf8(raw);
 }
 
