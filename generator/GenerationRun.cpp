@@ -196,12 +196,8 @@ bool RunGeneration(const std::string& targetPath, bool preview, bool noMessage, 
   WriteGenerationLog("----------Generating----------");
   bool result = false;
   try {
-    platform::fs::GeneratedFiles files;
+    const platform::fs::GeneratedFiles generated;
     result = Run(targetPath, preview, noMessage, model);
-    if (result) files.Flush();
-  } catch (const platform::fs::Error& e) {
-    WriteGenerationLog(std::string("Error: ") + e.what());
-    result = false;
   } catch (...) {
     WriteGenerationLog("Errors encountered");
     throw;
@@ -236,8 +232,7 @@ bool GeneratePreview(MenuModel& model) {
   if (s.scriptLanguage != 0 && s.scriptLanguage != 1) s.scriptLanguage = 1;
   std::string headCode;
   std::string bodyCode;
-  // A preview is made again for every look: its files are never flushed.
-  const platform::fs::GeneratedFiles files;
+  const platform::fs::GeneratedFiles generated;
   WriteMenuOutput(true, true, true, model, headCode, bodyCode);
   return WriteIndexPage(true, page, headCode, bodyCode, model);
 }

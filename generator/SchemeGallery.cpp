@@ -337,16 +337,7 @@ bool BuildSchemeGallery(const std::string& galleryName, const SchemeLoader& load
     return false;
   }
   StringList pages;
-  platform::fs::GeneratedFiles files;
-  if (!WriteGalleryPages(templateBase, outputFolder, 1, 20, std::string(), pages, GalleryProgress(), galleryName,
-                         loadScheme)) {
-    return false;
-  }
-  try {
-    files.Flush();
-  } catch (const platform::fs::Error& e) {
-    WriteGenerationLog(std::string("Error: ") + e.what());
-    return false;
-  }
-  return true;
+  const platform::fs::GeneratedFiles generated;
+  return WriteGalleryPages(templateBase, outputFolder, 1, 20, std::string(), pages, GalleryProgress(), galleryName,
+                           loadScheme);
 }

@@ -5,7 +5,6 @@
 #include "generator/GenerationLog.h"
 #include "generator/GeneratorUtilities.h"
 #include "generator/OutputCreator.h"
-#include "platform/fs/Files.h"
 
 namespace OutputCreator {
 
@@ -66,12 +65,8 @@ bool RunScriptOptimizer(const std::string& source, const std::string& featureDef
                         const std::string& destination) {
   WriteGenerationLog("Optimizing JavaScript file: " + destination);
   std::string output;
-  if (RunCommand(GetOptimizerCommandLine(source, featureDefineFile, destination), true, output, false, true, 0) != 0) {
-    return false;
-  }
-  // The tool leaves its output to be flushed with the run's own files.
-  platform::fs::GeneratedFiles::Add(platform::fs::ToNative(destination));
-  return true;
+  return RunCommand(GetOptimizerCommandLine(source, featureDefineFile, destination), true, output, false, true, 0) ==
+         0;
 }
 
 bool OptimizeOrCopyScript(const std::string& source, const std::string& featureDefineFile,

@@ -126,8 +126,7 @@ int main(int argc, char** argv) {
     return 3;
   }
   try {
-    // Replaced atomically but not flushed: the generator that runs the tool
-    // flushes its output with the other files of its run.
+    // A generated script: replaced whole, not flushed (see GeneratedFiles).
     const platform::fs::GeneratedFiles generated;
     platform::fs::WriteFileAtomic(destination, out);
   } catch (const platform::fs::Error& e) {

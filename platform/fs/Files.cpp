@@ -150,62 +150,14 @@ void SyncFolder(const Path& folder) {
   ::close(fd);
 }
 
-// The files written under the open GeneratedFiles scope of this thread.
-struct PendingFlush {
-  std::vector<Path> files;
-};
-thread_local PendingFlush* t_pending = nullptr;
+// How many GeneratedFiles scopes are open on this thread.
+thread_local int t_generated = 0;
 
 }  // namespace
 
-GeneratedFiles::GeneratedFiles() : outer_(t_pending == nullptr) {
-  if (outer_) t_pending = new PendingFlush;
-}
+GeneratedFiles::GeneratedFiles() { ++t_generated; }
 
-GeneratedFiles::~GeneratedFiles() {
-  if (!outer_) return;
-  delete t_pending;
-  t_pending = nullptr;
-}
-
-void GeneratedFiles::Add(const Path& file) {
-  if (t_pending != nullptr) t_pending->files.push_back(file);
-}
-
-void GeneratedFiles::Flush() {
-  if (!outer_ || t_pending == nullptr) return;
-  std::vector<Path> files = std::move(t_pending->files);
-  t_pending->files.clear();
-  std::vector<std::pair<int, const Path*>> open;
-  open.reserve(files.size());
-  std::set<Path> folders;
-  for (const Path& file : files) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) continue;  // removed again, or replaced by a link: not ours to flush
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      continue;
-    }
-    // Every file's data on its way first, so that the first flush below
-    // commits what all of them need at once rather than one each.
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    open.emplace_back(fd, &file);
-    const Path folder = file.parent_path();
-    folders.insert(folder.empty() ? Path(".") : folder);
-  }
-  std::string failed;
-  int error = 0;
-  for (const auto& [fd, file] : open) {
-    if (::fsync(fd) != 0 && failed.empty()) {
-      failed = file->string();
-      error = errno;
-    }
-    ::close(fd);
-  }
-  for (const Path& folder : folders) SyncFolder(folder);
-  if (!failed.empty()) throw Error("cannot write \"" + failed + "\": " + Reason(error), Reason(error));
-}
+GeneratedFiles::~GeneratedFiles() { --t_generated; }
 
 Path ToNative(std::string_view storedPath) {
   std::string s(storedPath);
@@ -579,9 +531,9 @@ void WriteFileAtomic(const Path& path, std::string_view bytes) {
     ok = false;
     err = errno;
   }
-  // A generated file is flushed with the others of its run, at the end.
-  PendingFlush* const pending = t_pending;
-  if (ok && pending == nullptr && ::fsync(fd) != 0) {
+  // A generated file is not flushed (see GeneratedFiles).
+  const bool generated = t_generated > 0;
+  if (ok && !generated && ::fsync(fd) != 0) {
     ok = false;
     err = errno;
   }
@@ -593,11 +545,7 @@ void WriteFileAtomic(const Path& path, std::string_view bytes) {
   // Closed after the rename, so the lock lasts; the data was synced before.
   ::close(fd);
   if (!ok) throw fail(Reason(err));
-  if (pending != nullptr) {
-    pending->files.push_back(path);
-  } else {
-    SyncFolder(dir);
-  }
+  if (!generated) SyncFolder(dir);
 }
 
 namespace {

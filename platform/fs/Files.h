@@ -134,35 +134,21 @@ bool ReadFile(const Path& path, std::string& out);
 // file and the reason.
 void WriteFileAtomic(const Path& path, std::string_view bytes);
 
-// Files that are made again whenever they are lost: generated pages, scripts
-// and pictures. While a GeneratedFiles scope is open on a thread, the atomic
-// writes of that thread (WriteFileAtomic and what is built on it) still go
-// through a temporary file and a rename, so no reader ever sees half a file
-// and a failed write never replaces a good one, but they skip the flush to
-// disk that each would make on its own. Flush then puts every file written
-// in the scope, and their folders, on disk at once: a run that reports
-// success has its files there, for the price of one wait instead of two for
-// each file. A scope that ends without Flush leaves its files to the system
-// (a preview, a tool whose caller flushes its output). Scopes do not nest:
-// an inner one joins the outer.
+// Files that are made again whenever they are lost: generated pages,
+// scripts and pictures. While a GeneratedFiles scope is open on a thread, the
+// atomic writes of that thread (WriteFileAtomic and what is built on it)
+// still go through a temporary file and a rename, so no reader ever sees half
+// a file and a failed write never replaces a good one; but they are not
+// flushed to disk. A flush guards against a power cut in the seconds after
+// the write, and costs a wait on the disk that, on a busy machine, can take
+// longer than the whole generation; a generated file such a cut loses is
+// made again from the saved document, which is flushed. Scopes nest.
 class GeneratedFiles {
  public:
   GeneratedFiles();
   ~GeneratedFiles();
   GeneratedFiles(const GeneratedFiles&) = delete;
   GeneratedFiles& operator=(const GeneratedFiles&) = delete;
-
-  // Flushes the files written so far and their folders; a file that is gone
-  // (a temporary removed meanwhile) is passed over. Throws Error naming the
-  // first file that could not be flushed.
-  void Flush();
-  // Adds a file that another process wrote for this scope (a tool run on the
-  // generator's behalf) to those flushed at the end. Does nothing without an
-  // open scope.
-  static void Add(const Path& file);
-
- private:
-  bool outer_;
 };
 
 // WriteFileAtomic for a file the user keeps as their own: a menu document, a

@@ -217,27 +217,20 @@ TEST(FilesTest, FailedAtomicWriteKeepsTheOldContent) {
 
 }
 
-// Generated files are still replaced whole within a run; the flush at its
-// end passes over what the run removed again or what was swapped for a link
-// meanwhile, and a write that fails still fails at once.
-TEST(FilesTest, GeneratedFilesAreReplacedWholeAndFlushedTogether) {
+// Generated files go unflushed, but are still replaced whole: a failed
+// write keeps the old file and leaves no temporary behind.
+TEST(FilesTest, GeneratedFilesAreStillReplacedWhole) {
   testing::Sandbox sandbox;
   const Path page = sandbox.path() / "index.htm";
-  const Path temporary = sandbox.path() / "defines.tmp";
-  const Path swapped = sandbox.path() / "swapped.js";
   WriteFileAtomic(page, "old page");
   {
-    GeneratedFiles run;
+    const GeneratedFiles run;
+    const GeneratedFiles nested;
     WriteFileAtomic(page, "new page");
-    WriteFileAtomic(temporary, "#define X\n");
-    WriteFileAtomic(swapped, "script");
-    GeneratedFiles inner;  // joins the run: its end flushes nothing and forgets nothing
     EXPECT_THROW(WriteFileAtomic(sandbox.path() / "missing" / "x.js", "x"), Error);
-    std::filesystem::remove(temporary);
-    std::filesystem::remove(swapped);
-    std::filesystem::create_symlink(page, swapped);
-    EXPECT_NO_THROW(run.Flush());
+    EXPECT_THROW(WriteFileAtomic(sandbox.path(), "a folder"), Error);
   }
+  WriteFileAtomic(sandbox.path() / "after.txt", "flushed again");
   std::string content;
   ASSERT_TRUE(ReadFile(page, content));
   EXPECT_EQ(content, "new page");
@@ -245,7 +238,7 @@ TEST(FilesTest, GeneratedFilesAreReplacedWholeAndFlushedTogether) {
   for (const auto& entry : std::filesystem::directory_iterator(sandbox.path())) {
     names.insert(entry.path().filename().string());
   }
-  EXPECT_EQ(names, (std::set<std::string>{"index.htm", "swapped.js"}));
+  EXPECT_EQ(names, (std::set<std::string>{"after.txt", "index.htm"}));
 }
 
 // A user's own file kept elsewhere through their own links (a dotfiles
