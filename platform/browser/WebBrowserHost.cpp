@@ -114,6 +114,12 @@ const char kContentRectScript[] =
     "return r?r.join(','):'0,0,0,0';"
     "})()";
 
+// "1" once every picture of the page has arrived (or failed to), else "0".
+const char kPicturesLoadedScript[] =
+    "(function(){var d=document.images;for(var i=0;i<d.length;i++)if(!d[i].complete)return '0';return '1';})()";
+// How long a capture waits for pictures still on their way.
+constexpr std::chrono::milliseconds kPicturesLimit{3000};
+
 // An address with a scheme of at least two letters is a URL; anything else
 // (a drive letter included) is a file path.
 bool HasScheme(const std::string& address) {
@@ -431,6 +437,17 @@ Rect WebBrowserHost::GetContentRect() {
 
 graphics::Surface WebBrowserHost::GetBitmap(const Rect& crop) {
   if (!native_) throw std::runtime_error(kBitmapFailed);
+  // Pictures that a script has just put into the page (the arrows of a
+  // pop-up opened on load) may still be loading: the capture waits for them
+  // a little, so that what it shows does not depend on how fast they came.
+  const auto giveUp = std::chrono::steady_clock::now() + kPicturesLimit;
+  for (;;) {
+    auto loaded = std::make_shared<Reply>();
+    webkit_web_view_evaluate_javascript(native_->view, kPicturesLoadedScript, -1, nullptr, nullptr,
+                                        loaded->cancellable, OnScriptReply, new ReplyHolder(loaded));
+    if (!AwaitReply(loaded) || loaded->text == "1" || std::chrono::steady_clock::now() >= giveUp) break;
+    PumpUntil([] { return false; }, std::chrono::milliseconds(10));
+  }
   auto reply = std::make_shared<Reply>();
   webkit_web_view_get_snapshot(native_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
                                reply->cancellable, OnSnapshotReply, new ReplyHolder(reply));

@@ -67,7 +67,8 @@ class WebBrowserHost {
   // one) joined by the later ones, and then by the outer shadows of the
   // elements shown. All zero without a browser.
   Rect GetContentRect();
-  // What the browser shows, as straight ARGB; when `crop` has a positive
+  // What the browser shows, as straight ARGB, once the page's pictures have
+  // arrived (or three seconds have passed); when `crop` has a positive
   // width and height, exactly that part of it, zero where it lies outside.
   graphics::Surface GetBitmap(const Rect& crop = Rect());
 
