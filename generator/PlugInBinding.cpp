@@ -165,7 +165,7 @@ bool WriteImageTable(const BitmapMenuSettings& s, const std::vector<BitmapMenuIt
   // Stacked in a column, pictures laid out inline would each leave the gap
   // under a line of text below them, cutting the bar into strips.
   const std::string block = s.horizontal != 0 ? std::string() : "display:block;";
-  const std::string partStyle = block.empty() ? std::string() : "style=\"" + block + "\" ";
+  const std::string partStyle = block.empty() ? std::string() : "style=\"display:block\" ";
   // A bar without items has no first item to name its begin picture after.
   const std::string beginId =
       hoverParts && !items.empty() ? "id=\"l" + items.front().elementId + "\" " : std::string();
