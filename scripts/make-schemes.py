@@ -106,13 +106,13 @@ SIMPLE_DESIGNS = {
 # Bitmap designs: the shape of the bar's pictures, its height and end caps,
 # the type drawn on it. Only the first five also come as vertical bars.
 BITMAP_DESIGNS = {
-    "Flat": dict(height=32, radius=0, font="Segoe UI", size=13, bold=0, margin=16, vertical=True),
-    "Gradient": dict(height=28, radius=0, font="Verdana", size=13, bold=0, margin=14, vertical=True),
-    "Glossy": dict(height=34, radius=0, font="Arial", size=13, bold=1, margin=18, vertical=True),
-    "Rounded": dict(height=30, radius=8, font="Segoe UI", size=14, bold=0, margin=18, vertical=True),
-    "Pill": dict(height=26, radius=13, font="Arial", size=13, bold=1, margin=20, vertical=True),
-    "Tab": dict(height=38, radius=6, font="Trebuchet MS", size=14, bold=1, margin=24, vertical=False),
-    "Underline": dict(height=40, radius=0, font="Segoe UI", size=15, bold=0, margin=22, vertical=False),
+    "Flat": dict(height=32, radius=0, font="Segoe UI", size=13, bold=0, margin=16, popup=170, vertical=True),
+    "Gradient": dict(height=28, radius=0, font="Verdana", size=13, bold=0, margin=14, popup=180, vertical=True),
+    "Glossy": dict(height=32, radius=0, font="Arial", size=13, bold=1, margin=18, popup=190, vertical=True),
+    "Rounded": dict(height=30, radius=8, font="Segoe UI", size=14, bold=0, margin=18, popup=176, vertical=True),
+    "Pill": dict(height=26, radius=13, font="Arial", size=13, bold=1, margin=20, popup=166, vertical=True),
+    "Tab": dict(height=40, radius=6, font="Trebuchet MS", size=15, bold=1, margin=26, popup=204, vertical=False),
+    "Underline": dict(height=40, radius=0, font="Segoe UI", size=15, bold=0, margin=22, popup=186, vertical=False),
 }
 
 STYLE_TAGS = {
@@ -316,7 +316,9 @@ class Bar:
         if self.shape in ("Rounded", "Pill"):
             return mix(lighten(c, 0.10), darken(c, 0.06), t)
         if self.shape == "Tab":
-            return lighten(c, 0.10 * (1 - t))
+            # The open tab is the pop-up's own paper, flat, as if the pop-up
+            # hung from it.
+            return c if hovered else lighten(c, 0.10 * (1 - t))
         if self.shape == "Underline":
             return self.paper(hovered) if y < self.h - self.band() else (self.hover if hovered else self.base)
         return c  # Flat
@@ -531,6 +533,16 @@ def bitmap_scheme(palette, design, vertical, graphics):
             if min(luminance(c) for c in bar.text_backgrounds(False)) >= 0.22:
                 break
     plain = bar.text_backgrounds(False)
+    if dark:
+        paper = exact(keep_dark(darken(base, 0.55)))
+        popup_hover = exact(keep_dark(darken(base, 0.2)))
+        border = exact(lighten(paper, 0.25))
+        popup_ink = lighten(base, 0.9)
+    else:
+        paper = exact(lighten(base, 0.93))
+        popup_hover = exact(keep_light(lighten(base, 0.6)))
+        border = exact(darken(base, 0.1))
+        popup_ink = darken(base, 0.7)
     best = None
     # The hovered item turns clearly lighter (dark bars) or darker (light
     # bars), or the other way where there is more room for it, while its text
@@ -540,6 +552,8 @@ def bitmap_scheme(palette, design, vertical, graphics):
     if design == "Underline":
         candidates = [exact(darken(base, step * 0.03) if luminance(base) > 0.2 else lighten(base, step * 0.02))
                       for step in range(12, 3, -1)]
+    if design == "Tab":
+        candidates = [paper]
     for hover in candidates:
         bar.hover = hover
         hovered = bar.text_backgrounds(True)
@@ -556,22 +570,12 @@ def bitmap_scheme(palette, design, vertical, graphics):
     check(name, "bar text", min(contrast(top_text, c) for c in plain), 4.5, top_text, plain[0])
     check(name, "hovered bar text", min(contrast(hover_text, c) for c in hovered), 4.5, hover_text, hovered[0])
 
-    if dark:
-        paper = exact(keep_dark(darken(base, 0.55)))
-        popup_hover = exact(keep_dark(darken(base, 0.2)))
-        border = exact(lighten(paper, 0.25))
-        popup_ink = lighten(base, 0.9)
-    else:
-        paper = exact(lighten(base, 0.93))
-        popup_hover = exact(keep_light(lighten(base, 0.6)))
-        border = exact(darken(base, 0.1))
-        popup_ink = darken(base, 0.7)
     popup_text = must_read(name, popup_ink, [paper])
     popup_hover_text = must_read(name, popup_ink, [popup_hover])
     line = exact(darken(bar.base, 0.35) if not dark else lighten(bar.base, 0.2))
     width = 160 + (10 if design in ("Glossy", "Pill") else 0)
     parts = bar_parts(bar, vertical, width, d["radius"], line)
-    popup_width = 170 + 10 * (list(BITMAP_DESIGNS).index(design) % 3)
+    popup_width = d["popup"]
     parts.update(popup_parts(popup_width, paper, border, min(d["radius"], 6)))
 
     # The arrow is drawn into the item pictures after the text, normal and
