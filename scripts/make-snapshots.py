@@ -141,8 +141,9 @@ def program_folder(built, folder):
             os.symlink(source, target)
 
 
-def render(built, runtime, names, scratch):
-    """Starts one gallery run over `names`; returns (process, database path)."""
+def render(built, runtime, names, scratch, job=0):
+    """Starts gallery run number `job` over `names`; returns (process,
+    database path)."""
     folder = os.path.join(scratch, "program")
     program_folder(built, folder)
     data = os.path.join(scratch, "data")
@@ -164,7 +165,9 @@ def render(built, runtime, names, scratch):
                TMPDIR=os.path.join(scratch, "tmp"))
     command = [os.path.join(folder, "Velliard"), "--gallery", GALLERY]
     if not env.get("DISPLAY"):
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + command
+        # Each run looks for a free display from a number of its own, so
+        # that runs started together do not take the same one.
+        command = ["xvfb-run", "-a", "-n", str(200 + 10 * job), "-s", "-screen 0 1280x1024x24"] + command
     log = open(os.path.join(scratch, "run.log"), "w")
     process = subprocess.Popen(command, env=env, cwd=folder, stdout=log, stderr=subprocess.STDOUT)
     return process, os.path.join(data, "Quandor", "Tarnwick", "skins")
@@ -206,7 +209,7 @@ def main():
             for j in range(jobs):
                 part = wanted[j::jobs]
                 folder = os.path.join(scratch, str(j))
-                runs.append((part, folder) + render(built, runtime, part, folder))
+                runs.append((part, folder) + render(built, runtime, part, folder, j))
             failed = []
             for part, folder, process, database in runs:
                 if process.wait() != 0:
