@@ -40,6 +40,8 @@ packages=(
   xauth
   imagemagick
   python3
+  python3-numpy
+  python3-pil
   desktop-file-utils
 )
 

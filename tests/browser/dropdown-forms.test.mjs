@@ -275,6 +275,27 @@ for (const form of forms.filter((f) => ['HTML bar, vertical', 'bitmap table with
   });
 }
 
+// A vertical bitmap bar is one column of pictures: each starts where the one
+// above it ends, with no gap that would cut the bar into strips.
+test(`vertical bitmap bar: its pictures stack without gaps (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    await page.goto(session.url(generate({ gi2004: 1, gs2000: 'TestColumn', gi2660: 1 }, 'vertical')));
+    const edges = await page.evaluate(() => Array.from(document.querySelectorAll('table img')).map((i) => {
+      const r = i.getBoundingClientRect();
+      return [r.left, r.top, r.bottom];
+    }));
+    // The opening part, two items with a separator between them, the end.
+    assert.equal(edges.length, 5);
+    for (let i = 1; i < edges.length; i += 1) {
+      assert.equal(edges[i][0], edges[0][0], `picture ${i} lies in the column`);
+      assert.equal(edges[i][1], edges[i - 1][2], `picture ${i} starts where picture ${i - 1} ends`);
+    }
+  } finally {
+    await page.close();
+  }
+});
+
 test(`pop-ups open to the other side at the window's edge and scroll when taller than it (${engine})`, async () => {
   const page = await session.newPage();
   try {
