@@ -328,8 +328,20 @@ void Registry::BuildGallery(const std::string& galleryName) {
 void Registry::Generate() {
   ErrorLines errors;
   ScopedGenerationLog log(errors);
+  // A batch run has no window to say that the menu's skin could not be used:
+  // it says so on stderr, with the reason, and ends with exit code 2 once the
+  // menu is generated in the default skin.
+  bool skinMissing = false;
+  boost::signals2::scoped_connection told;
+  if (batch_) {
+    told = outputDriver_->SkinMissing.connect([&](const std::string& name) {
+      skinMissing = true;
+      std::cerr << OutputDriver::MissingSkinMessage(name) << "\n" << errors.Last() << std::endl;
+    });
+  }
   if (!outputDriver_->Generate()) {
     const std::string reason = errors.Last();
     throw std::runtime_error(reason.empty() ? std::string("Errors encountered") : reason);
   }
+  if (skinMissing) batchExitCode_ = kExitSkinMissing;
 }

@@ -465,15 +465,16 @@ TEST(ScriptCopyingTest, MissingPicturesAndScriptAreReported) {
   EXPECT_EQ(shown[1].text, "Error: could not copy script file(s): menu_dom.js");
   EXPECT_TRUE(d.log.Contains("Error: Failed to optimize JavaScript file: menu_dom.js"));
 
-  // Without messages only the log tells.
+  // Without messages the log tells, with the reason, and the output fails.
   DropDown quiet;
   quiet.Export();
   OutputCreator::CopyButtonImages(quiet.s, quiet.context);
   EXPECT_FALSE(quiet.context.copyError);
+  EXPECT_TRUE(quiet.context.writeError);
   EXPECT_TRUE(quiet.ui.Shown().empty());
-  EXPECT_TRUE(quiet.log.Contains("Error: Could not copy image from " +
-                                 (quiet.box.program() / "Graphics" / "scrollup.gif").string() + " to " +
-                                 (quiet.site / "index_m1sup.gif").string()));
+  const std::string source = (quiet.box.program() / "Graphics" / "scrollup.gif").string();
+  EXPECT_TRUE(quiet.log.Contains("Error: Could not copy image from " + source + " to " +
+                                 (quiet.site / "index_m1sup.gif").string() + ": cannot read \"" + source + "\""));
 }
 
 }  // namespace

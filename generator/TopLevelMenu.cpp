@@ -118,7 +118,7 @@ void WriteTopLevelMenu(std::ostream& out, MenuSettings& s, const SiteToolsSettin
   const std::string imageFolder = GetImageFolder(context, s);
   if (!imageFolder.empty() && !context.fileMap.pairs.empty()) {
     CreateFolderPath(imageFolder);
-    context.fileMap.CopyAll(imageFolder);
+    CopyReferencedFiles(context, imageFolder);
   }
   out << "\n";
   if (s.noscriptLinks != 0) {
