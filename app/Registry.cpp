@@ -314,8 +314,8 @@ void Registry::BuildGallery(const std::string& galleryName) {
   const OldTwsEnvironment& older = OldTwsEnvironment::Instance();
   const SchemeGallery gallery(older.GetProgramPath(), galleryName);
   importer_->ImportSchemes(gallery.GetSchemes());
-  // The program's own legacy folder has no gallery pages to build.
-  if (older.IsLegacy()) return;
+  // The pages are built also when the older installation is the program's
+  // own legacy folder: they go where this user may write.
   const bool ok = BuildSchemeGallery(galleryName, [](const std::string& name, MenuModel& model) {
     return SchemeFile::LoadByName(true, name, &model, nullptr);
   });

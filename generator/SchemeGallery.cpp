@@ -104,6 +104,9 @@ std::vector<GalleryEntry> GalleryEntries() {
   return entries;
 }
 
+// How an entry of the gallery list appears in the navigation.
+enum class NavigationKind { kNone, kName, kLink };
+
 struct PageJob {
   const std::string& templateBase;
   const std::string& outputFolder;
@@ -111,6 +114,7 @@ struct PageJob {
   int spacerHeight;
   std::string extension;
   const std::vector<GalleryEntry>& entries;
+  const std::vector<NavigationKind>& navigation;
   std::size_t index;
   const StringList& schemes;
   std::string itemTableTemplate;
@@ -120,8 +124,9 @@ struct PageJob {
   const SchemeLoader& loadScheme;
 };
 
-// Writes one gallery page; its file name, or empty when it could not be written.
-std::string WriteGalleryPage(const PageJob& job) {
+// Writes one gallery page; its file name, or empty when it could not be
+// written. `complete` is cleared when a sample menu could not be made whole.
+std::string WriteGalleryPage(const PageJob& job, bool& complete) {
   const std::string pageName = std::to_string(job.index) + job.extension;
   const std::string pageTemplate = ReadTemplate(job.templateBase + job.extension);
   const std::string itemTemplate = ReadTemplate(job.templateBase + "-item" + job.extension);
@@ -129,10 +134,12 @@ std::string WriteGalleryPage(const PageJob& job) {
 
   std::string navigation;
   for (std::size_t k = 0; k < job.entries.size(); ++k) {
+    if (job.navigation[k] == NavigationKind::kNone) continue;
     const std::string title = job.entries[k].Title();
-    navigation += ReplaceTokens(navTemplate, {{"(gallery-link)", "<a href='" + std::to_string(k) + job.extension +
-                                                                     "'>" + title + "</a>"},
-                                              {"(gallery-name)", title}});
+    const std::string link = job.navigation[k] == NavigationKind::kLink
+                                 ? "<a href='" + std::to_string(k) + job.extension + "'>" + title + "</a>"
+                                 : title;
+    navigation += ReplaceTokens(navTemplate, {{"(gallery-link)", link}, {"(gallery-name)", title}});
   }
 
   std::string headCode;
@@ -143,8 +150,10 @@ std::string WriteGalleryPage(const PageJob& job) {
     const std::string& scheme = job.schemes[j];
     std::string head;
     std::string code;
-    BuildSchemeSample(job.counter == 0, static_cast<int>(j) + 1, job.outputFolder, scheme, head, code,
-                      job.loadScheme);
+    if (!BuildSchemeSample(job.counter == 0, static_cast<int>(j) + 1, job.outputFolder, scheme, head, code,
+                           job.loadScheme)) {
+      complete = false;
+    }
     headCode += head + "\n";
     const std::string item = ReplaceTokens(itemTemplate, {{"(item-code)", code},
                                                           {"(item-name)", scheme},
@@ -217,7 +226,8 @@ bool BuildSchemeSample(bool firstMenu, int objectNumber, const std::string& outp
   model.Reset();
   MenuViewState view;
   model.AddSampleItems(false, nullptr, &view);
-  if (!loadScheme || !loadScheme(schemeName, model)) WriteGenerationLog("Error: could not load scheme " + schemeName);
+  const bool loaded = loadScheme && loadScheme(schemeName, model);
+  if (!loaded) WriteGenerationLog("Error: could not load scheme " + schemeName);
   MenuSettings& s = model.settings;
   model.siteTools.siteOutputDir = outputFolder;
   s.outputDir = outputFolder;
@@ -232,8 +242,7 @@ bool BuildSchemeSample(bool firstMenu, int objectNumber, const std::string& outp
     s.multipleObjects = 1;
     s.objectNumber = objectNumber;
   }
-  OutputCreator::WriteMenuOutput(false, true, firstMenu, model, headCode, menuCode);
-  return true;
+  return OutputCreator::WriteMenuOutput(false, true, firstMenu, model, headCode, menuCode) && loaded;
 }
 
 bool WriteGalleryPages(const std::string& templateBase, const std::string& outputFolder, int columns,
@@ -250,6 +259,7 @@ bool WriteGalleryPages(const std::string& templateBase, const std::string& outpu
   // A filter names a gallery file, with or without its folder.
   const std::string filter = GetFileNamePart(galleryName);
   int total = 0;
+  bool matched = false;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const GalleryEntry& entry = entries[i];
     if (entry.kind == EntryKind::kOthers) {
@@ -262,24 +272,47 @@ bool WriteGalleryPages(const std::string& templateBase, const std::string& outpu
                                   [&scheme](const std::string& other) { return EqualsNoCase(other, scheme); }),
                    others.end());
     }
-    wanted[i] = (!lists[i].empty() || entry.kind == EntryKind::kPersonal) &&
-                (filter.empty() || EqualsNoCase(entry.FileName(), filter));
+    const bool named = !filter.empty() && EqualsNoCase(entry.FileName(), filter);
+    matched = matched || named;
+    wanted[i] = (!lists[i].empty() || entry.kind == EntryKind::kPersonal) && (filter.empty() || named);
     if (wanted[i]) total += static_cast<int>(lists[i].size());
+  }
+  // A gallery asked for by name that gets no page is told, not passed over.
+  if (!filter.empty() && std::find(wanted.begin(), wanted.end(), true) == wanted.end()) {
+    WriteGenerationLog("Error: " + std::string(matched ? "the gallery \"" + filter + "\" names no scheme"
+                                                       : "there is no gallery \"" + filter + "\" in " +
+                                                             GetProgramFilePath(SchemesFolderName())));
+    return false;
+  }
+
+  const std::string extension = pageExtension.empty() ? std::string(".htm") : pageExtension;
+  // The navigation links only pages that exist: those of this run, and with
+  // a filter those an earlier run wrote. A gallery without schemes has no
+  // page and is left out; one whose page was never written shows its name.
+  std::vector<NavigationKind> navigation(entries.size(), NavigationKind::kNone);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (lists[i].empty() && entries[i].kind != EntryKind::kPersonal) continue;
+    const bool exists = wanted[i] || FileExists(JoinPath(outputFolder, std::to_string(i) + extension, PathSeparator::Slash));
+    navigation[i] = exists ? NavigationKind::kLink : NavigationKind::kName;
   }
 
   bool ok = true;
   int counter = 0;
-  const std::string extension = pageExtension.empty() ? std::string(".htm") : pageExtension;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (!wanted[i]) continue;
     const std::string itemTable =
         entries[i].kind == EntryKind::kPersonal && entries[i].missing ? SchemesFile("MyGalleryTemplate.htm") : "";
-    const std::string page = WriteGalleryPage({templateBase, outputFolder, columns, spacerHeight, extension, entries, i,
-                                               lists[i], itemTable, total, counter, progress, loadScheme});
+    bool complete = true;
+    const std::string page = WriteGalleryPage({templateBase, outputFolder, columns, spacerHeight, extension, entries,
+                                               navigation, i, lists[i], itemTable, total, counter, progress, loadScheme},
+                                              complete);
     if (page.empty()) {
       ok = false;
     } else {
       pages.push_back(page);
+      // A page is written even when a sample could not be made, but the
+      // run is no success.
+      ok = ok && complete;
     }
   }
   return ok;

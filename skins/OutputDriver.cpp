@@ -39,7 +39,13 @@ void OutputDriver::SaveDocumentSkin() {
     if (!guid.empty()) {
       mapper_.Save(SchemeConverter::ToScheme(repository_.Get(guid)), true);
     } else {
-      CopyFromOlderInstallation(OldTwsEnvironment::Instance().GetProgramPath(), sbsName);
+      try {
+        CopyFromOlderInstallation(OldTwsEnvironment::Instance().GetProgramPath(), sbsName);
+      } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("the skin gallery does not hold it, nor can it be copied from the older "
+                                             "installation: ") +
+                                 e.what());
+      }
     }
     CheckSkinPictures(sbsName);
   } catch (const std::exception& e) {
