@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -100,6 +102,10 @@ void WriteFileAtomic(const Path& path, std::string_view bytes);
 // Replaces `to` with a copy of the regular file `from` the way
 // WriteFileAtomic replaces a file; throws Error naming the file and the reason.
 void CopyFileAtomic(const Path& from, const Path& to);
+
+// A read-only stdio stream over `bytes`, which must outlive it; null when none
+// can be made. Lets readers written for files read what is held in memory.
+std::unique_ptr<std::FILE, int (*)(std::FILE*)> OpenMemoryStream(std::string_view bytes);
 
 // Text as the Windows program wrote it: every LF not already preceded by CR
 // becomes CR LF.

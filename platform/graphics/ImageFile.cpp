@@ -45,6 +45,7 @@ class HeaderBytes {
  public:
   HeaderBytes(std::string_view bytes, const std::string& name) : b_(bytes), name_(name) {}
   bool Has(std::size_t at, std::size_t n) const { return at <= b_.size() && n <= b_.size() - at; }
+  std::size_t Size() const { return b_.size(); }
   std::uint32_t U8(std::size_t at) const {
     Need(at, 1);
     return static_cast<unsigned char>(b_[at]);
@@ -72,9 +73,10 @@ PictureSize PngSize(const HeaderBytes& h, const std::string& name) {
   return Checked(h.Be32(16), h.Be32(20), name);
 }
 
-// The first frame may reach beyond the logical screen, and the decoder then
-// grows the picture to hold it. Only the first frame is shown, so `frameEnd`
-// receives where its data ends: the frames after it are never decoded.
+// The picture is the logical screen; the decoder clips frames to it, but
+// unpacks a frame at its own size, which is checked too. Only the first
+// frame is shown, so `frameEnd` receives where its data ends: the frames
+// after it are never decoded.
 PictureSize GifSize(const HeaderBytes& h, const std::string& name, std::size_t& frameEnd) {
   const auto skipColourTable = [&](std::size_t& at, std::uint32_t packed) {
     if (packed & 0x80) at += std::size_t{3} << ((packed & 7) + 1);
@@ -82,8 +84,7 @@ PictureSize GifSize(const HeaderBytes& h, const std::string& name, std::size_t& 
   const auto skipSubBlocks = [&](std::size_t& at) {
     for (std::uint32_t n = h.U8(at++); n != 0; n = h.U8(at++)) at += n;
   };
-  std::int64_t width = h.Le16(6);
-  std::int64_t height = h.Le16(8);
+  const PictureSize screen = Checked(h.Le16(6), h.Le16(8), name);
   std::size_t at = 13;
   skipColourTable(at, h.U8(10));
   for (;;) {
@@ -92,15 +93,14 @@ PictureSize GifSize(const HeaderBytes& h, const std::string& name, std::size_t& 
       at += 2;
       skipSubBlocks(at);
     } else if (block == 0x2C) {  // the first frame
-      width = std::max<std::int64_t>(width, std::int64_t{h.Le16(at + 1)} + h.Le16(at + 5));
-      height = std::max<std::int64_t>(height, std::int64_t{h.Le16(at + 3)} + h.Le16(at + 7));
+      Checked(h.Le16(at + 5), h.Le16(at + 7), name);
       const std::uint32_t packed = h.U8(at + 9);
       at += 10;
       skipColourTable(at, packed);
       ++at;  // the code size
       skipSubBlocks(at);
       frameEnd = at;
-      return Checked(width, height, name);
+      return screen;
     } else {
       Damaged(name);  // the trailer, or anything else, before any frame
     }
@@ -132,10 +132,18 @@ PictureSize JpegSize(const HeaderBytes& h, const std::string& name) {
   }
 }
 
+// The decoder allocates by the lengths the headers give before it reads the
+// pixels: the info header's length must be one the format defines, and the
+// pixels' offset and the palette must lie inside the file.
 PictureSize BmpSize(const HeaderBytes& h, const std::string& name) {
   const std::uint32_t headerSize = h.Le32(14);
+  if (h.Le32(10) > h.Size()) Damaged(name);
   if (headerSize == 12) return Checked(h.Le16(18), h.Le16(20), name);
-  if (headerSize < 16) Damaged(name);
+  if (headerSize != 16 && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 64 &&
+      headerSize != 108 && headerSize != 124) {
+    Damaged(name);
+  }
+  if (headerSize >= 40 && h.Le32(46) > h.Size() / 4) Damaged(name);
   // The height is negative for rows stored top down.
   const auto height = static_cast<std::int32_t>(h.Le32(22));
   return Checked(static_cast<std::int32_t>(h.Le32(18)), height < 0 ? -std::int64_t{height} : height, name);

@@ -29,8 +29,8 @@ struct PictureSize {
 };
 
 // The size the header of the PNG, GIF, JPEG or BMP picture in `bytes` claims
-// (for a GIF, the first frame's extent over its screen), read without
-// decoding. Throws PictureTooLarge beyond the limits above, and Error for
+// (for a GIF, its screen; its first frame must fit the limits too), read
+// without decoding. Throws PictureTooLarge beyond the limits above, and Error for
 // another format or a header that is cut or damaged; `name` stands for the
 // picture in both.
 PictureSize ReadPictureSize(std::string_view bytes, const std::string& name);

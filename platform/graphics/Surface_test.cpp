@@ -116,15 +116,15 @@ TEST(SurfaceTest, PictureClaimingTooLargeASizeIsRefusedFromItsHeader) {
   std::string png;
   ASSERT_TRUE(fs::ReadFile(std::string(VELLIARD_SOURCE_DIR) + "/testdata/pictures/bomb-65535.png", png));
   ASSERT_EQ(png.size(), 74u);
-  // A 1 x 1 frame (the white pixel of the GIF test below) on screens of
-  // several sizes: 65535 x 65535, and 1 x 1 with the frame at x 20000.
+  // A 1 x 1 frame (the white pixel of the GIF test below) on a screen of
+  // 65535 x 65535, and the same frame claiming 20000 x 1 on a 1 x 1 screen.
   const std::string frame = Bytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x4C, 0x01, 0x00});
   const std::string palette = Bytes({0, 0, 0, 0xFF, 0xFF, 0xFF});
   const std::string hugeScreen = Bytes({'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0}) + palette +
                                  frame + ";";
-  std::string farFrame = Bytes({'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0}) + palette + frame + ";";
-  farFrame[13 + 6 + 1] = static_cast<char>(0x20);  // left = 20000
-  farFrame[13 + 6 + 2] = static_cast<char>(0x4E);
+  std::string wideFrame = Bytes({'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0}) + palette + frame + ";";
+  wideFrame[13 + 6 + 5] = static_cast<char>(0x20);  // width = 20000
+  wideFrame[13 + 6 + 6] = static_cast<char>(0x4E);
   const std::string jpeg =
       Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC2, 0, 11, 8, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 0x11, 0, 0xFF, 0xD9});
   const auto bmp = [](int width, int height) {
@@ -139,7 +139,7 @@ TEST(SurfaceTest, PictureClaimingTooLargeASizeIsRefusedFromItsHeader) {
     std::string bytes;
   };
   for (const Case& c : {Case{"65535x65535.png", png}, Case{"65535x65535.gif", hugeScreen},
-                        Case{"frame-far-out.gif", farFrame}, Case{"65535x65535.jpg", jpeg},
+                        Case{"wide-frame.gif", wideFrame}, Case{"65535x65535.jpg", jpeg},
                         Case{"bottom-up-20000.bmp", bmp(1, 20000)}, Case{"top-down-20000.bmp", bmp(1, -20000)},
                         // Each side allowed, too many pixels in all.
                         Case{"8000x8000.bmp", bmp(8000, 8000)}}) {
