@@ -187,6 +187,24 @@ TEST(SurfaceTest, HeaderSizesOfEveryFormat) {
   for (const std::string& cut : {EncodePng(Surface(5, 3)).substr(0, 20), jpeg.substr(0, 30), gif.substr(0, 25)}) {
     EXPECT_THROW(ReadPictureSize(cut, "cut"), Error);
   }
+  // A BMP of one pixel whose info header, pixel offset or palette claim
+  // gigabytes that the decoder would allocate before reading a pixel.
+  const std::string bmp = Bytes({'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
+                                 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 0, 0, 255, 0});
+  ASSERT_EQ(DecodeImage(bmp, "bmp").At(0, 0), MakeArgb(255, 255, 0, 0));
+  for (const std::size_t at : {std::size_t{14}, std::size_t{10}, std::size_t{46}}) {
+    std::string claiming = bmp;
+    claiming[at + 3] = static_cast<char>(0xEB);
+    SCOPED_TRACE(at);
+    // Refused from the header, before the decoder sees it.
+    try {
+      DecodeImage(claiming, "bmp");
+      ADD_FAILURE() << "decoded";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("damaged header"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(SurfaceTest, PngInMemoryKeepsStraightAlphaAndScalingKeepsNearestColours) {
