@@ -1,6 +1,7 @@
 #include "generator/SchemeGallery.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -216,7 +217,25 @@ bool ReadGalleryList(const std::string& name, StringList& list) {
 }
 
 void ListGalleryFiles(StringList& list) {
-  FindFiles(GetProgramFilePath(SchemesFolderName()), "*.gal", list, false);
+  // Gallery files may lie in the user's own folder, the program folder and
+  // the program's own folder, as every file of the program may: all count,
+  // the first of a name (ignoring case) standing for it.
+  std::vector<std::string> folders;
+  for (const std::string& folder : {GetUserProgramFolder(), GetProgramPath(), GetModuleDirectory()}) {
+    if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  std::map<std::string, std::string> byName;
+  for (const std::string& folder : folders) {
+    StringList found;
+    FindFiles(platform::fs::ResolveNoCase(platform::fs::ToNative(JoinPath(folder, SchemesFolderName()))).string(),
+              "*.gal", found, false);
+    for (std::string& path : found) {
+      std::string key = GetFileNamePart(path);
+      for (char& c : key) c = platform::text::FoldAscii(c);
+      byName.emplace(std::move(key), std::move(path));
+    }
+  }
+  for (auto& [name, path] : byName) list.push_back(std::move(path));
 }
 
 bool BuildSchemeSample(bool firstMenu, int objectNumber, const std::string& outputFolder,
@@ -280,8 +299,7 @@ bool WriteGalleryPages(const std::string& templateBase, const std::string& outpu
   // A gallery asked for by name that gets no page is told, not passed over.
   if (!filter.empty() && std::find(wanted.begin(), wanted.end(), true) == wanted.end()) {
     WriteGenerationLog("Error: " + std::string(matched ? "the gallery \"" + filter + "\" names no scheme"
-                                                       : "there is no gallery \"" + filter + "\" in " +
-                                                             GetProgramFilePath(SchemesFolderName())));
+                                                       : "there is no gallery \"" + filter + "\""));
     return false;
   }
 

@@ -29,7 +29,9 @@ StringList SplitGalleryLines(std::string_view text);
 // that would lead out of the schemes folder is skipped with a log line. False
 // (the list empty) when the file cannot be read.
 bool ReadGalleryList(const std::string& name, StringList& list);
-// The full paths of the schemes folder's "*.gal" files, in name order.
+// The full paths of the "*.gal" files of the schemes folders (the user's
+// own, the program folder's and the program's own; of two of a name the
+// first), in name order.
 void ListGalleryFiles(StringList& list);
 
 // The sample menu of one scheme: a fresh model with the sample items, the

@@ -119,7 +119,7 @@ TEST(SchemeGalleryTest, AFilterByFileNameBuildsOnePageAndAMissingPersonalGallery
     EXPECT_FALSE(WriteGalleryPages((run.box.program() / "Assistant" / "gallery").string(), run.gallery.string(), 1,
                                    20, "", pages, {}, name, run.loader));
   }
-  EXPECT_TRUE(run.log.Contains("Error: there is no gallery \"None.gal\" in " + run.schemes.string()));
+  EXPECT_TRUE(run.log.Contains("Error: there is no gallery \"None.gal\""));
   EXPECT_TRUE(run.log.Contains("Error: the gallery \"Empty.gal\" names no scheme"));
   // The page an earlier run wrote is linked now.
   EXPECT_NE(run.Page("3.htm").find("<li><a href='1.htm'>B</a> B</li>"), std::string::npos) << run.Page("3.htm");
@@ -167,6 +167,17 @@ TEST(SchemeGalleryTest, GalleryListsTrimSkipAndRefuseNamesOutsideTheSchemesFolde
   WriteBytes(run.schemes / "notes.txt", "");
   ListGalleryFiles(files);
   EXPECT_EQ(files, (StringList{(run.schemes / "b.gal").string(), (run.schemes / "List.gal").string()}));
+
+  // The user's own folder counts too, and comes first for a name in both.
+  const fs::path user = run.box.path() / "user";
+  WriteBytes(user / "Schemes" / "B.GAL", "");
+  WriteBytes(user / "Schemes" / "own.gal", "");
+  SetUserProgramFolder(user.string());
+  files.clear();
+  ListGalleryFiles(files);
+  SetUserProgramFolder(std::string());
+  EXPECT_EQ(files, (StringList{(user / "Schemes" / "B.GAL").string(), (run.schemes / "List.gal").string(),
+                               (user / "Schemes" / "own.gal").string()}));
 }
 
 }  // namespace
