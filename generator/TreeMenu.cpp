@@ -157,7 +157,7 @@ class TreeWriter {
     const std::string imageFolder = OutputCreator::GetImageFolder(context_, s_);
     if (!imageFolder.empty()) OutputCreator::CopyReferencedFiles(context_, imageFolder);
     if (o_.dynamicUpdate && !firstPage_.empty()) {
-      out_ << "<iframe name='dyntree_frame' frameborder='0' src='" << AttributeText(firstPage_)
+      out_ << "<iframe name='dyntree_frame' frameborder='0' src='" << AttributeText(UrlPathSegment(firstPage_))
            << "' style='width:1;height:1;visibility:hidden'></iframe>\n\n";
     }
   }
