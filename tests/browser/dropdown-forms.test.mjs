@@ -271,7 +271,8 @@ for (const form of forms.filter((f) => !f.bar)) {
       await waitForPopups(page, form.popups, 2);
       await page.move(900, 700);
       await waitForPopups(page, form.popups, 0);
-      assert.equal(await page.evaluate(() => window.kvHostile), undefined);
+      // (A WebDriver hands an undefined value back as null.)
+      assert.equal(await page.evaluate(() => typeof window.kvHostile), 'undefined');
       assert.deepEqual(await page.errors(), []);
     } finally {
       await page.close();
