@@ -229,12 +229,7 @@ bool UserInterface::ConfirmQuickSample() {
 }
 
 void UserInterface::ShowMissingSkin(const std::string& skinName) {
-  const std::string text =
-      (boost::format("The current menu project uses \"%1%\" skin which is unavailable. Default menu skin will be "
-                     "applied.") %
-       skinName)
-          .str();
-  ui::Show({text, "Velliard", ui::Buttons::Ok, ui::Icon::None, ui::Answer::Ok});
+  ui::Show({OutputDriver::MissingSkinMessage(skinName), "Velliard", ui::Buttons::Ok, ui::Icon::None, ui::Answer::Ok});
 }
 
 win::Size UserInterface::SkinBrowserSize(win::Size mainWindow) {

@@ -13,8 +13,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <system_error>
+#include <string_view>
 
 namespace platform::archive {
 class ArchiveReader;
@@ -44,6 +46,14 @@ bool ExtractEntry(const std::string& container, std::uint32_t index, const std::
 // in `folder` (a full disk, not a damaged container), `writeError`, when
 // given, receives the system's reason.
 bool ExtractAll(const std::string& container, const std::string& folder, std::error_code* writeError = nullptr);
+
+// The same readers over a container held in memory, for checking them
+// without a disk (the fuzz target): entry `index` as GetEntryName and
+// ExtractEntry find it, and every entry as ExtractAll walks them, each
+// handed to `take` with its name and bytes instead of being written.
+bool ReadEntry(std::string_view container, std::uint32_t index, std::string& name, std::string& data);
+bool ReadAll(std::string_view container,
+             const std::function<void(const std::string& name, std::string_view data)>& take);
 
 // Copies the whole file into the archive's bytes, `chunk` bytes at a time.
 bool CopyFileToArchive(const std::string& source, std::size_t chunk, platform::archive::ArchiveWriter& archive);

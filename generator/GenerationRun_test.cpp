@@ -60,6 +60,9 @@ TEST(IndexPageTest, ContentFrameNameAndLayout) {
            Case{"menu", "menu", "", 1, "<frame name='contentFrame'"},
            Case{"menu", "_TOP", "", 1, "<frame name='contentFrame'"},
            Case{"menu", "menu", "_Self", 1, "<frame name='contentFrame'"},
+           // A name from a document cannot end its attribute.
+           Case{"it's", "a' onload='x", "", 0, "<frame name='it&#39;s' src='p_it%27s.htm'>\r\n"
+                                             "<frame name='a&#39; onload=&#39;x' src='p_a%27%20onload=%27x.htm'>"},
        }) {
     SCOPED_TRACE(std::string(c.top) + "/" + c.popup + "/" + c.target);
     GeneratorRun run;

@@ -21,12 +21,14 @@ before(async () => {
 after(async () => { if (session) await session.close(); });
 
 // Generates the sample menu with the given "Raw" keys, into a page of the
-// given name; returns the page's path below the served folder.
-function generate(raw, mode = '', name = 'index.html') {
+// given name, with the given properties on every item; returns the page's
+// path below the served folder.
+function generate(raw, mode = '', name = 'index.html', properties = {}) {
   const folder = mkdtempSync(join(workFolder(), 'page-'));
   const ini = join(folder, 'handover.ini');
   writeFileSync(ini, `[Raw]\r\n${Object.entries(raw).map(([k, v]) => `${k}=${v}\r\n`).join('')}`);
-  const args = [folder, ...(mode ? [mode] : []), `ini=${ini}`, `program=${program}`, `name=${name}`];
+  const args = [folder, ...(mode ? [mode] : []), `ini=${ini}`, `program=${program}`, `name=${name}`,
+    ...Object.entries(properties).map(([k, v]) => `property=${k}=${v}`)];
   // The image plug-in's font libraries keep their caches to the end of the
   // process; that is not what these tests look at.
   const env = { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' };
@@ -242,6 +244,36 @@ for (const form of forms) {
       assert.equal((await page.evaluate(focused)).text, 'Item');
       await page.press('Enter');
       await arrived(page, form.links || form.popups);
+      assert.deepEqual(await page.errors(), []);
+    } finally {
+      await page.close();
+    }
+  });
+}
+
+// Values a menu file or a structure file may give items, each trying to end
+// its attribute or script string and run script: no form runs any of them,
+// and the menu still works.
+const hostile = {
+  Frame: '_self" onmouseover="window.kvHostile=1',
+  TextColor: '"><img src="x" onerror="window.kvHostile=2">',
+  BgColor: 'red" onmouseover="window.kvHostile=3',
+  StatusText: '\'"><img src=x onerror=window.kvHostile=4>',
+};
+for (const form of forms.filter((f) => !f.bar)) {
+  test(`${form.name}: item values that try to end their attribute run nothing (${engine})`, async () => {
+    const page = await session.newPage();
+    try {
+      await page.goto(session.url(generate(form.raw, form.mode, 'index.html', hostile)));
+      await pointAt(page, form.bar, form.item);
+      const shown = await waitForPopups(page, form.popups, 1);
+      assert.deepEqual(shown[0].texts, ['Item', 'Subfolder']);
+      await hoverItem(page, form.popups, 'Subfolder');
+      await waitForPopups(page, form.popups, 2);
+      await page.move(900, 700);
+      await waitForPopups(page, form.popups, 0);
+      // (A WebDriver hands an undefined value back as null.)
+      assert.equal(await page.evaluate(() => typeof window.kvHostile), 'undefined');
       assert.deepEqual(await page.errors(), []);
     } finally {
       await page.close();
