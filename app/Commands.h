@@ -17,7 +17,7 @@
 
 #include "platform/window/Events.h"
 
-enum class Command {
+enum class DesignerCommand {
   Undo,
   Redo,
   Cut,
@@ -45,7 +45,7 @@ enum class Command {
   Close,
 };
 
-constexpr int kCommandCount = static_cast<int>(Command::Close) + 1;
+constexpr int kDesignerCommandCount = static_cast<int>(DesignerCommand::Close) + 1;
 
 // A key with exactly these modifiers held (namespace platform::window::modifier:
 // Shift, Control, Alt).
@@ -59,32 +59,40 @@ struct KeyChord {
 };
 
 struct CommandInfo {
-  Command command;
+  DesignerCommand command;
   const char* name;  // as menus and the help show it
   std::vector<KeyChord> keys;
 };
 
 // Every command, in the order of the enumeration.
 const std::vector<CommandInfo>& CommandTable();
-const CommandInfo& InfoOf(Command command);
+const CommandInfo& InfoOf(DesignerCommand command);
 // The command a key press stands for (key-down events only, Alt held or
 // not); nothing for other keys and for key releases and characters.
-std::optional<Command> CommandForKey(const platform::window::KeyEvent& event);
+std::optional<DesignerCommand> CommandForKey(const platform::window::KeyEvent& event);
 
 // What one window carries out. A handler answers whether it acted; one
 // that did not leaves the key to the window with the focus.
 class CommandScope {
  public:
   using Handler = std::function<bool()>;
+  using Predicate = std::function<bool()>;
 
   // Replaces what was bound to the command; an empty handler unbinds it.
-  void Bind(Command command, Handler handler);
-  bool IsBound(Command command) const;
+  // `enabled` says whether the command can act now (menus grey it out
+  // otherwise); without it a bound command always can.
+  void Bind(DesignerCommand command, Handler handler, Predicate enabled = nullptr);
+  bool IsBound(DesignerCommand command) const;
+  bool IsEnabled(DesignerCommand command) const;
   // False when nothing is bound or the handler did not act.
-  bool Run(Command command) const;
+  bool Run(DesignerCommand command) const;
   // Runs the command of a key press; true when it acted (the key is taken).
   bool HandleKey(const platform::window::KeyEvent& event) const;
 
  private:
-  std::array<Handler, kCommandCount> handlers_;
+  struct Binding {
+    Handler handler;
+    Predicate enabled;
+  };
+  std::array<Binding, kDesignerCommandCount> bindings_;
 };

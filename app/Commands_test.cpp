@@ -24,7 +24,7 @@ constexpr unsigned kCtrl = pw::modifier::kControl;
 
 TEST(CommandsTest, EveryCommandIsListedInItsPlaceAndNoKeyRunsTwoCommands) {
   const std::vector<CommandInfo>& table = CommandTable();
-  ASSERT_EQ(table.size(), static_cast<std::size_t>(kCommandCount));
+  ASSERT_EQ(table.size(), static_cast<std::size_t>(kDesignerCommandCount));
   std::vector<KeyChord> seen;
   for (std::size_t i = 0; i < table.size(); ++i) {
     EXPECT_EQ(static_cast<std::size_t>(table[i].command), i) << table[i].name;
@@ -39,27 +39,27 @@ TEST(CommandsTest, KeysFindTheirCommandWithExactlyTheirModifiers) {
   struct Case {
     int key;
     unsigned modifiers;
-    std::optional<Command> want;
+    std::optional<DesignerCommand> want;
   };
   for (const Case& c : {
-           Case{'Z', kCtrl, Command::Undo},
-           Case{'Z', kCtrl | kShift, Command::Redo},
-           Case{'Y', kCtrl, Command::Redo},
+           Case{'Z', kCtrl, DesignerCommand::Undo},
+           Case{'Z', kCtrl | kShift, DesignerCommand::Redo},
+           Case{'Y', kCtrl, DesignerCommand::Redo},
            Case{'Z', 0, std::nullopt},  // typing a letter stays typing
-           Case{'C', kCtrl, Command::Copy},
-           Case{vk::kInsert, kShift, Command::Paste},
-           Case{vk::kInsert, 0, Command::InsertItem},
-           Case{vk::kTab, 0, Command::NextControl},
-           Case{vk::kTab, kShift, Command::PreviousControl},
-           Case{vk::kTab, kCtrl, Command::NextTab},
-           Case{vk::kTab, kCtrl | kShift, Command::PreviousTab},
-           Case{vk::kPageDown, kCtrl, Command::NextTab},
-           Case{vk::kPageUp, kCtrl, Command::PreviousTab},
+           Case{'C', kCtrl, DesignerCommand::Copy},
+           Case{vk::kInsert, kShift, DesignerCommand::Paste},
+           Case{vk::kInsert, 0, DesignerCommand::InsertItem},
+           Case{vk::kTab, 0, DesignerCommand::NextControl},
+           Case{vk::kTab, kShift, DesignerCommand::PreviousControl},
+           Case{vk::kTab, kCtrl, DesignerCommand::NextTab},
+           Case{vk::kTab, kCtrl | kShift, DesignerCommand::PreviousTab},
+           Case{vk::kPageDown, kCtrl, DesignerCommand::NextTab},
+           Case{vk::kPageUp, kCtrl, DesignerCommand::PreviousTab},
            Case{vk::kPageDown, 0, std::nullopt},
-           Case{vk::kF1 + 5, 0, Command::NextPane},
-           Case{vk::kF1 + 5, kShift, Command::PreviousPane},
-           Case{vk::kEscape, 0, Command::Dismiss},
-           Case{vk::kReturn, 0, Command::ActivateDefault},
+           Case{vk::kF1 + 5, 0, DesignerCommand::NextPane},
+           Case{vk::kF1 + 5, kShift, DesignerCommand::PreviousPane},
+           Case{vk::kEscape, 0, DesignerCommand::Dismiss},
+           Case{vk::kReturn, 0, DesignerCommand::ActivateDefault},
            Case{vk::kReturn, kCtrl, std::nullopt},
        }) {
     SCOPED_TRACE(c.key);
@@ -67,7 +67,7 @@ TEST(CommandsTest, KeysFindTheirCommandWithExactlyTheirModifiers) {
   }
   // Held mouse buttons do not change the key; releases and characters are
   // no commands.
-  EXPECT_EQ(CommandForKey(Press('Z', kCtrl | pw::modifier::kLeftButton)), Command::Undo);
+  EXPECT_EQ(CommandForKey(Press('Z', kCtrl | pw::modifier::kLeftButton)), DesignerCommand::Undo);
   EXPECT_EQ(CommandForKey(Press('Z', kCtrl, pw::KeyAction::Up)), std::nullopt);
   EXPECT_EQ(CommandForKey(Press('Z', kCtrl, pw::KeyAction::Char)), std::nullopt);
 }
@@ -77,17 +77,17 @@ TEST(CommandsTest, AScopeTakesAKeyOnlyWhenItsHandlerActs) {
   EXPECT_FALSE(scope.HandleKey(Press('Z', kCtrl)));
   int undone = 0;
   bool acts = false;
-  scope.Bind(Command::Undo, [&] {
+  scope.Bind(DesignerCommand::Undo, [&] {
     ++undone;
     return acts;
   });
   EXPECT_FALSE(scope.HandleKey(Press('Z', kCtrl)));
   acts = true;
   EXPECT_TRUE(scope.HandleKey(Press('Z', kCtrl)));
-  EXPECT_TRUE(scope.Run(Command::Undo));
+  EXPECT_TRUE(scope.Run(DesignerCommand::Undo));
   EXPECT_EQ(undone, 3);
   EXPECT_FALSE(scope.HandleKey(Press('Y', kCtrl)));
-  scope.Bind(Command::Undo, nullptr);
-  EXPECT_FALSE(scope.IsBound(Command::Undo));
-  EXPECT_FALSE(scope.Run(Command::Undo));
+  scope.Bind(DesignerCommand::Undo, nullptr);
+  EXPECT_FALSE(scope.IsBound(DesignerCommand::Undo));
+  EXPECT_FALSE(scope.Run(DesignerCommand::Undo));
 }

@@ -63,3 +63,21 @@ void MainFrame::CenterWindow() {
                       std::max(work.top, work.top + (work.Height() - size.height) / 2)};
   Move(win::Rect::At(at, size));
 }
+
+void MainFrame::OnClose() {
+  if (!closeHandler_) {
+    Destroy();
+    return;
+  }
+  // The handler may run a loop of its own (a question) and end the run.
+  const std::function<void()> handler = closeHandler_;
+  handler();
+}
+
+std::intptr_t MainFrame::OnMessage(win::MessageId id, std::intptr_t a, std::intptr_t b) {
+  if (id == kQuitMessage) {
+    Destroy();
+    return 0;
+  }
+  return win::Window::OnMessage(id, a, b);
+}

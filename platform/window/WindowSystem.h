@@ -110,6 +110,11 @@ class WindowSystem {
   using MouseHook = std::function<bool(const MouseHookInfo&)>;
   int AddMouseHook(MouseHook hook);
   void RemoveMouseHook(int id);
+  // Told of the window that has the focus after every change (null: none),
+  // once the windows concerned have heard of it.
+  using FocusHook = std::function<void(Window* focus)>;
+  int AddFocusHook(FocusHook hook);
+  void RemoveFocusHook(int id);
 
   void SetCursor(CursorShape shape);
   CursorShape Cursor() const { return cursor_; }
@@ -181,6 +186,7 @@ class WindowSystem {
   void UpdateMouseLeave(Window* over, HitArea hit);
   void ActivateImpl(Window* top, bool tellBackend);
   void AppDeactivated();
+  void FocusChanged();
 
   void AddTopLevel(Window* window);
   void RemoveTopLevel(Window* window);
@@ -216,6 +222,7 @@ class WindowSystem {
   std::array<std::uint8_t, 256> keys_{};  // bit 0 down, bit 1 toggled
   std::optional<Click> lastClick_;
   std::vector<std::pair<int, MouseHook>> hooks_;
+  std::vector<std::pair<int, FocusHook>> focusHooks_;
   int nextHook_ = 1;
   CursorShape cursor_ = CursorShape::Arrow;
   std::optional<ScrollTracking> scroll_;

@@ -7,17 +7,19 @@
 namespace platform::window::desktop {
 namespace {
 
-GtkClipboard* Board() { return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD); }
+GtkClipboard* BoardOf(Board board) {
+  return gtk_clipboard_get(board == Board::Primary ? GDK_SELECTION_PRIMARY : GDK_SELECTION_CLIPBOARD);
+}
 
 }  // namespace
 
 bool GtkTextClipboard::HasText() {
-  GtkClipboard* board = Board();
+  GtkClipboard* board = BoardOf(board_);
   return board != nullptr && gtk_clipboard_wait_is_text_available(board);
 }
 
 std::optional<std::string> GtkTextClipboard::Text() {
-  GtkClipboard* board = Board();
+  GtkClipboard* board = BoardOf(board_);
   if (board == nullptr) return std::nullopt;
   gchar* utf8 = gtk_clipboard_wait_for_text(board);
   if (utf8 == nullptr) return std::nullopt;
@@ -27,7 +29,7 @@ std::optional<std::string> GtkTextClipboard::Text() {
 }
 
 bool GtkTextClipboard::SetText(const std::string& text) {
-  GtkClipboard* board = Board();
+  GtkClipboard* board = BoardOf(board_);
   if (board == nullptr) return false;
   const std::string utf8 = text::ToUtf8(text);
   if (utf8.size() > static_cast<std::size_t>(G_MAXINT)) return false;
