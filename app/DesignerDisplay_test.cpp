@@ -966,6 +966,7 @@ TEST(DesignerOnScreen, EveryWayOutWithUnsavedChangesAsksAndEachAnswerHolds) {
     win::WindowSystem system(std::make_unique<win::GtkBackend>());
     auto* backend = static_cast<win::GtkBackend*>(&system.GetBackend());
     std::vector<std::string> buttons;
+    std::string title;
     bool stayedOpen = true, dialogShown = false;
     std::size_t answered = 0;
     int settle = 0;
@@ -995,6 +996,8 @@ TEST(DesignerOnScreen, EveryWayOutWithUnsavedChangesAsksAndEachAnswerHolds) {
           MenuModel& model = document.GetModel();
           MenuTree::SetItemText(true, model.items.at(kRootId).children[0], "Changed", model, &document.GetListener());
           document.SetModified();
+          // The desktop shows the mark too (the window switcher, the task bar).
+          title = gtk_window_get_title(GTK_WINDOW(backend->NativeWindow(*FindFrame(system))));
           leave();
           return true;
         });
@@ -1043,6 +1046,7 @@ TEST(DesignerOnScreen, EveryWayOutWithUnsavedChangesAsksAndEachAnswerHolds) {
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(answered, c.answers.size());
     EXPECT_EQ(buttons, (std::vector<std::string>{"_Save", "_Discard", "_Cancel"}));
+    EXPECT_EQ(title, "menu.tws * - Tarnwick");
     EXPECT_TRUE(stayedOpen);
     EXPECT_FALSE(dialogShown);
     Menu::Document saved;

@@ -170,9 +170,7 @@ bool MainWindowHandler::Save() {
   std::string path = registry.GetDocumentPath();
   if (!FileExists(path)) path = registry.GetUserInterface().AskSaveFile();
   if (path.empty()) return false;
-  const bool saved = SaveDocumentFile(path, true);
-  UpdateTitle();
-  return saved;
+  return SaveDocumentFile(path, true);
 }
 
 void MainWindowHandler::Close() {
@@ -317,6 +315,8 @@ bool MainWindowHandler::SaveDocumentFile(const std::string& path, bool anyExtens
     ShowError(SaveFailureText(path, e.what()));
     return false;
   }
+  // A saved menu loses its mark.
+  UpdateTitle();
   return true;
 }
 
