@@ -174,7 +174,13 @@ bool MainWindowHandler::Save() {
 }
 
 void MainWindowHandler::Close() {
-  if (AskToSaveChanges()) QuitApplication(1);
+  // A second request while the question is open (Alt+F4 pressed twice)
+  // waits for the first one's answer.
+  if (asking_) return;
+  asking_ = true;
+  const bool go = AskToSaveChanges();
+  asking_ = false;
+  if (go) QuitApplication(1);
 }
 
 std::string MainWindowHandler::SaveFailureText(const std::string& path, const std::string& reason) {

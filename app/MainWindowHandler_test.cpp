@@ -571,6 +571,28 @@ TEST_F(DesignerTest, CtrlZAndCtrlYWalkTheMenusEditsAndTheTitleFollows) {
   EXPECT_EQ(model.items.at(linked).data.Property("StatusText"), "");
 }
 
+TEST_F(DesignerTest, AnAccessKeyTakesWhatAnOpenFieldHoldsBeforeItPressesItsButton) {
+  const std::string doc = Sample();
+  const std::string ini = HandOver(site_);
+  ASSERT_TRUE(Start({"--ini=" + ini, doc}));
+  const MenuModel& model = Registry::Instance().GetDocument().GetModel();
+  const ItemId first = model.items.at(kRootId).children[0];
+  MenuEditorView& tree = Main().GetEditorView();
+  tree.ViewState().Reset(first, model);
+  Registry::Instance().GetUserInterface().GetItemHandler().Refresh();
+  ASSERT_NE(Main().GetItemView().BeginEditById(3), nullptr);
+  input_.Type("/typed");
+  input_.KeyDown(win::vk::kAlt);
+  input_.Key('D');
+  input_.KeyUp(win::vk::kAlt);
+  Pump();
+  EXPECT_FALSE(FrameOpen());
+  EXPECT_EQ(GetApplicationExitCode(), 0);
+  Menu::Document saved;
+  saved.Open(doc);
+  EXPECT_EQ(saved.GetModel().items.at(first).data.Property("URL"), "/typed");
+}
+
 TEST_F(DesignerTest, ExitCodesFollowHowTheRunEnds) {
   struct Case {
     const char* what;
