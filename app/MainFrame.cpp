@@ -63,3 +63,35 @@ void MainFrame::CenterWindow() {
                       std::max(work.top, work.top + (work.Height() - size.height) / 2)};
   Move(win::Rect::At(at, size));
 }
+
+void MainFrame::OnClose() {
+  if (!closeHandler_) {
+    Destroy();
+    return;
+  }
+  // The handler may run a loop of its own (a question) and end the run.
+  const std::function<void()> handler = closeHandler_;
+  handler();
+}
+
+std::intptr_t MainFrame::OnMessage(win::MessageId id, std::intptr_t a, std::intptr_t b) {
+  if (id == kQuitMessage) {
+    Destroy();
+    return 0;
+  }
+  return win::Window::OnMessage(id, a, b);
+}
+
+void MainFrame::OnSetFocus(win::Window*) {
+  if (!mainWindow_.IsCreated()) return;
+  mainWindow_.FocusCurrentPanel();
+  // A tab without a panel to focus (help): the page takes the keys.
+  if (HasFocus()) mainWindow_.SetFocus();
+}
+
+void MainFrame::OnEnable(bool enabled) {
+  win::WindowSystem* system = System();
+  if (!enabled || system == nullptr || system->ActiveWindow() != this) return;
+  win::Window* focus = system->Focus();
+  if (focus == nullptr || (focus != this && !focus->IsDescendantOf(this))) SetFocus();
+}

@@ -44,6 +44,10 @@ class Backend {
   virtual void SurfaceChanged(Window& window, const Rect& area) { (void)window, (void)area; }
 
   virtual void SetCursor(CursorShape shape) { (void)shape; }
+  // The layer's focus moved to `focus` (null: no window has it).
+  virtual void FocusChanged(Window* focus) { (void)focus; }
+  // The text of a top-level window changed (its title on the desktop).
+  virtual void TopLevelTextChanged(Window& window) { (void)window; }
   // How long a text caret stays shown, and then hidden, while it blinks;
   // zero: the desktop wants a steady caret.
   virtual std::chrono::milliseconds CaretBlinkTime() const { return std::chrono::milliseconds(530); }

@@ -176,7 +176,11 @@ void Window::BringToTop() {
   }
 }
 
-void Window::SetText(std::string text) { text_ = std::move(text); }
+void Window::SetText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  if (IsTopLevel()) system_->GetBackend().TopLevelTextChanged(*this);
+}
 
 void Window::ModifyStyle(std::uint32_t remove, std::uint32_t add) {
   const std::uint32_t wanted = (style_ & ~remove) | add;

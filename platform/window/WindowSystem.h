@@ -84,6 +84,22 @@ class WindowSystem {
 
   // Input: any thread may queue it.
   void QueueInput(InputEvent event);
+  // While one is held (GUI thread), queued input waits and the rest of the
+  // queue goes on: a wait that runs the loop (a read of the desktop's
+  // clipboard) must not let the keys typed after it overtake it.
+  class InputHold {
+   public:
+    explicit InputHold(WindowSystem& system) : system_(system) { ++system_.inputHolds_; }
+    ~InputHold() {
+      --system_.inputHolds_;
+      system_.backend_->Wake();
+    }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+   private:
+    WindowSystem& system_;
+  };
   // The pointer as last queued.
   Point CursorPosition() const;
   bool IsKeyDown(int vk) const;
@@ -110,6 +126,11 @@ class WindowSystem {
   using MouseHook = std::function<bool(const MouseHookInfo&)>;
   int AddMouseHook(MouseHook hook);
   void RemoveMouseHook(int id);
+  // Told of the window that has the focus after every change (null: none),
+  // once the windows concerned have heard of it.
+  using FocusHook = std::function<void(Window* focus)>;
+  int AddFocusHook(FocusHook hook);
+  void RemoveFocusHook(int id);
 
   void SetCursor(CursorShape shape);
   CursorShape Cursor() const { return cursor_; }
@@ -165,6 +186,9 @@ class WindowSystem {
   };
 
   void Enqueue(Item item, bool front = false);
+  // The queue's first item that may be taken now; end() when none. Under
+  // the lock.
+  std::deque<Item>::iterator NextTakeable();
   void QueueSent(const std::shared_ptr<Sent>& sent);
   bool TakeSent();
   bool TakeQueued();
@@ -181,6 +205,7 @@ class WindowSystem {
   void UpdateMouseLeave(Window* over, HitArea hit);
   void ActivateImpl(Window* top, bool tellBackend);
   void AppDeactivated();
+  void FocusChanged();
 
   void AddTopLevel(Window* window);
   void RemoveTopLevel(Window* window);
@@ -204,6 +229,7 @@ class WindowSystem {
   Point pointer_;
   std::atomic<bool> quit_{false};
   std::atomic<int> exitCode_{0};
+  int inputHolds_ = 0;
 
   std::vector<Timer> timers_;
   std::vector<Window*> topLevels_;  // bottom to top, topmost windows last
@@ -216,6 +242,7 @@ class WindowSystem {
   std::array<std::uint8_t, 256> keys_{};  // bit 0 down, bit 1 toggled
   std::optional<Click> lastClick_;
   std::vector<std::pair<int, MouseHook>> hooks_;
+  std::vector<std::pair<int, FocusHook>> focusHooks_;
   int nextHook_ = 1;
   CursorShape cursor_ = CursorShape::Arrow;
   std::optional<ScrollTracking> scroll_;

@@ -76,6 +76,7 @@ struct GtkBackend::Impl {
   CursorShape cursor = CursorShape::Arrow;
   guint deactivateCheck = 0;
   std::unique_ptr<GtkTheme> theme;
+  std::function<bool(int, unsigned)> nativeKeys;
 
   Native* Find(const Window& w) {
     auto it = natives.find(w.Handle());
@@ -209,16 +210,50 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
   }, TRUE);
 }
 
+bool IsModifierKey(int key) {
+  switch (key) {
+    case vk::kShift:
+    case vk::kControl:
+    case vk::kAlt:
+    case vk::kLeftShift:
+    case vk::kRightShift:
+    case vk::kLeftControl:
+    case vk::kRightControl:
+    case vk::kLeftAlt:
+    case vk::kRightAlt:
+      return true;
+    default:
+      return false;
+  }
+}
+
+unsigned ModifiersOf(guint state) {
+  unsigned m = 0;
+  if (state & GDK_SHIFT_MASK) m |= modifier::kShift;
+  if (state & GDK_CONTROL_MASK) m |= modifier::kControl;
+  if (state & GDK_MOD1_MASK) m |= modifier::kAlt;
+  return m;
+}
+
 gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer data) {
   return Guarded("key", [&]() -> gboolean {
     auto* n = static_cast<Native*>(data);
-    // Keys for a native child (the browser) are left to GTK.
+    int key = VirtualKeyFromKeyval(e->keyval);
+    // Keys for a native child (the browser) are left to GTK, but for the
+    // modifiers, which the layer keeps track of as well, and the keys the
+    // layer asked for.
+    bool alsoGtk = false;
     if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget))) {
-      for (NativeChild* c : n->impl->children) {
-        if (focus == c->Widget() || gtk_widget_is_ancestor(focus, c->Widget())) return FALSE;
+      for (NativeChild* child : n->impl->children) {
+        if (focus != child->Widget() && !gtk_widget_is_ancestor(focus, child->Widget())) continue;
+        if (IsModifierKey(key)) {
+          alsoGtk = true;
+        } else if (key == 0 || !n->impl->nativeKeys || !n->impl->nativeKeys(key, ModifiersOf(e->state))) {
+          return FALSE;
+        }
+        break;
       }
     }
-    int key = VirtualKeyFromKeyval(e->keyval);
     const gunichar c = gdk_keyval_to_unicode(e->keyval);
     if (key == 0 && c == 0) return FALSE;
     InputEvent ev;
@@ -227,7 +262,7 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer data) {
     if (e->type == GDK_KEY_PRESS && c >= 0x20 && c != 0x7F) ev.character = c;
     if (key != vk::kCapsLock) ev.capsLock = (e->state & GDK_LOCK_MASK) != 0;
     n->impl->Queue(ev);
-    return TRUE;
+    return alsoGtk ? FALSE : TRUE;
   }, FALSE);
 }
 
@@ -541,6 +576,34 @@ void GtkBackend::SurfaceChanged(Window& w, const Rect& area) {
   Native* n = impl_->Find(w);
   if (n == nullptr || area.IsEmpty()) return;
   gtk_widget_queue_draw_area(n->area, area.left, area.top, area.Width(), area.Height());
+}
+
+void GtkBackend::FocusChanged(Window* focus) {
+  // The native child whose host took the focus gets GTK's; any other
+  // focus of the layer takes it from a native child that held it.
+  NativeChild* taking = nullptr;
+  for (NativeChild* c : impl_->children) {
+    if (focus != nullptr && c->host_ == focus->Handle()) taking = c;
+  }
+  for (auto& entry : impl_->natives) {
+    GtkWindow* window = GTK_WINDOW(entry.second->window);
+    GtkWidget* held = gtk_window_get_focus(window);
+    if (held == nullptr) continue;
+    for (NativeChild* c : impl_->children) {
+      if (c != taking && (held == c->Widget() || gtk_widget_is_ancestor(held, c->Widget()))) {
+        gtk_window_set_focus(window, nullptr);
+      }
+    }
+  }
+  if (taking != nullptr && gtk_widget_get_visible(taking->Widget())) gtk_widget_grab_focus(taking->Widget());
+}
+
+void GtkBackend::TopLevelTextChanged(Window& w) {
+  if (Native* n = impl_->Find(w)) gtk_window_set_title(GTK_WINDOW(n->window), text::RepairUtf8(w.Text()).c_str());
+}
+
+void GtkBackend::SetNativeKeyFilter(std::function<bool(int vk, unsigned modifiers)> takes) {
+  impl_->nativeKeys = std::move(takes);
 }
 
 void GtkBackend::SetCursor(CursorShape shape) {

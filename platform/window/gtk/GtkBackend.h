@@ -10,6 +10,7 @@
 // display the constructor throws.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -48,6 +49,8 @@ class GtkBackend : public Backend {
   void TopLevelActivated(Window& window) override;
   void SurfaceChanged(Window& window, const Rect& area) override;
   void SetCursor(CursorShape shape) override;
+  void FocusChanged(Window* focus) override;
+  void TopLevelTextChanged(Window& window) override;
   std::chrono::milliseconds CaretBlinkTime() const override;
   Theme* DesktopTheme() override;
   void Wake() override;
@@ -56,6 +59,13 @@ class GtkBackend : public Backend {
 
   // The GtkWindow that shows a top-level window; null for others.
   GtkWidget* NativeWindow(const Window& topLevel) const;
+
+  // While a native child (the browser) has the keyboard, the keys for
+  // which `takes` answers true (a virtual key and the modifiers held,
+  // namespace modifier) go to the layer instead, so that the keys that
+  // move the focus on still do. The modifiers themselves always reach the
+  // layer too.
+  void SetNativeKeyFilter(std::function<bool(int vk, unsigned modifiers)> takes);
 
  private:
   friend class NativeChild;
