@@ -116,12 +116,13 @@ def stamped(snapshot, stamp):
 
 
 def program_folder(built, folder):
-    """A program folder without shipped schemes or snapshots, so that the run
-    renders every picture instead of finding the ones shipped."""
+    """A program folder without shipped schemes, snapshots or skin database,
+    so that the run renders every picture instead of finding the ones
+    shipped."""
     os.makedirs(os.path.join(folder, "Schemes"))
     for entry in os.listdir(built):
         source, target = os.path.join(built, entry), os.path.join(folder, entry)
-        if entry in ("Schemes", "Snapshots"):
+        if entry in ("Schemes", "Snapshots", "skins.db"):
             continue
         if entry == "Graphics":
             # The program's own pictures (arrows, scroll buttons); the run
