@@ -38,6 +38,9 @@ std::string PageText(const std::string& headCode, const std::string& bodyCode) {
       "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\">\n"
       "<head>\n";
   page += kCharsetMeta;
+  // Without it a phone lays the page out a desktop wide and shrinks the menu
+  // to an unreadable size.
+  page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\" />\n";
   page += HtmlToAscii(headCode);
   if (headCode.empty()) page += "<title></title>\n";
   page += "</head>\n<body>\n";

@@ -25,7 +25,7 @@ TEST(IndexPageTest, StandAlonePageAndFramesetMatchTheirGoldenFiles) {
 
   // A head code stands in place of the empty title.
   ASSERT_TRUE(OutputCreator::WriteIndexPage(false, page, "<title>T</title>\n", "", run.model));
-  EXPECT_NE(ReadBytes(page).find("charset=utf-8\" />\r\n<title>T</title>\r\n</head>\r\n<body>\r\n</body>"),
+  EXPECT_NE(ReadBytes(page).find("initial-scale=1\" />\r\n<title>T</title>\r\n</head>\r\n<body>\r\n</body>"),
             std::string::npos);
 
   MenuSettings& s = run.model.settings;
