@@ -715,7 +715,9 @@ test(`item texts of a pop-up line up behind the icon column, with an icon or wit
       const popup = document.getElementById('kvpop_m1mn1');
       return Array.from(popup.querySelectorAll('[data-pos]')).map((cell) => {
         const item = cell.lastChild;
-        const text = Array.from(item.childNodes).filter((n) => n.nodeType === 3 && n.data.trim()).pop();
+        const walker = document.createTreeWalker(item, NodeFilter.SHOW_TEXT);
+        let text;
+        for (let n = walker.nextNode(); n; n = walker.nextNode()) if (n.data.trim()) text = n;
         const range = document.createRange();
         range.selectNodeContents(text);
         return [text.data.trim(), Math.round(range.getBoundingClientRect().left - item.getBoundingClientRect().left)];
