@@ -5,6 +5,7 @@
 #include "app/CenterWindow.h"
 #include "document/MenuDocument.h"
 #include "platform/ui/UiService.h"
+#include "platform/window/WindowSystem.h"
 #include "skins/SkinApplier.h"
 #include "skins/SkinRepository.h"
 
@@ -26,6 +27,18 @@ SkinBrowserWindowHandler::SkinBrowserWindowHandler(SkinBrowserWindow& window, wi
   connections_.emplace_back(grid.Selected.connect([this](int index) { Reported([&] { OnSelected(index); }); }));
   connections_.emplace_back(grid.IconClicked.connect(
       [this](SkinGrid::Icon icon, int index) { Reported([&] { OnIcon(icon, index); }); }));
+  connections_.emplace_back(grid.Activated.connect([this](int index) {
+    Reported([&] {
+      OnSelected(index);
+      OnCommand(SkinBrowserWindow::Command::Use);
+    });
+  }));
+  connections_.emplace_back(grid.PageStep.connect([this](int step) {
+    Reported([&] {
+      Pager& pager = window_.GetPager();
+      pager.SetPage(std::clamp(pager.GetPage() + step, std::min(1, pager.GetPageCount()), pager.GetPageCount()));
+    });
+  }));
   connections_.emplace_back(
       window_.GetPager().PageChanged.connect([this](int page) { Reported([&] { OnPageChanged(page); }); }));
   connections_.emplace_back(window_.CommandSignal.connect(
@@ -53,7 +66,7 @@ void SkinBrowserWindowHandler::Show() {
   window_.Show(win::ShowCommand::Show);
   window_.Redraw(nullptr, win::redraw::kInvalidate | win::redraw::kUpdateNow | win::redraw::kAllChildren);
   if (const auto button = window_.GetElementById(SkinBrowserWindow::IdOf(SkinBrowserWindow::Command::BrowseAll))) {
-    window_.GetPage().SetFocus(button);
+    window_.FocusStop(button);
   }
   if (firstShow_) {
     firstShow_ = false;
@@ -72,7 +85,11 @@ void SkinBrowserWindowHandler::Show() {
 
 void SkinBrowserWindowHandler::Close() {
   window_.Show(win::ShowCommand::Hide);
-  if (win::Window* main = mainWindow_.Get()) main->Enable(true);
+  if (win::Window* main = mainWindow_.Get()) {
+    main->Enable(true);
+    // The keyboard goes back where the browser was opened from.
+    if (main->IsVisible() && main->System() != nullptr) main->System()->Activate(main);
+  }
 }
 
 void SkinBrowserWindowHandler::Query(const std::string& text) {
@@ -112,6 +129,8 @@ void SkinBrowserWindowHandler::RunQuery(const std::string& text) {
 void SkinBrowserWindowHandler::ReadPage() {
   skins_ = repository_.Find(query_, pageSize_, pageSize_ > 0 ? offset_ : 0);
   total_ = repository_.Count(query_);
+  window_.SetMatchCount(total_, !query_.empty());
+  window_.GetGrid().SetEmptyText(total_ == 0 ? SkinBrowserWindow::MatchText(0, true) : std::string());
 }
 
 void SkinBrowserWindowHandler::FillGrid() {
@@ -175,8 +194,15 @@ void SkinBrowserWindowHandler::OnPageChanged(int page) {
 
 void SkinBrowserWindowHandler::OnCommand(SkinBrowserWindow::Command command) {
   switch (command) {
-    case SkinBrowserWindow::Command::BrowseAll: Query(""); break;
-    case SkinBrowserWindow::Command::Favorites: Query(kFavoriteTag); break;
+    // The search box no longer says what is shown.
+    case SkinBrowserWindow::Command::BrowseAll:
+      window_.ClearSearch();
+      Query("");
+      break;
+    case SkinBrowserWindow::Command::Favorites:
+      window_.ClearSearch();
+      Query(kFavoriteTag);
+      break;
     case SkinBrowserWindow::Command::Search: Query(window_.GetSearchText()); break;
     case SkinBrowserWindow::Command::Use:
       if (selectedGuid_.empty()) break;

@@ -37,7 +37,8 @@ class SkinBrowserWindowHandlerTest : public win::testing::HeadlessTest {
     document.New();
     document.changed.connect([this] { ++changes; });
     EXPECT_TRUE(main.Make(nullptr, {0, 0, 1000, 700}, win::style::kVisible, "main"));
-    EXPECT_TRUE(window.Create(win::style::kPopup, {0, 0, 556, 574}, &main, 0));
+    // A grid of 890 x 450: four columns of four rows.
+    EXPECT_TRUE(window.Create(win::style::kPopup, {0, 0, 926, 598}, &main, 0));
     // As the designer makes them: the handler first, the page later.
     handler = std::make_unique<SkinBrowserWindowHandler>(window, &main, repository, applier, document);
     EXPECT_TRUE(window.LoadPage(kPage));
@@ -205,7 +206,7 @@ TEST_F(SkinBrowserWindowHandlerTest, LargerGridShowsTheOnePageThatRemains) {
   Click(window.GetPager(), "next");
   EXPECT_EQ(Cells(), 9);
   // Seven columns of four rows hold every skin.
-  window.Move({0, 0, 556 + 3 * 128, 574});
+  window.Move({0, 0, 926 + 3 * 220, 598});
   Pump();
   EXPECT_EQ(handler->GetPageSize(), 28);
   EXPECT_EQ(Shown(), "1 of 1");
