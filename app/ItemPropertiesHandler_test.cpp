@@ -257,29 +257,41 @@ TEST_F(ItemPageTest, TypingOnTheTreeEditsTheCaptionLiveAndCommitsOneStep) {
   const ItemId a = ItemOf("Item");
   const int paints = tree.paints;
   handler->OnTreeChar('x');
-  // The caption's editor is open with the character at the end, and the
-  // tree shows the new caption at once.
+  // The caption's editor is open, the character in place of the caption
+  // (as F2 and then typing would have it), and the tree shows the new
+  // caption at once.
   auto* edit = dynamic_cast<GWCInPlaceEdit*>(Editor());
   ASSERT_NE(edit, nullptr);
   EXPECT_TRUE(edit->HasFocus());
-  EXPECT_EQ(edit->Text(), "Itemx");
-  EXPECT_EQ(Data(a).text, "Itemx");
+  EXPECT_EQ(edit->Text(), "x");
+  EXPECT_EQ(Data(a).text, "x");
   EXPECT_GT(tree.paints, paints);
   EXPECT_EQ(changed, 0);
 
   // More typing shows once the typing pauses.
   Type("yz");
-  EXPECT_EQ(Data(a).text, "Itemx");
+  EXPECT_EQ(Data(a).text, "x");
   Advance(25);
-  EXPECT_EQ(Data(a).text, "Itemxyz");
+  EXPECT_EQ(Data(a).text, "xyz");
   EXPECT_EQ(changed, 0);
 
   Key(vk::kReturn);
-  EXPECT_EQ(Data(a).text, "Itemxyz");
+  EXPECT_EQ(Data(a).text, "xyz");
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(UndoSize(), 1u);
   EXPECT_EQ(LastUndo().oldValue, "Item");
-  EXPECT_EQ(LastUndo().newValue, "Itemxyz");
+  EXPECT_EQ(LastUndo().newValue, "xyz");
+}
+
+TEST_F(ItemPageTest, RenamingStartsWithTheWholeCaptionSelected) {
+  // F2, Enter and a double click on the tree: nothing typed yet.
+  handler->OnTreeChar(0);
+  auto* edit = dynamic_cast<GWCInPlaceEdit*>(Editor());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->GetSel(), (std::pair<int, int>{0, 4}));
+  Type("Home");
+  Key(vk::kReturn);
+  EXPECT_EQ(Data(ItemOf("Home")).text, "Home");
 }
 
 TEST_F(ItemPageTest, EscAndTabLeaveTheEditorCommittedAndFocusTheTree) {
@@ -287,7 +299,9 @@ TEST_F(ItemPageTest, EscAndTabLeaveTheEditorCommittedAndFocusTheTree) {
   for (const int key : {vk::kEscape, vk::kTab}) {
     SCOPED_TRACE(key);
     const int before = changed;
-    handler->OnTreeChar('!');
+    handler->OnTreeChar(0);
+    Key(vk::kEnd);
+    Type("!");
     ASSERT_NE(Editor(), nullptr);
     Key(key);
     EXPECT_TRUE(tree.HasFocus());
@@ -298,8 +312,9 @@ TEST_F(ItemPageTest, EscAndTabLeaveTheEditorCommittedAndFocusTheTree) {
   // Typing and then putting the text back before the pause: the item shows
   // the stored caption again once the editor is left.
   handler->OnTreeChar('?');
-  EXPECT_EQ(Data(a).text, "Item!!?");
+  EXPECT_EQ(Data(a).text, "?");
   Key(vk::kBack);
+  Type("Item!!");
   Key(vk::kEscape);
   EXPECT_EQ(Data(a).text, "Item!!");
 }
@@ -307,6 +322,7 @@ TEST_F(ItemPageTest, EscAndTabLeaveTheEditorCommittedAndFocusTheTree) {
 TEST_F(ItemPageTest, APauseAfterTheEditorWasLeftTakesNoOtherWindowsText) {
   const ItemId a = ItemOf("Item");
   handler->OnTreeChar(0);
+  Key(vk::kHome);
   Type("q");
   // The focus moves on before the pause ends (committing the editor): the
   // tree's own text is no caption.

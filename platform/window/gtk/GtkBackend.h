@@ -38,6 +38,8 @@ class GtkBackend : public Backend {
 
   Rect ScreenRect() const override;
   Rect WorkArea() const override;
+  // The monitor's scale factor: GDK_SCALE, or the desktop's setting.
+  int ScaleFactor() const override;
   void Attach(WindowSystem& system) override;
   void Detach() override;
   void TopLevelCreated(Window& window) override;
@@ -51,6 +53,9 @@ class GtkBackend : public Backend {
   void SetCursor(CursorShape shape) override;
   void FocusChanged(Window* focus) override;
   void TopLevelTextChanged(Window& window) override;
+  void TopLevelSizeLimitsChanged(Window& window) override;
+  bool TopLevelMaximize(Window& window, bool maximize) override;
+  void BeginResize(Window& window, HitArea edge, Point screen) override;
   std::chrono::milliseconds CaretBlinkTime() const override;
   Theme* DesktopTheme() override;
   void Wake() override;
