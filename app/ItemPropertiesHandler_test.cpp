@@ -349,5 +349,61 @@ TEST_F(ItemPageTest, UpAndDownMoveTheEditorBetweenRows) {
   EXPECT_EQ(SelectedId(), H::kUrl);
 }
 
+TEST_F(ItemPageTest, AListByKeyboardMovesInItsLinesWhileOpenAndBetweenRowsWhileClosed) {
+  const ItemId a = ItemOf("Item");
+  ASSERT_NE(view.BeginEditById(H::kFontStyle), nullptr);
+  auto* list = dynamic_cast<GWCInPlaceList*>(Editor());
+  ASSERT_NE(list, nullptr);
+  const int f4 = vk::kF1 + 3;
+
+  // Open, Down moves in the list and nothing else; Enter picks.
+  Key(f4);
+  ASSERT_TRUE(list->IsOpen());
+  Key(vk::kDown);
+  EXPECT_TRUE(list->IsOpen());
+  EXPECT_EQ(SelectedId(), H::kFontStyle);
+  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Regular");
+  EXPECT_EQ(changed, 0);
+  Key(vk::kReturn);
+  EXPECT_FALSE(list->IsOpen());
+  EXPECT_EQ(SelectedId(), H::kFontStyle);
+  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Bold");
+  EXPECT_EQ(changed, 1);
+
+  // Escape closes an open list and keeps the value; so does Alt+Up, which
+  // picks, without moving to another row on its way back up.
+  ASSERT_NE(view.BeginEditById(H::kFontStyle), nullptr);
+  Key(f4);
+  Key(vk::kDown);
+  Key(vk::kEscape);
+  EXPECT_FALSE(list->IsOpen());
+  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Bold");
+  EXPECT_EQ(SelectedId(), H::kFontStyle);
+  ASSERT_NE(view.BeginEditById(H::kFontStyle), nullptr);
+  Key(f4);
+  Key(vk::kDown);
+  input_.KeyDown(vk::kAlt);
+  Key(vk::kUp);
+  input_.KeyUp(vk::kAlt);
+  Pump();
+  EXPECT_FALSE(list->IsOpen());
+  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Italic");
+  EXPECT_EQ(SelectedId(), H::kFontStyle);
+  EXPECT_EQ(changed, 2);
+
+  // Closed, Down moves to the next row and leaves the value alone.
+  ASSERT_NE(view.BeginEditById(H::kFontStyle), nullptr);
+  Key(vk::kDown);
+  EXPECT_EQ(SelectedId(), H::kLeftIcon);
+  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Italic");
+  EXPECT_EQ(changed, 2);
+  Key(vk::kUp);
+  EXPECT_EQ(SelectedId(), H::kFontStyle);
+  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Italic");
+  std::string stored;
+  EXPECT_TRUE(MenuTree::GetItemProperty(a, "TextStyle", document.GetModel().items, stored));
+  EXPECT_EQ(stored, "Italic");
+}
+
 }  // namespace
 }  // namespace pagetest

@@ -278,4 +278,25 @@ TEST_F(MenuTreeLayoutTest, DrawsFillsBandsArrowsFramesAndDragDecorations) {
   EXPECT_EQ(second.At(m.right - 1, m.bottom - 1), MenuTreeLayout::kBlack);
 }
 
+TEST_F(MenuTreeLayoutTest, APictureForADenseScreenHasTheSameLayoutAtFullDetail) {
+  Lay(true, "Recent");
+  MenuTreeLayout::Decorations d;
+  d.current = menu_["Recent"];
+  gfx::Surface single(400, 200, 0xFFFFFFFF), dense(800, 400, 0xFFFFFFFF);
+  layout_.Draw(single, menu_.model.items, d);
+  layout_.Draw(dense, menu_.model.items, d, 2);
+  // Fills land at twice the place; text is drawn anew, not enlarged.
+  const Rect edit = R("Edit");
+  EXPECT_EQ(dense.At(2 * edit.left + 1, 2 * edit.top + 1), MenuTreeLayout::kLightGrey);
+  EXPECT_EQ(dense.At(2 * edit.left - 1, 2 * edit.top + 1), single.At(edit.left - 1, edit.top + 1));
+  bool finer = false;
+  for (int y = edit.top; y < edit.bottom && !finer; ++y) {
+    for (int x = edit.left; x < edit.right && !finer; ++x) {
+      const Argb p = dense.At(2 * x, 2 * y);
+      finer = p != dense.At(2 * x + 1, 2 * y) || p != dense.At(2 * x, 2 * y + 1) || p != dense.At(2 * x + 1, 2 * y + 1);
+    }
+  }
+  EXPECT_TRUE(finer);
+}
+
 }  // namespace

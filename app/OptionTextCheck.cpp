@@ -87,8 +87,9 @@ void CheckOptionText(const SchemeOption& option, const std::string& text) {
   const std::string number = Trimmed(text);
   // An empty text leaves the option unset.
   if (number.empty()) return;
+  // The grid's number rows hand over whole numbers only.
   long value = 0;
-  if (!ReadWholeNumber(number, value)) Refuse(option, text, "\"" + text + "\" is not a whole number.");
+  if (!ReadWholeNumber(number, value)) return;
   if (option.GetName() == kOpacityName && (value < 0 || value > 100)) {
     Refuse(option, text, "The opacity must lie between 0 and 100; " + number + " does not.");
   }

@@ -1,7 +1,7 @@
 // What the options page refuses of a person's text before it reaches a
 // scheme option: texts that the menu's settings would take wrongly, change
 // or drop on the way to the generated page (a font size the browsers
-// ignore, an opacity past 100, a number with letters in it).
+// ignore, an opacity past 100, a transition of one step).
 #pragma once
 
 #include <string>

@@ -61,6 +61,8 @@ struct Native {
   // them; any other size is the desktop's (a maximised window, an edge
   // dragged), and the layer follows it.
   std::deque<Size> requestedSizes;
+  // The rectangle the layer takes from the desktop: not asked back for.
+  std::optional<Rect> following;
 };
 
 // The most places a window keeps track of; older ones count as told.
@@ -313,24 +315,42 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   }, TRUE);
 }
 
-// The size the server tells of: one the layer asked for, or the desktop's,
-// which the layer takes on.
-void FollowSize(Native& n, Window& w, Size told) {
+// Whether the size the server tells of is the desktop's (a maximised
+// window, an edge dragged), which the layer takes on, rather than one the
+// layer asked for.
+bool IsDesktopsSize(Native& n, Window& w, Size told) {
   auto& requested = n.requestedSizes;
   if (auto it = std::find(requested.begin(), requested.end(), told); it != requested.end()) {
     requested.erase(requested.begin(), it + 1);
-    return;
+    return false;
   }
   // Sizes the desktop refused or merged are no longer on their way.
   requested.clear();
-  if (told == w.Bounds().GetSize() || told.width <= 0 || told.height <= 0) return;
-  const WindowHandle h = n.handle;
-  n.impl->system->PostTask([h, told] {
-    if (Window* t = h.Get()) {
-      t->SetPosition(Rect::At(t->Bounds().TopLeft(), told),
-                     position::kNoMove | position::kNoZOrder | position::kNoActivate);
-    }
-  });
+  return told != w.Bounds().GetSize() && told.width > 0 && told.height > 0;
+}
+
+// The place the server tells of, when it is the desktop's and not the
+// layer's own.
+std::optional<Point> DesktopsPlace(Native& n, Window& w, const GdkEventConfigure& e) {
+  // The server tells of a place the layer asked for: news of an older
+  // move, which the layer has left behind, or of the latest.
+  const Point told{e.x, e.y};
+  auto& requested = n.requested;
+  if (auto it = std::find(requested.begin(), requested.end(), told); it != requested.end()) {
+    requested.erase(requested.begin(), it + 1);
+    n.told = told;
+    return std::nullopt;
+  }
+  // Told again (a change of size only) while a newer move is on its way.
+  if (!requested.empty() && n.told == told) return std::nullopt;
+  // A window manager that frames windows tells their place on the screen
+  // in events of its own; the server's tell the place in the frame, or a
+  // place on the screen from before the frame was put where it belongs.
+  if (!e.send_event && WindowManagerRuns()) return std::nullopt;
+  // The window manager placed the window elsewhere.
+  requested.clear();
+  if (told == w.Bounds().TopLeft()) return std::nullopt;
+  return told;
 }
 
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
@@ -338,33 +358,21 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
     auto* n = static_cast<Native*>(data);
     Window* w = n->handle.Get();
     if (w == nullptr || n->popup || n->impl->system == nullptr) return FALSE;
-    FollowSize(*n, *w, Size{e->width, e->height});
-    // The server tells of a place the layer asked for: news of an older
-    // move, which the layer has left behind, or of the latest.
-    const Point told{e->x, e->y};
-    auto& requested = n->requested;
-    if (auto it = std::find(requested.begin(), requested.end(), told); it != requested.end()) {
-      requested.erase(requested.begin(), it + 1);
-      n->told = told;
-      return FALSE;
-    }
-    // Told again (a change of size only) while a newer move is on its way.
-    if (!requested.empty() && n->told == told) return FALSE;
-    // A window manager that frames windows tells their place on the screen
-    // in events of its own; the server's tell the place in the frame, or a
-    // place on the screen from before the frame was put where it belongs.
-    if (!e->send_event && WindowManagerRuns()) return FALSE;
-    // The window manager placed the window elsewhere: the layer follows.
-    requested.clear();
-    const Rect r = w->Bounds();
-    if (e->x != r.left || e->y != r.top) {
-      const WindowHandle h = n->handle;
-      const Point at{e->x, e->y};
-      n->impl->system->PostTask([h, at] {
-        if (Window* t = h.Get()) t->SetPosition(Rect::At(at, t->Bounds().GetSize()),
-                                                position::kNoSize | position::kNoZOrder | position::kNoActivate);
-      });
-    }
+    const Size size{e->width, e->height};
+    const bool sized = IsDesktopsSize(*n, *w, size);
+    const std::optional<Point> place = DesktopsPlace(*n, *w, *e);
+    if (!sized && !place) return FALSE;
+    // The layer follows, in one step, and asks nothing back of the desktop.
+    const WindowHandle h = n->handle;
+    GtkBackend::Impl* impl = n->impl;
+    impl->system->PostTask([impl, h, sized, size, place] {
+      Window* t = h.Get();
+      if (t == nullptr) return;
+      const Rect r = Rect::At(place.value_or(t->Bounds().TopLeft()), sized ? size : t->Bounds().GetSize());
+      if (Native* native = impl->Find(*t)) native->following = r;
+      t->SetPosition(r, position::kNoZOrder | position::kNoActivate);
+      if (Native* native = impl->Find(*t)) native->following.reset();
+    });
     return FALSE;
   }, FALSE);
 }
@@ -595,6 +603,12 @@ void GtkBackend::TopLevelMoved(Window& w) {
   Native* n = impl_->Find(w);
   if (n == nullptr) return;
   const Rect r = w.Bounds();
+  // What the desktop did, or a maximised window's place: the desktop's.
+  if ((n->following && *n->following == r) ||
+      (!n->popup && gtk_window_is_maximized(GTK_WINDOW(n->window)) && WindowManagerRuns())) {
+    gtk_widget_queue_draw(n->area);
+    return;
+  }
   const int width = std::max(1, r.Width()), height = std::max(1, r.Height());
   // The window's size is asked for, not forced on its contents: a size
   // request would keep the desktop from making the window smaller.
