@@ -61,9 +61,11 @@ MainFrame* FindFrame(win::WindowSystem& system) {
 }
 
 // Watches the designer from inside its loop: a hidden window whose timer
-// asks `step` every 100 ms until it answers true. After `limit` it answers
-// every box still open (a box would otherwise wait for a person), notes
-// what it said, and closes the main window.
+// asks `step` every 100 ms until it answers true; after that a question
+// that the end of the run asks (whether to save the changed menu) is
+// answered No. After `limit` it answers every box still open (a box would
+// otherwise wait for a person), notes what it said, and closes the main
+// window.
 class Watcher : public win::Window {
  public:
   Watcher(std::function<bool()> step, std::chrono::seconds limit)
@@ -80,7 +82,16 @@ class Watcher : public win::Window {
 
  protected:
   void OnTimer(int) override {
-    if (done_) return;
+    if (done_) {
+      GList* tops = gtk_window_list_toplevels();
+      for (GList* l = tops; l != nullptr; l = l->next) {
+        if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) {
+          gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_NO);
+        }
+      }
+      g_list_free(tops);
+      return;
+    }
     if (std::chrono::steady_clock::now() > end_) {
       timedOut = true;
       done_ = true;
