@@ -351,9 +351,14 @@ TEST_F(ItemPageTest, UpAndDownMoveTheEditorBetweenRows) {
 
 TEST_F(ItemPageTest, AListByKeyboardMovesInItsLinesWhileOpenAndBetweenRowsWhileClosed) {
   const ItemId a = ItemOf("Item");
-  ASSERT_NE(view.BeginEditById(H::kFontStyle), nullptr);
+  // Down from the last row of a category goes past the category's own row
+  // to the next editor.
+  ASSERT_NE(view.BeginEditById(H::kFrame), nullptr);
+  Key(vk::kDown);
+  EXPECT_EQ(SelectedId(), H::kFontStyle);
   auto* list = dynamic_cast<GWCInPlaceList*>(Editor());
   ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->HasFocus());
   const int f4 = vk::kF1 + 3;
 
   // Open, Down moves in the list and nothing else; Enter picks.
@@ -379,7 +384,8 @@ TEST_F(ItemPageTest, AListByKeyboardMovesInItsLinesWhileOpenAndBetweenRowsWhileC
   EXPECT_FALSE(list->IsOpen());
   EXPECT_EQ(view.GetValueText(H::kFontStyle), "Bold");
   EXPECT_EQ(SelectedId(), H::kFontStyle);
-  ASSERT_NE(view.BeginEditById(H::kFontStyle), nullptr);
+  // F4 on the row (the grid has the keyboard) opens the list too.
+  ASSERT_TRUE(view.HasFocus());
   Key(f4);
   Key(vk::kDown);
   input_.KeyDown(vk::kAlt);

@@ -71,12 +71,16 @@ void ItemPropertiesView::LeaveEdit(const GWCDeepIterator& selected) {
 
 void ItemPropertiesView::StepEdit(const GWCDeepIterator& selected, int direction) {
   if (!*selected) return;
+  // To the next row with an editor: a category between has none.
   GWCDeepIterator to = selected;
-  if (direction < 0) {
-    --to;
-  } else {
-    ++to;
-  }
+  do {
+    if (direction < 0) {
+      if (to == GetFirstRow()) return;
+      --to;
+    } else {
+      ++to;
+    }
+  } while (*to && !(*to)->GetFeel());
   if (!*to) return;
   if (GWCPropertyList* list = GetListWindow()) list->SetFocus();
   SelectItem(to);

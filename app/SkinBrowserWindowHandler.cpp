@@ -61,6 +61,11 @@ void SkinBrowserWindowHandler::Reported(F&& action) {
 }
 
 void SkinBrowserWindowHandler::Show() {
+  // Where the keyboard was, to give it back when the browser closes.
+  if (win::WindowSystem* system = window_.System()) {
+    win::Window* focus = system->Focus();
+    if (focus != nullptr && focus != &window_ && !focus->IsDescendantOf(&window_)) returnFocus_ = focus->Handle();
+  }
   if (win::Window* main = mainWindow_.Get()) main->Enable(false);
   CenterWindow(window_);
   window_.Show(win::ShowCommand::Show);
@@ -84,12 +89,14 @@ void SkinBrowserWindowHandler::Show() {
 }
 
 void SkinBrowserWindowHandler::Close() {
+  // Enabled first: the main window takes the activation back as the
+  // browser goes, which a disabled window cannot; then the keyboard goes
+  // where it was.
+  if (win::Window* main = mainWindow_.Get()) main->Enable(true);
   window_.Show(win::ShowCommand::Hide);
-  if (win::Window* main = mainWindow_.Get()) {
-    main->Enable(true);
-    // The keyboard goes back where the browser was opened from.
-    if (main->IsVisible() && main->System() != nullptr) main->System()->Activate(main);
-  }
+  win::Window* back = returnFocus_.Get();
+  returnFocus_ = win::WindowHandle();
+  if (back != nullptr && back->IsVisible() && back->IsEnabled()) back->SetFocus();
 }
 
 void SkinBrowserWindowHandler::Query(const std::string& text) {

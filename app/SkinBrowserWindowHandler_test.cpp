@@ -288,7 +288,11 @@ TEST_F(SkinBrowserWindowHandlerTest, TheKeyboardGoesRoundAndChoosesAndEscapeClos
   EXPECT_EQ(document.GetModel().settings.fadeTime, 105);
   EXPECT_EQ(changes, 1);
 
-  // Escape closes without using anything.
+  // Escape closes without using anything, and the keyboard goes back
+  // where it was.
+  win::testing::Probe field;
+  ASSERT_TRUE(field.Make(&main, {10, 10, 100, 30}, win::style::kChild | win::style::kVisible, "field"));
+  field.SetFocus();
   handler->Show();
   Pump();
   window.FocusStop(window.GetElementById("skin_browser_grid"));
@@ -298,6 +302,8 @@ TEST_F(SkinBrowserWindowHandlerTest, TheKeyboardGoesRoundAndChoosesAndEscapeClos
   EXPECT_FALSE(window.IsVisible());
   EXPECT_TRUE(main.IsEnabled());
   EXPECT_EQ(changes, 1);
+  EXPECT_EQ(system_.ActiveWindow(), &main);
+  EXPECT_EQ(system_.Focus(), &field);
 }
 
 TEST_F(SkinBrowserWindowHandlerTest, ADoubleClickUsesTheSkin) {

@@ -312,6 +312,8 @@ std::intptr_t GWCInPlaceList::OnMessage(pw::MessageId id, std::intptr_t a, std::
     return ButtonRect().Contains({gwcmsg::LowWord(packed), gwcmsg::HighWord(packed)}) ? 1 : 0;
   }
   if (id == m.notifyParentArrowKey) return Step(static_cast<int>(a)) ? 1 : 0;
+  // F4 on the row opens the list, as Alt+Down does.
+  if (id == m.wantFocus && a == kF4) return 0;
   return GWCInPlaceComposite::OnMessage(id, a, b);
 }
 

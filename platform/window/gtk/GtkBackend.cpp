@@ -61,8 +61,6 @@ struct Native {
   // them; any other size is the desktop's (a maximised window, an edge
   // dragged), and the layer follows it.
   std::deque<Size> requestedSizes;
-  // The rectangle the layer takes from the desktop: not asked back for.
-  std::optional<Rect> following;
 };
 
 // The most places a window keeps track of; older ones count as told.
@@ -362,16 +360,14 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
     const bool sized = IsDesktopsSize(*n, *w, size);
     const std::optional<Point> place = DesktopsPlace(*n, *w, *e);
     if (!sized && !place) return FALSE;
-    // The layer follows, in one step, and asks nothing back of the desktop.
+    // The layer follows, place and size in one step: a size taken with the
+    // layer's older place would ask the desktop to move the window back.
     const WindowHandle h = n->handle;
-    GtkBackend::Impl* impl = n->impl;
-    impl->system->PostTask([impl, h, sized, size, place] {
+    n->impl->system->PostTask([h, sized, size, place] {
       Window* t = h.Get();
       if (t == nullptr) return;
       const Rect r = Rect::At(place.value_or(t->Bounds().TopLeft()), sized ? size : t->Bounds().GetSize());
-      if (Native* native = impl->Find(*t)) native->following = r;
       t->SetPosition(r, position::kNoZOrder | position::kNoActivate);
-      if (Native* native = impl->Find(*t)) native->following.reset();
     });
     return FALSE;
   }, FALSE);
@@ -603,9 +599,9 @@ void GtkBackend::TopLevelMoved(Window& w) {
   Native* n = impl_->Find(w);
   if (n == nullptr) return;
   const Rect r = w.Bounds();
-  // What the desktop did, or a maximised window's place: the desktop's.
-  if ((n->following && *n->following == r) ||
-      (!n->popup && gtk_window_is_maximized(GTK_WINDOW(n->window)) && WindowManagerRuns())) {
+  // A maximised window's place and size are the desktop's: asking for them
+  // would make it forget where the window goes back to.
+  if (!n->popup && gtk_window_is_maximized(GTK_WINDOW(n->window)) && WindowManagerRuns()) {
     gtk_widget_queue_draw(n->area);
     return;
   }
