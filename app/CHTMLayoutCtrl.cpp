@@ -452,9 +452,16 @@ void CHTMLayoutCtrl::FollowFocus(win::Window* focus) {
   if (!page.Root() || focus == this || focus == nullptr || focus->TopLevel() != TopLevel()) return;
   ElementPtr holder;
   if (focus->IsDescendantOf(this)) {
-    for (const ElementPtr& stop : FocusStops()) {
-      win::Window* w = ControlWindowOf(stop);
-      if (w != nullptr && (focus == w || focus->IsDescendantOf(w))) holder = stop;
+    // Any element whose window holds the focus, shown or not yet (the
+    // first focus is given before the window shows).
+    std::vector<ElementPtr> pending{page.Root()};
+    while (!pending.empty() && !holder) {
+      const ElementPtr e = pending.back();
+      pending.pop_back();
+      if (e->IsText()) continue;
+      win::Window* w = ControlWindowOf(e);
+      if (w != nullptr && (focus == w || focus->IsDescendantOf(w))) holder = e;
+      for (const ElementPtr& child : e->Children()) pending.push_back(child);
     }
     // A window the page itself made for an element (a text box) goes with
     // the element that has the page's focus.

@@ -53,7 +53,9 @@ std::optional<DesignerCommand> CommandForKey(const pw::KeyEvent& event) {
 }
 
 void CommandScope::Bind(DesignerCommand command, Handler handler, Predicate enabled) {
-  bindings_[static_cast<std::size_t>(command)] = {std::move(handler), handler ? std::move(enabled) : nullptr};
+  Binding& b = bindings_[static_cast<std::size_t>(command)];
+  b.enabled = handler ? std::move(enabled) : nullptr;
+  b.handler = std::move(handler);
 }
 
 bool CommandScope::IsBound(DesignerCommand command) const {

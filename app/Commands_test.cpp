@@ -87,7 +87,16 @@ TEST(CommandsTest, AScopeTakesAKeyOnlyWhenItsHandlerActs) {
   EXPECT_TRUE(scope.Run(DesignerCommand::Undo));
   EXPECT_EQ(undone, 3);
   EXPECT_FALSE(scope.HandleKey(Press('Y', kCtrl)));
+  // Whether a menu offers it.
+  bool possible = false;
+  scope.Bind(DesignerCommand::Redo, [] { return true; }, [&] { return possible; });
+  EXPECT_FALSE(scope.IsEnabled(DesignerCommand::Redo));
+  possible = true;
+  EXPECT_TRUE(scope.IsEnabled(DesignerCommand::Redo));
+  EXPECT_TRUE(scope.IsEnabled(DesignerCommand::Undo));
+  EXPECT_FALSE(scope.IsEnabled(DesignerCommand::Paste));
   scope.Bind(DesignerCommand::Undo, nullptr);
   EXPECT_FALSE(scope.IsBound(DesignerCommand::Undo));
+  EXPECT_FALSE(scope.IsEnabled(DesignerCommand::Undo));
   EXPECT_FALSE(scope.Run(DesignerCommand::Undo));
 }

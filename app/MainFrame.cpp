@@ -95,3 +95,17 @@ std::intptr_t MainFrame::OnMessage(win::MessageId id, std::intptr_t a, std::intp
   }
   return win::Window::OnMessage(id, a, b);
 }
+
+void MainFrame::OnSetFocus(win::Window*) {
+  if (!mainWindow_.IsCreated()) return;
+  mainWindow_.FocusCurrentPanel();
+  // A tab without a panel to focus (help): the page takes the keys.
+  if (HasFocus()) mainWindow_.SetFocus();
+}
+
+void MainFrame::OnEnable(bool enabled) {
+  win::WindowSystem* system = System();
+  if (!enabled || system == nullptr || system->ActiveWindow() != this) return;
+  win::Window* focus = system->Focus();
+  if (focus == nullptr || (focus != this && !focus->IsDescendantOf(this))) SetFocus();
+}

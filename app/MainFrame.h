@@ -49,6 +49,10 @@ class MainFrame : public platform::window::Window {
   void OnSize(platform::window::Size client) override;
   void OnMaximize(bool maximized) override;
   void OnClose() override;
+  // The keyboard goes on to the main window's panel: the frame itself
+  // takes no keys. So it does when a window that disabled the frame goes.
+  void OnSetFocus(platform::window::Window* other) override;
+  void OnEnable(bool enabled) override;
   std::intptr_t OnMessage(platform::window::MessageId id, std::intptr_t a, std::intptr_t b) override;
 
  private:

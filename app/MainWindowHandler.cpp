@@ -170,13 +170,17 @@ bool MainWindowHandler::Save() {
   std::string path = registry.GetDocumentPath();
   if (!FileExists(path)) path = registry.GetUserInterface().AskSaveFile();
   if (path.empty()) return false;
-  const bool saved = SaveDocumentFile(path, true);
-  UpdateTitle();
-  return saved;
+  return SaveDocumentFile(path, true);
 }
 
 void MainWindowHandler::Close() {
-  if (AskToSaveChanges()) QuitApplication(1);
+  // A second request while the question is open (Alt+F4 pressed twice)
+  // waits for the first one's answer.
+  if (asking_) return;
+  asking_ = true;
+  const bool go = AskToSaveChanges();
+  asking_ = false;
+  if (go) QuitApplication(1);
 }
 
 std::string MainWindowHandler::SaveFailureText(const std::string& path, const std::string& reason) {
@@ -317,6 +321,8 @@ bool MainWindowHandler::SaveDocumentFile(const std::string& path, bool anyExtens
     ShowError(SaveFailureText(path, e.what()));
     return false;
   }
+  // A saved menu loses its mark.
+  UpdateTitle();
   return true;
 }
 

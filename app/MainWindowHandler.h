@@ -65,6 +65,7 @@ class MainWindowHandler {
 
   MainWindow& window_;
   MenuPreviewHandler* preview_ = nullptr;
+  bool asking_ = false;
   boost::signals2::scoped_connection tab_;
   boost::signals2::scoped_connection command_;
 };

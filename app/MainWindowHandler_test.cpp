@@ -463,7 +463,7 @@ TEST_F(DesignerTest, UnsavedChangesAreOfferedBeforeTheRunEndsOrAnotherMenuOpens)
   EXPECT_EQ(GetApplicationExitCode(), 1);
 }
 
-TEST_F(DesignerTest, SavingAMenuWithoutAPlaceAsksForOneAndACancelKeepsTheDesignerOpen) {
+TEST_F(DesignerTest, SavingAMenuWithoutAPlaceAsksForOneAndACancelOrAFailureKeepsTheDesignerOpen) {
   ASSERT_TRUE(Start({}));
   Menu::Document& document = Registry::Instance().GetDocument();
   Click("button_sample");
@@ -478,6 +478,17 @@ TEST_F(DesignerTest, SavingAMenuWithoutAPlaceAsksForOneAndACancelKeepsTheDesigne
   ASSERT_EQ(dialogs_.Records().size(), 1u);
   EXPECT_EQ(std::get<platform::window::desktop::FileDialogRequest>(dialogs_.Records()[0].request).title,
             "Select a file to save the menu");
+
+  // A place that cannot be written: said so, and the designer stays.
+  const fs::path blocker = Write("blocker", "a file where a folder must be");
+  ui_.QueueAnswer(ui::Answer::Yes);
+  dialogs_.QueueFile((blocker / "mine.tws").string());
+  Click("button_close");
+  EXPECT_TRUE(FrameOpen());
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ(Boxes().back().substr(0, Boxes().back().find(" (")),
+            "Error: Unable to save menu file as \"" + (blocker / "mine.tws").string() + "\"");
+  EXPECT_TRUE(document.HasUnsavedChanges());
 
   const fs::path chosen = sandbox_.path() / "chosen" / "mine.tws";
   ui_.QueueAnswer(ui::Answer::Yes);
@@ -569,6 +580,28 @@ TEST_F(DesignerTest, CtrlZAndCtrlYWalkTheMenusEditsAndTheTitleFollows) {
   EXPECT_EQ(editor->Text(), "");
   EXPECT_EQ(model.items.at(linked).data.Property("URL"), "/start");
   EXPECT_EQ(model.items.at(linked).data.Property("StatusText"), "");
+}
+
+TEST_F(DesignerTest, AnAccessKeyTakesWhatAnOpenFieldHoldsBeforeItPressesItsButton) {
+  const std::string doc = Sample();
+  const std::string ini = HandOver(site_);
+  ASSERT_TRUE(Start({"--ini=" + ini, doc}));
+  const MenuModel& model = Registry::Instance().GetDocument().GetModel();
+  const ItemId first = model.items.at(kRootId).children[0];
+  MenuEditorView& tree = Main().GetEditorView();
+  tree.ViewState().Reset(first, model);
+  Registry::Instance().GetUserInterface().GetItemHandler().Refresh();
+  ASSERT_NE(Main().GetItemView().BeginEditById(3), nullptr);
+  input_.Type("/typed");
+  input_.KeyDown(win::vk::kAlt);
+  input_.Key('D');
+  input_.KeyUp(win::vk::kAlt);
+  Pump();
+  EXPECT_FALSE(FrameOpen());
+  EXPECT_EQ(GetApplicationExitCode(), 0);
+  Menu::Document saved;
+  saved.Open(doc);
+  EXPECT_EQ(saved.GetModel().items.at(first).data.Property("URL"), "/typed");
 }
 
 TEST_F(DesignerTest, ExitCodesFollowHowTheRunEnds) {

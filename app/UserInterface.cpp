@@ -101,19 +101,15 @@ UserInterface::UserInterface() {
       win::KeyEvent event;
       event.vk = key;
       event.modifiers = modifiers;
-      switch (CommandForKey(event).value_or(DesignerCommand::Close)) {
-        case DesignerCommand::NextControl:
-        case DesignerCommand::PreviousControl:
-        case DesignerCommand::NextPane:
-        case DesignerCommand::PreviousPane:
-        case DesignerCommand::NextTab:
-        case DesignerCommand::PreviousTab:
-          return true;
-        default:
-          // Access keys too.
-          return (modifiers & win::modifier::kAlt) != 0 && (modifiers & win::modifier::kControl) == 0 &&
-                 ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'));
+      const std::optional<DesignerCommand> command = CommandForKey(event);
+      if (command == DesignerCommand::NextControl || command == DesignerCommand::PreviousControl ||
+          command == DesignerCommand::NextPane || command == DesignerCommand::PreviousPane ||
+          command == DesignerCommand::NextTab || command == DesignerCommand::PreviousTab) {
+        return true;
       }
+      // Access keys too.
+      return (modifiers & win::modifier::kAlt) != 0 && (modifiers & win::modifier::kControl) == 0 &&
+             ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'));
     });
   }
   frame_ = std::make_unique<MainFrame>();

@@ -37,6 +37,7 @@ packages=(
   libgtk-3-dev
   libwebkit2gtk-4.1-dev
   xvfb
+  xclip
   xauth
   imagemagick
   python3

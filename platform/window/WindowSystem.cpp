@@ -100,13 +100,21 @@ bool WindowSystem::TakeSent() {
   return true;
 }
 
+std::deque<WindowSystem::Item>::iterator WindowSystem::NextTakeable() {
+  if (inputHolds_ == 0) return queue_.begin();
+  return std::find_if(queue_.begin(), queue_.end(), [](const Item& i) {
+    return i.kind == Item::Kind::Message || i.kind == Item::Kind::Task;
+  });
+}
+
 bool WindowSystem::TakeQueued() {
   Item item;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    if (queue_.empty()) return false;
-    item = std::move(queue_.front());
-    queue_.pop_front();
+    const auto next = NextTakeable();
+    if (next == queue_.end()) return false;
+    item = std::move(*next);
+    queue_.erase(next);
   }
   switch (item.kind) {
     case Item::Kind::Message:
@@ -175,7 +183,7 @@ bool WindowSystem::PumpUntilIdle() {
 bool WindowSystem::HasReadyWork() const {
   {
     std::lock_guard<std::mutex> hold(lock_);
-    if (!queue_.empty() || !sent_.empty()) return true;
+    if (!sent_.empty() || const_cast<WindowSystem*>(this)->NextTakeable() != queue_.end()) return true;
   }
   for (const Window* top : topLevels_) {
     if (top->pendingBelow_ > 0) return true;

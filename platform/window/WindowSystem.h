@@ -93,6 +93,22 @@ class WindowSystem {
 
   // Input: any thread may queue it.
   void QueueInput(InputEvent event);
+  // While one is held (GUI thread), queued input waits and the rest of the
+  // queue goes on: a wait that runs the loop (a read of the desktop's
+  // clipboard) must not let the keys typed after it overtake it.
+  class InputHold {
+   public:
+    explicit InputHold(WindowSystem& system) : system_(system) { ++system_.inputHolds_; }
+    ~InputHold() {
+      --system_.inputHolds_;
+      system_.backend_->Wake();
+    }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+   private:
+    WindowSystem& system_;
+  };
   // The pointer as last queued.
   Point CursorPosition() const;
   bool IsKeyDown(int vk) const;
@@ -179,6 +195,9 @@ class WindowSystem {
   };
 
   void Enqueue(Item item, bool front = false);
+  // The queue's first item that may be taken now; end() when none. Under
+  // the lock.
+  std::deque<Item>::iterator NextTakeable();
   void QueueSent(const std::shared_ptr<Sent>& sent);
   bool TakeSent();
   bool TakeQueued();
@@ -219,6 +238,7 @@ class WindowSystem {
   Point pointer_;
   std::atomic<bool> quit_{false};
   std::atomic<int> exitCode_{0};
+  int inputHolds_ = 0;
 
   std::vector<Timer> timers_;
   std::vector<Window*> topLevels_;  // bottom to top, topmost windows last

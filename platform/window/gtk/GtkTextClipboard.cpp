@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/text/CodePage.h"
+#include "platform/window/WindowSystem.h"
 
 namespace platform::window::desktop {
 namespace {
@@ -15,12 +16,20 @@ GtkClipboard* BoardOf(Board board) {
 
 bool GtkTextClipboard::HasText() {
   GtkClipboard* board = BoardOf(board_);
+  // The wait for another program runs the loop: the keys typed after a
+  // paste wait for it.
+  std::optional<WindowSystem::InputHold> hold;
+  if (WindowSystem* system = WindowSystem::Current()) hold.emplace(*system);
   return board != nullptr && gtk_clipboard_wait_is_text_available(board);
 }
 
 std::optional<std::string> GtkTextClipboard::Text() {
   GtkClipboard* board = BoardOf(board_);
   if (board == nullptr) return std::nullopt;
+  // The wait for another program runs the loop: the keys typed after a
+  // paste wait for it.
+  std::optional<WindowSystem::InputHold> hold;
+  if (WindowSystem* system = WindowSystem::Current()) hold.emplace(*system);
   gchar* utf8 = gtk_clipboard_wait_for_text(board);
   if (utf8 == nullptr) return std::nullopt;
   std::string text = text::FromUtf8(utf8);
