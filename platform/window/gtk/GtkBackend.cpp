@@ -61,6 +61,7 @@ struct Native {
   // them; any other size is the desktop's (a maximised window, an edge
   // dragged), and the layer follows it.
   std::deque<Size> requestedSizes;
+  std::optional<Size> toldSize;  // the last size the server told of
 };
 
 // The most places a window keeps track of; older ones count as told.
@@ -320,10 +321,14 @@ bool IsDesktopsSize(Native& n, Window& w, Size told) {
   auto& requested = n.requestedSizes;
   if (auto it = std::find(requested.begin(), requested.end(), told); it != requested.end()) {
     requested.erase(requested.begin(), it + 1);
+    n.toldSize = told;
     return false;
   }
+  // Told again (a move only) while a newer size is on its way.
+  if (!requested.empty() && n.toldSize == told) return false;
   // Sizes the desktop refused or merged are no longer on their way.
   requested.clear();
+  n.toldSize = told;
   return told != w.Bounds().GetSize() && told.width > 0 && told.height > 0;
 }
 
