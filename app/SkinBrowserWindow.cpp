@@ -260,7 +260,6 @@ bool SkinBrowserWindow::OnMouse(const win::MouseEvent& e) {
   }
   if (onCaption && e.action == win::MouseAction::Down && !IsMaximized()) {
     GetPage().ReleaseCapture();
-    if (!HasFocus()) SetFocus();
     grab_ = e.screen - Bounds().TopLeft();
     dragging_ = true;
     win::Window::SetCapture();

@@ -80,6 +80,34 @@ TEST_F(SkinBrowserWindowTest, GridAndPagerSitInTheirElements) {
   EXPECT_TRUE(window.Shape()->Contains({278, 287}));
 }
 
+TEST_F(SkinBrowserWindowTest, TheCaptionMovesTheWindowAndADoubleClickMaximisesIt) {
+  EXPECT_TRUE(window.HasStyle(win::style::kSizeBox));
+  EXPECT_EQ(window.MinimumSize(), (win::Size{SkinBrowserWindow::kMinWidth, SkinBrowserWindow::kMinHeight}));
+  const win::Point grab = win::Injector::At(window, {200, 12});
+  input_.Drag(grab, {grab.x + 30, grab.y + 20});
+  Pump();
+  EXPECT_EQ(window.Bounds(), (win::Rect{130, 70, 686, 644}));
+
+  Advance(1000);
+  const win::Point caption = win::Injector::At(window, {200, 12});
+  input_.Click(caption);
+  input_.Click(caption);
+  Pump();
+  EXPECT_TRUE(window.IsMaximized());
+  EXPECT_EQ(window.Bounds(), system_.WorkArea());
+  EXPECT_FALSE(window.Shape().has_value());
+  // The grid takes the room.
+  EXPECT_GT(window.GetGrid().GetPageSize(), 6);
+  Advance(1000);
+  input_.Click(win::Injector::At(window, {200, 12}));
+  input_.Click(win::Injector::At(window, {200, 12}));
+  Pump();
+  EXPECT_FALSE(window.IsMaximized());
+  EXPECT_EQ(window.Bounds(), (win::Rect{130, 70, 686, 644}));
+  EXPECT_TRUE(window.Shape().has_value());
+  EXPECT_EQ(window.GetGrid().GetPageSize(), 6);
+}
+
 TEST_F(SkinBrowserWindowTest, CellsOfThePageStyleFillTheGridAsReckoned) {
   SkinGrid& grid = window.GetGrid();
   grid.SetImages(std::vector<gfx::Image>(17, gfx::Image(96, 64)));
