@@ -32,9 +32,9 @@ class SkinBrowserWindow : public CHTMLayoutCtrl {
   static constexpr int kCornerSize = 24;
   // The strip along the top that drags the window (its caption).
   static constexpr int kDragStripHeight = 36;
-  // The smallest size the edges resize the window to: two rows of cells
-  // and the buttons.
-  static constexpr int kMinWidth = 560;
+  // The smallest size the edges resize the window to: the search row on
+  // one line, two rows of cells and the buttons.
+  static constexpr int kMinWidth = 640;
   static constexpr int kMinHeight = 420;
 
   boost::signals2::signal<void(const Command&)> CommandSignal;
