@@ -231,7 +231,10 @@ bool CHTMLayoutCtrl::OnEraseBackground(win::Canvas&) {
 void CHTMLayoutCtrl::OnPaint(win::Canvas& canvas, const win::Rect& dirty) {
   const win::Size client = ClientRect().GetSize();
   if (client.width <= 0 || client.height <= 0) return;
-  if (!backBuffer_ || backBuffer_->Surface() == nullptr) backBuffer_.emplace(client);
+  // At the density of the screen it is copied to.
+  if (!backBuffer_ || backBuffer_->Surface() == nullptr || backBuffer_->Scale() != canvas.Scale()) {
+    backBuffer_.emplace(client, canvas.Scale());
+  }
   const win::Rect area = dirty.Intersect(ClientRect());
   if (area.IsEmpty()) return;
   backBuffer_->FillSolidRect(area, kPageBackground);
@@ -241,7 +244,7 @@ void CHTMLayoutCtrl::OnPaint(win::Canvas& canvas, const win::Rect& dirty) {
 
 void CHTMLayoutCtrl::OnSize(win::Size client) {
   backBuffer_.reset();
-  if (client.width > 0 && client.height > 0) backBuffer_.emplace(client);
+  if (client.width > 0 && client.height > 0) backBuffer_.emplace(client, ScaleFactor());
   GetPage().SetViewSize(client.width, client.height);
   // Controls follow their elements at once.
   GetPage().Layout();

@@ -424,6 +424,85 @@ TEST(DesignerOnScreen, TheAppearanceTabPreviewsTheMenuAndTheTopStripDragsTheFram
   EXPECT_EQ(serverOrigin, after.TopLeft());
 }
 
+// Pure black pixels along the window's right and bottom edges (inside the
+// rounded corners): where nothing was drawn.
+int BlackAlongTheEdges(const win::Rect& r) {
+  GdkPixbuf* shot = Screenshot(r);
+  if (shot == nullptr) return -1;
+  int black = 0;
+  const int width = gdk_pixbuf_get_width(shot), height = gdk_pixbuf_get_height(shot);
+  for (int y = 40; y < height - 24; ++y) black += PixelOf(shot, width - 4, y) == 0 ? 1 : 0;
+  for (int x = 24; x < width - 24; ++x) black += PixelOf(shot, x, height - 4) == 0 ? 1 : 0;
+  g_object_unref(shot);
+  return black;
+}
+
+TEST(DesignerOnScreen, TheFrameFollowsTheDesktopsResizeAndMaximisesWithNothingLeftBlack) {
+  ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
+  DesignerRun run;
+  win::WindowSystem system(std::make_unique<win::GtkBackend>());
+  auto* backend = static_cast<win::GtkBackend*>(&system.GetBackend());
+
+  enum Stage { kStart, kResized, kMaximised, kDone };
+  Stage stage = kStart;
+  Stage reached = kStart;
+  win::Rect before, resized, maximised;
+  win::Size wanted;
+  int blackResized = -1, blackMaximised = -1;
+  Watcher watcher(
+      [&]() -> bool {
+        MainFrame* frame = FindFrame(system);
+        if (frame == nullptr) return false;
+        GtkWidget* native = backend->NativeWindow(*frame);
+        reached = stage;
+        switch (stage) {
+          case kStart:
+            if (native == nullptr || !gtk_widget_get_mapped(native) || frame->HasPendingPaint()) return false;
+            before = frame->Bounds();
+            // As a desktop resizes a window: the layer is told afterwards.
+            wanted = {before.Width() + 100, before.Height() + 80};
+            gtk_window_resize(GTK_WINDOW(native), wanted.width, wanted.height);
+            stage = kResized;
+            return false;
+          case kResized:
+            if (frame->Bounds().GetSize() != wanted || frame->HasPendingPaint()) return false;
+            resized = frame->Bounds();
+            blackResized = BlackAlongTheEdges(resized);
+            SaveScreenshot(resized, "designer-resized.png");
+            frame->ToggleMaximize();
+            stage = kMaximised;
+            return false;
+          case kMaximised: {
+            if (!frame->IsMaximized() || frame->HasPendingPaint()) return false;
+            maximised = frame->Bounds();
+            if (maximised != system.WorkArea()) return false;
+            // The server has the window at that size too.
+            int width = 0, height = 0;
+            gtk_window_get_size(GTK_WINDOW(native), &width, &height);
+            if (width != maximised.Width() || height != maximised.Height()) return false;
+            if (win::testing::ServerOrigin(native) != maximised.TopLeft()) return false;
+            blackMaximised = BlackAlongTheEdges(maximised);
+            SaveScreenshot(maximised, "designer-maximised.png");
+            ClickOn(system, frame->GetMainWindow(), "button_cancel");
+            stage = kDone;
+            return true;
+          }
+          case kDone:
+            return true;
+        }
+        return false;
+      },
+      std::chrono::seconds(60));
+
+  const int code = run.Run();
+  EXPECT_FALSE(watcher.timedOut) << "stopped at stage " << reached;
+  EXPECT_EQ(code, 1);
+  // The window took the desktop's size, and the main window filled it.
+  EXPECT_EQ(resized.GetSize(), wanted);
+  EXPECT_EQ(blackResized, 0);
+  EXPECT_EQ(blackMaximised, 0);
+}
+
 // A skin whose style file names it and whose snapshot is a tile of one
 // colour.
 Skin ColouredSkin(int number, const std::string& name, std::uint32_t rgb) {

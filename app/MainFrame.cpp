@@ -35,14 +35,15 @@ bool MainFrame::Create(std::uint32_t style, const win::Rect& rect, win::Window* 
   win::CreateParams p;
   p.owner = parent;
   p.rect = place;
-  p.style = style & ~win::style::kChild;
+  p.style = (style & ~win::style::kChild) | win::style::kSizeBox;
   p.id = id;
   p.text = kTitle;
   p.background = win::Colour::Rgb(128, 128, 128);
   p.cursor = win::CursorShape::Arrow;
   if (!win::Window::Create(p)) return false;
+  SetMinimumSize({kMinWidth, kMinHeight});
   const win::Size size = Bounds().GetSize();
-  SetShape(win::Region::RoundRect(win::Rect::OfSize(size), {kCornerSize, kCornerSize}));
+  Reshape();
   // The main window covers the frame from its own corner, wherever the
   // work area begins.
   return mainWindow_.Create(win::style::kChild | win::style::kVisible, win::Rect::OfSize(size), this, 0);
@@ -50,12 +51,25 @@ bool MainFrame::Create(std::uint32_t style, const win::Rect& rect, win::Window* 
 
 void MainFrame::OnSize(win::Size client) {
   if (mainWindow_.IsCreated()) mainWindow_.Move(win::Rect::OfSize(client));
-  if (IsCreated()) SetShape(win::Region::RoundRect(win::Rect::OfSize(Bounds().GetSize()), {kCornerSize, kCornerSize}));
+  Reshape();
 }
+
+void MainFrame::OnMaximize(bool) { Reshape(); }
+
+void MainFrame::Reshape() {
+  if (!IsCreated()) return;
+  if (IsMaximized()) {
+    SetShape(std::nullopt);
+  } else {
+    SetShape(win::Region::RoundRect(win::Rect::OfSize(Bounds().GetSize()), {kCornerSize, kCornerSize}));
+  }
+}
+
+void MainFrame::ToggleMaximize() { Maximize(!IsMaximized()); }
 
 void MainFrame::CenterWindow() {
   win::WindowSystem* system = System();
-  if (system == nullptr) return;
+  if (system == nullptr || IsMaximized()) return;
   const win::Rect work = system->WorkArea();
   const win::Size size = Bounds().GetSize();
   // A frame larger than the work area keeps its top-left corner on it.

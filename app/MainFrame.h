@@ -1,5 +1,7 @@
 // The program's top-level window: a frameless pop-up with round corners,
 // sized from the work area, that holds the main window as its only child.
+// Its edges resize it (not below kMinWidth x kMinHeight) and it can be
+// maximised, square then.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,8 @@ class MainFrame : public platform::window::Window {
   static platform::window::Size SizeFor(const platform::window::Rect& workArea);
   // Puts the frame in the middle of the work area.
   void CenterWindow();
+  // Maximised, or back to its former place.
+  void ToggleMaximize();
 
   // The program's own request to end the run: the frame goes without
   // asking anything (the asking was done before).
@@ -43,6 +47,7 @@ class MainFrame : public platform::window::Window {
   // The main window covers the whole client area.
   bool OnEraseBackground(platform::window::Canvas&) override { return true; }
   void OnSize(platform::window::Size client) override;
+  void OnMaximize(bool maximized) override;
   void OnClose() override;
   // The keyboard goes on to the main window's panel: the frame itself
   // takes no keys. So it does when a window that disabled the frame goes.
@@ -51,6 +56,9 @@ class MainFrame : public platform::window::Window {
   std::intptr_t OnMessage(platform::window::MessageId id, std::intptr_t a, std::intptr_t b) override;
 
  private:
+  // Round corners, but for a maximised frame, which meets the screen's.
+  void Reshape();
+
   MainWindow mainWindow_;
   std::function<void()> closeHandler_;
 };

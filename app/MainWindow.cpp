@@ -152,9 +152,18 @@ bool MainWindow::OnMouse(const win::MouseEvent& e) {
     }
     return true;
   }
-  if (e.action == win::MouseAction::Down && e.button == win::MouseButton::Left && e.point.y < kDragStripHeight &&
-      e.point.x < ClientRect().Width() - kDragStripEndWidth && Parent() != nullptr && Parent()->IsTopLevel()) {
-    // The frame has no caption: this strip stands for it.
+  win::Window* frame = Parent();
+  const bool onStrip = e.point.y < kDragStripHeight && e.point.x < ClientRect().Width() - kDragStripEndWidth &&
+                       frame != nullptr && frame->IsTopLevel();
+  // The frame has no caption: this strip stands for it. A double click
+  // maximises the frame or gives it its place back; a maximised frame
+  // stays where it is.
+  if (onStrip && e.action == win::MouseAction::DoubleClick && e.button == win::MouseButton::Left) {
+    GetPage().ReleaseCapture();
+    frame->Maximize(!frame->IsMaximized());
+    return true;
+  }
+  if (onStrip && e.action == win::MouseAction::Down && e.button == win::MouseButton::Left && !frame->IsMaximized()) {
     GetPage().ReleaseCapture();
     grab_ = e.screen - Parent()->Bounds().TopLeft();
     dragging_ = true;

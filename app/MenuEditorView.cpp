@@ -221,8 +221,13 @@ bool MenuEditorView::OnEraseBackground(pw::Canvas&) { return true; }
 
 void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect&) {
   const Size client = Client();
-  if (client.width <= 0 || client.height <= 0 || !platform::graphics::IsSaneSize(client.width, client.height)) return;
-  platform::graphics::Surface picture(client.width, client.height, pw::SysColour(pw::SystemColour::Window).ToArgb());
+  const int scale = canvas.Scale();
+  if (client.width <= 0 || client.height <= 0 ||
+      !platform::graphics::IsSaneSize(client.width * scale, client.height * scale)) {
+    return;
+  }
+  platform::graphics::Surface picture(client.width * scale, client.height * scale,
+                                      pw::SysColour(pw::SystemColour::Window).ToArgb());
   const Size before = content_;
   if (model_ != nullptr) {
     Relayout();
@@ -234,9 +239,9 @@ void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect&) {
       d.draggedAt = lastPoint_ - grab_;
       d.drop = layout_.FindDropTarget(lastPoint_, model_->items);
     }
-    layout_.Draw(picture, model_->items, d);
+    layout_.Draw(picture, model_->items, d, scale);
   }
-  canvas.DrawImage(picture, {0, 0});
+  canvas.DrawImage(picture, {0, 0}, scale);
   if (content_ != before) UpdateScrollBars();
 }
 

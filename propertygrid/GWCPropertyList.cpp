@@ -834,7 +834,7 @@ void GWCPropertyList::OnNonClientPaint(Canvas& canvas) {
 void GWCPropertyList::OnPaint(Canvas& canvas, const Rect&) {
   const Rect client = ClientRect();
   if (client.IsEmpty()) return;
-  Canvas memory(client.GetSize());
+  Canvas memory(client.GetSize(), canvas.Scale());
   memory.SetFont(GetFont());
   if (painter_) {
     painter_->DrawBackground(memory, client);

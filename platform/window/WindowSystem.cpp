@@ -23,7 +23,24 @@ WindowSystem::WindowSystem(std::unique_ptr<Backend> backend, std::shared_ptr<Clo
   if (!backend_) throw std::invalid_argument("a window system needs a backend");
   if (current != nullptr) throw std::logic_error("this thread has a window system already");
   current = this;
+  scale_ = std::clamp(backend_->ScaleFactor(), 1, kMaxScaleFactor);
   backend_->Attach(*this);
+}
+
+void WindowSystem::MaximizedChanged(Window& top, bool maximized) {
+  if (!top.IsTopLevel() || top.maximized_ == maximized) return;
+  top.maximized_ = maximized;
+  top.OnMaximize(maximized);
+}
+
+void WindowSystem::ScaleFactorChanged() {
+  const int scale = std::clamp(backend_->ScaleFactor(), 1, kMaxScaleFactor);
+  if (scale == scale_) return;
+  scale_ = scale;
+  for (Window* top : std::vector<Window*>(topLevels_)) {
+    top->RecreateSurface();
+    top->Redraw(nullptr, redraw::kInvalidate | redraw::kErase | redraw::kFrame | redraw::kAllChildren);
+  }
 }
 
 WindowSystem::~WindowSystem() {

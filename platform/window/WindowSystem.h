@@ -54,6 +54,15 @@ class WindowSystem {
   const Clock& GetClock() const { return *clock_; }
   Rect ScreenRect() const { return backend_->ScreenRect(); }
   Rect WorkArea() const { return backend_->WorkArea(); }
+  // The backend's scale factor, within 1 .. kMaxScaleFactor.
+  int ScaleFactor() const { return scale_; }
+  static constexpr int kMaxScaleFactor = 4;
+  // The backend's scale factor changed: every top-level picture is made
+  // again at the new density and painted afresh.
+  void ScaleFactorChanged();
+  // Backends: the desktop maximised a top-level window or gave it its place
+  // back.
+  void MaximizedChanged(Window& topLevel, bool maximized);
   const std::vector<Window*>& TopLevelWindows() const { return topLevels_; }
 
   // The loop. PumpOne does one unit of work and says whether there was
@@ -246,6 +255,7 @@ class WindowSystem {
   int nextHook_ = 1;
   CursorShape cursor_ = CursorShape::Arrow;
   std::optional<ScrollTracking> scroll_;
+  int scale_ = 1;
 };
 
 }  // namespace platform::window

@@ -131,8 +131,8 @@ Window* WindowSystem::WindowFromPoint(Point screen) const {
     Point local = screen - top->rect_.TopLeft();
     if (top->shape_ && !top->shape_->Contains(local)) continue;
     // A disabled top-level window (under a modal one) takes the point
-    // itself, and then drops it.
-    if (!top->IsEnabled()) return top;
+    // itself, and then drops it. Its resizing edges lie over its children.
+    if (!top->IsEnabled() || top->ResizesAt(local)) return top;
     Window* w = top;
     for (;;) {
       if (!w->client_.Contains(local)) break;

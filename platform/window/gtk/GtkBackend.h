@@ -4,7 +4,10 @@
 // running. Owned pop-ups that take no activation are override-redirect
 // windows placed exactly; the others are undecorated top-level windows.
 // Input is put into the layer's queue at the pointer's place on the screen
-// (the root window's coordinates, which are the layer's).
+// (the root window's coordinates, which are the layer's). A size or place
+// the desktop gives a top-level window (maximising it, an edge dragged) is
+// taken on by the layer; the layer's pictures are made at the monitor's
+// scale factor, which GTK scales nothing of.
 //
 // GTK is initialised on first use, on the X11 backend only; without a
 // display the constructor throws.
@@ -38,6 +41,8 @@ class GtkBackend : public Backend {
 
   Rect ScreenRect() const override;
   Rect WorkArea() const override;
+  // The monitor's scale factor: GDK_SCALE, or the desktop's setting.
+  int ScaleFactor() const override;
   void Attach(WindowSystem& system) override;
   void Detach() override;
   void TopLevelCreated(Window& window) override;
@@ -51,6 +56,9 @@ class GtkBackend : public Backend {
   void SetCursor(CursorShape shape) override;
   void FocusChanged(Window* focus) override;
   void TopLevelTextChanged(Window& window) override;
+  void TopLevelSizeLimitsChanged(Window& window) override;
+  bool TopLevelMaximize(Window& window, bool maximize) override;
+  void BeginResize(Window& window, HitArea edge, Point screen) override;
   std::chrono::milliseconds CaretBlinkTime() const override;
   Theme* DesktopTheme() override;
   void Wake() override;
