@@ -167,7 +167,7 @@ void MenuTreeLayout::Compute(const ItemMap& items, const MenuIdList& open, Point
     Point at;
     bool top;
     bool below = false;  // the level drops down under its parent, led by a band across its top
-    Rect stub;            // joins a narrow parent to a level placed past its column's widest item
+    Rect joint;            // joins a narrow parent to a level placed past its column's widest item
   };
   std::deque<Pending> pending{{kRootId, origin, true, false, {}}};
   // Each level once, whatever the open list holds.
@@ -192,7 +192,7 @@ void MenuTreeLayout::Compute(const ItemMap& items, const MenuIdList& open, Point
     }
     placed.end = hits_.size();
     if (placed.end == placed.first) continue;
-    placed.stub = level.stub;
+    placed.joint = level.joint;
     if (level.below) {
       int widest = level.at.x;
       for (std::size_t i = placed.first; i < placed.end; ++i) widest = std::max(widest, hits_[i].rect.right);
@@ -220,10 +220,10 @@ void MenuTreeLayout::Compute(const ItemMap& items, const MenuIdList& open, Point
         } else {
           const int x = columnRight - kLevelOverlap;
           const int top = e.rect.top + kLevelDrop;
-          const Rect stub = e.rect.right < columnRight
+          const Rect joint = e.rect.right < columnRight
                                 ? Rect{e.rect.right - kLevelOverlap, top, x, std::max(top + 1, e.rect.bottom)}.Clamped()
                                 : Rect{};
-          pending.push_back({e.id, {x, top}, false, false, stub});
+          pending.push_back({e.id, {x, top}, false, false, joint});
         }
       }
     }
@@ -324,7 +324,7 @@ void MenuTreeLayout::Draw(gfx::Surface& target, const ItemMap& items, const Deco
   const bool currentIsPlaceholder = MenuTree::IsPlaceholder(d.current, items);
 
   for (const Level& level : levels_) {
-    for (const Rect& b : {level.stub, level.band}) {
+    for (const Rect& b : {level.joint, level.band}) {
       if (b.IsEmpty() || !Intersects(b, visible)) continue;
       paint.Fill(b, kLightGrey);
       const Argb line = Mix(kLightGrey, kGrey, 0.33);

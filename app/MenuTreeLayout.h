@@ -86,7 +86,7 @@ class MenuTreeLayout {
  private:
   struct Level {
     Rect band;  // empty for the top level
-    Rect stub;  // from a parent narrower than its column to the band; often empty
+    Rect joint;  // from a parent narrower than its column to the band; often empty
     std::size_t first = 0;
     std::size_t end = 0;  // items [first, end) of the hit list
   };

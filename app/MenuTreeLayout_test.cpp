@@ -227,7 +227,7 @@ TEST_F(MenuTreeLayoutTest, DrawsFillsBandsArrowsFramesAndDragDecorations) {
   EXPECT_EQ(at(recent.left - 3, mid), light);  // the band beside it
 
   // The band before File's level: light grey, dashed down its middle; past
-  // the column's widest item, a stub joins File to it.
+  // the column's widest item, a joint leads from File to it.
   const Rect file = R("File");
   const int bandX = R("Open").left - 8 + 4;
   const int bandTop = file.top + 6;
