@@ -1,6 +1,7 @@
 #include "app/CHTMLayoutCtrl.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/html/Markup.h"
 #include "platform/window/Keys.h"
@@ -201,10 +202,16 @@ bool CHTMLayoutCtrl::OnCreate() {
   }
   const win::Size client = ClientRect().GetSize();
   GetPage().SetViewSize(client.width, client.height);
+  const win::WindowHandle self = Handle();
+  focusHook_ = System()->AddFocusHook([self](win::Window* focus) {
+    if (auto* host = dynamic_cast<CHTMLayoutCtrl*>(self.Get())) host->FollowFocus(focus);
+  });
   return true;
 }
 
 void CHTMLayoutCtrl::OnDestroy() {
+  if (focusHook_ != 0) System()->RemoveFocusHook(focusHook_);
+  focusHook_ = 0;
   HideTooltip();
   tooltip_.reset();
   tipElement_.reset();
@@ -224,7 +231,10 @@ bool CHTMLayoutCtrl::OnEraseBackground(win::Canvas&) {
 void CHTMLayoutCtrl::OnPaint(win::Canvas& canvas, const win::Rect& dirty) {
   const win::Size client = ClientRect().GetSize();
   if (client.width <= 0 || client.height <= 0) return;
-  if (!backBuffer_ || backBuffer_->Surface() == nullptr) backBuffer_.emplace(client);
+  // At the density of the screen it is copied to.
+  if (!backBuffer_ || backBuffer_->Surface() == nullptr || backBuffer_->Scale() != canvas.Scale()) {
+    backBuffer_.emplace(client, canvas.Scale());
+  }
   const win::Rect area = dirty.Intersect(ClientRect());
   if (area.IsEmpty()) return;
   backBuffer_->FillSolidRect(area, kPageBackground);
@@ -234,7 +244,7 @@ void CHTMLayoutCtrl::OnPaint(win::Canvas& canvas, const win::Rect& dirty) {
 
 void CHTMLayoutCtrl::OnSize(win::Size client) {
   backBuffer_.reset();
-  if (client.width > 0 && client.height > 0) backBuffer_.emplace(client);
+  if (client.width > 0 && client.height > 0) backBuffer_.emplace(client, ScaleFactor());
   GetPage().SetViewSize(client.width, client.height);
   // Controls follow their elements at once.
   GetPage().Layout();
@@ -301,6 +311,164 @@ bool CHTMLayoutCtrl::OnKey(const win::KeyEvent& e) {
 }
 
 void CHTMLayoutCtrl::OnKillFocus(win::Window*) { HideTooltip(); }
+
+// ---- The keyboard's way round the page ---------------------------------------
+
+win::Window* CHTMLayoutCtrl::ControlWindowOf(const ElementPtr&) { return nullptr; }
+
+namespace {
+
+bool TakesFocus(const win::Window* w) { return w != nullptr && w->IsCreated() && w->IsVisible() && w->IsEnabled(); }
+
+}  // namespace
+
+std::vector<html::ElementPtr> CHTMLayoutCtrl::FocusStops() {
+  std::vector<ElementPtr> stops;
+  html::Page& page = GetPage();
+  page.Layout();
+  const ElementPtr root = page.Root();
+  if (!root) return stops;
+  // Depth first, in document order; hidden and disabled branches are
+  // passed over whole.
+  std::vector<ElementPtr> pending{root};
+  while (!pending.empty()) {
+    const ElementPtr e = pending.back();
+    pending.pop_back();
+    if (e->IsText() || !e->IsVisible() || !e->IsEnabled()) continue;
+    bool stop = false;
+    if (e->HasAttribute("panel")) {
+      stop = e->HasAttribute("selected");
+    } else if (win::Window* w = ControlWindowOf(e)) {
+      stop = TakesFocus(w);
+    } else {
+      const std::string behavior = e->ComputedStyle("behavior");
+      stop = behavior == "command" || behavior == "hyperlink" || e->HasAttribute("tabindex");
+    }
+    if (stop) stops.push_back(e);
+    const std::vector<ElementPtr> children = e->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+  }
+  return stops;
+}
+
+html::ElementPtr CHTMLayoutCtrl::FocusedStop() {
+  win::WindowSystem* system = System();
+  win::Window* focus = system != nullptr ? system->Focus() : nullptr;
+  if (focus == nullptr) return nullptr;
+  const std::vector<ElementPtr> stops = FocusStops();
+  if (focus == this) {
+    const ElementPtr element = GetPage().Focus();
+    for (const ElementPtr& stop : stops) {
+      if (stop == element) return stop;
+    }
+    return nullptr;
+  }
+  for (const ElementPtr& stop : stops) {
+    win::Window* w = ControlWindowOf(stop);
+    if (w != nullptr && (focus == w || focus->IsDescendantOf(w))) return stop;
+  }
+  return nullptr;
+}
+
+void CHTMLayoutCtrl::FocusStop(const ElementPtr& stop) {
+  if (!stop) return;
+  if (win::Window* w = ControlWindowOf(stop)) {
+    w->SetFocus();
+    return;
+  }
+  GetPage().SetFocus(stop);
+  if (!HasFocus()) SetFocus();
+  stop->ScrollIntoView();
+}
+
+bool CHTMLayoutCtrl::MoveFocus(bool forward) {
+  const std::vector<ElementPtr> stops = FocusStops();
+  if (stops.empty()) return false;
+  const ElementPtr current = FocusedStop();
+  const auto at = std::find(stops.begin(), stops.end(), current);
+  std::size_t next = 0;
+  if (at == stops.end()) {
+    next = forward ? 0 : stops.size() - 1;
+  } else {
+    const std::size_t i = static_cast<std::size_t>(at - stops.begin());
+    next = forward ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size();
+  }
+  FocusStop(stops[next]);
+  return true;
+}
+
+bool CHTMLayoutCtrl::ActivateElement(const ElementPtr& element) {
+  if (!element || !element->IsEnabled() || !element->IsVisible()) return false;
+  if (element->HasAttribute("panel")) {
+    // A tab: the strip selects it as a click on it does.
+    if (element->HasAttribute("selected")) return true;
+    const html::Rect box = element->BorderBox();
+    html::Page& page = GetPage();
+    const html::Rect view = page.View();
+    const html::Point at{box.x + box.width / 2 - view.x, box.y + box.height / 2 - view.y};
+    page.MouseDown(at, html::kMainButton, 0);
+    page.MouseUp(at, html::kMainButton, 0);
+    return element->HasAttribute("selected");
+  }
+  if (win::Window* w = ControlWindowOf(element)) {
+    if (!TakesFocus(w)) return false;
+    w->SetFocus();
+    return true;
+  }
+  const std::string id = element->GetAttribute("id");
+  if (element->ComputedStyle("behavior") != "command" || id.empty()) return false;
+  HostNotification record;
+  record.code = HostNotification::kCommand;
+  record.text = id;
+  HostNotification::Send(element, record);
+  return true;
+}
+
+bool CHTMLayoutCtrl::PressFocused() {
+  if (!HasFocus()) return false;
+  const ElementPtr focused = FocusedStop();
+  return focused && !focused->HasAttribute("panel") && ActivateElement(focused);
+}
+
+bool CHTMLayoutCtrl::ActivateAccessKey(char key) {
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
+  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+  const std::string selector =
+      "[accesskey=='" + std::string(1, lower) + "'],[accesskey=='" + std::string(1, upper) + "']";
+  const ElementPtr element = GetPage().SelectFirstEnabledVisible(GetPage().Root(), selector);
+  if (!element) return false;
+  // A button shows where the keyboard is once its key was used.
+  if (!element->HasAttribute("panel") && ControlWindowOf(element) == nullptr) {
+    GetPage().SetFocus(element);
+    if (!HasFocus()) SetFocus();
+  }
+  return ActivateElement(element);
+}
+
+void CHTMLayoutCtrl::FollowFocus(win::Window* focus) {
+  html::Page& page = GetPage();
+  // The page keeps its focus element while the keyboard is in this window,
+  // and while it is in another window altogether (a message box).
+  if (!page.Root() || focus == this || focus == nullptr || focus->TopLevel() != TopLevel()) return;
+  ElementPtr holder;
+  if (focus->IsDescendantOf(this)) {
+    // Any element whose window holds the focus, shown or not yet (the
+    // first focus is given before the window shows).
+    std::vector<ElementPtr> pending{page.Root()};
+    while (!pending.empty() && !holder) {
+      const ElementPtr e = pending.back();
+      pending.pop_back();
+      if (e->IsText()) continue;
+      win::Window* w = ControlWindowOf(e);
+      if (w != nullptr && (focus == w || focus->IsDescendantOf(w))) holder = e;
+      for (const ElementPtr& child : e->Children()) pending.push_back(child);
+    }
+    // A window the page itself made for an element (a text box) goes with
+    // the element that has the page's focus.
+    if (!holder) return;
+  }
+  if (page.Focus() != holder) page.SetFocus(holder);
+}
 
 void CHTMLayoutCtrl::OnCaptureChanged(win::Window* gaining) {
   // The capture was taken away (another window, a pop-up): the page's

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/HtmlHost.h"
 #include "platform/window/Window.h"
@@ -66,6 +67,36 @@ class CHTMLayoutCtrl : public platform::window::Window, public HtmlHost {
   // The pointer shape a CSS cursor name stands for.
   static platform::window::CursorShape CursorOf(const std::string& name);
 
+  // The keyboard's way round the page. The stops, in document order, are
+  // the rendered, enabled elements that act as buttons or links (the
+  // "command" and "hyperlink" behaviours, a "tabindex"), the selected tab
+  // of a tab strip, and the elements that hold a child window. A button
+  // with the focus shows it through its ":focus" style; an element whose
+  // window has the focus gets the same state, so that its frame can show
+  // it too.
+  std::vector<ElementPtr> FocusStops();
+  // The stop that has the focus: the page's focus element while the page
+  // window has the keyboard, else the element whose window (or one of its
+  // descendants) has it; null when no stop has it.
+  ElementPtr FocusedStop();
+  // The stop's window takes the focus, or this window does with the stop
+  // as the page's focus element.
+  void FocusStop(const ElementPtr& stop);
+  // From the focused stop to the next (or the previous) one, round the
+  // page; without a focused stop, to the first (or the last). False when
+  // the page has no stop.
+  bool MoveFocus(bool forward);
+  // What a click does: a button sends its command, a tab is selected, an
+  // element with a window gives it the focus. False for anything else.
+  bool ActivateElement(const ElementPtr& element);
+  // The stop with the focus, when it is a button, activated.
+  bool PressFocused();
+  // The rendered, enabled element whose "accesskey" is `key` (a letter or
+  // digit, in either case), activated; false when there is none.
+  bool ActivateAccessKey(char key);
+  // The child window an element holds; none by default.
+  virtual platform::window::Window* ControlWindowOf(const ElementPtr& element);
+
  protected:
   bool OnCreate() override;
   void OnDestroy() override;
@@ -84,6 +115,10 @@ class CHTMLayoutCtrl : public platform::window::Window, public HtmlHost {
  private:
   class TooltipWindow;
 
+  // Marks the element whose window holds the focus, and clears the page's
+  // focus when no stop of this page has it.
+  void FollowFocus(platform::window::Window* focus);
+
   void TrackTooltip();
   void ShowTooltip();
   void HideTooltip();
@@ -93,4 +128,5 @@ class CHTMLayoutCtrl : public platform::window::Window, public HtmlHost {
   std::unique_ptr<TooltipWindow> tooltip_;
   // The element whose pop-up is due or shown.
   platform::html::ElementPtr tipElement_;
+  int focusHook_ = 0;
 };

@@ -9,7 +9,8 @@ namespace win = platform::window;
 
 void CenterWindow(win::Window& window) {
   win::WindowSystem* system = window.System();
-  if (system == nullptr || !window.IsTopLevel()) return;
+  // A maximised window keeps the whole work area.
+  if (system == nullptr || !window.IsTopLevel() || window.IsMaximized()) return;
   const win::Rect work = system->WorkArea();
   win::Window* owner = window.Owner();
   const win::Rect over = owner != nullptr && owner->IsVisible() ? owner->WindowRect() : work;

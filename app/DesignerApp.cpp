@@ -62,7 +62,8 @@ int RunDesigner(const std::vector<std::string>& arguments) {
     // schemes from, the program's own when there is none.
     OldTwsEnvironment::Instance().SetUpLegacy();
     Registry::SetArguments(arguments);
-    if (Registry::Instance().Start()) exitCode = RunMessageLoop();
+    Registry& registry = Registry::Instance();
+    exitCode = registry.Start() ? RunMessageLoop() : registry.BatchExitCode();
   } catch (const std::exception& e) {
     ShowError(e.what());
     exitCode = 1;

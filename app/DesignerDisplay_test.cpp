@@ -21,6 +21,7 @@
 #include "app/DesignerApp.h"
 #include "app/DesignerFrontend.h"
 #include "app/MainFrame.h"
+#include "app/MainWindowHandler.h"
 #include "app/MenuPreviewView.h"
 #include "app/Registry.h"
 #include "app/UserInterface.h"
@@ -34,6 +35,7 @@
 #include "propertygrid/GWCPropertyItem.h"
 #include "propertygrid/GWCPropertyList.h"
 #include "document/MenuDocument.h"
+#include "document/MenuTree.h"
 #include "document/ProgramFolder.h"
 #include "document/Profile.h"
 #include "document/QuitApplication.h"
@@ -61,10 +63,26 @@ MainFrame* FindFrame(win::WindowSystem& system) {
   return nullptr;
 }
 
+// The visible message box that asks `text`, if one does.
+GtkDialog* FindBox(const std::string& text) {
+  GtkDialog* found = nullptr;
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* l = tops; l != nullptr && found == nullptr; l = l->next) {
+    if (!GTK_IS_MESSAGE_DIALOG(l->data) || !gtk_widget_get_visible(GTK_WIDGET(l->data))) continue;
+    gchar* shown = nullptr;
+    g_object_get(l->data, "text", &shown, nullptr);
+    if (shown != nullptr && text == shown) found = GTK_DIALOG(l->data);
+    g_free(shown);
+  }
+  g_list_free(tops);
+  return found;
+}
+
 // Watches the designer from inside its loop: a hidden window whose timer
 // asks `step` every 100 ms until it answers true. After `limit` it answers
-// every box still open (a box would otherwise wait for a person), notes
-// what it said, and closes the main window.
+// every box still open (a box would otherwise wait for a person; a
+// question is answered No, which lets unsaved changes go), notes what it
+// said, and closes the main window.
 class Watcher : public win::Window {
  public:
   Watcher(std::function<bool()> step, std::chrono::seconds limit)
@@ -81,21 +99,15 @@ class Watcher : public win::Window {
 
  protected:
   void OnTimer(int) override {
+    if (timedOut) {
+      AnswerEveryBox();
+      return;
+    }
     if (done_) return;
     if (std::chrono::steady_clock::now() > end_) {
       timedOut = true;
       done_ = true;
-      GList* tops = gtk_window_list_toplevels();
-      for (GList* l = tops; l != nullptr; l = l->next) {
-        if (GTK_IS_MESSAGE_DIALOG(l->data)) {
-          gchar* text = nullptr;
-          g_object_get(l->data, "text", &text, nullptr);
-          boxesLeftOpen.push_back(text != nullptr ? text : "");
-          g_free(text);
-        }
-        if (GTK_IS_DIALOG(l->data)) gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_CANCEL);
-      }
-      g_list_free(tops);
+      AnswerEveryBox();
       if (MainFrame* frame = FindFrame(*System())) frame->Post(win::message::kClose);
       return;
     }
@@ -103,6 +115,22 @@ class Watcher : public win::Window {
   }
 
  private:
+  void AnswerEveryBox() {
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* l = tops; l != nullptr; l = l->next) {
+      if (!GTK_IS_DIALOG(l->data) || !gtk_widget_get_visible(GTK_WIDGET(l->data))) continue;
+      const bool box = GTK_IS_MESSAGE_DIALOG(l->data);
+      if (box) {
+        gchar* text = nullptr;
+        g_object_get(l->data, "text", &text, nullptr);
+        boxesLeftOpen.push_back(text != nullptr ? text : "");
+        g_free(text);
+      }
+      gtk_dialog_response(GTK_DIALOG(l->data), box ? GTK_RESPONSE_NO : GTK_RESPONSE_CANCEL);
+    }
+    g_list_free(tops);
+  }
+
   std::function<bool()> step_;
   std::chrono::steady_clock::time_point end_;
   bool done_ = false;
@@ -212,6 +240,11 @@ class DesignerRun {
   ~DesignerRun() { fs::current_path(previous_); }
 
   int Run() { return RunDesigner({"--ini=" + ini_.string(), document_.string()}); }
+  // Without a menu file: the designer starts on a new menu.
+  int RunOnANewMenu() { return RunDesigner({"--ini=" + ini_.string()}); }
+  const fs::path& Document() const { return document_; }
+  fs::path Folder() const { return sandbox_.path(); }
+  fs::path Site() const { return sandbox_.path() / "site"; }
 
  private:
   platform::testing::Sandbox sandbox_;
@@ -391,6 +424,85 @@ TEST(DesignerOnScreen, TheAppearanceTabPreviewsTheMenuAndTheTopStripDragsTheFram
   EXPECT_EQ(serverOrigin, after.TopLeft());
 }
 
+// Pure black pixels along the window's right and bottom edges (inside the
+// rounded corners): where nothing was drawn.
+int BlackAlongTheEdges(const win::Rect& r) {
+  GdkPixbuf* shot = Screenshot(r);
+  if (shot == nullptr) return -1;
+  int black = 0;
+  const int width = gdk_pixbuf_get_width(shot), height = gdk_pixbuf_get_height(shot);
+  for (int y = 40; y < height - 24; ++y) black += PixelOf(shot, width - 4, y) == 0 ? 1 : 0;
+  for (int x = 24; x < width - 24; ++x) black += PixelOf(shot, x, height - 4) == 0 ? 1 : 0;
+  g_object_unref(shot);
+  return black;
+}
+
+TEST(DesignerOnScreen, TheFrameFollowsTheDesktopsResizeAndMaximisesWithNothingLeftBlack) {
+  ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
+  DesignerRun run;
+  win::WindowSystem system(std::make_unique<win::GtkBackend>());
+  auto* backend = static_cast<win::GtkBackend*>(&system.GetBackend());
+
+  enum Stage { kStart, kResized, kMaximised, kDone };
+  Stage stage = kStart;
+  Stage reached = kStart;
+  win::Rect before, resized, maximised;
+  win::Size wanted;
+  int blackResized = -1, blackMaximised = -1;
+  Watcher watcher(
+      [&]() -> bool {
+        MainFrame* frame = FindFrame(system);
+        if (frame == nullptr) return false;
+        GtkWidget* native = backend->NativeWindow(*frame);
+        reached = stage;
+        switch (stage) {
+          case kStart:
+            if (native == nullptr || !gtk_widget_get_mapped(native) || frame->HasPendingPaint()) return false;
+            before = frame->Bounds();
+            // As a desktop resizes a window: the layer is told afterwards.
+            wanted = {before.Width() + 100, before.Height() + 80};
+            gtk_window_resize(GTK_WINDOW(native), wanted.width, wanted.height);
+            stage = kResized;
+            return false;
+          case kResized:
+            if (frame->Bounds().GetSize() != wanted || frame->HasPendingPaint()) return false;
+            resized = frame->Bounds();
+            blackResized = BlackAlongTheEdges(resized);
+            SaveScreenshot(resized, "designer-resized.png");
+            frame->ToggleMaximize();
+            stage = kMaximised;
+            return false;
+          case kMaximised: {
+            if (!frame->IsMaximized() || frame->HasPendingPaint()) return false;
+            maximised = frame->Bounds();
+            if (maximised != system.WorkArea()) return false;
+            // The server has the window at that size too.
+            int width = 0, height = 0;
+            gtk_window_get_size(GTK_WINDOW(native), &width, &height);
+            if (width != maximised.Width() || height != maximised.Height()) return false;
+            if (win::testing::ServerOrigin(native) != maximised.TopLeft()) return false;
+            blackMaximised = BlackAlongTheEdges(maximised);
+            SaveScreenshot(maximised, "designer-maximised.png");
+            ClickOn(system, frame->GetMainWindow(), "button_cancel");
+            stage = kDone;
+            return true;
+          }
+          case kDone:
+            return true;
+        }
+        return false;
+      },
+      std::chrono::seconds(60));
+
+  const int code = run.Run();
+  EXPECT_FALSE(watcher.timedOut) << "stopped at stage " << reached;
+  EXPECT_EQ(code, 1);
+  // The window took the desktop's size, and the main window filled it.
+  EXPECT_EQ(resized.GetSize(), wanted);
+  EXPECT_EQ(blackResized, 0);
+  EXPECT_EQ(blackMaximised, 0);
+}
+
 // A skin whose style file names it and whose snapshot is a tile of one
 // colour.
 Skin ColouredSkin(int number, const std::string& name, std::uint32_t rgb) {
@@ -498,9 +610,14 @@ TEST(DesignerOnScreen, OlderSchemesAreOfferedAndTheChosenSkinGoesOnTheMenu) {
             skinAfter = Registry::Instance().GetDocument().GetModel().settings.skinName;
             ClickOn(system, main, "button_cancel");
             stage = kDone;
-            return true;
+            return false;
           case kDone:
-            return true;
+            // The new skin is a change not yet saved: it is offered, and let go.
+            if (GtkDialog* question = FindBox(MainWindowHandler::kSaveQuestion)) {
+              gtk_dialog_response(question, GTK_RESPONSE_NO);
+              return true;
+            }
+            return false;
         }
         return false;
       },
@@ -654,7 +771,12 @@ TEST(DesignerOnScreen, EveryPageAndEveryKindOfEditorShows) {
         UserInterface& ui = Registry::Instance().GetUserInterface();
         SkinUpdateWindow& update = ui.GetSkinUpdateWindow();
         SkinBrowserWindow& browser = ui.GetSkinBrowserWindow();
-        // A dialog that an editor's button opened is closed unanswered.
+        // A dialog that an editor's button opened is closed unanswered; the
+        // question about unsaved changes at the end lets them go.
+        if (GtkDialog* question = FindBox(MainWindowHandler::kSaveQuestion)) {
+          gtk_dialog_response(question, GTK_RESPONSE_NO);
+          return false;
+        }
         GList* tops = gtk_window_list_toplevels();
         for (GList* l = tops; l != nullptr; l = l->next) {
           if (GTK_IS_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) {
@@ -777,9 +899,10 @@ TEST(DesignerOnScreen, EveryPageAndEveryKindOfEditorShows) {
             save("main-window-appearance");
             ClickOn(system, main, "button_cancel");
             stage = kDone;
-            return true;
+            return false;
           case kDone:
-            return true;
+            // Until the question about the skin's change has been answered.
+            return false;
         }
         return false;
       },
@@ -861,6 +984,469 @@ TEST(DesignerOnScreen, ImportCancelledAtOnceEndsAndTheDesignerGoesOn) { CancelAn
 
 TEST(DesignerOnScreen, ImportCancelledAfterASecondEndsAndTheDesignerGoesOn) {
   CancelAnImportAfter(std::chrono::milliseconds(1000));
+}
+
+// Steps run one after the other from inside the designer's loop: each is
+// asked again on every tick until it answers true.
+class Script {
+ public:
+  using Step = std::function<bool()>;
+  Script& Then(Step step) {
+    steps_.push_back(std::move(step));
+    return *this;
+  }
+  // True once every step has answered true.
+  bool Tick() {
+    while (next_ < steps_.size() && steps_[next_]()) ++next_;
+    return next_ == steps_.size();
+  }
+  std::size_t Reached() const { return next_; }
+
+ private:
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+};
+
+// The frame on the screen with nothing left to paint.
+bool Shown(win::WindowSystem& system) {
+  MainFrame* frame = FindFrame(system);
+  if (frame == nullptr) return false;
+  auto* backend = static_cast<win::GtkBackend*>(&system.GetBackend());
+  GtkWidget* native = backend->NativeWindow(*frame);
+  return native != nullptr && gtk_widget_get_mapped(native) && !frame->HasPendingPaint();
+}
+
+// The labels of the buttons that answer Yes, No and Cancel ("-" for none).
+std::vector<std::string> ButtonsOf(GtkDialog* box) {
+  std::vector<std::string> labels;
+  for (int response : {GTK_RESPONSE_YES, GTK_RESPONSE_NO, GTK_RESPONSE_CANCEL}) {
+    GtkWidget* button = gtk_dialog_get_widget_for_response(box, response);
+    labels.push_back(button != nullptr && GTK_IS_BUTTON(button) ? gtk_button_get_label(GTK_BUTTON(button)) : "-");
+  }
+  return labels;
+}
+
+// Every way out of a run with a change not yet saved asks first; each
+// answer does what it says, and the run ends with 1 (Done alone ends with
+// 0). The window manager's close is asked for as Alt+F4 asks for it.
+TEST(DesignerOnScreen, EveryWayOutWithUnsavedChangesAsksAndEachAnswerHolds) {
+  ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
+  enum class Way { CloseButton, CancelButton, WindowManager, Open };
+  struct Case {
+    const char* what;
+    Way way;
+    std::vector<int> answers;  // a response, or 0 for the Escape key
+    int code;
+    bool saved;
+  };
+  const std::vector<Case> cases = {
+      {"close button, save", Way::CloseButton, {GTK_RESPONSE_YES}, 1, true},
+      {"cancel button, discard", Way::CancelButton, {GTK_RESPONSE_NO}, 1, false},
+      {"window manager, Escape, then discard", Way::WindowManager, {0, GTK_RESPONSE_NO}, 1, false},
+      {"open, cancel, then done", Way::Open, {GTK_RESPONSE_CANCEL}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DesignerRun run;
+    win::WindowSystem system(std::make_unique<win::GtkBackend>());
+    auto* backend = static_cast<win::GtkBackend*>(&system.GetBackend());
+    std::vector<std::string> buttons;
+    std::string title;
+    bool stayedOpen = true, dialogShown = false;
+    std::size_t answered = 0;
+    int settle = 0;
+    const auto leave = [&] {
+      MainFrame* frame = FindFrame(system);
+      MainWindow& main = frame->GetMainWindow();
+      switch (c.way) {
+        case Way::CloseButton:
+          ClickOn(system, main, "button_close");
+          break;
+        case Way::CancelButton:
+          ClickOn(system, main, "button_cancel");
+          break;
+        case Way::WindowManager:
+          gtk_window_close(GTK_WINDOW(backend->NativeWindow(*frame)));
+          break;
+        case Way::Open:
+          ClickOn(system, main, "button_import");
+          break;
+      }
+    };
+    Script script;
+    script
+        .Then([&] {
+          if (!Shown(system)) return false;
+          Menu::Document& document = Registry::Instance().GetDocument();
+          MenuModel& model = document.GetModel();
+          MenuTree::SetItemText(true, model.items.at(kRootId).children[0], "Changed", model, &document.GetListener());
+          document.SetModified();
+          // The desktop shows the mark too (the window switcher, the task bar).
+          title = gtk_window_get_title(GTK_WINDOW(backend->NativeWindow(*FindFrame(system))));
+          leave();
+          return true;
+        });
+    for (std::size_t i = 0; i < c.answers.size(); ++i) {
+      script.Then([&, i] {
+        GtkDialog* box = FindBox(MainWindowHandler::kSaveQuestion);
+        if (box == nullptr) return false;
+        buttons = ButtonsOf(box);
+        if (c.answers[i] == 0) {
+          // The key a person presses, once the box has had time to take
+          // the keyboard.
+          if (++settle < 5) return false;
+          win::testing::TapKey(GDK_KEY_Escape);
+        } else {
+          gtk_dialog_response(box, c.answers[i]);
+        }
+        ++answered;
+        return true;
+      });
+      if (i + 1 < c.answers.size() || c.way == Way::Open) {
+        // Cancelled: the designer goes on with the menu as it was, and no
+        // file dialog came.
+        script.Then([&] {
+          if (FindBox(MainWindowHandler::kSaveQuestion) != nullptr) return false;
+          stayedOpen = stayedOpen && FindFrame(system) != nullptr &&
+                       Registry::Instance().GetDocument().HasUnsavedChanges();
+          GList* tops = gtk_window_list_toplevels();
+          for (GList* l = tops; l != nullptr; l = l->next) {
+            if (GTK_IS_FILE_CHOOSER(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) dialogShown = true;
+          }
+          g_list_free(tops);
+          if (c.way == Way::Open) {
+            ClickOn(system, FindFrame(system)->GetMainWindow(), "button_done");
+          } else {
+            leave();
+          }
+          return true;
+        });
+      }
+    }
+    Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(60));
+
+    const int code = run.Run();
+
+    EXPECT_FALSE(watcher.timedOut) << "stopped at step " << script.Reached();
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(answered, c.answers.size());
+    EXPECT_EQ(buttons, (std::vector<std::string>{"_Save", "_Discard", "_Cancel"}));
+    EXPECT_EQ(title, "menu.tws * - Tarnwick");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(dialogShown);
+    Menu::Document saved;
+    saved.Open(run.Document().string());
+    const MenuModel& m = saved.GetModel();
+    EXPECT_EQ(m.items.at(m.items.at(kRootId).children[0]).data.text == "Changed", c.saved);
+  }
+}
+
+// Another program's end of the desktop's clipboard and selection: a child
+// process, its input written and its output collected without holding the
+// loop, which must answer the child meanwhile.
+class OtherProgram {
+ public:
+  explicit OtherProgram(std::vector<std::string> args, const std::string& input = std::string()) {
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    GError* error = nullptr;
+    process_ = g_subprocess_newv(argv.data(),
+                                 static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE |
+                                                               G_SUBPROCESS_FLAGS_STDOUT_PIPE),
+                                 &error);
+    if (process_ == nullptr) {
+      ADD_FAILURE() << args[0] << ": " << (error != nullptr ? error->message : "cannot start");
+      if (error != nullptr) g_error_free(error);
+      return;
+    }
+    g_subprocess_communicate_utf8_async(process_, input.c_str(), nullptr, &OtherProgram::Done, state_.get());
+  }
+  ~OtherProgram() {
+    if (process_ == nullptr) return;
+    // One that still serves its text (a clipboard owner) is ended here.
+    if (!state_->done) g_subprocess_force_exit(process_);
+    while (!state_->done) g_main_context_iteration(nullptr, TRUE);
+    g_object_unref(process_);
+  }
+  OtherProgram(const OtherProgram&) = delete;
+  OtherProgram& operator=(const OtherProgram&) = delete;
+
+  bool Ended() const { return state_->done; }
+  const std::string& Output() const { return state_->output; }
+
+ private:
+  struct State {
+    bool done = false;
+    std::string output;
+  };
+  static void Done(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    gchar* out = nullptr;
+    g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), result, &out, nullptr, nullptr);
+    if (out != nullptr) state->output = out;
+    g_free(out);
+    state->done = true;
+  }
+
+  GSubprocess* process_ = nullptr;
+  std::unique_ptr<State> state_ = std::make_unique<State>();
+};
+
+// An address copied in another program pastes into Destination URL; text
+// copied or selected in the designer pastes into another program; the
+// other program's selection pastes with a middle click.
+TEST(DesignerOnScreen, TheClipboardAndTheSelectionGoBothWaysWithAnotherProgram) {
+  ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
+  DesignerRun run;
+  win::WindowSystem system(std::make_unique<win::GtkBackend>());
+  win::Injector keys(system);
+  const auto ctrl = [&keys](int key) {
+    keys.KeyDown(win::vk::kControl);
+    keys.Key(key);
+    keys.KeyUp(win::vk::kControl);
+  };
+  const std::string link = "http://example.com/from-browser";
+  std::unique_ptr<OtherProgram> owner, copied, selected;
+  std::string url, afterMiddleClick;
+  ItemId item = kNoItem;
+  int wait = 0;
+  const auto editor = [&]() -> win::Window* {
+    return FindFrame(system)->GetMainWindow().GetItemView().GetListWindow()->GetInPlaceControl();
+  };
+  const auto openUrl = [&] {
+    MainWindow& main = FindFrame(system)->GetMainWindow();
+    main.GetItemView().BeginEditById(3);
+    return editor() != nullptr && editor()->HasFocus();
+  };
+  Script script;
+  script
+      .Then([&] {
+        if (!Shown(system)) return false;
+        MainWindow& main = FindFrame(system)->GetMainWindow();
+        const MenuModel& model = Registry::Instance().GetDocument().GetModel();
+        item = model.items.at(kRootId).children[0];
+        main.GetEditorView().ViewState().Reset(item, model);
+        main.GetEditorView().Refresh();
+        Registry::Instance().GetUserInterface().GetItemHandler().Refresh();
+        owner = std::make_unique<OtherProgram>(std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard",
+                                                                        "-i"},
+                                               link);
+        return true;
+      })
+      .Then([&] { return ++wait > 5 && openUrl(); })  // the other program holds the clipboard by now
+      .Then([&] {
+        ctrl('V');
+        keys.Key(win::vk::kReturn);
+        return true;
+      })
+      .Then([&] {
+        url = Registry::Instance().GetDocument().GetModel().items.at(item).data.Property("URL");
+        if (url.empty()) return false;
+        // Selected by keys, copied with Ctrl+C: both boards hold it.
+        if (!openUrl()) return false;
+        keys.Key(win::vk::kEnd);
+        keys.KeyDown(win::vk::kShift);
+        keys.Key(win::vk::kHome);
+        keys.KeyUp(win::vk::kShift);
+        ctrl('C');
+        return true;
+      })
+      .Then([&] {
+        copied = std::make_unique<OtherProgram>(std::vector<std::string>{"xclip", "-o", "-selection", "clipboard"});
+        return true;
+      })
+      .Then([&] {
+        if (!copied->Ended()) return false;
+        selected = std::make_unique<OtherProgram>(std::vector<std::string>{"xclip", "-o", "-selection", "primary"});
+        return true;
+      })
+      .Then([&] {
+        if (!selected->Ended()) return false;
+        owner = std::make_unique<OtherProgram>(std::vector<std::string>{"xclip", "-quiet", "-selection", "primary",
+                                                                        "-i"},
+                                               "#top");
+        wait = 0;
+        return true;
+      })
+      .Then([&] {
+        if (++wait < 5) return false;
+        win::Window* field = editor();
+        if (field == nullptr) return false;
+        keys.Key(win::vk::kEnd);
+        win::Injector(system).Click(win::Injector::At(*field, {field->ClientRect().Width() - 2, 5}),
+                                    win::MouseButton::Middle);
+        return true;
+      })
+      .Then([&] {
+        if (editor() == nullptr || editor()->Text() == link) return false;
+        afterMiddleClick = editor()->Text();
+        keys.Key(win::vk::kEscape);
+        QuitApplication(1);
+        return true;
+      });
+  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(60));
+
+  run.Run();
+  owner.reset();
+
+  EXPECT_FALSE(watcher.timedOut) << "stopped at step " << script.Reached();
+  EXPECT_EQ(url, link);
+  ASSERT_TRUE(copied && selected);
+  EXPECT_EQ(copied->Output(), link);
+  EXPECT_EQ(selected->Output(), link);
+  EXPECT_EQ(afterMiddleClick, link + "#top");
+}
+
+// Types `text` on the keyboard of the X server, Shift held for capitals.
+void TypeOnTheKeyboard(const std::string& text) {
+  for (const char ch : text) {
+    const bool upper = ch >= 'A' && ch <= 'Z';
+    if (upper) win::testing::PressKey(GDK_KEY_Shift_L);
+    win::testing::TapKey(upper ? GDK_KEY_a + (ch - 'A') : static_cast<unsigned long>(static_cast<unsigned char>(ch)));
+    if (upper) win::testing::ReleaseKey(GDK_KEY_Shift_L);
+  }
+}
+
+void Chord(unsigned long modifierKey, unsigned long key) {
+  win::testing::PressKey(modifierKey);
+  win::testing::TapKey(key);
+  win::testing::ReleaseKey(modifierKey);
+}
+
+std::string Shape(const ItemMap& items, ItemId id = kRootId) {
+  std::string out;
+  for (ItemId child : items.at(id).children) {
+    const MenuItem& item = items.at(child);
+    if (item.IsPlaceholder()) continue;
+    out += item.data.text;
+    const std::string below = Shape(items, child);
+    if (!below.empty()) out += "(" + below + ")";
+    out += ",";
+  }
+  return out;
+}
+
+// Ten items in three levels typed on the tree, the menu turned with F9,
+// the tabs switched, and Done pressed by its access key with a name typed
+// into the save dialog: the keyboard of the X server alone, no pointer.
+TEST(DesignerOnScreen, AMenuIsBuiltTurnedSavedAndFinishedWithTheKeyboardAlone) {
+  ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
+  ASSERT_TRUE(win::testing::PointerAvailable());
+  DesignerRun run;
+  win::WindowSystem system(std::make_unique<win::GtkBackend>());
+  auto* backend = static_cast<win::GtkBackend*>(&system.GetBackend());
+  // Each typed caption ends with Esc, which hands the keyboard back to the
+  // tree; the arrows go down into an item's level and back.
+  struct Move {
+    const char* caption;  // typed on the tree; null: only the key
+    unsigned long key;    // after it; 0: none
+  };
+  const std::vector<Move> moves = {
+      {"Home", GDK_KEY_Right},     {"Products", GDK_KEY_Down}, {"Hardware", GDK_KEY_Right},
+      {"Laptops", GDK_KEY_Down},   {"Desktops", GDK_KEY_Left}, {nullptr, GDK_KEY_Down},
+      {"Software", GDK_KEY_Down},  {"Services", GDK_KEY_Left}, {nullptr, GDK_KEY_Right},
+      {"Support", GDK_KEY_Down},   {"Contact", GDK_KEY_Down},  {"FAQ", 0},
+  };
+  const fs::path saveAs = run.Folder() / "built.tws";
+  std::string builtShape, titleBefore, titleAfter, lookBefore, lookAfter;
+  bool treeHadTheKeyboard = false, appearanceShown = false, saveDialog = false;
+  std::size_t move = 0;
+  int settle = 0;
+  Script script;
+  script
+      .Then([&] {
+        MainFrame* frame = FindFrame(system);
+        if (!Shown(system) || !gtk_window_is_active(GTK_WINDOW(backend->NativeWindow(*frame))) || ++settle < 3) {
+          return false;
+        }
+        treeHadTheKeyboard = frame->GetMainWindow().GetEditorView().HasFocus();
+        titleBefore = frame->GetMainWindow().GetElementById("title")->InnerText();
+        return true;
+      })
+      .Then([&] {
+        // A move once the one before has come through: its caption is in
+        // the menu and the tree has the keyboard back.
+        MainWindow& main = FindFrame(system)->GetMainWindow();
+        const ItemMap& items = Registry::Instance().GetDocument().GetModel().items;
+        const bool settled = main.GetEditorView().HasFocus() &&
+                             (move == 0 || moves[move - 1].caption == nullptr ||
+                              MenuTree::FindDepthFirst(kRootId,
+                                                       [&](ItemId id, const ItemMap& m) {
+                                                         return m.at(id).data.text == moves[move - 1].caption;
+                                                       },
+                                                       items) != kNoItem);
+        if (!settled || ++settle < 2) return false;
+        settle = 0;
+        if (move < moves.size()) {
+          const Move& m = moves[move++];
+          if (m.caption != nullptr) {
+            TypeOnTheKeyboard(m.caption);
+            win::testing::TapKey(GDK_KEY_Escape);
+          }
+          if (m.key != 0) win::testing::TapKey(m.key);
+          return false;
+        }
+        const Menu::Document& document = Registry::Instance().GetDocument();
+        builtShape = Shape(document.GetModel().items);
+        titleAfter = FindFrame(system)->GetMainWindow().GetElementById("title")->InnerText();
+        const MenuSettings& s = document.GetModel().settings;
+        lookBefore = s.skinName + "/" + std::to_string(s.orientation);
+        win::testing::TapKey(GDK_KEY_F9);  // turned
+        Chord(GDK_KEY_Control_L, GDK_KEY_Tab);
+        return true;
+      })
+      .Then([&] {
+        MainWindow& main = FindFrame(system)->GetMainWindow();
+        if (!main.GetOptionsView().IsVisible()) return false;
+        appearanceShown = true;
+        const MenuModel& model = Registry::Instance().GetDocument().GetModel();
+        lookAfter = model.settings.skinName + "/" + std::to_string(model.settings.orientation);
+        Chord(GDK_KEY_Alt_L, GDK_KEY_d);  // Done
+        settle = 0;
+        return true;
+      })
+      .Then([&] {
+        // The menu has no file yet: the save dialog asks for one.
+        GList* tops = gtk_window_list_toplevels();
+        GtkWidget* chooser = nullptr;
+        for (GList* l = tops; l != nullptr; l = l->next) {
+          if (GTK_IS_FILE_CHOOSER(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) chooser = GTK_WIDGET(l->data);
+        }
+        g_list_free(tops);
+        if (chooser == nullptr) return false;
+        saveDialog = true;
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), run.Folder().c_str());
+        if (++settle < 5) return false;
+        TypeOnTheKeyboard("built");
+        return true;
+      })
+      .Then([&] {
+        if (++settle < 10) return false;
+        win::testing::TapKey(GDK_KEY_Return);
+        return true;
+      });
+  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(90));
+
+  const int code = run.RunOnANewMenu();
+
+  EXPECT_FALSE(watcher.timedOut) << "stopped at step " << script.Reached() << ", move " << move
+                                 << (watcher.boxesLeftOpen.empty() ? "" : ": " + watcher.boxesLeftOpen.front());
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(treeHadTheKeyboard);
+  EXPECT_EQ(titleBefore, "Untitled - Tarnwick");
+  EXPECT_EQ(titleAfter, "Untitled * - Tarnwick");
+  const std::string shape = "Home,Products(Hardware(Laptops,Desktops,),Software,Services,),Support(Contact,FAQ,),";
+  EXPECT_EQ(builtShape, shape);
+  EXPECT_NE(lookAfter, lookBefore);
+  EXPECT_TRUE(appearanceShown);
+  EXPECT_TRUE(saveDialog);
+  // Saved where the dialog said, and generated where the hand-over said.
+  ASSERT_TRUE(fs::exists(saveAs));
+  Menu::Document saved;
+  saved.Open(saveAs.string());
+  EXPECT_EQ(Shape(saved.GetModel().items), shape);
+  EXPECT_TRUE(fs::exists(run.Site() / "menu.htm"));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include "app/DesktopLauncher.h"
 #include "app/HtmlHost.h"
+#include "app/Registry.h"
 #include "app/UserInterface.h"
+#include "document/MenuDocument.h"
 #include "document/QuitApplication.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/gtk/GtkBackend.h"
@@ -54,6 +56,10 @@ std::string DesignerFrontend::AskOpenFile() { return userInterface_->AskOpenFile
 
 void DesignerFrontend::Show() {
   MainFrame& frame = userInterface_->GetFrame();
+  // What the person is shown first counts as unchanged: a new menu with its
+  // default skin, a menu with the hand-over's settings applied.
+  Registry::Instance().GetDocument().SetBaseline();
+  userInterface_->GetMainWindowHandler().UpdateTitle();
   // A new document may have been emptied without a change signal.
   userInterface_->GetMainWindow().UpdateCommandStates();
   frame.CenterWindow();

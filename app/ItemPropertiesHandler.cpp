@@ -191,15 +191,13 @@ void ItemPropertiesHandler::OnTreeChar(char ch) {
   try {
     Refresh();
     pw::Window* editor = view_.BeginEditById(kCaption);
-    if (!editor || ch == 0) return;
     auto* edit = dynamic_cast<platform::window::controls::EditControl*>(editor);
     if (!edit) return;
+    // The whole caption is selected, as a renaming starts everywhere; a
+    // character typed on the tree takes its place.
+    edit->SetSel(0, -1);
+    if (ch == 0) return;
     pw::KeyEvent key;
-    key.vk = pw::vk::kEnd;
-    key.action = pw::KeyAction::Down;
-    edit->HandleKey(key);
-    key.action = pw::KeyAction::Up;
-    edit->HandleKey(key);
     const auto byte = static_cast<unsigned char>(ch);
     if (byte < 0x80) {
       key.action = pw::KeyAction::Char;

@@ -257,29 +257,41 @@ TEST_F(ItemPageTest, TypingOnTheTreeEditsTheCaptionLiveAndCommitsOneStep) {
   const ItemId a = ItemOf("Item");
   const int paints = tree.paints;
   handler->OnTreeChar('x');
-  // The caption's editor is open with the character at the end, and the
-  // tree shows the new caption at once.
+  // The caption's editor is open, the character in place of the caption
+  // (as F2 and then typing would have it), and the tree shows the new
+  // caption at once.
   auto* edit = dynamic_cast<GWCInPlaceEdit*>(Editor());
   ASSERT_NE(edit, nullptr);
   EXPECT_TRUE(edit->HasFocus());
-  EXPECT_EQ(edit->Text(), "Itemx");
-  EXPECT_EQ(Data(a).text, "Itemx");
+  EXPECT_EQ(edit->Text(), "x");
+  EXPECT_EQ(Data(a).text, "x");
   EXPECT_GT(tree.paints, paints);
   EXPECT_EQ(changed, 0);
 
   // More typing shows once the typing pauses.
   Type("yz");
-  EXPECT_EQ(Data(a).text, "Itemx");
+  EXPECT_EQ(Data(a).text, "x");
   Advance(25);
-  EXPECT_EQ(Data(a).text, "Itemxyz");
+  EXPECT_EQ(Data(a).text, "xyz");
   EXPECT_EQ(changed, 0);
 
   Key(vk::kReturn);
-  EXPECT_EQ(Data(a).text, "Itemxyz");
+  EXPECT_EQ(Data(a).text, "xyz");
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(UndoSize(), 1u);
   EXPECT_EQ(LastUndo().oldValue, "Item");
-  EXPECT_EQ(LastUndo().newValue, "Itemxyz");
+  EXPECT_EQ(LastUndo().newValue, "xyz");
+}
+
+TEST_F(ItemPageTest, RenamingStartsWithTheWholeCaptionSelected) {
+  // F2, Enter and a double click on the tree: nothing typed yet.
+  handler->OnTreeChar(0);
+  auto* edit = dynamic_cast<GWCInPlaceEdit*>(Editor());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->GetSel(), (std::pair<int, int>{0, 4}));
+  Type("Home");
+  Key(vk::kReturn);
+  EXPECT_EQ(Data(ItemOf("Home")).text, "Home");
 }
 
 TEST_F(ItemPageTest, EscAndTabLeaveTheEditorCommittedAndFocusTheTree) {
@@ -287,7 +299,9 @@ TEST_F(ItemPageTest, EscAndTabLeaveTheEditorCommittedAndFocusTheTree) {
   for (const int key : {vk::kEscape, vk::kTab}) {
     SCOPED_TRACE(key);
     const int before = changed;
-    handler->OnTreeChar('!');
+    handler->OnTreeChar(0);
+    Key(vk::kEnd);
+    Type("!");
     ASSERT_NE(Editor(), nullptr);
     Key(key);
     EXPECT_TRUE(tree.HasFocus());
@@ -298,8 +312,9 @@ TEST_F(ItemPageTest, EscAndTabLeaveTheEditorCommittedAndFocusTheTree) {
   // Typing and then putting the text back before the pause: the item shows
   // the stored caption again once the editor is left.
   handler->OnTreeChar('?');
-  EXPECT_EQ(Data(a).text, "Item!!?");
+  EXPECT_EQ(Data(a).text, "?");
   Key(vk::kBack);
+  Type("Item!!");
   Key(vk::kEscape);
   EXPECT_EQ(Data(a).text, "Item!!");
 }
@@ -307,6 +322,7 @@ TEST_F(ItemPageTest, EscAndTabLeaveTheEditorCommittedAndFocusTheTree) {
 TEST_F(ItemPageTest, APauseAfterTheEditorWasLeftTakesNoOtherWindowsText) {
   const ItemId a = ItemOf("Item");
   handler->OnTreeChar(0);
+  Key(vk::kHome);
   Type("q");
   // The focus moves on before the pause ends (committing the editor): the
   // tree's own text is no caption.
@@ -331,6 +347,68 @@ TEST_F(ItemPageTest, UpAndDownMoveTheEditorBetweenRows) {
   Pump();
   Key(vk::kUp);
   EXPECT_EQ(SelectedId(), H::kUrl);
+}
+
+TEST_F(ItemPageTest, AListByKeyboardMovesInItsLinesWhileOpenAndBetweenRowsWhileClosed) {
+  const ItemId a = ItemOf("Item");
+  // Down from the last row of a category goes past the category's own row
+  // to the next editor.
+  ASSERT_NE(view.BeginEditById(H::kFrame), nullptr);
+  Key(vk::kDown);
+  EXPECT_EQ(SelectedId(), H::kFontStyle);
+  auto* list = dynamic_cast<GWCInPlaceList*>(Editor());
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->HasFocus());
+  const int f4 = vk::kF1 + 3;
+
+  // Open, Down moves in the list and nothing else; Enter picks.
+  Key(f4);
+  ASSERT_TRUE(list->IsOpen());
+  Key(vk::kDown);
+  EXPECT_TRUE(list->IsOpen());
+  EXPECT_EQ(SelectedId(), H::kFontStyle);
+  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Regular");
+  EXPECT_EQ(changed, 0);
+  Key(vk::kReturn);
+  EXPECT_FALSE(list->IsOpen());
+  EXPECT_EQ(SelectedId(), H::kFontStyle);
+  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Bold");
+  EXPECT_EQ(changed, 1);
+
+  // Escape closes an open list and keeps the value; so does Alt+Up, which
+  // picks, without moving to another row on its way back up.
+  ASSERT_NE(view.BeginEditById(H::kFontStyle), nullptr);
+  Key(f4);
+  Key(vk::kDown);
+  Key(vk::kEscape);
+  EXPECT_FALSE(list->IsOpen());
+  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Bold");
+  EXPECT_EQ(SelectedId(), H::kFontStyle);
+  // F4 on the row (the grid has the keyboard) opens the list too.
+  ASSERT_TRUE(view.HasFocus());
+  Key(f4);
+  Key(vk::kDown);
+  input_.KeyDown(vk::kAlt);
+  Key(vk::kUp);
+  input_.KeyUp(vk::kAlt);
+  Pump();
+  EXPECT_FALSE(list->IsOpen());
+  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Italic");
+  EXPECT_EQ(SelectedId(), H::kFontStyle);
+  EXPECT_EQ(changed, 2);
+
+  // Closed, Down moves to the next row and leaves the value alone.
+  ASSERT_NE(view.BeginEditById(H::kFontStyle), nullptr);
+  Key(vk::kDown);
+  EXPECT_EQ(SelectedId(), H::kLeftIcon);
+  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Italic");
+  EXPECT_EQ(changed, 2);
+  Key(vk::kUp);
+  EXPECT_EQ(SelectedId(), H::kFontStyle);
+  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Italic");
+  std::string stored;
+  EXPECT_TRUE(MenuTree::GetItemProperty(a, "TextStyle", document.GetModel().items, stored));
+  EXPECT_EQ(stored, "Italic");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/window/Keys.h"
 #include "platform/window/WindowSystem.h"
+#include "propertygrid/GWCInPlaceList.h"
 #include "propertygrid/GWCPropertyItem.h"
 #include "propertygrid/GWCPropertyList.h"
 #include "propertygrid/GWCPropertyValue.h"
@@ -70,32 +71,63 @@ void ItemPropertiesView::LeaveEdit(const GWCDeepIterator& selected) {
 
 void ItemPropertiesView::StepEdit(const GWCDeepIterator& selected, int direction) {
   if (!*selected) return;
+  // To the next row with an editor: a category between has none.
   GWCDeepIterator to = selected;
-  if (direction < 0) {
-    --to;
-  } else {
-    ++to;
-  }
+  do {
+    if (direction < 0) {
+      if (to == GetFirstRow()) return;
+      --to;
+    } else {
+      ++to;
+    }
+  } while (*to && !(*to)->GetFeel());
   if (!*to) return;
   if (GWCPropertyList* list = GetListWindow()) list->SetFocus();
   SelectItem(to);
   BeginEdit(to);
 }
 
+namespace {
+
+// The drop-down list whose control (or edit part) has the focus.
+GWCInPlaceList* FocusedDropDown(const pw::Window& view) {
+  pw::Window* focus = view.System() ? view.System()->Focus() : nullptr;
+  for (pw::Window* w = focus; w != nullptr && w != &view; w = w->Parent()) {
+    if (auto* list = dynamic_cast<GWCInPlaceList*>(w)) return list;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool ItemPropertiesView::PreTranslate(pw::InputMessage& message) {
   if (message.kind != pw::InputMessage::Kind::Key) return false;
   const pw::KeyEvent& key = message.key;
   const GWCDeepIterator selected = GetSelectedItem();
+  GWCInPlaceList* dropDown = HasFocus() ? nullptr : FocusedDropDown(*this);
+  const bool listOpen = dropDown != nullptr && dropDown->IsOpen();
   // Esc is taken on its way down: the editor would otherwise put its old
-  // text back before the page commits it.
-  const bool leave = (key.action == pw::KeyAction::Down && (key.vk == vk::kEscape || key.vk == vk::kTab)) ||
+  // text back before the page commits it. An open list closes on it first.
+  const bool leave = (key.action == pw::KeyAction::Down && (key.vk == vk::kEscape || key.vk == vk::kTab) &&
+                      !(listOpen && key.vk == vk::kEscape)) ||
                      (key.action == pw::KeyAction::Char && key.character == 9);
   if (leave) {
     LeaveEdit(selected);
     return true;
   }
-  if (key.action == pw::KeyAction::Up && (key.vk == vk::kUp || key.vk == vk::kDown) && !HasFocus()) {
-    StepEdit(selected, key.vk == vk::kUp ? -1 : 1);
+  const bool arrow = key.vk == vk::kUp || key.vk == vk::kDown;
+  if (arrow && !HasFocus() && (key.action == pw::KeyAction::Down || key.action == pw::KeyAction::SysDown)) {
+    // One press does one thing: it moves in an open list, opens or closes
+    // a list with Alt, or, released, moves to the next row. A closed list
+    // does not step its value on the way.
+    const bool alt = key.alt || (key.modifiers & pw::modifier::kAlt) != 0;
+    stepKey_ = listOpen || alt ? 0 : key.vk;
+    return dropDown != nullptr && stepKey_ != 0;
+  }
+  if (arrow && !HasFocus() && (key.action == pw::KeyAction::Up || key.action == pw::KeyAction::SysUp)) {
+    const bool step = stepKey_ == key.vk;
+    stepKey_ = 0;
+    if (step) StepEdit(selected, key.vk == vk::kUp ? -1 : 1);
     return true;
   }
   if (key.action == pw::KeyAction::Char && !HasFocus()) SetTimer(kEditTimer, kEditDelay);

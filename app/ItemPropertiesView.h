@@ -2,7 +2,10 @@
 // structure tree. It turns the grid's notifications into signals, leaves an
 // open editor with Esc or Tab (committing it), moves the editor between rows
 // with the arrow keys, and reports typing into an editor 25 ms after the
-// last character, so the tree can show a caption while it is typed.
+// last character, so the tree can show a caption while it is typed. A
+// drop-down list keeps the arrows while it is open (they move in the list,
+// Enter picks, Esc closes it); closed, the arrows move between the rows
+// and leave its value alone.
 #pragma once
 
 #include <boost/signals2/signal.hpp>
@@ -54,4 +57,7 @@ class ItemPropertiesView : public PropertyPageView {
   // Counts the changes reported, to see whether leaving an editor committed
   // one.
   int changesReported_ = 0;
+  // The arrow key whose press moves the editor to another row once it is
+  // released; 0 while the press belongs to the editor.
+  int stepKey_ = 0;
 };

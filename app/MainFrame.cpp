@@ -35,14 +35,15 @@ bool MainFrame::Create(std::uint32_t style, const win::Rect& rect, win::Window* 
   win::CreateParams p;
   p.owner = parent;
   p.rect = place;
-  p.style = style & ~win::style::kChild;
+  p.style = (style & ~win::style::kChild) | win::style::kSizeBox;
   p.id = id;
   p.text = kTitle;
   p.background = win::Colour::Rgb(128, 128, 128);
   p.cursor = win::CursorShape::Arrow;
   if (!win::Window::Create(p)) return false;
+  SetMinimumSize({kMinWidth, kMinHeight});
   const win::Size size = Bounds().GetSize();
-  SetShape(win::Region::RoundRect(win::Rect::OfSize(size), {kCornerSize, kCornerSize}));
+  Reshape();
   // The main window covers the frame from its own corner, wherever the
   // work area begins.
   return mainWindow_.Create(win::style::kChild | win::style::kVisible, win::Rect::OfSize(size), this, 0);
@@ -50,16 +51,61 @@ bool MainFrame::Create(std::uint32_t style, const win::Rect& rect, win::Window* 
 
 void MainFrame::OnSize(win::Size client) {
   if (mainWindow_.IsCreated()) mainWindow_.Move(win::Rect::OfSize(client));
-  if (IsCreated()) SetShape(win::Region::RoundRect(win::Rect::OfSize(Bounds().GetSize()), {kCornerSize, kCornerSize}));
+  Reshape();
 }
+
+void MainFrame::OnMaximize(bool) { Reshape(); }
+
+void MainFrame::Reshape() {
+  if (!IsCreated()) return;
+  if (IsMaximized()) {
+    SetShape(std::nullopt);
+  } else {
+    SetShape(win::Region::RoundRect(win::Rect::OfSize(Bounds().GetSize()), {kCornerSize, kCornerSize}));
+  }
+}
+
+void MainFrame::ToggleMaximize() { Maximize(!IsMaximized()); }
 
 void MainFrame::CenterWindow() {
   win::WindowSystem* system = System();
-  if (system == nullptr) return;
+  if (system == nullptr || IsMaximized()) return;
   const win::Rect work = system->WorkArea();
   const win::Size size = Bounds().GetSize();
   // A frame larger than the work area keeps its top-left corner on it.
   const win::Point at{std::max(work.left, work.left + (work.Width() - size.width) / 2),
                       std::max(work.top, work.top + (work.Height() - size.height) / 2)};
   Move(win::Rect::At(at, size));
+}
+
+void MainFrame::OnClose() {
+  if (!closeHandler_) {
+    Destroy();
+    return;
+  }
+  // The handler may run a loop of its own (a question) and end the run.
+  const std::function<void()> handler = closeHandler_;
+  handler();
+}
+
+std::intptr_t MainFrame::OnMessage(win::MessageId id, std::intptr_t a, std::intptr_t b) {
+  if (id == kQuitMessage) {
+    Destroy();
+    return 0;
+  }
+  return win::Window::OnMessage(id, a, b);
+}
+
+void MainFrame::OnSetFocus(win::Window*) {
+  if (!mainWindow_.IsCreated()) return;
+  mainWindow_.FocusCurrentPanel();
+  // A tab without a panel to focus (help): the page takes the keys.
+  if (HasFocus()) mainWindow_.SetFocus();
+}
+
+void MainFrame::OnEnable(bool enabled) {
+  win::WindowSystem* system = System();
+  if (!enabled || system == nullptr || system->ActiveWindow() != this) return;
+  win::Window* focus = system->Focus();
+  if (focus == nullptr || (focus != this && !focus->IsDescendantOf(this))) SetFocus();
 }

@@ -56,4 +56,29 @@ TEST(MainFrameTest, AFramelessRoundedPopUpAtTheWorkAreaHoldsTheMainWindow) {
   EXPECT_EQ(frame.Bounds(), (win::Rect{102, 104, 921, 694}));
 }
 
+TEST(MainFrameTest, TheFrameResizesAndMaximisesWithTheMainWindowInIt) {
+  win::WindowSystem system(std::make_unique<win::HeadlessBackend>(win::Size{1100, 800}, win::Rect{0, 30, 1024, 768}));
+  MainFrame frame;
+  ASSERT_TRUE(frame.Create(win::style::kPopup, win::Rect{}, nullptr, 0));
+  EXPECT_TRUE(frame.HasStyle(win::style::kSizeBox));
+  EXPECT_EQ(frame.MinimumSize(), (win::Size{MainFrame::kMinWidth, MainFrame::kMinHeight}));
+  MainWindow& main = frame.GetMainWindow();
+
+  frame.Move(win::Rect{10, 40, 1010, 740});
+  EXPECT_EQ(main.Bounds(), (win::Rect{0, 0, 1000, 700}));
+  EXPECT_EQ(frame.Shape()->Bounds(), (win::Rect{0, 0, 1000, 700}));
+
+  // Maximised: the work area, square corners; back: round again.
+  frame.ToggleMaximize();
+  EXPECT_EQ(frame.Bounds(), (win::Rect{0, 30, 1024, 768}));
+  EXPECT_EQ(main.Bounds(), (win::Rect{0, 0, 1024, 738}));
+  EXPECT_FALSE(frame.Shape().has_value());
+  frame.CenterWindow();  // stays where it is
+  EXPECT_EQ(frame.Bounds(), (win::Rect{0, 30, 1024, 768}));
+  frame.ToggleMaximize();
+  EXPECT_EQ(frame.Bounds(), (win::Rect{10, 40, 1010, 740}));
+  ASSERT_TRUE(frame.Shape().has_value());
+  EXPECT_FALSE(frame.Shape()->Contains({0, 0}));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/MenuPreviewView.h"
+#include "platform/window/Keys.h"
 #include "platform/window/WindowSystem.h"
 
 namespace html = platform::html;
@@ -25,6 +26,8 @@ constexpr int kCommandCount = sizeof(kCommandIds) / sizeof(kCommandIds[0]);
 
 MainWindow::MainWindow() : menuPreview_(std::make_unique<MenuPreviewView>()) {
   for (auto& slot : slots_) slot = std::make_shared<WindowControl>();
+  BindKeys();
+  editorView_.SetCommands(&commands_);
 }
 
 MainWindow::~MainWindow() { Destroy(); }
@@ -149,9 +152,18 @@ bool MainWindow::OnMouse(const win::MouseEvent& e) {
     }
     return true;
   }
-  if (e.action == win::MouseAction::Down && e.button == win::MouseButton::Left && e.point.y < kDragStripHeight &&
-      e.point.x < ClientRect().Width() - kDragStripEndWidth && Parent() != nullptr && Parent()->IsTopLevel()) {
-    // The frame has no caption: this strip stands for it.
+  win::Window* frame = Parent();
+  const bool onStrip = e.point.y < kDragStripHeight && e.point.x < ClientRect().Width() - kDragStripEndWidth &&
+                       frame != nullptr && frame->IsTopLevel();
+  // The frame has no caption: this strip stands for it. A double click
+  // maximises the frame or gives it its place back; a maximised frame
+  // stays where it is.
+  if (onStrip && e.action == win::MouseAction::DoubleClick && e.button == win::MouseButton::Left) {
+    GetPage().ReleaseCapture();
+    frame->Maximize(!frame->IsMaximized());
+    return true;
+  }
+  if (onStrip && e.action == win::MouseAction::Down && e.button == win::MouseButton::Left && !frame->IsMaximized()) {
     GetPage().ReleaseCapture();
     grab_ = e.screen - Parent()->Bounds().TopLeft();
     dragging_ = true;
@@ -161,6 +173,90 @@ bool MainWindow::OnMouse(const win::MouseEvent& e) {
   const bool handled = CHTMLayoutCtrl::OnMouse(e);
   if (e.action == win::MouseAction::Up && e.button == win::MouseButton::Left) FocusCurrentPanel();
   return handled;
+}
+
+// ---- The keyboard ---------------------------------------------------------------
+
+void MainWindow::BindKeys() {
+  commands_.Bind(DesignerCommand::NextControl, [this] { return MoveFocusOn(true); });
+  commands_.Bind(DesignerCommand::PreviousControl, [this] { return MoveFocusOn(false); });
+  commands_.Bind(DesignerCommand::NextPane, [this] { return MoveToPane(true); });
+  commands_.Bind(DesignerCommand::PreviousPane, [this] { return MoveToPane(false); });
+  commands_.Bind(DesignerCommand::NextTab, [this] { return MoveToTab(true); });
+  commands_.Bind(DesignerCommand::PreviousTab, [this] { return MoveToTab(false); });
+  commands_.Bind(DesignerCommand::ActivateDefault, [this] { return ActivateDefault(); });
+  commands_.Bind(DesignerCommand::Press, [this] { return PressFocused(); });
+}
+
+win::Window* MainWindow::ControlWindowOf(const ElementPtr& element) {
+  if (!element) return nullptr;
+  const std::string id = element->GetAttribute("id");
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (id == kSlotIds[i]) return slots_[static_cast<std::size_t>(i)]->GetWindow();
+  }
+  return nullptr;
+}
+
+std::vector<win::Window*> MainWindow::Panes() {
+  std::vector<win::Window*> panes;
+  for (const ElementPtr& stop : FocusStops()) {
+    if (win::Window* w = ControlWindowOf(stop)) panes.push_back(w);
+  }
+  return panes;
+}
+
+bool MainWindow::MoveFocusOn(bool forward) {
+  // Tab on the tree moves on to the item grid, which the tree's own Tab
+  // does (selecting the grid's first row when none is).
+  win::Window* focus = System() != nullptr ? System()->Focus() : nullptr;
+  if (forward && focus != nullptr && (focus == &editorView_ || focus->IsDescendantOf(&editorView_))) return false;
+  return MoveFocus(forward);
+}
+
+bool MainWindow::MoveToPane(bool forward) {
+  const std::vector<win::Window*> panes = Panes();
+  if (panes.empty()) return false;
+  win::Window* focus = System() != nullptr ? System()->Focus() : nullptr;
+  std::size_t at = panes.size();
+  for (std::size_t i = 0; i < panes.size(); ++i) {
+    if (focus != nullptr && (focus == panes[i] || focus->IsDescendantOf(panes[i]))) at = i;
+  }
+  std::size_t next = forward ? 0 : panes.size() - 1;
+  if (at < panes.size()) next = forward ? (at + 1) % panes.size() : (at + panes.size() - 1) % panes.size();
+  panes[next]->SetFocus();
+  return true;
+}
+
+bool MainWindow::MoveToTab(bool forward) {
+  const std::optional<Tab> current =
+      TabOf(GetAttribute(SelectFirst(GetRootElement(), "[panel][selected]"), "id"));
+  if (!current) return false;
+  const int next = static_cast<int>(*current) + (forward ? 1 : -1);
+  // The strip does not wrap round: past the last tab nothing changes.
+  if (next >= static_cast<int>(Tab::Structure) && next <= static_cast<int>(Tab::Help)) SelectTab(static_cast<Tab>(next));
+  return true;
+}
+
+bool MainWindow::ActivateDefault() {
+  // Enter in a view is the view's own (a caption to edit, a value to take).
+  if (!HasFocus()) return false;
+  if (PressFocused()) return true;
+  return ActivateElement(SelectFirstEnabledVisible(GetRootElement(), ".default"));
+}
+
+bool MainWindow::PreTranslate(win::InputMessage& message) {
+  if (message.kind != win::InputMessage::Kind::Key) return false;
+  const win::KeyEvent& key = message.key;
+  // Alt with a letter or a digit; a character that is not the key's own
+  // (AltGr typing a sign) is typing, not an access key.
+  const bool alt = (key.modifiers & win::modifier::kAlt) != 0 && (key.modifiers & win::modifier::kControl) == 0;
+  const bool letter = (key.vk >= 'A' && key.vk <= 'Z') || (key.vk >= '0' && key.vk <= '9');
+  const char32_t own = key.vk >= 'A' && key.vk <= 'Z' ? static_cast<char32_t>(key.vk - 'A' + 'a') : key.vk;
+  if (key.action == win::KeyAction::SysDown && alt && letter &&
+      (key.character == 0 || key.character == own || key.character == static_cast<char32_t>(key.vk))) {
+    if (ActivateAccessKey(static_cast<char>(key.vk))) return true;
+  }
+  return commands_.HandleKey(key);
 }
 
 void MainWindow::OnCaptureChanged(win::Window* gaining) {

@@ -12,8 +12,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/CHTMLayoutCtrl.h"
+#include "app/Commands.h"
 #include "app/ItemPropertiesView.h"
 #include "app/MenuEditorView.h"
 #include "app/MenuOptionsView.h"
@@ -93,6 +95,16 @@ class MainWindow : public CHTMLayoutCtrl {
   // the option grid.
   void FocusCurrentPanel();
 
+  // What the keyboard runs in this window and the views inside it. The
+  // window binds the moves of the focus and the tabs and its buttons'
+  // keys; the handlers bind the rest.
+  CommandScope& Commands() { return commands_; }
+  const CommandScope& Commands() const { return commands_; }
+  // The views that show on the selected tab, in the order the keyboard
+  // visits them.
+  std::vector<platform::window::Window*> Panes();
+  platform::window::Window* ControlWindowOf(const ElementPtr& element) override;
+
   // A click on a command element or a selected tab (the page gives disabled
   // elements no clicks). Never reported as handled.
   bool OnCommandElement(const HostNotification& record) override;
@@ -103,11 +115,19 @@ class MainWindow : public CHTMLayoutCtrl {
  protected:
   bool OnMouse(const platform::window::MouseEvent& event) override;
   void OnCaptureChanged(platform::window::Window* gaining) override;
+  // Keys on their way to this window or a view: access keys, then the
+  // commands.
+  bool PreTranslate(platform::window::InputMessage& message) override;
 
  private:
   enum Slot { kEditorSlot, kItemSlot, kPreviewSlot, kOptionsSlot, kSlotCount };
 
   void SetSlotWindow(Slot slot, platform::window::Window* window);
+  void BindKeys();
+  bool MoveFocusOn(bool forward);
+  bool MoveToPane(bool forward);
+  bool MoveToTab(bool forward);
+  bool ActivateDefault();
 
   std::array<std::shared_ptr<WindowControl>, kSlotCount> slots_;
   MenuEditorView editorView_;
@@ -115,6 +135,7 @@ class MainWindow : public CHTMLayoutCtrl {
   std::unique_ptr<MenuPreviewView> menuPreview_;
   PreviewView* preview_ = nullptr;
   MenuOptionsView optionsView_;
+  CommandScope commands_;
   // Dragging the frame: the pointer's offset from the frame's corner.
   bool dragging_ = false;
   platform::window::Point grab_;

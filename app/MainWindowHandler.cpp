@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/MainFrame.h"
 #include "app/MenuPreviewHandler.h"
 #include "app/Registry.h"
 #include "app/UserInterface.h"
@@ -13,7 +14,11 @@
 #include "document/QuitApplication.h"
 #include "platform/fs/Files.h"
 #include "platform/ui/UiService.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/window/controls/EditControl.h"
 #include "skins/SkinApplier.h"
+
+namespace win = platform::window;
 
 namespace {
 
@@ -45,7 +50,138 @@ void ShowError(const std::string& text) {
 MainWindowHandler::MainWindowHandler(MainWindow& window)
     : window_(window),
       tab_(window.TabSignal.connect([this](const MainWindow::Tab& tab) { OnTab(tab); })),
-      command_(window.CommandSignal.connect([this](const MainWindow::Command& command) { OnCommand(command); })) {}
+      command_(window.CommandSignal.connect([this](const MainWindow::Command& command) { OnCommand(command); })) {
+  BindKeys();
+}
+
+MainWindowHandler::~MainWindowHandler() {
+  CommandScope& commands = window_.Commands();
+  for (DesignerCommand c : {DesignerCommand::Undo, DesignerCommand::Redo, DesignerCommand::Cut, DesignerCommand::Copy,
+                            DesignerCommand::Paste, DesignerCommand::SelectAll, DesignerCommand::Save,
+                            DesignerCommand::Close}) {
+    commands.Bind(c, nullptr);
+  }
+}
+
+void MainWindowHandler::BindKeys() {
+  CommandScope& commands = window_.Commands();
+  commands.Bind(DesignerCommand::Undo, [this] { return Undo(false); },
+                [] { return Registry::Instance().GetDocument().CanUndo(); });
+  commands.Bind(DesignerCommand::Redo, [this] { return Undo(true); },
+                [] { return Registry::Instance().GetDocument().CanRedo(); });
+  for (DesignerCommand c : {DesignerCommand::Cut, DesignerCommand::Copy, DesignerCommand::Paste,
+                            DesignerCommand::SelectAll}) {
+    commands.Bind(c, [this, c] { return EditCommand(c); });
+  }
+  commands.Bind(DesignerCommand::Save, [this] { return Save(); });
+  commands.Bind(DesignerCommand::Close, [this] {
+    Close();
+    return true;
+  });
+}
+
+namespace {
+
+// The text field that has the keyboard, if one has.
+win::controls::EditControl* FocusedEdit(const win::Window& window) {
+  win::WindowSystem* system = window.System();
+  return system != nullptr ? dynamic_cast<win::controls::EditControl*>(system->Focus()) : nullptr;
+}
+
+}  // namespace
+
+// In a text field the typing is undone; elsewhere, and in a field with no
+// typing to undo (the grids open one on every row they select), the
+// menu's last step.
+bool MainWindowHandler::Undo(bool redo) {
+  if (win::controls::EditControl* edit = FocusedEdit(window_)) {
+    if (redo ? edit->CanRedo() : edit->CanUndo()) {
+      if (redo) {
+        edit->Redo();
+      } else {
+        edit->Undo();
+      }
+      return true;
+    }
+  }
+  Menu::Document& document = Registry::Instance().GetDocument();
+  try {
+    if (redo) {
+      document.Redo();
+    } else {
+      document.Undo();
+    }
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+  return true;
+}
+
+bool MainWindowHandler::EditCommand(DesignerCommand command) {
+  win::controls::EditControl* edit = FocusedEdit(window_);
+  if (edit == nullptr) return false;
+  switch (command) {
+    case DesignerCommand::Cut:
+      edit->Cut();
+      break;
+    case DesignerCommand::Copy:
+      edit->Copy();
+      break;
+    case DesignerCommand::Paste:
+      edit->Paste();
+      break;
+    case DesignerCommand::SelectAll:
+      edit->SetSel(0, -1);
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+std::string MainWindowHandler::TitleText() {
+  Registry& registry = Registry::Instance();
+  const std::string path = registry.GetDocumentPath();
+  std::string name = path.empty() ? std::string() : platform::fs::ToNative(path).filename().string();
+  if (name.empty()) name = "Untitled";
+  return name + (registry.GetDocument().HasUnsavedChanges() ? " *" : "") + " - " + MainFrame::kTitle;
+}
+
+void MainWindowHandler::UpdateTitle() {
+  const std::string text = TitleText();
+  if (win::Window* frame = window_.TopLevel(); frame != nullptr && frame != &window_) frame->SetText(text);
+  if (const auto title = window_.GetElementById("title"); title && title->InnerText() != text) {
+    title->SetInnerText(text);
+  }
+}
+
+bool MainWindowHandler::AskToSaveChanges() {
+  if (!Registry::Instance().GetDocument().HasUnsavedChanges()) return true;
+  const platform::ui::Answer answer =
+      platform::ui::Show({kSaveQuestion, MainFrame::kTitle, platform::ui::Buttons::SaveDiscardCancel,
+                          platform::ui::Icon::Warning, platform::ui::Answer::Yes});
+  if (answer == platform::ui::Answer::No) return true;
+  if (answer != platform::ui::Answer::Yes) return false;
+  return Save();
+}
+
+bool MainWindowHandler::Save() {
+  Registry& registry = Registry::Instance();
+  std::string path = registry.GetDocumentPath();
+  if (!FileExists(path)) path = registry.GetUserInterface().AskSaveFile();
+  if (path.empty()) return false;
+  return SaveDocumentFile(path, true);
+}
+
+void MainWindowHandler::Close() {
+  // A second request while the question is open (Alt+F4 pressed twice)
+  // waits for the first one's answer.
+  if (asking_) return;
+  asking_ = true;
+  const bool go = AskToSaveChanges();
+  asking_ = false;
+  if (go) QuitApplication(1);
+}
 
 std::string MainWindowHandler::SaveFailureText(const std::string& path, const std::string& reason) {
   return (boost::format("Unable to save menu file as \"%1%\" (%2%)") % path % reason).str();
@@ -80,13 +216,14 @@ void MainWindowHandler::RunCommand(MainWindow::Command command) {
   switch (command) {
     case Command::Close:
     case Command::Cancel:
-      QuitApplication(1);
+      Close();
       break;
     case Command::Done:
       Finish();
       break;
     case Command::Import:
-      OpenDocumentFile(Registry::Instance().GetUserInterface().AskOpenFile());
+      // The open menu is replaced: what it holds unsaved is offered first.
+      if (AskToSaveChanges()) OpenDocumentFile(Registry::Instance().GetUserInterface().AskOpenFile());
       break;
     case Command::Export:
       SaveDocumentFile(Registry::Instance().GetUserInterface().AskSaveFile(), false);
@@ -184,6 +321,8 @@ bool MainWindowHandler::SaveDocumentFile(const std::string& path, bool anyExtens
     ShowError(SaveFailureText(path, e.what()));
     return false;
   }
+  // A saved menu loses its mark.
+  UpdateTitle();
   return true;
 }
 

@@ -1,7 +1,9 @@
 // Carries out what the main window's tabs and buttons ask for: opening and
 // saving menu files, a new or a sample menu, the tree's commands, and the
-// three ways of ending the run. A command that fails says why in a message
-// box captioned "Error" and leaves the program running.
+// ways of ending the run; and what the keyboard asks of the whole window:
+// undo and redo of the menu's items, the clipboard in text fields. A
+// command that fails says why in a message box captioned "Error" and
+// leaves the program running. Nothing unsaved is given up without asking.
 #pragma once
 
 #include <boost/signals2/connection.hpp>
@@ -14,6 +16,9 @@ class MenuPreviewHandler;
 class MainWindowHandler {
  public:
   explicit MainWindowHandler(MainWindow& window);
+  ~MainWindowHandler();
+  MainWindowHandler(const MainWindowHandler&) = delete;
+  MainWindowHandler& operator=(const MainWindowHandler&) = delete;
 
   // The preview's handler, made after this one; not owned.
   void SetPreviewHandler(MenuPreviewHandler* handler) { preview_ = handler; }
@@ -24,6 +29,22 @@ class MainWindowHandler {
 
   // The box of a failed save.
   static std::string SaveFailureText(const std::string& path, const std::string& reason);
+
+  static constexpr const char* kSaveQuestion = "Save the changes to this menu?";
+  // With unsaved changes, asks whether to save them: true when the run may
+  // go on (nothing to save, saved, or discarded), false when the person
+  // cancelled or the save failed.
+  bool AskToSaveChanges();
+  // The close button, Cancel and the window manager's close: asks about
+  // unsaved changes, then ends the run with 1.
+  void Close();
+  // Saves where Done saves, asking for a place when the document has none;
+  // false when cancelled or failed (the failure has been shown).
+  bool Save();
+  // The document's name and its unsaved mark, on the frame and the page:
+  // "menu.tws * - Tarnwick".
+  void UpdateTitle();
+  std::string TitleText();
 
  private:
   void RunCommand(MainWindow::Command command);
@@ -38,9 +59,13 @@ class MainWindowHandler {
   bool SaveDocumentFile(const std::string& path, bool anyExtension);
   void RemoveAll();
   void Sample();
+  void BindKeys();
+  bool Undo(bool redo);
+  bool EditCommand(DesignerCommand command);
 
   MainWindow& window_;
   MenuPreviewHandler* preview_ = nullptr;
+  bool asking_ = false;
   boost::signals2::scoped_connection tab_;
   boost::signals2::scoped_connection command_;
 };

@@ -10,6 +10,7 @@
 #include "app/Registry.h"
 #include "app/UserInterface.h"
 #include "document/MenuDocument.h"
+#include "document/MenuTree.h"
 #include "document/Profile.h"
 #include "document/QuitApplication.h"
 #include "document/StructureFile.h"
@@ -391,6 +392,218 @@ TEST_F(DesignerTest, TheTreesEditsAndTurnsMarkTheDocumentChanged) {
   }
 }
 
+// Every way out of the run, and Open..., with changes not yet saved: the
+// question, and what each answer does.
+TEST_F(DesignerTest, UnsavedChangesAreOfferedBeforeTheRunEndsOrAnotherMenuOpens) {
+  using Ask = ui::Answer;
+  struct Case {
+    const char* way;
+    std::function<void()> act;
+    Ask answer;
+    bool ends;    // the run ends
+    bool saved;   // the menu file holds the change
+  };
+  const auto click = [this](const char* id) { return [this, id] { Click(id); }; };
+  const auto managerClose = [this] {
+    Registry::Instance().GetUserInterface().GetFrame().Post(win::message::kClose);
+    Pump();
+  };
+  const std::vector<Case> cases = {
+      {"close, save", click("button_close"), Ask::Yes, true, true},
+      {"close, discard", click("button_close"), Ask::No, true, false},
+      {"close, cancel", click("button_close"), Ask::Cancel, false, false},
+      {"cancel, save", click("button_cancel"), Ask::Yes, true, true},
+      {"cancel, cancel", click("button_cancel"), Ask::Cancel, false, false},
+      {"window manager, discard", managerClose, Ask::No, true, false},
+      {"window manager, cancel", managerClose, Ask::Cancel, false, false},
+      {"open, save", click("button_import"), Ask::Yes, false, true},
+      {"open, cancel", click("button_import"), Ask::Cancel, false, false},
+  };
+  const std::string doc = Sample();
+  std::string original;
+  ASSERT_TRUE(platform::fs::ReadFile(doc, original));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    platform::fs::WriteFileAtomic(doc, original);
+    QuitApplication(0);
+    ASSERT_TRUE(Start({doc}));
+    Menu::Document& document = Registry::Instance().GetDocument();
+    MenuModel& model = document.GetModel();
+    const ItemId first = model.items.at(kRootId).children[0];
+    MenuTree::SetItemText(true, first, "Changed", model, &document.GetListener());
+    document.SetModified();
+    const std::size_t shown = ui_.Shown().size();
+    const std::size_t dialogs = dialogs_.Records().size();
+    ui_.QueueAnswer(c.answer);
+    c.act();
+    ASSERT_EQ(ui_.Shown().size(), shown + 1);
+    const ui::MessageBox box = ui_.Shown().back();
+    EXPECT_EQ(box.text, "Save the changes to this menu?");
+    EXPECT_EQ(box.buttons, ui::Buttons::SaveDiscardCancel);
+    EXPECT_EQ(FrameOpen(), !c.ends);
+    if (c.ends) {
+      EXPECT_EQ(GetApplicationExitCode(), 1);
+    } else {
+      EXPECT_EQ(model.items.at(first).data.text, "Changed");  // the menu as it was
+    }
+    Menu::Document saved;
+    saved.Open(doc);
+    EXPECT_EQ(saved.GetModel().items.at(first).data.text == "Changed", c.saved);
+    // The open dialog (unanswered here) comes only after the question.
+    EXPECT_EQ(dialogs_.Records().size() - dialogs, std::string(c.way) == "open, save" ? 1u : 0u);
+  }
+
+  // Without changes nothing is asked.
+  platform::fs::WriteFileAtomic(doc, original);
+  ASSERT_TRUE(Start({doc}));
+  const std::size_t shown = ui_.Shown().size();
+  Click("button_close");
+  EXPECT_EQ(ui_.Shown().size(), shown);
+  EXPECT_FALSE(FrameOpen());
+  EXPECT_EQ(GetApplicationExitCode(), 1);
+}
+
+TEST_F(DesignerTest, SavingAMenuWithoutAPlaceAsksForOneAndACancelOrAFailureKeepsTheDesignerOpen) {
+  ASSERT_TRUE(Start({}));
+  Menu::Document& document = Registry::Instance().GetDocument();
+  Click("button_sample");
+  Click("button_insert");
+  ASSERT_TRUE(document.HasUnsavedChanges());
+  EXPECT_EQ(Main().GetElementById("title")->InnerText(), "Untitled * - Tarnwick");
+
+  ui_.QueueAnswer(ui::Answer::Yes);
+  dialogs_.QueueCancel();
+  Click("button_close");
+  EXPECT_TRUE(FrameOpen());
+  ASSERT_EQ(dialogs_.Records().size(), 1u);
+  EXPECT_EQ(std::get<platform::window::desktop::FileDialogRequest>(dialogs_.Records()[0].request).title,
+            "Select a file to save the menu");
+
+  // A place that cannot be written: said so, and the designer stays.
+  const fs::path blocker = Write("blocker", "a file where a folder must be");
+  ui_.QueueAnswer(ui::Answer::Yes);
+  dialogs_.QueueFile((blocker / "mine.tws").string());
+  Click("button_close");
+  EXPECT_TRUE(FrameOpen());
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ(Boxes().back().substr(0, Boxes().back().find(" (")),
+            "Error: Unable to save menu file as \"" + (blocker / "mine.tws").string() + "\"");
+  EXPECT_TRUE(document.HasUnsavedChanges());
+
+  const fs::path chosen = sandbox_.path() / "chosen" / "mine.tws";
+  ui_.QueueAnswer(ui::Answer::Yes);
+  dialogs_.QueueFile(chosen.string());
+  Click("button_close");
+  EXPECT_FALSE(FrameOpen());
+  EXPECT_EQ(GetApplicationExitCode(), 1);
+  Menu::Document saved;
+  saved.Open(chosen.string());
+  EXPECT_FALSE(saved.IsEmpty());
+}
+
+// Tree edits and a property edit by keys and the grid, undone with Ctrl+Z
+// back to the opened menu and redone with Ctrl+Y; the title follows.
+TEST_F(DesignerTest, CtrlZAndCtrlYWalkTheMenusEditsAndTheTitleFollows) {
+  const std::string doc = Sample();
+  ASSERT_TRUE(Start({doc}));
+  Menu::Document& document = Registry::Instance().GetDocument();
+  const MenuModel& model = document.GetModel();
+  const auto captions = [&] {
+    std::string out;
+    for (ItemId id : model.items.at(kRootId).children) out += model.items.at(id).data.text + "|";
+    return out;
+  };
+  const std::string opened = captions();
+  const auto title = [this] { return Main().GetElementById("title")->InnerText(); };
+  EXPECT_EQ(title(), "menu.tws - Tarnwick");
+  EXPECT_EQ(Registry::Instance().GetUserInterface().GetFrame().Text(), "menu.tws - Tarnwick");
+
+  MenuEditorView& tree = Main().GetEditorView();
+  tree.SetFocus();
+  tree.ViewState().Reset(model.items.at(kRootId).children[0], model);
+  input_.Key(win::vk::kInsert);  // a new item before the first
+  Pump();
+  const ItemId added = tree.ViewState().GetCurrentId();
+  input_.Type("Home");           // its caption, typed in the grid's editor
+  input_.Key(win::vk::kEscape);  // back to the tree
+  Pump();
+  ASSERT_EQ(model.items.at(added).data.text, "Home");
+  ASSERT_TRUE(tree.HasFocus());
+  input_.Key(win::vk::kRight);   // the next item, then its caption's row
+  Pump();
+  ItemPropertiesView& grid = Main().GetItemView();
+  ASSERT_NE(grid.BeginEditById(3), nullptr);  // Destination URL
+  input_.Type("/start");
+  input_.Key(win::vk::kReturn);
+  Pump();
+  const ItemId linked = tree.ViewState().GetCurrentId();
+  ASSERT_EQ(model.items.at(linked).data.Property("URL"), "/start");
+  const std::string edited = captions();
+  EXPECT_EQ(title(), "menu.tws * - Tarnwick");
+
+  const auto ctrl = [this](int key, bool shift = false) {
+    input_.KeyDown(win::vk::kControl);
+    if (shift) input_.KeyDown(win::vk::kShift);
+    input_.Key(key);
+    if (shift) input_.KeyUp(win::vk::kShift);
+    input_.KeyUp(win::vk::kControl);
+    Pump();
+  };
+  // From the grid: the URL first, the tree and the title following.
+  grid.SetFocus();
+  Pump();
+  ctrl('Z');
+  EXPECT_EQ(model.items.at(linked).data.Property("URL"), "");
+  EXPECT_EQ(tree.ViewState().GetCurrentId(), linked);
+  tree.SetFocus();
+  ctrl('Z');  // the caption
+  ctrl('Z');  // the insertion
+  EXPECT_EQ(captions(), opened);
+  EXPECT_FALSE(document.modified);
+  EXPECT_EQ(title(), "menu.tws - Tarnwick");
+  ctrl('Z');  // nothing before the opened menu
+  EXPECT_EQ(captions(), opened);
+
+  ctrl('Y');
+  ctrl('Z', true);
+  ctrl('Y');
+  EXPECT_EQ(captions(), edited);
+  EXPECT_EQ(model.items.at(linked).data.Property("URL"), "/start");
+  EXPECT_TRUE(document.modified);
+  EXPECT_EQ(title(), "menu.tws * - Tarnwick");
+
+  // In an open text field Ctrl+Z undoes the typing first.
+  win::Window* editor = grid.BeginEditById(4);  // Status Text
+  ASSERT_NE(editor, nullptr);
+  input_.Type("abc");
+  ctrl('Z');
+  EXPECT_EQ(editor->Text(), "");
+  EXPECT_EQ(model.items.at(linked).data.Property("URL"), "/start");
+  EXPECT_EQ(model.items.at(linked).data.Property("StatusText"), "");
+}
+
+TEST_F(DesignerTest, AnAccessKeyTakesWhatAnOpenFieldHoldsBeforeItPressesItsButton) {
+  const std::string doc = Sample();
+  const std::string ini = HandOver(site_);
+  ASSERT_TRUE(Start({"--ini=" + ini, doc}));
+  const MenuModel& model = Registry::Instance().GetDocument().GetModel();
+  const ItemId first = model.items.at(kRootId).children[0];
+  MenuEditorView& tree = Main().GetEditorView();
+  tree.ViewState().Reset(first, model);
+  Registry::Instance().GetUserInterface().GetItemHandler().Refresh();
+  ASSERT_NE(Main().GetItemView().BeginEditById(3), nullptr);
+  input_.Type("/typed");
+  input_.KeyDown(win::vk::kAlt);
+  input_.Key('D');
+  input_.KeyUp(win::vk::kAlt);
+  Pump();
+  EXPECT_FALSE(FrameOpen());
+  EXPECT_EQ(GetApplicationExitCode(), 0);
+  Menu::Document saved;
+  saved.Open(doc);
+  EXPECT_EQ(saved.GetModel().items.at(first).data.Property("URL"), "/typed");
+}
+
 TEST_F(DesignerTest, ExitCodesFollowHowTheRunEnds) {
   struct Case {
     const char* what;
@@ -401,7 +614,8 @@ TEST_F(DesignerTest, ExitCodesFollowHowTheRunEnds) {
       {"done", [this] { QueueClick("button_done"); }, 0},
       {"close", [this] { QueueClick("button_close"); }, 1},
       {"cancel", [this] { QueueClick("button_cancel"); }, 1},
-      {"closed otherwise", [] { Registry::Instance().GetUserInterface().GetFrame().Post(win::message::kClose); }, 0},
+      // The window manager's close (Alt+F4) is a close: no success reported.
+      {"window manager", [] { Registry::Instance().GetUserInterface().GetFrame().Post(win::message::kClose); }, 1},
       {"escaping failure", [] { throw std::runtime_error("Error: lost"); }, 1},
   };
   const std::string doc = Sample();

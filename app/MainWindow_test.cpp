@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 
 #include "app/MainFrame.h"
 #include "document/MenuDocument.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/Injector.h"
+#include "platform/window/Keys.h"
 #include "platform/window/WindowSystem.h"
 
 namespace win = platform::window;
@@ -218,6 +220,128 @@ TEST_F(MainWindowTest, TheTopStripDragsTheFrameButItsRightEndIsThePages) {
   const platform::html::Rect close = main().GetElementById("button_close")->BorderBox();
   EXPECT_GE(close.x, main().ClientRect().Width() - MainWindow::kDragStripEndWidth);
   EXPECT_LT(close.y + close.height, MainWindow::kDragStripHeight);
+}
+
+// The keyboard alone: Tab round the buttons and the views, Ctrl+Tab and
+// Ctrl+Page Down between the tabs, F6 between the views, Alt with the
+// underlined letter, Enter for the default button and Space for the one
+// with the focus.
+class MainWindowKeysTest : public MainWindowTest {
+ protected:
+  void Press(int key, unsigned modifiers = 0) {
+    if (modifiers & win::modifier::kControl) input_.KeyDown(win::vk::kControl);
+    if (modifiers & win::modifier::kShift) input_.KeyDown(win::vk::kShift);
+    if (modifiers & win::modifier::kAlt) input_.KeyDown(win::vk::kAlt);
+    input_.Key(key);
+    if (modifiers & win::modifier::kAlt) input_.KeyUp(win::vk::kAlt);
+    if (modifiers & win::modifier::kShift) input_.KeyUp(win::vk::kShift);
+    if (modifiers & win::modifier::kControl) input_.KeyUp(win::vk::kControl);
+    Pump();
+  }
+  std::string Focused() {
+    const auto stop = main().FocusedStop();
+    return stop ? stop->GetAttribute("id") : std::string("none");
+  }
+};
+
+TEST_F(MainWindowKeysTest, TabVisitsEveryButtonTabAndViewInPageOrderAndShowsWhere) {
+  Menu::Document document;
+  MenuEditorView& tree = main().GetEditorView();
+  tree.Attach(&document.GetModel(), &document.GetListener());
+  document.AttachViewState(&tree.ViewState());
+  document.New();
+  tree.ViewState().Reset(kRootId, document.GetModel());
+  main().UpdateCommandStates();
+
+  // From Done on, round the page to the tree (whose own Tab moves on to
+  // the item grid, which hands the keyboard back to the tree).
+  const std::vector<std::string> order = {"button_cancel", "button_close",  "tab_structure",
+                                          "button_insert", "button_remove", "button_rotate",
+                                          "button_remove_all", "button_sample", "button_import",
+                                          "button_export", "menu_editor"};
+  main().FocusStop(main().GetElementById("button_done"));
+  std::vector<std::string> visited;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    Press(win::vk::kTab);
+    visited.push_back(Focused());
+  }
+  EXPECT_EQ(visited, order);
+  main().FocusStop(main().GetElementById("button_done"));
+  Press(win::vk::kTab, win::modifier::kShift);
+  EXPECT_EQ(Focused(), "item_properties");
+  main().GetEditorView().SetFocus();
+  Pump();
+  // The tree's frame shows where the keyboard is; a button's own look does.
+  EXPECT_TRUE(tree.HasFocus());
+  EXPECT_TRUE(main().GetElementById("menu_editor")->State() & platform::html::kStateFocus);
+  Press(win::vk::kTab, win::modifier::kShift);
+  EXPECT_EQ(Focused(), "button_export");
+  EXPECT_TRUE(main().GetElementById("button_export")->State() & platform::html::kStateFocus);
+  EXPECT_FALSE(main().GetElementById("menu_editor")->State() & platform::html::kStateFocus);
+  // A disabled button is passed over.
+  main().SetCommandEnabled(Command::Import, false);
+  Press(win::vk::kTab, win::modifier::kShift);
+  EXPECT_EQ(Focused(), "button_sample");
+  EXPECT_TRUE(fired_.empty());
+
+  // Space presses the button with the focus, Enter too; Enter elsewhere on
+  // the page is the default button's.
+  Press(win::vk::kSpace);
+  Press(win::vk::kReturn);
+  main().FocusStop(main().GetElementById("tab_structure"));
+  Press(win::vk::kReturn);
+  EXPECT_EQ(fired_, (std::vector<std::string>{"command 10", "command 10", "command 2"}));
+  document.AttachViewState(nullptr);
+  tree.Detach();
+}
+
+TEST_F(MainWindowKeysTest, CtrlTabSwitchesTabsF6SwitchesViewsAltPressesButtons) {
+  struct Case {
+    int key;
+    unsigned modifiers;
+    const char* tab;
+  };
+  const unsigned ctrl = win::modifier::kControl, shift = win::modifier::kShift;
+  main().FocusCurrentPanel();
+  for (const Case& c : {Case{win::vk::kTab, ctrl, "tab_appearance"}, Case{win::vk::kPageDown, ctrl, "tab_help"},
+                        Case{win::vk::kTab, ctrl, "tab_help"},  // no tab after the last
+                        Case{win::vk::kPageUp, ctrl, "tab_appearance"},
+                        Case{win::vk::kTab, ctrl | shift, "tab_structure"}}) {
+    SCOPED_TRACE(c.tab);
+    Press(c.key, c.modifiers);
+    EXPECT_EQ(SelectedTab(), c.tab);
+  }
+
+  // F6 from view to view of the tab shown, round; Shift+F6 back.
+  const int f6 = win::vk::kF1 + 5;
+  main().GetEditorView().SetFocus();
+  Press(f6);
+  EXPECT_EQ(Focused(), "item_properties");
+  Press(f6);
+  EXPECT_EQ(Focused(), "menu_editor");
+  Press(f6, shift);
+  EXPECT_EQ(Focused(), "item_properties");
+
+  // Alt with the underlined letter, from wherever the keyboard is; a
+  // disabled button's letter does nothing, and so does a letter no button
+  // has.
+  fired_.clear();
+  Press('D', win::modifier::kAlt);
+  Press('A', win::modifier::kAlt);
+  EXPECT_EQ(SelectedTab(), "tab_appearance");
+  main().SetCommandEnabled(Command::Back, false);
+  Press('B', win::modifier::kAlt);
+  Press('X', win::modifier::kAlt);
+  Press('K', win::modifier::kAlt);
+  EXPECT_EQ(fired_, (std::vector<std::string>{"command 2", "tab 2", "command 11"}));
+  // Every button and tab shows its letter underlined.
+  for (const auto& e : main().GetPage().SelectAll(main().GetRootElement(), "[accesskey]")) {
+    SCOPED_TRACE(e->GetAttribute("id"));
+    const auto underlined = main().GetPage().SelectFirst(e, "u");
+    ASSERT_TRUE(underlined);
+    EXPECT_EQ(underlined->InnerText().size(), 1u);
+    EXPECT_EQ(std::tolower(static_cast<unsigned char>(underlined->InnerText()[0])), e->GetAttribute("accesskey")[0]);
+  }
 }
 
 }  // namespace

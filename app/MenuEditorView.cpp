@@ -27,7 +27,6 @@ constexpr int kPageStep = 50;
 constexpr int kScrollMargin = 16;
 constexpr std::chrono::milliseconds kAutoScrollInterval{50};
 constexpr int kF2 = vk::kF1 + 1;
-constexpr int kF9 = vk::kF1 + 8;
 
 const char kRemoveQuestion[] = "Remove selected element and all elements it contains?";
 const char kRemoveCaption[] = "Remove";
@@ -39,6 +38,9 @@ MenuEditorView::MenuEditorView() {
   contextMenu_.AppendSeparator();
   contextMenu_.Append(kInsert, "Insert Item");
   contextMenu_.Append(kRemove, "Remove Item");
+  contextMenu_.AppendSeparator();
+  contextMenu_.Append(kUndo, InfoOf(DesignerCommand::Undo).name);
+  contextMenu_.Append(kRedo, InfoOf(DesignerCommand::Redo).name);
 }
 
 // The window goes while this object is whole: taking it down calls the focus
@@ -219,8 +221,13 @@ bool MenuEditorView::OnEraseBackground(pw::Canvas&) { return true; }
 
 void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect&) {
   const Size client = Client();
-  if (client.width <= 0 || client.height <= 0 || !platform::graphics::IsSaneSize(client.width, client.height)) return;
-  platform::graphics::Surface picture(client.width, client.height, pw::SysColour(pw::SystemColour::Window).ToArgb());
+  const int scale = canvas.Scale();
+  if (client.width <= 0 || client.height <= 0 ||
+      !platform::graphics::IsSaneSize(client.width * scale, client.height * scale)) {
+    return;
+  }
+  platform::graphics::Surface picture(client.width * scale, client.height * scale,
+                                      pw::SysColour(pw::SystemColour::Window).ToArgb());
   const Size before = content_;
   if (model_ != nullptr) {
     Relayout();
@@ -232,9 +239,9 @@ void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect&) {
       d.draggedAt = lastPoint_ - grab_;
       d.drop = layout_.FindDropTarget(lastPoint_, model_->items);
     }
-    layout_.Draw(picture, model_->items, d);
+    layout_.Draw(picture, model_->items, d, scale);
   }
-  canvas.DrawImage(picture, {0, 0});
+  canvas.DrawImage(picture, {0, 0}, scale);
   if (content_ != before) UpdateScrollBars();
 }
 
@@ -338,7 +345,15 @@ void MenuEditorView::RightDown(Point p) {
   if (model_ == nullptr) return;
   contextMenu_.Enable(kInsert, CanInsert());
   contextMenu_.Enable(kRemove, CanRemove());
-  if (const int command = contextMenu_.Track(*this, ClientToScreen(p)); command != 0) OnCommand(command);
+  contextMenu_.Enable(kUndo, commands_ != nullptr && commands_->IsEnabled(DesignerCommand::Undo));
+  contextMenu_.Enable(kRedo, commands_ != nullptr && commands_->IsEnabled(DesignerCommand::Redo));
+  const int command = contextMenu_.Track(*this, ClientToScreen(p));
+  if (command == kUndo || command == kRedo) {
+    if (commands_ != nullptr) commands_->Run(command == kUndo ? DesignerCommand::Undo : DesignerCommand::Redo);
+    if (IsCreated()) SetFocus();
+  } else if (command != 0) {
+    OnCommand(command);
+  }
 }
 
 void MenuEditorView::MouseMove(Point p) {
@@ -456,6 +471,21 @@ bool MenuEditorView::OnKey(const pw::KeyEvent& e) {
 }
 
 bool MenuEditorView::KeyDown(const pw::KeyEvent& e) {
+  if (const std::optional<DesignerCommand> command = CommandForKey(e)) {
+    switch (*command) {
+      case DesignerCommand::InsertItem:
+        OnCommand(kInsert);
+        return true;
+      case DesignerCommand::RemoveItem:
+        OnCommand(kRemove);
+        return true;
+      case DesignerCommand::RotateMenu:
+        OnCommand(kRotate);
+        return true;
+      default:
+        break;
+    }
+  }
   switch (e.vk) {
     case vk::kReturn:
     case vk::kTab:
@@ -468,15 +498,6 @@ bool MenuEditorView::KeyDown(const pw::KeyEvent& e) {
     case vk::kUp:
     case vk::kDown:
       Navigate(e.vk);
-      return true;
-    case vk::kInsert:
-      OnCommand(kInsert);
-      return true;
-    case vk::kDelete:
-      OnCommand(kRemove);
-      return true;
-    case kF9:
-      OnCommand(kRotate);
       return true;
     case vk::kEscape:
       if (mouseState_ == kDragging) {

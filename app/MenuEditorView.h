@@ -11,6 +11,7 @@
 
 #include <boost/signals2/signal.hpp>
 
+#include "app/Commands.h"
 #include "app/MenuTreeLayout.h"
 #include "document/MenuViewState.h"
 #include "platform/window/Window.h"
@@ -22,8 +23,8 @@ class MenuTreeListener;
 class MenuEditorView : public platform::window::Window {
  public:
   // The commands of the context menu, the keys and the main window's
-  // buttons.
-  enum Command { kRotate = 1, kInsert = 2, kRemove = 3 };
+  // buttons; undo and redo are the window's (SetCommands).
+  enum Command { kRotate = 1, kInsert = 2, kRemove = 3, kUndo = 4, kRedo = 5 };
 
   // The auto-scroll timer while an item is dragged beyond the window.
   static constexpr int kAutoScrollTimer = 1124;
@@ -34,6 +35,9 @@ class MenuEditorView : public platform::window::Window {
   // The tree works on `model` (not owned) and reports its edits to
   // `listener` (may be null); null detaches.
   void Attach(MenuModel* model, MenuTreeListener* listener);
+  // Where the context menu's Undo and Redo run (not owned; null: they are
+  // greyed out).
+  void SetCommands(const CommandScope* commands) { commands_ = commands; }
   void Detach() { Attach(nullptr, nullptr); }
   MenuModel* AttachedModel() const { return model_; }
   MenuViewState& ViewState() { return state_; }
@@ -106,6 +110,7 @@ class MenuEditorView : public platform::window::Window {
   platform::window::Size Client() const;
 
   platform::window::controls::PopupMenu contextMenu_;
+  const CommandScope* commands_ = nullptr;
   MenuModel* model_ = nullptr;
   MenuTreeListener* listener_ = nullptr;
   MenuViewState state_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/MenuOptionsView.h"
+#include "app/OptionTextCheck.h"
 #include "app/PropertyPages.h"
 #include "document/MenuDocument.h"
 #include "document/SchemeOptionVisitor.h"
@@ -329,6 +330,8 @@ void MenuOptionsHandler::WriteBack(GWCDeepIterator& row) {
     // catalogue, when the default skin comes in) is not to be touched after.
     if (!applier_.Rotate()) value->SetText(text == kHorizontal ? kVertical : kHorizontal);
   } else {
+    // Refused here, the row shows the option's value again (the caller).
+    CheckOptionText(*option, text);
     option->SetValue(text);
   }
   document_.SyncOptions(0);

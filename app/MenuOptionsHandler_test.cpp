@@ -272,6 +272,39 @@ TEST_F(OptionsPageTest, ARejectedValueIsShownAndThePageGoesOn) {
   EXPECT_TRUE(document.modified);
 }
 
+TEST_F(OptionsPageTest, TextsTheSettingsWouldTakeWronglyAreRefusedWithTheirReason) {
+  Open();
+  struct Case {
+    Path path;
+    const char* typed;
+    const char* said;
+  };
+  for (const Case& c : {Case{{"Top-level menu", "Fonts & Colors", "Font size"}, "13px15px", "is not a font size"},
+                        Case{{"Pop-up menus", "Fonts & Colors", "Font size"}, "12", "is not a font size"},
+                        Case{{"Top-level menu", "Opacity (transparency)"}, "150", "between 0 and 100"},
+                        Case{{"Pop-up menus", "Opacity (transparency)"}, "-1", "between 0 and 100"},
+                        Case{{"Pop-up menus", "Special effects", "Transition effect", "Steps"}, "1",
+                             "2 steps or more"}}) {
+    SCOPED_TRACE(c.typed);
+    const std::string before = Option(c.path).GetValue();
+    const std::size_t boxes = ui.Shown().size();
+    TypeInto(c.path, c.typed);
+    ASSERT_EQ(ui.Shown().size(), boxes + 1);
+    EXPECT_NE(ui.Shown().back().text.find(c.said), std::string::npos) << ui.Shown().back().text;
+    EXPECT_EQ(Option(c.path).GetValue(), before);
+    EXPECT_EQ(Value(c.path).GetText(), before);
+  }
+  EXPECT_FALSE(document.modified);
+
+  // What the settings take as it is goes in.
+  for (const char* size : {"x-small", "0.8em", "110%", " 14px "}) {
+    TypeInto({"Top-level menu", "Fonts & Colors", "Font size"}, size);
+    EXPECT_EQ(Option({"Top-level menu", "Fonts & Colors", "Font size"}).GetValue(), size);
+  }
+  TypeInto({"Top-level menu", "Opacity (transparency)"}, "80");
+  EXPECT_EQ(Settings().topOpacity, 80);
+}
+
 TEST_F(OptionsPageTest, ButtonsOpenTheColourAndSoundDialogs) {
   Open();
   const std::string wav = (sandbox.path() / "click.wav").string();

@@ -43,12 +43,14 @@ constexpr std::size_t kMaxCachedSizes = 4096;
 
 Argb Opaque(Argb c, unsigned alpha) { return (c & 0x00FFFFFFu) | (Argb{alpha} << 24); }
 
-// Pixels of the picture, each drawn over what is there.
+// Pixels of the picture, each drawn over what is there. Rectangles are in
+// the layout's pixels, `scale` picture pixels to each.
 class Painter {
  public:
-  explicit Painter(gfx::Surface& s) : s_(s) {}
+  Painter(gfx::Surface& s, int scale) : s_(s), scale_(scale) {}
 
-  void Fill(const Rect& r, Argb c) {
+  void Fill(const Rect& logical, Argb c) {
+    const Rect r{logical.left * scale_, logical.top * scale_, logical.right * scale_, logical.bottom * scale_};
     const Rect clipped = r.Intersect(Rect{0, 0, s_.width(), s_.height()});
     if (clipped.IsEmpty()) return;
     if (gfx::AlphaOf(c) == 0xFF) {
@@ -104,7 +106,13 @@ class Painter {
 
  private:
   gfx::Surface& s_;
+  int scale_;
 };
+
+gfx::Font Scaled(gfx::Font font, int scale) {
+  font.pixelSize *= scale;
+  return font;
+}
 
 bool Intersects(const Rect& a, const Rect& b) { return !a.Intersect(b).IsEmpty(); }
 
@@ -158,8 +166,10 @@ void MenuTreeLayout::Compute(const ItemMap& items, const MenuIdList& open, Point
     ItemId parent;
     Point at;
     bool top;
+    bool below = false;  // the level drops down under its parent, led by a band across its top
+    Rect joint;            // joins a narrow parent to a level placed past its column's widest item
   };
-  std::deque<Pending> pending{{kRootId, origin, true}};
+  std::deque<Pending> pending{{kRootId, origin, true, false, {}}};
   // Each level once, whatever the open list holds.
   std::unordered_set<ItemId> laidOut;
   while (!pending.empty()) {
@@ -170,7 +180,7 @@ void MenuTreeLayout::Compute(const ItemMap& items, const MenuIdList& open, Point
 
     const bool row = level.top && horizontal;
     Point at = level.at;
-    if (!level.top) at.x += kBandWidth;
+    if (!level.top) (level.below ? at.y : at.x) += kBandWidth;
     Level placed;
     placed.first = hits_.size();
     for (ItemId child : parent->children) {
@@ -182,17 +192,39 @@ void MenuTreeLayout::Compute(const ItemMap& items, const MenuIdList& open, Point
     }
     placed.end = hits_.size();
     if (placed.end == placed.first) continue;
-    if (!level.top) {
+    placed.joint = level.joint;
+    if (level.below) {
+      int widest = level.at.x;
+      for (std::size_t i = placed.first; i < placed.end; ++i) widest = std::max(widest, hits_[i].rect.right);
+      placed.band = Rect{level.at.x, level.at.y, widest, level.at.y + kBandWidth}.Clamped();
+      right = std::max(right, placed.band.right);
+      bottom = std::max(bottom, placed.band.bottom);
+    } else if (!level.top) {
       placed.band = Rect{level.at.x, level.at.y, level.at.x + kBandWidth, hits_[placed.end - 1].rect.bottom}.Clamped();
       right = std::max(right, placed.band.right);
       bottom = std::max(bottom, placed.band.bottom);
     }
+    // A column's levels open past its widest item, as the menu's pop-ups
+    // open beside the whole pop-up: never over an item of the column.
+    int columnRight = 0;
+    for (std::size_t i = placed.first; i < placed.end; ++i) columnRight = std::max(columnRight, hits_[i].rect.right);
     for (std::size_t i = placed.first; i < placed.end; ++i) {
       const HitEntry& e = hits_[i];
       right = std::max(right, e.rect.right);
       bottom = std::max(bottom, e.rect.bottom);
       if (open.Contains(e.id) && MenuTree::HasChildren(e.id, items)) {
-        pending.push_back({e.id, {e.rect.right - kLevelOverlap, e.rect.top + kLevelDrop}, false});
+        // An item of the row opens its level downwards, as the menu bar
+        // will, so that the level covers none of the items after it.
+        if (row) {
+          pending.push_back({e.id, {e.rect.left + kLevelDrop, e.rect.bottom - kLevelOverlap}, false, true, {}});
+        } else {
+          const int x = columnRight - kLevelOverlap;
+          const int top = e.rect.top + kLevelDrop;
+          const Rect joint = e.rect.right < columnRight
+                                ? Rect{e.rect.right - kLevelOverlap, top, x, std::max(top + 1, e.rect.bottom)}.Clamped()
+                                : Rect{};
+          pending.push_back({e.id, {x, top}, false, false, joint});
+        }
       }
     }
     levels_.push_back(placed);
@@ -265,16 +297,17 @@ std::optional<MenuTreeLayout::DropTarget> MenuTreeLayout::FindDropTarget(Point p
   return t;
 }
 
-void MenuTreeLayout::DrawBox(gfx::Surface& target, const MenuItem& item, const Rect& box) const {
-  Painter paint(target);
+void MenuTreeLayout::DrawBox(gfx::Surface& target, const MenuItem& item, const Rect& box, int scale) const {
+  Painter paint(target, scale);
   const bool placeholder = item.IsPlaceholder();
   paint.Fill(box, placeholder ? Mix(kLightGrey, 0xFFFFFFFF, 0.5) : kLightGrey);
   const std::string& text = placeholder ? std::string(kPlaceholderText) : item.data.text;
   const Size size = TextSize(text, placeholder);
   const Rect inner{box.left + kTextInsetX, box.top + kTextInsetY, box.right - kTextInsetX, box.bottom - kTextInsetY};
   const float y = static_cast<float>(inner.top) + static_cast<float>(inner.Height() - size.height) / 2.0f;
-  renderer_.Draw(target, text, placeholder ? kPlaceholderFont : kItemFont,
-                 static_cast<float>(inner.left), y, 0, gfx::TextAlign::Near,
+  // The text itself at the picture's density, not its pixels enlarged.
+  renderer_.Draw(target, text, Scaled(placeholder ? kPlaceholderFont : kItemFont, scale),
+                 static_cast<float>(inner.left * scale), y * static_cast<float>(scale), 0, gfx::TextAlign::Near,
                  placeholder ? Mix(kLightGrey, kBlack, 0.25) : kBlack);
   if (placeholder) {
     Rect dots = box.Inflate(-4, -4);
@@ -283,15 +316,16 @@ void MenuTreeLayout::DrawBox(gfx::Surface& target, const MenuItem& item, const R
   }
 }
 
-void MenuTreeLayout::Draw(gfx::Surface& target, const ItemMap& items, const Decorations& d) const {
-  Painter paint(target);
-  const Rect visible{0, 0, target.width(), target.height()};
+void MenuTreeLayout::Draw(gfx::Surface& target, const ItemMap& items, const Decorations& d, int scale) const {
+  scale = std::max(1, scale);
+  Painter paint(target, scale);
+  const Rect visible{0, 0, (target.width() + scale - 1) / scale, (target.height() + scale - 1) / scale};
   const ItemId currentParent = MenuTree::GetParentId(d.current, items);
   const bool currentIsPlaceholder = MenuTree::IsPlaceholder(d.current, items);
 
   for (const Level& level : levels_) {
-    if (!level.band.IsEmpty() && Intersects(level.band, visible)) {
-      const Rect& b = level.band;
+    for (const Rect& b : {level.joint, level.band}) {
+      if (b.IsEmpty() || !Intersects(b, visible)) continue;
       paint.Fill(b, kLightGrey);
       const Argb line = Mix(kLightGrey, kGrey, 0.33);
       if (b.Height() >= b.Width()) {
@@ -304,7 +338,7 @@ void MenuTreeLayout::Draw(gfx::Surface& target, const ItemMap& items, const Deco
       const HitEntry& e = hits_[i];
       const MenuItem* item = MenuTree::GetItem(e.id, items);
       if (item == nullptr || !Intersects(e.rect, visible)) continue;
-      DrawBox(target, *item, e.rect);
+      DrawBox(target, *item, e.rect, scale);
       unsigned alpha = 0;
       if (MenuTree::HasRealChildren(*item, items)) {
         alpha = 0xFF;
@@ -343,7 +377,7 @@ void MenuTreeLayout::Draw(gfx::Surface& target, const ItemMap& items, const Deco
   if (const MenuItem* dragged = MenuTree::GetItem(d.dragged, items)) {
     const Rect box = Rect::At(d.draggedAt, BoxSize(*dragged)).Clamped();
     paint.Fill(box.Offset(kShadowOffset, kShadowOffset), kShadow);
-    DrawBox(target, *dragged, box);
+    DrawBox(target, *dragged, box, scale);
     paint.Ring(box, 1, kGrey);
   }
 }

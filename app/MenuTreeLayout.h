@@ -1,7 +1,8 @@
 // The picture of the structure tree: where each shown item lies, and how it
 // is drawn. The top level is laid out in a row or a column from an origin;
-// every open item's child level follows as a column beside it, led by a
-// band that joins it to its parent. The hit list holds the items in drawing
+// every open item's child level follows as a column beside its own column
+// (below the item, for an item of the row), led by a band that joins it to
+// its parent, so that no level covers an item of another. The hit list holds the items in drawing
 // order; drawing goes into a picture the size of the window's client area.
 #pragma once
 
@@ -63,8 +64,10 @@ class MenuTreeLayout {
   // item listed in `open`.
   void Compute(const ItemMap& items, const MenuIdList& open, Point origin);
   // Draws the last layout into `target`, whose top-left pixel is (0, 0) of
-  // the layout's coordinates.
-  void Draw(platform::graphics::Surface& target, const ItemMap& items, const Decorations& decorations) const;
+  // the layout's coordinates; `scale` pixels of the picture make one of the
+  // layout (a picture for a dense screen).
+  void Draw(platform::graphics::Surface& target, const ItemMap& items, const Decorations& decorations,
+            int scale = 1) const;
 
   const std::vector<HitEntry>& HitList() const { return hits_; }
   // The largest right and bottom edges reached, less the origin.
@@ -83,12 +86,13 @@ class MenuTreeLayout {
  private:
   struct Level {
     Rect band;  // empty for the top level
+    Rect joint;  // from a parent narrower than its column to the band; often empty
     std::size_t first = 0;
     std::size_t end = 0;  // items [first, end) of the hit list
   };
 
   Size BoxSize(const MenuItem& item) const;
-  void DrawBox(platform::graphics::Surface& target, const MenuItem& item, const Rect& box) const;
+  void DrawBox(platform::graphics::Surface& target, const MenuItem& item, const Rect& box, int scale) const;
 
   std::vector<HitEntry> hits_;
   std::vector<Level> levels_;

@@ -83,12 +83,24 @@ TEST_F(MenuTreeLayoutTest, TopLevelInARowOrAColumnAndOpenLevelsBesideTheirParent
       EXPECT_EQ(R("Edit").TopLeft(), (Point{0, file.bottom}));
       EXPECT_EQ(R("_").TopLeft(), (Point{0, R("Edit").bottom}));
     }
-    // A child level starts 2 pixels inside its parent's right edge and 6
-    // below its top with the 8-pixel band, then its items in a column.
-    EXPECT_EQ(R("Open").TopLeft(), (Point{file.right - 2 + 8, file.top + 6}));
+    // A child level starts 2 pixels inside the right edge of its parent's
+    // column (its widest item) and 6 below the parent's top with the
+    // 8-pixel band, then its items in a column; an item of the row opens
+    // its level below it: 6 pixels in from its left edge, 2 inside its
+    // bottom, the band across the level's top.
+    auto columnRight = [this](std::initializer_list<const char*> names) {
+      int right = 0;
+      for (const char* name : names) right = std::max(right, R(name).right);
+      return right;
+    };
+    if (horizontal) {
+      EXPECT_EQ(R("Open").TopLeft(), (Point{file.left + 6, file.bottom - 2 + 8}));
+    } else {
+      EXPECT_EQ(R("Open").TopLeft(), (Point{columnRight({"File", "Edit", "_"}) - 2 + 8, file.top + 6}));
+    }
     EXPECT_EQ(R("Recent").TopLeft(), (Point{R("Open").left, R("Open").bottom}));
     EXPECT_EQ(R("File_").TopLeft(), (Point{R("Open").left, R("Recent").bottom}));
-    EXPECT_EQ(R("One").TopLeft(), (Point{R("Recent").right - 2 + 8, R("Recent").top + 6}));
+    EXPECT_EQ(R("One").TopLeft(), (Point{columnRight({"Open", "Recent", "File_"}) - 2 + 8, R("Recent").top + 6}));
     EXPECT_EQ(R("Recent_").TopLeft(), (Point{R("One").left, R("One").bottom}));
 
     int right = 0, bottom = 0;
@@ -111,14 +123,21 @@ TEST_F(MenuTreeLayoutTest, TheOriginMovesEverythingButNotTheExtent) {
   EXPECT_EQ(layout_.ContentExtent(), extent);
 }
 
-TEST_F(MenuTreeLayoutTest, HitTestFindsTheItemOnTopWhereAnOpenLevelCoversTheRow) {
-  Lay(true);
-  const Rect open = R("Open");
-  const Rect covered = open.Intersect(R("Edit"));
-  ASSERT_FALSE(covered.IsEmpty());
-  EXPECT_EQ(layout_.HitTest(covered.TopLeft()), menu_["Open"]);
-  EXPECT_EQ(layout_.HitTest(R("Edit").TopLeft()), menu_["Edit"]);
-  EXPECT_EQ(layout_.HitTest({R("_").right + 50, 2}), kNoItem);
+TEST_F(MenuTreeLayoutTest, OpenLevelsCoverNoItemOfAnotherLevel) {
+  const char* const shown[] = {"File", "Edit", "_", "Open", "Recent", "File_", "One", "Recent_"};
+  for (const bool horizontal : {true, false}) {
+    SCOPED_TRACE(horizontal ? "row" : "column");
+    Lay(horizontal, "One");
+    for (const char* a : shown) {
+      for (const char* b : shown) {
+        if (a == b) continue;
+        EXPECT_TRUE(R(a).Intersect(R(b)).IsEmpty()) << a << " and " << b;
+      }
+      EXPECT_EQ(layout_.HitTest(R(a).Centre()), menu_[a]);
+    }
+    const auto extent = layout_.ContentExtent();
+    EXPECT_EQ(layout_.HitTest({extent.width + 5, extent.height + 5}), kNoItem);
+  }
 }
 
 TEST_F(MenuTreeLayoutTest, DropTargets) {
@@ -138,8 +157,8 @@ TEST_F(MenuTreeLayoutTest, DropTargets) {
            Case{"after a row item", true, [this] { return R("File").BottomRight(); }, "Edit", true, nullptr, 1},
            Case{"on the row's far end", true, [this] { return R("_").TopLeft() + Point{R("_").Width(), 0}; }, "_", false,
                 nullptr, 3},
-           Case{"the open level covering the row", true,
-                [this] { return R("Open").Intersect(R("Edit")).TopLeft(); }, "Open", true, "File", 0},
+           Case{"in the open level under the row", true, [this] { return R("Open").Centre(); }, "Open", true,
+                "File", 0},
            Case{"inside a column item", false, [this] { return R("Edit").Centre(); }, "Edit", true, nullptr,
                 1},
            Case{"on the edge below a column item", false,
@@ -207,10 +226,14 @@ TEST_F(MenuTreeLayoutTest, DrawsFillsBandsArrowsFramesAndDragDecorations) {
   EXPECT_EQ(at(recent.left + 2, mid), light);
   EXPECT_EQ(at(recent.left - 3, mid), light);  // the band beside it
 
-  // The band before File's level: light grey, dashed down its middle.
+  // The band before File's level: light grey, dashed down its middle; past
+  // the column's widest item, a joint leads from File to it.
   const Rect file = R("File");
-  const int bandX = file.right - 2 + 4;
+  const int bandX = R("Open").left - 8 + 4;
   const int bandTop = file.top + 6;
+  ASSERT_GT(R("_").right, file.right);
+  EXPECT_EQ(at(file.right + 1, bandTop), light);
+  EXPECT_EQ(at(R("_").right - 3, bandTop), light);
   EXPECT_EQ(at(bandX - 1, bandTop), light);
   EXPECT_EQ(at(bandX, bandTop), 0xFFC5C5C5u);
   EXPECT_EQ(at(bandX, bandTop + 2), 0xFFC5C5C5u);
@@ -253,6 +276,27 @@ TEST_F(MenuTreeLayoutTest, DrawsFillsBandsArrowsFramesAndDragDecorations) {
   EXPECT_EQ(second.At(m.left + 3, placeholder.top + 1), light);
   EXPECT_EQ(second.At(m.left, m.top), MenuTreeLayout::kBlack);
   EXPECT_EQ(second.At(m.right - 1, m.bottom - 1), MenuTreeLayout::kBlack);
+}
+
+TEST_F(MenuTreeLayoutTest, APictureForADenseScreenHasTheSameLayoutAtFullDetail) {
+  Lay(true, "Recent");
+  MenuTreeLayout::Decorations d;
+  d.current = menu_["Recent"];
+  gfx::Surface single(400, 200, 0xFFFFFFFF), dense(800, 400, 0xFFFFFFFF);
+  layout_.Draw(single, menu_.model.items, d);
+  layout_.Draw(dense, menu_.model.items, d, 2);
+  // Fills land at twice the place; text is drawn anew, not enlarged.
+  const Rect edit = R("Edit");
+  EXPECT_EQ(dense.At(2 * edit.left + 1, 2 * edit.top + 1), MenuTreeLayout::kLightGrey);
+  EXPECT_EQ(dense.At(2 * edit.left - 1, 2 * edit.top + 1), single.At(edit.left - 1, edit.top + 1));
+  bool finer = false;
+  for (int y = edit.top; y < edit.bottom && !finer; ++y) {
+    for (int x = edit.left; x < edit.right && !finer; ++x) {
+      const Argb p = dense.At(2 * x, 2 * y);
+      finer = p != dense.At(2 * x + 1, 2 * y) || p != dense.At(2 * x, 2 * y + 1) || p != dense.At(2 * x + 1, 2 * y + 1);
+    }
+  }
+  EXPECT_TRUE(finer);
 }
 
 }  // namespace

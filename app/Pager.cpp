@@ -2,6 +2,8 @@
 
 #include <boost/format.hpp>
 
+#include "platform/window/Keys.h"
+
 namespace win = platform::window;
 
 Pager::Pager() = default;
@@ -59,16 +61,36 @@ bool Pager::OnCommandElement(const HostNotification& record) {
   if (id != "first" && id != "previous" && id != "next" && id != "last") return false;
   // A disabled button is only a picture.
   if (record.element && !record.element->IsEnabled()) return true;
+  Go(id);
+  return true;
+}
+
+bool Pager::OnKey(const win::KeyEvent& e) {
+  namespace vk = win::vk;
+  if (e.action == win::KeyAction::Down && (e.modifiers & (win::modifier::kControl | win::modifier::kAlt)) == 0) {
+    switch (e.vk) {
+      case vk::kLeft:
+      case vk::kPageUp: Go("previous"); return true;
+      case vk::kRight:
+      case vk::kPageDown: Go("next"); return true;
+      case vk::kHome: Go("first"); return true;
+      case vk::kEnd: Go("last"); return true;
+      default: break;
+    }
+  }
+  return CHTMLayoutCtrl::OnKey(e);
+}
+
+void Pager::Go(const std::string& id) {
   if (id == "first") {
     if (page_ != 1) GoTo(1);
   } else if (id == "previous") {
     if (page_ > 1) GoTo(page_ - 1);
   } else if (id == "next") {
     if (page_ < count_) GoTo(page_ + 1);
-  } else if (page_ != count_) {
+  } else if (id == "last" && page_ != count_) {
     GoTo(count_);
   }
-  return true;
 }
 
 void Pager::UpdateControls() {

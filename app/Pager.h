@@ -1,6 +1,7 @@
 // The pager under the skin grid: first, previous, next and last buttons
 // around "page of count", in a page of its own making. Page 0 of 0 means
-// there is nothing to page through.
+// there is nothing to page through. With the keyboard, Left and Right (Page
+// Up and Page Down), Home and End do what the buttons do.
 #pragma once
 
 #include <boost/signals2/signal.hpp>
@@ -37,6 +38,11 @@ class Pager : public CHTMLayoutCtrl {
 
   // "first", "previous", "next" and "last".
   bool OnCommandElement(const HostNotification& record) override;
+  // What the button `id` does, where it can.
+  void Go(const std::string& id);
+
+ protected:
+  bool OnKey(const platform::window::KeyEvent& event) override;
 
  private:
   // The buttons' enabled states and the numbers.

@@ -351,13 +351,13 @@ void Registry::BuildGallery(const std::string& galleryName) {
   SetQuietMode(true);
   const OldTwsEnvironment& older = OldTwsEnvironment::Instance();
   const SchemeGallery gallery(older.GetProgramPath(), galleryName);
-  if (!FileExists(gallery.GetPath())) {
+  if (!FileExists(gallery.GetPath()) && !IsPersonalGallery(galleryName)) {
     throw std::runtime_error(
         (boost::format("The gallery \"%1%\" cannot be found under \"%2%\".") % galleryName % gallery.GetPath()).str());
   }
   importer_->ImportSchemes(gallery.GetSchemes());
-  // The program's own legacy folder has no gallery pages to build.
-  if (older.IsLegacy()) return;
+  // The pages are built also when the older installation is the program's
+  // own legacy folder: they go where this user may write.
   const bool ok = BuildSchemeGallery(galleryName, [](const std::string& name, MenuModel& model) {
     return SchemeFile::LoadByName(true, name, &model, nullptr);
   });
@@ -370,8 +370,20 @@ void Registry::BuildGallery(const std::string& galleryName) {
 void Registry::Generate() {
   ErrorLines errors;
   ScopedGenerationLog log(errors);
+  // A batch run has no window to say that the menu's skin could not be used:
+  // it says so on stderr, with the reason, and ends with exit code 3 once the
+  // menu is generated in the default skin.
+  bool skinMissing = false;
+  boost::signals2::scoped_connection told;
+  if (batch_) {
+    told = outputDriver_->SkinMissing.connect([&](const std::string& name) {
+      skinMissing = true;
+      std::cerr << OutputDriver::MissingSkinMessage(name) << "\n" << errors.Last() << std::endl;
+    });
+  }
   if (!outputDriver_->Generate()) {
     const std::string reason = errors.Last();
     throw std::runtime_error(reason.empty() ? std::string("Errors encountered") : ForCommandLine(reason));
   }
+  if (skinMissing) batchExitCode_ = kExitSkinMissing;
 }

@@ -64,6 +64,12 @@ class Registry {
   // it failed.
   void Generate();
 
+  // The exit code of a batch run that ended without an error: 0, or
+  // kExitSkinMissing when the menu was generated in the default skin because
+  // its own could not be used.
+  static constexpr int kExitSkinMissing = 3;  // 2 is a command line that cannot be read
+  int BatchExitCode() const { return batchExitCode_; }
+
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
   ~Registry();
@@ -98,6 +104,7 @@ class Registry {
   std::vector<std::string> galleryNotices_;
   // Set by Start for a run of a batch action.
   bool batch_ = false;
+  int batchExitCode_ = 0;
   std::thread comparison_;
   std::shared_ptr<std::atomic<bool>> comparisonEnded_;
 };

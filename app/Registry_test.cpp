@@ -167,13 +167,18 @@ TEST_F(RegistryTest, GalleryActionImportsTheGallerysSchemes) {
   skins::testing::WriteFile(legacy / "Schemes" / "Red.kvs", skins::testing::KvsBytes({}), 100);
   skins::testing::WriteFile(legacy / "Schemes" / "Mine.gal", "Blue\r\nMissing\r\n", 100);
   bool interactive = true;
-  EXPECT_EQ(StartError({"--gallery", "Mine"}, &interactive), "");
-  EXPECT_FALSE(interactive);
+  // The page is built, also in the program's own legacy folder, but a
+  // scheme the gallery names and that is not there fails the run.
+  EXPECT_EQ(StartError({"--gallery", "Mine"}),
+            "Error: unable to initialize application\nError: could not load scheme Missing");
   const std::vector<Skin> skins = Registry::Instance().GetSkinRepository().Find("");
   ASSERT_EQ(skins.size(), 1u);
   EXPECT_EQ(skins[0].name, "Blue");
-  // The legacy folder is the program's own: it gets no gallery pages.
-  EXPECT_FALSE(std::filesystem::exists(legacy / "Gallery"));
+  EXPECT_TRUE(std::filesystem::exists(legacy / "Gallery" / "0.htm"));
+
+  skins::testing::WriteFile(legacy / "Schemes" / "Mine.gal", "Blue\r\n", 100);
+  EXPECT_EQ(StartError({"--gallery", "Mine"}, &interactive), "");
+  EXPECT_FALSE(interactive);
 }
 
 // A damaged gallery never keeps the designer from starting: the run says

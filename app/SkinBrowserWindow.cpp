@@ -17,6 +17,23 @@ namespace {
 constexpr const char* kSearchId = "search_query";
 constexpr const char* kGridId = "skin_browser_grid";
 constexpr const char* kPagerId = "skin_browser_pager";
+constexpr const char* kMatchCountId = "match_count";
+
+// The cells: a snapshot at least 200 x 72 (the shipped ones are up to
+// 320 x 80, so their captions stay readable) with the skin's name under it.
+constexpr int kCellImageWidth = 200;
+constexpr int kCellImageHeight = 72;
+constexpr int kCellNameHeight = 18;
+constexpr int kCellMargin = 8;
+constexpr int kCellPadding = 4;
+constexpr int kCellBorder = 2;
+
+// 1020 as "1,020".
+std::string Grouped(int n) {
+  std::string digits = std::to_string(n < 0 ? 0 : n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
+}
 
 struct CommandId {
   SkinBrowserWindow::Command command;
@@ -170,6 +187,7 @@ class SkinBrowserWindow::SearchBox : public win::controls::EditControl {
 
 SkinBrowserWindow::SkinBrowserWindow()
     : searchBox_(std::make_unique<SearchBox>()), searchHandler_(std::make_shared<EditBoxHandler>()) {
+  BindKeys();
   searchHandler_->Key.connect([this](int key, EditBoxHandler::KeyState kind, int modifiers) {
     return OnSearchKey(key, kind, modifiers);
   });
@@ -184,12 +202,16 @@ SkinBrowserWindow::~SkinBrowserWindow() {
 }
 
 bool SkinBrowserWindow::Create(std::uint32_t style, const win::Rect& rect, win::Window* parent, int id) {
+  if ((style & win::style::kChild) == 0) style |= win::style::kSizeBox;
   if (!CHTMLayoutCtrl::Create(style, rect, parent, id)) return false;
+  if (IsTopLevel()) SetMinimumSize({kMinWidth, kMinHeight});
   Reshape();
-  grid_.SetImageSize(96, 64);
-  grid_.SetCellMargin(8);
-  grid_.SetCellPadding(4);
-  grid_.SetCellBorderWidth(8);
+  grid_.SetImageSize(kCellImageWidth, kCellImageHeight);
+  grid_.SetCellMargin(kCellMargin);
+  grid_.SetCellPadding(kCellPadding);
+  grid_.SetCellBorderWidth(kCellBorder);
+  grid_.SetNameHeight(kCellNameHeight);
+  grid_.SetFillWidth(true);
   grid_.SetPreviewPopups(true);
   grid_.SetPopupCaptions(true);
   grid_.SetFavoriteIcons(true);
@@ -202,6 +224,10 @@ win::controls::EditControl& SkinBrowserWindow::GetSearchBox() { return *searchBo
 
 void SkinBrowserWindow::Reshape() {
   if (!IsTopLevel()) return;
+  if (IsMaximized()) {
+    SetShape(std::nullopt);
+    return;
+  }
   const win::Size size = WindowRect().GetSize();
   SetShape(win::Region::RoundRect(win::Rect::OfSize(size), {kCornerSize, kCornerSize}));
 }
@@ -209,6 +235,40 @@ void SkinBrowserWindow::Reshape() {
 void SkinBrowserWindow::OnSize(win::Size client) {
   CHTMLayoutCtrl::OnSize(client);
   Reshape();
+}
+
+void SkinBrowserWindow::OnMaximize(bool) { Reshape(); }
+
+bool SkinBrowserWindow::OnMouse(const win::MouseEvent& e) {
+  if (dragging_) {
+    if (e.action == win::MouseAction::Move) {
+      Move(win::Rect::At(e.screen - grab_, Bounds().GetSize()));
+    } else if (e.action == win::MouseAction::Up && e.button == win::MouseButton::Left) {
+      dragging_ = false;
+      ReleaseCapture();
+    }
+    return true;
+  }
+  // The caption, but for what the page puts on it.
+  const bool onCaption = IsTopLevel() && e.point.y < kDragStripHeight && e.button == win::MouseButton::Left;
+  if (onCaption && e.action == win::MouseAction::DoubleClick) {
+    GetPage().ReleaseCapture();
+    Maximize(!IsMaximized());
+    return true;
+  }
+  if (onCaption && e.action == win::MouseAction::Down && !IsMaximized()) {
+    GetPage().ReleaseCapture();
+    grab_ = e.screen - Bounds().TopLeft();
+    dragging_ = true;
+    win::Window::SetCapture();
+    return true;
+  }
+  return CHTMLayoutCtrl::OnMouse(e);
+}
+
+void SkinBrowserWindow::OnCaptureChanged(win::Window* gaining) {
+  if (gaining != this) dragging_ = false;
+  CHTMLayoutCtrl::OnCaptureChanged(gaining);
 }
 
 void SkinBrowserWindow::SetBusy(bool busy) {
@@ -235,6 +295,69 @@ std::string SkinBrowserWindow::GetSearchText() const {
   const std::string text = ControlValue::Get(box).ToString();
   if (!box || (box->HasAttribute("example") && text == kPlaceholder)) return {};
   return text;
+}
+
+void SkinBrowserWindow::ClearSearch() {
+  const ElementPtr box = GetElementById(kSearchId);
+  if (!box) return;
+  const bool focused = GetPage().Focus() == box;
+  ControlValue::Set(box, ControlValue(focused ? "" : kPlaceholder));
+  if (focused) {
+    RemoveAttribute(box, "example");
+  } else {
+    SetAttribute(box, "example", "");
+  }
+}
+
+std::string SkinBrowserWindow::MatchText(int count, bool searched) {
+  if (count <= 0) return "No skins match";
+  if (count == 1) return searched ? "1 skin matches" : "1 skin";
+  return Grouped(count) + (searched ? " skins match" : " skins");
+}
+
+void SkinBrowserWindow::SetMatchCount(int count, bool searched) {
+  const ElementPtr e = GetElementById(kMatchCountId);
+  if (!e) return;
+  e->SetInnerText(MatchText(count, searched));
+  e->Update();
+}
+
+std::string SkinBrowserWindow::GetMatchText() const {
+  const ElementPtr e = GetElementById(kMatchCountId);
+  return e ? e->InnerText() : std::string();
+}
+
+win::Window* SkinBrowserWindow::ControlWindowOf(const ElementPtr& element) {
+  if (!element) return nullptr;
+  const std::string id = element->GetAttribute("id");
+  if (id == kGridId) return &grid_;
+  if (id == kPagerId) return &pager_;
+  if (id == kSearchId && searchBox_->IsCreated()) return searchBox_.get();
+  return nullptr;
+}
+
+void SkinBrowserWindow::BindKeys() {
+  commands_.Bind(DesignerCommand::NextControl, [this] { return MoveFocus(true); });
+  commands_.Bind(DesignerCommand::PreviousControl, [this] { return MoveFocus(false); });
+  commands_.Bind(DesignerCommand::Press, [this] { return PressFocused(); });
+  commands_.Bind(DesignerCommand::ActivateDefault, [this] { return ActivateDefault(); });
+  commands_.Bind(DesignerCommand::Dismiss, [this] {
+    CommandSignal(Command::Close);
+    return true;
+  });
+}
+
+bool SkinBrowserWindow::ActivateDefault() {
+  // In the search box Enter searches: the key goes on to the box.
+  if (searchBox_->IsCreated() && searchBox_->HasFocus()) return false;
+  if (PressFocused()) return true;
+  CommandSignal(Command::Use);
+  return true;
+}
+
+bool SkinBrowserWindow::PreTranslate(win::InputMessage& message) {
+  if (message.kind != win::InputMessage::Kind::Key) return false;
+  return commands_.HandleKey(message.key);
 }
 
 std::string SkinBrowserWindow::IdOf(Command command) {

@@ -5,6 +5,7 @@
 #include "app/CenterWindow.h"
 #include "document/MenuDocument.h"
 #include "platform/ui/UiService.h"
+#include "platform/window/WindowSystem.h"
 #include "skins/SkinApplier.h"
 #include "skins/SkinRepository.h"
 
@@ -26,6 +27,18 @@ SkinBrowserWindowHandler::SkinBrowserWindowHandler(SkinBrowserWindow& window, wi
   connections_.emplace_back(grid.Selected.connect([this](int index) { Reported([&] { OnSelected(index); }); }));
   connections_.emplace_back(grid.IconClicked.connect(
       [this](SkinGrid::Icon icon, int index) { Reported([&] { OnIcon(icon, index); }); }));
+  connections_.emplace_back(grid.Activated.connect([this](int index) {
+    Reported([&] {
+      OnSelected(index);
+      OnCommand(SkinBrowserWindow::Command::Use);
+    });
+  }));
+  connections_.emplace_back(grid.PageStep.connect([this](int step) {
+    Reported([&] {
+      Pager& pager = window_.GetPager();
+      pager.SetPage(std::clamp(pager.GetPage() + step, std::min(1, pager.GetPageCount()), pager.GetPageCount()));
+    });
+  }));
   connections_.emplace_back(
       window_.GetPager().PageChanged.connect([this](int page) { Reported([&] { OnPageChanged(page); }); }));
   connections_.emplace_back(window_.CommandSignal.connect(
@@ -48,12 +61,17 @@ void SkinBrowserWindowHandler::Reported(F&& action) {
 }
 
 void SkinBrowserWindowHandler::Show() {
+  // Where the keyboard was, to give it back when the browser closes.
+  if (win::WindowSystem* system = window_.System()) {
+    win::Window* focus = system->Focus();
+    if (focus != nullptr && focus != &window_ && !focus->IsDescendantOf(&window_)) returnFocus_ = focus->Handle();
+  }
   if (win::Window* main = mainWindow_.Get()) main->Enable(false);
   CenterWindow(window_);
   window_.Show(win::ShowCommand::Show);
   window_.Redraw(nullptr, win::redraw::kInvalidate | win::redraw::kUpdateNow | win::redraw::kAllChildren);
   if (const auto button = window_.GetElementById(SkinBrowserWindow::IdOf(SkinBrowserWindow::Command::BrowseAll))) {
-    window_.GetPage().SetFocus(button);
+    window_.FocusStop(button);
   }
   if (firstShow_) {
     firstShow_ = false;
@@ -71,8 +89,14 @@ void SkinBrowserWindowHandler::Show() {
 }
 
 void SkinBrowserWindowHandler::Close() {
-  window_.Show(win::ShowCommand::Hide);
+  // Enabled first: the main window takes the activation back as the
+  // browser goes, which a disabled window cannot; then the keyboard goes
+  // where it was.
   if (win::Window* main = mainWindow_.Get()) main->Enable(true);
+  window_.Show(win::ShowCommand::Hide);
+  win::Window* back = returnFocus_.Get();
+  returnFocus_ = win::WindowHandle();
+  if (back != nullptr && back->IsVisible() && back->IsEnabled()) back->SetFocus();
 }
 
 void SkinBrowserWindowHandler::Query(const std::string& text) {
@@ -112,6 +136,8 @@ void SkinBrowserWindowHandler::RunQuery(const std::string& text) {
 void SkinBrowserWindowHandler::ReadPage() {
   skins_ = repository_.Find(query_, pageSize_, pageSize_ > 0 ? offset_ : 0);
   total_ = repository_.Count(query_);
+  window_.SetMatchCount(total_, !query_.empty());
+  window_.GetGrid().SetEmptyText(total_ == 0 ? SkinBrowserWindow::MatchText(0, true) : std::string());
 }
 
 void SkinBrowserWindowHandler::FillGrid() {
@@ -175,8 +201,15 @@ void SkinBrowserWindowHandler::OnPageChanged(int page) {
 
 void SkinBrowserWindowHandler::OnCommand(SkinBrowserWindow::Command command) {
   switch (command) {
-    case SkinBrowserWindow::Command::BrowseAll: Query(""); break;
-    case SkinBrowserWindow::Command::Favorites: Query(kFavoriteTag); break;
+    // The search box no longer says what is shown.
+    case SkinBrowserWindow::Command::BrowseAll:
+      window_.ClearSearch();
+      Query("");
+      break;
+    case SkinBrowserWindow::Command::Favorites:
+      window_.ClearSearch();
+      Query(kFavoriteTag);
+      break;
     case SkinBrowserWindow::Command::Search: Query(window_.GetSearchText()); break;
     case SkinBrowserWindow::Command::Use:
       if (selectedGuid_.empty()) break;

@@ -67,6 +67,8 @@ class SkinBrowserWindowHandler {
 
   SkinBrowserWindow& window_;
   platform::window::WindowHandle mainWindow_;
+  // The window that had the keyboard before the browser showed.
+  platform::window::WindowHandle returnFocus_;
   SkinRepository& repository_;
   SkinApplier& applier_;
   Menu::Document& document_;

@@ -7,6 +7,7 @@
 #include "platform/sqlite/Sqlite3x.h"
 #include "platform/testing/Sandbox.h"
 #include "platform/ui/UiService.h"
+#include "platform/window/Keys.h"
 #include "platform/window/WindowTestSupport.h"
 #include "skins/SkinApplier.h"
 #include "skins/SkinRepository.h"
@@ -37,7 +38,8 @@ class SkinBrowserWindowHandlerTest : public win::testing::HeadlessTest {
     document.New();
     document.changed.connect([this] { ++changes; });
     EXPECT_TRUE(main.Make(nullptr, {0, 0, 1000, 700}, win::style::kVisible, "main"));
-    EXPECT_TRUE(window.Create(win::style::kPopup, {0, 0, 556, 574}, &main, 0));
+    // A grid of 890 x 450: four columns of four rows.
+    EXPECT_TRUE(window.Create(win::style::kPopup, {0, 0, 926, 598}, &main, 0));
     // As the designer makes them: the handler first, the page later.
     handler = std::make_unique<SkinBrowserWindowHandler>(window, &main, repository, applier, document);
     EXPECT_TRUE(window.LoadPage(kPage));
@@ -205,12 +207,125 @@ TEST_F(SkinBrowserWindowHandlerTest, LargerGridShowsTheOnePageThatRemains) {
   Click(window.GetPager(), "next");
   EXPECT_EQ(Cells(), 9);
   // Seven columns of four rows hold every skin.
-  window.Move({0, 0, 556 + 3 * 128, 574});
+  window.Move({0, 0, 926 + 3 * 220, 598});
   Pump();
   EXPECT_EQ(handler->GetPageSize(), 28);
   EXPECT_EQ(Shown(), "1 of 1");
   EXPECT_EQ(handler->GetOffset(), 0);
   EXPECT_EQ(Cells(), 25);
+}
+
+TEST_F(SkinBrowserWindowHandlerTest, TheBrowserSaysHowManySkinsMatch) {
+  handler->Show();
+  EXPECT_EQ(window.GetMatchText(), "25 skins");
+  Search("blue");
+  EXPECT_EQ(window.GetMatchText(), "13 skins match");
+  Search("blue shiny gold");
+  EXPECT_EQ(window.GetMatchText(), "No skins match");
+  // The empty grid says so too.
+  const html::ElementPtr empty = window.GetGrid().GetElementById("empty");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->InnerText(), "No skins match");
+  EXPECT_TRUE(empty->IsVisible());
+
+  // All skins and Favorites leave no search text behind.
+  for (const char* button : {"button_browse_all", "button_favorites"}) {
+    SCOPED_TRACE(button);
+    Search("blue");
+    Click(window, button);
+    EXPECT_EQ(window.GetSearchText(), "");
+    EXPECT_TRUE(window.GetElementById("search_query")->HasAttribute("example"));
+  }
+  EXPECT_EQ(window.GetMatchText(), "No skins match");  // no favourites yet
+  Click(window, "button_browse_all");
+  EXPECT_EQ(window.GetMatchText(), "25 skins");
+  EXPECT_FALSE(window.GetGrid().GetElementById("empty"));
+}
+
+TEST_F(SkinBrowserWindowHandlerTest, TheKeyboardGoesRoundAndChoosesAndEscapeCloses) {
+  handler->Show();
+  Pump();
+  // Tab from the search box round every control, and Shift+Tab back.
+  window.FocusStop(window.GetElementById("search_query"));
+  Pump();
+  std::vector<std::string> visited;
+  for (int i = 0; i < 8; ++i) {
+    input_.Key(win::vk::kTab);
+    Pump();
+    const html::ElementPtr stop = window.FocusedStop();
+    visited.push_back(stop ? stop->GetAttribute("id") : "none");
+  }
+  EXPECT_EQ(visited, (std::vector<std::string>{"button_search", "button_browse_all", "button_favorites",
+                                               "skin_browser_grid", "skin_browser_pager", "button_use",
+                                               "button_close", "search_query"}));
+  input_.KeyDown(win::vk::kShift);
+  input_.Key(win::vk::kTab);
+  input_.KeyUp(win::vk::kShift);
+  Pump();
+  EXPECT_EQ(window.FocusedStop()->GetAttribute("id"), "button_close");
+  // The grid's frame shows that it has the keyboard.
+  window.FocusStop(window.GetElementById("skin_browser_grid"));
+  Pump();
+  EXPECT_TRUE(window.GetGrid().HasFocus());
+  EXPECT_TRUE(window.GetElementById("skin_browser_grid")->State() & html::kStateFocus);
+
+  // The arrows choose a cell, Page Down turns the page, Enter uses.
+  input_.Key(win::vk::kRight);
+  input_.Key(win::vk::kRight);
+  input_.Key(win::vk::kDown);
+  Pump();
+  EXPECT_EQ(handler->GetSelectedGuid(), "GUID05");
+  input_.Key(win::vk::kPageDown);
+  Pump();
+  EXPECT_EQ(Shown(), "2 of 2");
+  input_.Key(win::vk::kPageUp);
+  Pump();
+  EXPECT_EQ(Shown(), "1 of 2");
+  EXPECT_TRUE(Marked(5, "selected"));
+  input_.Key(win::vk::kReturn);
+  Pump();
+  EXPECT_FALSE(window.IsVisible());
+  EXPECT_EQ(document.GetModel().settings.fadeTime, 105);
+  EXPECT_EQ(changes, 1);
+
+  // Escape closes without using anything, and the keyboard goes back
+  // where it was.
+  win::testing::Probe field;
+  ASSERT_TRUE(field.Make(&main, {10, 10, 100, 30}, win::style::kChild | win::style::kVisible, "field"));
+  field.SetFocus();
+  handler->Show();
+  Pump();
+  window.FocusStop(window.GetElementById("skin_browser_grid"));
+  input_.Key(win::vk::kLeft);
+  input_.Key(win::vk::kEscape);
+  Pump();
+  EXPECT_FALSE(window.IsVisible());
+  EXPECT_TRUE(main.IsEnabled());
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(system_.ActiveWindow(), &main);
+  EXPECT_EQ(system_.Focus(), &field);
+}
+
+TEST_F(SkinBrowserWindowHandlerTest, ADoubleClickUsesTheSkin) {
+  handler->Show();
+  const html::Rect box = window.GetGrid().GetElementById("image7")->BorderBox();
+  const win::Point at = win::Injector::At(window.GetGrid(), {box.x + box.width / 2, box.y + box.height / 2});
+  input_.Click(at);
+  input_.Click(at);
+  Pump();
+  EXPECT_FALSE(window.IsVisible());
+  EXPECT_EQ(document.GetModel().settings.fadeTime, 107);
+  EXPECT_EQ(changes, 1);
+  // The favourite icon is no place to use a skin from.
+  handler->Show();
+  const html::Rect icon = window.GetGrid().GetElementById("icon_favorite2")->BorderBox();
+  const win::Point star = win::Injector::At(window.GetGrid(), {icon.x + icon.width / 2, icon.y + icon.height / 2});
+  Advance(1000);
+  input_.Click(star);
+  input_.Click(star);
+  Pump();
+  EXPECT_TRUE(window.IsVisible());
+  EXPECT_EQ(changes, 1);
 }
 
 TEST_F(SkinBrowserWindowHandlerTest, FailedQueryIsShownAndTheBusyIndicatorGoesOff) {

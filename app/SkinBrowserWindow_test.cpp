@@ -22,7 +22,8 @@ std::string ReadText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The browser on its own page, sized so that the grid gets 522 x 394.
+// The browser on its own page, sized so that the grid gets 520 x 426: two
+// columns of three rows of cells at least 200 x 72 with a name under them.
 class SkinBrowserWindowTest : public win::testing::HeadlessTest {
  protected:
   SkinBrowserWindowTest() {
@@ -54,11 +55,13 @@ class SkinBrowserWindowTest : public win::testing::HeadlessTest {
 TEST_F(SkinBrowserWindowTest, GridAndPagerSitInTheirElements) {
   const html::Rect gridBox = window.GetElementById("skin_browser_grid")->ContentBox();
   SkinGrid& grid = window.GetGrid();
-  EXPECT_EQ(grid.Bounds(), (win::Rect{gridBox.x, gridBox.y, gridBox.x + 522, gridBox.y + 394}));
-  EXPECT_EQ(gridBox.width, 522);
-  EXPECT_EQ(gridBox.height, 394);
-  EXPECT_EQ(grid.GetColumns(), 4);
-  EXPECT_EQ(grid.GetRows(), 4);
+  EXPECT_EQ(grid.Bounds(), (win::Rect{gridBox.x, gridBox.y, gridBox.x + 520, gridBox.y + 426}));
+  EXPECT_EQ(gridBox.width, 520);
+  EXPECT_EQ(gridBox.height, 426);
+  EXPECT_EQ(grid.GetColumns(), 2);
+  EXPECT_EQ(grid.GetRows(), 3);
+  // The two columns share the width: the pictures widen from 200 to 235.
+  EXPECT_EQ(grid.GetCellImageWidth(), 235);
   EXPECT_TRUE(grid.IsVisible());
   EXPECT_TRUE(window.GetPager().IsVisible());
   const html::Rect pagerBox = window.GetElementById("skin_browser_pager")->ContentBox();
@@ -77,19 +80,53 @@ TEST_F(SkinBrowserWindowTest, GridAndPagerSitInTheirElements) {
   EXPECT_TRUE(window.Shape()->Contains({278, 287}));
 }
 
+TEST_F(SkinBrowserWindowTest, TheCaptionMovesTheWindowAndADoubleClickMaximisesIt) {
+  EXPECT_TRUE(window.HasStyle(win::style::kSizeBox));
+  EXPECT_EQ(window.MinimumSize(), (win::Size{SkinBrowserWindow::kMinWidth, SkinBrowserWindow::kMinHeight}));
+  const win::Point grab = win::Injector::At(window, {200, 12});
+  input_.Drag(grab, {grab.x + 30, grab.y + 20});
+  Pump();
+  EXPECT_EQ(window.Bounds(), (win::Rect{130, 70, 686, 644}));
+
+  Advance(1000);
+  const win::Point caption = win::Injector::At(window, {200, 12});
+  input_.Click(caption);
+  input_.Click(caption);
+  Pump();
+  EXPECT_TRUE(window.IsMaximized());
+  EXPECT_EQ(window.Bounds(), system_.WorkArea());
+  EXPECT_FALSE(window.Shape().has_value());
+  // The grid takes the room.
+  EXPECT_GT(window.GetGrid().GetPageSize(), 6);
+  Advance(1000);
+  input_.Click(win::Injector::At(window, {200, 12}));
+  input_.Click(win::Injector::At(window, {200, 12}));
+  Pump();
+  EXPECT_FALSE(window.IsMaximized());
+  EXPECT_EQ(window.Bounds(), (win::Rect{130, 70, 686, 644}));
+  EXPECT_TRUE(window.Shape().has_value());
+  EXPECT_EQ(window.GetGrid().GetPageSize(), 6);
+}
+
 TEST_F(SkinBrowserWindowTest, CellsOfThePageStyleFillTheGridAsReckoned) {
   SkinGrid& grid = window.GetGrid();
   grid.SetImages(std::vector<gfx::Image>(17, gfx::Image(96, 64)));
+  grid.SetCaptions(std::vector<std::string>(17, "Skin"));
   const auto box = [&](int cell) { return grid.GetElementById("image" + std::to_string(cell))->BorderBox(); };
-  EXPECT_EQ(box(3).y, box(0).y);
-  EXPECT_EQ(box(4).x, box(0).x);
-  EXPECT_GT(box(4).y, box(0).y);
-  EXPECT_EQ(box(1).x - box(0).x, 128);
-  EXPECT_EQ(box(4).y - box(0).y, 96);
-  const html::Rect last = box(15);
-  EXPECT_LE(last.x + last.width, 522);
-  EXPECT_LE(last.y + last.height, 394);
-  EXPECT_FALSE(grid.GetElementById("image16"));
+  EXPECT_EQ(box(1).y, box(0).y);
+  EXPECT_EQ(box(2).x, box(0).x);
+  EXPECT_EQ(box(1).x - box(0).x, 255);
+  EXPECT_EQ(box(2).y - box(0).y, 110);
+  // The last row ends within a margin and a pixel of the right edge.
+  const html::Rect last = box(5);
+  EXPECT_LE(last.x + last.width, 520);
+  EXPECT_GE(last.x + last.width, 520 - 10);
+  EXPECT_LE(last.y + last.height, 426);
+  EXPECT_FALSE(grid.GetElementById("image6"));
+  // Each cell names its skin under the picture.
+  const html::ElementPtr name = grid.GetElementById("image0")->Children().back();
+  EXPECT_EQ(name->InnerText(), "Skin");
+  EXPECT_EQ(name->BorderBox().y + name->BorderBox().height, box(0).y + box(0).height - 2);
 }
 
 TEST_F(SkinBrowserWindowTest, ButtonsReportTheirCommands) {

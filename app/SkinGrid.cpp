@@ -4,6 +4,7 @@
 
 #include "platform/html/Markup.h"
 #include "platform/text/Utf8.h"
+#include "platform/window/Keys.h"
 
 namespace html = platform::html;
 namespace win = platform::window;
@@ -52,6 +53,7 @@ void SkinGrid::SetCaptions(std::vector<std::string> captions) {
 }
 
 void SkinGrid::Refresh() {
+  cellImageWidth_ = GetCellImageWidth();
   LoadHtml(BuildPage(), baseFolder_);
   // The new page knows nothing of the marks: they are put on again, so a
   // refresh after a resize keeps them.
@@ -95,6 +97,20 @@ int SkinGrid::GetColumns() const {
   return std::max(0, (WindowRect().Width() - margin_ - 2) / pitch);
 }
 
+int SkinGrid::GetCellImageWidth() const {
+  const int columns = GetColumns();
+  if (!fillWidth_ || columns <= 0) return imageWidth_;
+  // The width left over after the columns that fit goes to the cells.
+  const int pitch = (WindowRect().Width() - margin_ - 2) / columns;
+  return std::max(imageWidth_, pitch - 2 * (padding_ + borderWidth_) - margin_);
+}
+
+void SkinGrid::SetEmptyText(std::string text) {
+  if (text == emptyText_) return;
+  emptyText_ = std::move(text);
+  if (images_.empty()) Refresh();
+}
+
 int SkinGrid::GetRows() const {
   const int pitch = PitchY();
   if (pitch <= 0) return 0;
@@ -105,10 +121,16 @@ std::string SkinGrid::BuildStyle() const {
   std::string css = style_;
   css += "* { margin: 0px; padding: 0px; }";
   css += ".grid { flow: h-flow; width: 100%; border: 1px solid transparent; }";
-  css += ".image, .image:hover, .image[selected], .image[selected]:hover { width: " + std::to_string(imageWidth_) +
-         "px; height: " + std::to_string(imageHeight_) + "px; margin: " + std::to_string(margin_) +
+  css += ".image, .image:hover, .image[selected], .image[selected]:hover { width: " +
+         std::to_string(GetCellImageWidth()) + "px; height: " + std::to_string(imageHeight_ + nameHeight_) +
+         "px; margin: " + std::to_string(margin_) +
          "px; padding: " + std::to_string(padding_) + "px; border-width: " + std::to_string(borderWidth_) +
          "px; behavior: command; cursor: pointer; }";
+  if (nameHeight_ > 0) {
+    css += ".image .name { position: absolute; left: 0px; right: 0px; bottom: 0px; height: " +
+           std::to_string(nameHeight_) + "px; line-height: " + std::to_string(nameHeight_) +
+           "px; overflow: hidden; white-space: nowrap; text-align: center; }";
+  }
   return css;
 }
 
@@ -129,11 +151,19 @@ std::string SkinGrid::BuildPage() const {
                                   static_cast<std::size_t>(column);
         if (index >= images_.size()) continue;
         const std::string i = Number(index);
-        page += "<div id='image" + i + "' class='image' style='background: url(image" + i +
-                ".png) center center no-repeat;' titleid='preview" + i + "'>";
+        // With a name under it the picture keeps to the top of the cell.
+        page += "<div id='image" + i + "' class='image' style='background: url(image" + i + ".png) center " +
+                (nameHeight_ > 0 ? "top" : "center") + " no-repeat;' titleid='preview" + i + "'>";
         if (favoriteIcons_) {
           page += "<div id='icon_favorite" + i +
                   "' class='icon_favorite' style='behavior: command; cursor: pointer;'></div>";
+        }
+        if (nameHeight_ > 0) {
+          page += "<div class='name'>";
+          if (index < captions_.size()) {
+            html::Markup::AppendEscaped(platform::text::RepairUtf8(captions_[index]), true, page);
+          }
+          page += "</div>";
         }
         page += "</div>";
         if (previewPopups_) {
@@ -150,6 +180,10 @@ std::string SkinGrid::BuildPage() const {
         }
       }
     }
+    page += "</div>";
+  } else if (!emptyText_.empty()) {
+    page += "<div id='empty'>";
+    html::Markup::AppendEscaped(platform::text::RepairUtf8(emptyText_), true, page);
     page += "</div>";
   }
   page += "<div id='wait' style='display: none'><div id='info'></div></div></body></html>";
@@ -175,11 +209,16 @@ std::optional<std::size_t> SkinGrid::SnapshotIndex(const std::string& uri, std::
 long SkinGrid::OnLoadData(Notification& n) {
   try {
     if (const std::optional<std::size_t> cell = SnapshotIndex(n.uri, "image")) {
+      // Made at the screen's density, so that a dense screen shows the
+      // snapshot's own detail rather than a small picture enlarged.
+      const int scale = ScaleFactor();
       gfx::Image picture = images_[*cell];
-      picture.Resize(imageWidth_, imageHeight_, gfx::Image::kHighQuality | gfx::Image::kKeepAspect);
+      picture.Resize(GetCellImageWidth() * scale, imageHeight_ * scale,
+                     gfx::Image::kHighQuality | gfx::Image::kKeepAspect);
       std::string png;
       picture.Save(png, "image/png");
       n.data = std::move(png);
+      n.dataScale = scale;
     } else if (const std::optional<std::size_t> preview = SnapshotIndex(n.uri, "preview")) {
       std::string png;
       images_[*preview].Save(png, "image/png");
@@ -207,8 +246,62 @@ bool SkinGrid::OnCommandElement(const HostNotification& record) {
 void SkinGrid::OnSize(win::Size client) {
   CHTMLayoutCtrl::OnSize(client);
   const int pageSize = GetPageSize();
-  if (pageSize == pageSize_) return;
+  const int cellWidth = GetCellImageWidth();
+  if (pageSize == pageSize_) {
+    // The same cells, wider or narrower.
+    if (cellWidth != cellImageWidth_) Refresh();
+    return;
+  }
   pageSize_ = pageSize;
   PageSizeChanged(pageSize);
   Refresh();
+}
+
+std::optional<std::size_t> SkinGrid::CellAt(ElementPtr e) const {
+  for (; e; e = e->Parent()) {
+    if (e->IsText()) continue;
+    const std::string id = e->GetAttribute("id");
+    if (IdIndex(id, "icon_favorite")) return std::nullopt;
+    if (const std::optional<std::size_t> cell = IdIndex(id, "image"); cell && *cell < images_.size()) return cell;
+  }
+  return std::nullopt;
+}
+
+bool SkinGrid::OnMouse(const win::MouseEvent& e) {
+  const bool handled = CHTMLayoutCtrl::OnMouse(e);
+  if (e.action == win::MouseAction::DoubleClick && e.button == win::MouseButton::Left) {
+    if (const std::optional<std::size_t> cell = CellAt(GetPage().HoverElement())) {
+      Activated(static_cast<int>(*cell));
+      return true;
+    }
+  }
+  return handled;
+}
+
+bool SkinGrid::OnKey(const win::KeyEvent& e) {
+  namespace vk = win::vk;
+  if ((e.action == win::KeyAction::Down) && (e.modifiers & (win::modifier::kControl | win::modifier::kAlt)) == 0) {
+    const int count = static_cast<int>(images_.size());
+    const int columns = std::max(1, GetColumns());
+    int to = -2;
+    switch (e.vk) {
+      case vk::kLeft: to = selected_ - 1; break;
+      case vk::kRight: to = selected_ + 1; break;
+      case vk::kUp: to = selected_ - columns; break;
+      case vk::kDown: to = selected_ + columns; break;
+      case vk::kHome: to = 0; break;
+      case vk::kEnd: to = count - 1; break;
+      case vk::kPageDown: PageStep(1); return true;
+      case vk::kPageUp: PageStep(-1); return true;
+      default: break;
+    }
+    if (to != -2) {
+      // Without a selection the first move picks the first cell; the
+      // selection stops at the page's edges.
+      if (selected_ < 0) to = 0;
+      if (count > 0 && to >= 0 && to < count && to != selected_) Selected(to);
+      return true;
+    }
+  }
+  return CHTMLayoutCtrl::OnKey(e);
 }

@@ -18,7 +18,13 @@ constexpr CommandId kCommands[] = {
 
 }  // namespace
 
-SkinUpdateWindow::SkinUpdateWindow() = default;
+SkinUpdateWindow::SkinUpdateWindow() {
+  commands_.Bind(DesignerCommand::NextControl, [this] { return MoveFocus(true); });
+  commands_.Bind(DesignerCommand::PreviousControl, [this] { return MoveFocus(false); });
+  commands_.Bind(DesignerCommand::Press, [this] { return PressFocused(); });
+  commands_.Bind(DesignerCommand::ActivateDefault, [this] { return PressFocused() || Activate(Command::Yes); });
+  commands_.Bind(DesignerCommand::Dismiss, [this] { return Activate(Command::Cancel) || Activate(Command::Later); });
+}
 
 SkinUpdateWindow::~SkinUpdateWindow() { Destroy(); }
 
@@ -46,6 +52,20 @@ void SkinUpdateWindow::SetImporting(bool importing) {
   }
   SetContent("Initializing...<br /><br /><input id=\"progress\" type=\"progress\" value=\"0\" maxvalue=\"0\" />");
   if (const ElementPtr root = GetRootElement()) root->Update();
+  // The buttons were made anew: the keyboard stays on the window's first.
+  FocusFirstButton(false);
+}
+
+void SkinUpdateWindow::FocusFirstButton(bool take) {
+  if (!IsCreated() || !IsVisible() || !(take || HasFocus())) return;
+  const std::vector<ElementPtr> stops = FocusStops();
+  if (!stops.empty()) FocusStop(stops.front());
+}
+
+bool SkinUpdateWindow::Activate(Command command) { return ActivateElement(GetElementById(IdOf(command))); }
+
+bool SkinUpdateWindow::PreTranslate(win::InputMessage& message) {
+  return message.kind == win::InputMessage::Kind::Key && commands_.HandleKey(message.key);
 }
 
 void SkinUpdateWindow::SetContent(const std::string& html) {
@@ -85,7 +105,11 @@ long SkinUpdateWindow::OnDocumentComplete(Notification&) {
   return 0;
 }
 
-void SkinUpdateWindow::OnShowWindow(bool shown) { VisibilityChanged(shown); }
+void SkinUpdateWindow::OnShowWindow(bool shown) {
+  VisibilityChanged(shown);
+  // The frame under it is disabled meanwhile: the keys are this window's.
+  if (shown) FocusFirstButton(true);
+}
 
 std::intptr_t SkinUpdateWindow::OnMessage(win::MessageId id, std::intptr_t a, std::intptr_t b) {
   if (id == kHideMessage) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/CHTMLayoutCtrl.h"
+#include "app/Commands.h"
 #include "platform/window/Message.h"
 
 class SkinUpdateWindow : public CHTMLayoutCtrl {
@@ -43,11 +44,23 @@ class SkinUpdateWindow : public CHTMLayoutCtrl {
   bool OnCommandElement(const HostNotification& record) override;
   long OnDocumentComplete(Notification& notification) override;
 
+  // The keys of a dialog: Tab between the buttons, Enter for the one with
+  // the focus or else Import, Space for the one with the focus, Escape
+  // for Later (Cancel while importing).
+  CommandScope& Commands() { return commands_; }
+
  protected:
+  // Shown, the window takes the keyboard on its first button.
   void OnShowWindow(bool shown) override;
+  bool PreTranslate(platform::window::InputMessage& message) override;
   void OnSize(platform::window::Size client) override;
   std::intptr_t OnMessage(platform::window::MessageId id, std::intptr_t a, std::intptr_t b) override;
 
  private:
   void Reshape();
+  // The first button takes the focus, when the window has the keyboard.
+  void FocusFirstButton(bool take);
+  bool Activate(Command command);
+
+  CommandScope commands_;
 };

@@ -10,6 +10,7 @@
 #include "app/SkinUpdateWindowHandler.h"
 #include "platform/testing/Sandbox.h"
 #include "platform/ui/UiService.h"
+#include "platform/window/Keys.h"
 #include "platform/window/WindowTestSupport.h"
 #include "skins/SchemeImporter.h"
 #include "skins/SkinRepository.h"
@@ -274,6 +275,54 @@ TEST_F(SkinUpdateWindowTest, FailedImportIsReportedAndTheWindowGoes) {
   EXPECT_EQ(ui.Shown()[0].caption, "Error");
   EXPECT_NE(ui.Shown()[0].text.find("unable to render \"B\""), std::string::npos) << ui.Shown()[0].text;
   EXPECT_EQ(repository.Count(), 1);
+}
+
+// The window alone, as a person sees it shown: its commands are noted.
+class SkinUpdateKeysTest : public win::testing::HeadlessTest {
+ protected:
+  SkinUpdateKeysTest() {
+    EXPECT_TRUE(main.Make(nullptr, {0, 0, 1000, 700}, win::style::kVisible, "main"));
+    EXPECT_TRUE(window.Create(win::style::kPopup, {0, 0, 480, 240}, &main, 0));
+    EXPECT_TRUE(window.LoadPage(kPage));
+    window.CommandSignal.connect([this](const SkinUpdateWindow::Command& c) { commands.push_back(static_cast<int>(c)); });
+    Pump();
+  }
+  std::string Focused() {
+    const auto stop = window.FocusedStop();
+    return stop ? stop->GetAttribute("id") : std::string("none");
+  }
+  void Press(int key, bool shift = false) {
+    if (shift) input_.KeyDown(win::vk::kShift);
+    input_.Key(key);
+    if (shift) input_.KeyUp(win::vk::kShift);
+    Pump();
+  }
+
+  win::testing::Probe main;
+  SkinUpdateWindow window;
+  std::vector<int> commands;
+};
+
+TEST_F(SkinUpdateKeysTest, TheKeyboardIsOnTheFirstButtonTabMovesEnterPressesEscapeLeaves) {
+  window.Show(win::ShowCommand::Show);
+  Pump();
+  EXPECT_EQ(Focused(), "button_yes");
+  Press(win::vk::kTab);
+  EXPECT_EQ(Focused(), "button_later");
+  Press(win::vk::kTab);
+  EXPECT_EQ(Focused(), "button_yes");
+  Press(win::vk::kTab, true);
+  EXPECT_EQ(Focused(), "button_later");
+  Press(win::vk::kReturn);  // the button with the focus
+  Press(win::vk::kEscape);  // Later
+  window.FocusStop(window.GetElementById("button_yes"));
+  Press(win::vk::kSpace);
+  // While importing, Escape cancels, and the keyboard is on Cancel.
+  window.SetImporting(true);
+  Pump();
+  EXPECT_EQ(Focused(), "button_cancel");
+  Press(win::vk::kEscape);
+  EXPECT_EQ(commands, (std::vector<int>{2, 2, 1, 3}));
 }
 
 }  // namespace

@@ -3,14 +3,16 @@
 #include <boost/format.hpp>
 #include <stdexcept>
 
+#include "app/Commands.h"
 #include "app/MenuPreviewView.h"
 #include "app/Registry.h"
 #include "document/MenuDocument.h"
 #include "platform/ui/UiService.h"
+#include "platform/window/Keys.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/dialogs/Clipboard.h"
 #include "platform/window/dialogs/DialogService.h"
 #include "platform/window/gtk/GtkBackend.h"
-#include "platform/window/dialogs/Clipboard.h"
 #include "platform/window/gtk/GtkDialogs.h"
 #include "platform/window/gtk/GtkTextClipboard.h"
 #include "platform/window/gtk/GtkUi.h"
@@ -72,7 +74,7 @@ class UserInterface::FrameUi : public ui::UiService {
   FrameUi(ui::UiService& inner, win::WindowHandle frame) : inner_(inner), frame_(frame) {}
 
   ui::Answer Show(const ui::MessageBox& box) override { return inner_.Show(box); }
-  void PostCloseMainWindow() override { win::WindowSystem::Post(frame_, win::message::kClose); }
+  void PostCloseMainWindow() override { win::WindowSystem::Post(frame_, MainFrame::kQuitMessage); }
   bool PumpEvents(bool idle) override { return inner_.PumpEvents(idle); }
 
  private:
@@ -83,13 +85,32 @@ class UserInterface::FrameUi : public ui::UiService {
 UserInterface::UserInterface() {
   win::WindowSystem* system = win::WindowSystem::Current();
   if (system == nullptr) throw std::runtime_error("Error: the windows have no window system");
-  if (dynamic_cast<win::GtkBackend*>(&system->GetBackend()) != nullptr) {
+  if (auto* gtk = dynamic_cast<win::GtkBackend*>(&system->GetBackend())) {
     screenUi_ = std::make_unique<desktop::GtkUi>(*system);
     screenUiInstalled_ = std::make_unique<ui::ScopedUi>(*screenUi_);
     screenDialogs_ = std::make_unique<desktop::GtkDialogs>(*system);
     screenDialogsInstalled_ = std::make_unique<desktop::ScopedDialogs>(*screenDialogs_);
-    screenClipboard_ = std::make_unique<desktop::GtkTextClipboard>();
+    screenClipboard_ = std::make_unique<desktop::GtkTextClipboard>(desktop::Board::Clipboard);
     screenClipboardInstalled_ = std::make_unique<desktop::ScopedClipboard>(*screenClipboard_);
+    screenSelection_ = std::make_unique<desktop::GtkTextClipboard>(desktop::Board::Primary);
+    screenSelectionInstalled_ =
+        std::make_unique<desktop::ScopedClipboard>(*screenSelection_, desktop::Board::Primary);
+    // The keys that move the keyboard on reach the windows even from the
+    // preview's browser.
+    gtk->SetNativeKeyFilter([](int key, unsigned modifiers) {
+      win::KeyEvent event;
+      event.vk = key;
+      event.modifiers = modifiers;
+      const std::optional<DesignerCommand> command = CommandForKey(event);
+      if (command == DesignerCommand::NextControl || command == DesignerCommand::PreviousControl ||
+          command == DesignerCommand::NextPane || command == DesignerCommand::PreviousPane ||
+          command == DesignerCommand::NextTab || command == DesignerCommand::PreviousTab) {
+        return true;
+      }
+      // Access keys too.
+      return (modifiers & win::modifier::kAlt) != 0 && (modifiers & win::modifier::kControl) == 0 &&
+             ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'));
+    });
   }
   frame_ = std::make_unique<MainFrame>();
   if (!frame_->Create(win::style::kPopup, win::Rect{}, nullptr, 0)) {
@@ -97,6 +118,8 @@ UserInterface::UserInterface() {
   }
   frame_->SetIcon(FrameIcon());
   mainWindowHandler_ = std::make_unique<MainWindowHandler>(frame_->GetMainWindow());
+  // The window manager's close (Alt+F4) is the close button's.
+  frame_->SetCloseHandler([this] { mainWindowHandler_->Close(); });
   editorHandler_ = std::make_unique<MenuEditorHandler>(frame_->GetMainWindow());
   Registry& registry = Registry::Instance();
   Menu::Document& document = registry.GetDocument();
@@ -133,6 +156,10 @@ UserInterface::UserInterface() {
 // document first.
 UserInterface::~UserInterface() {
   connections_.clear();
+  if (frame_) frame_->SetCloseHandler(nullptr);
+  if (win::WindowSystem* system = win::WindowSystem::Current()) {
+    if (auto* gtk = dynamic_cast<win::GtkBackend*>(&system->GetBackend())) gtk->SetNativeKeyFilter(nullptr);
+  }
   if (document_ != nullptr) document_->AttachViewState(nullptr);
   if (frame_) frame_->GetMainWindow().GetEditorView().Detach();
   frameUiInstalled_.reset();
@@ -150,6 +177,8 @@ UserInterface::~UserInterface() {
   editorHandler_.reset();
   mainWindowHandler_.reset();
   frame_.reset();
+  screenSelectionInstalled_.reset();
+  screenSelection_.reset();
   screenClipboardInstalled_.reset();
   screenClipboard_.reset();
   screenDialogsInstalled_.reset();
@@ -170,6 +199,7 @@ void UserInterface::SetUp(const std::string& resourceFolder) {
   connections_.emplace_back(document.changed.connect([this] { itemHandler_->Refresh(); }));
   connections_.emplace_back(document.changed.connect([this] { previewHandler_->Refresh(); }));
   connections_.emplace_back(document.changed.connect([this] { optionsHandler_->Refresh(); }));
+  connections_.emplace_back(document.changed.connect([this] { mainWindowHandler_->UpdateTitle(); }));
   connections_.emplace_back(registry.GetApplier().ConfirmDefault.connect([this] { return ConfirmRotateDefault(); }));
   connections_.emplace_back(
       registry.GetOutputDriver().SkinMissing.connect([this](const std::string& name) { ShowMissingSkin(name); }));
@@ -185,6 +215,7 @@ void UserInterface::SetUp(const std::string& resourceFolder) {
   connections_.emplace_back(tree.CharTyped.connect([this](char ch) { itemHandler_->OnTreeChar(ch); }));
   GetMainWindow().UpdateCommandStates();
   GetMainWindow().FocusCurrentPanel();
+  mainWindowHandler_->UpdateTitle();
 }
 
 std::string UserInterface::AskOpenFile() {
@@ -229,12 +260,7 @@ bool UserInterface::ConfirmQuickSample() {
 }
 
 void UserInterface::ShowMissingSkin(const std::string& skinName) {
-  const std::string text =
-      (boost::format("The current menu project uses \"%1%\" skin which is unavailable. Default menu skin will be "
-                     "applied.") %
-       skinName)
-          .str();
-  ui::Show({text, "Velliard", ui::Buttons::Ok, ui::Icon::None, ui::Answer::Ok});
+  ui::Show({OutputDriver::MissingSkinMessage(skinName), "Velliard", ui::Buttons::Ok, ui::Icon::None, ui::Answer::Ok});
 }
 
 win::Size UserInterface::SkinBrowserSize(win::Size mainWindow) {

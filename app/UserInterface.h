@@ -92,9 +92,11 @@ class UserInterface {
   std::unique_ptr<platform::ui::ScopedUi> screenUiInstalled_;
   std::unique_ptr<platform::window::desktop::DialogService> screenDialogs_;
   std::unique_ptr<platform::window::desktop::ScopedDialogs> screenDialogsInstalled_;
-  // The desktop's clipboard, so that text comes in from other programs and goes out to them.
+  // The desktop's clipboard and its selection, shared with other programs.
   std::unique_ptr<platform::window::desktop::Clipboard> screenClipboard_;
   std::unique_ptr<platform::window::desktop::ScopedClipboard> screenClipboardInstalled_;
+  std::unique_ptr<platform::window::desktop::Clipboard> screenSelection_;
+  std::unique_ptr<platform::window::desktop::ScopedClipboard> screenSelectionInstalled_;
   std::unique_ptr<MainFrame> frame_;
   std::unique_ptr<MainWindowHandler> mainWindowHandler_;
   std::unique_ptr<MenuEditorHandler> editorHandler_;

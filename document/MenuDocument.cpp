@@ -4,11 +4,13 @@
 #include <filesystem>
 
 #include "document/HandOver.h"
+#include "document/MenuArchive.h"
 #include "document/MenuFile.h"
 #include "document/MenuTree.h"
 #include "document/MenuViewState.h"
 #include "document/SchemeFile.h"
 #include "document/StructureFile.h"
+#include "platform/archive/Archive.h"
 #include "platform/fs/Files.h"
 
 namespace Menu {
@@ -59,6 +61,8 @@ void Document::New() {
     MenuTree::EnsurePlaceholders(kRootId, *model_, &listener_);
     ResetViewState();
   }
+  // The history left from before refers to items that are gone.
+  model_->undo.SetFloor();
   changed();
 }
 
@@ -71,6 +75,7 @@ void Document::Clear() {
     ResetViewState();
   }
   modified = false;
+  SetBaseline();
 }
 
 void Document::Open(const std::string& path) {
@@ -81,14 +86,20 @@ void Document::Open(const std::string& path) {
     const UndoStack::LimitHold hold(model_->undo);
     MenuTree::EnsurePlaceholders(kRootId, *model_, &listener_);
   }
+  // The reader's inserts are recorded, but undo never takes the file apart.
+  model_->undo.SetFloor();
   ResetViewState();
   changed();
   modified = false;
+  SetBaseline();
 }
 
 void Document::Save(const std::string& path) {
   MenuFile::Write(path, *model_);
   modified = false;
+  // Undo and redo can come back to exactly what was saved.
+  model_->undo.Seal();
+  SetBaseline();
 }
 
 void Document::ImportXml(const std::string& path) {
@@ -108,10 +119,14 @@ void Document::ImportXml(const std::string& path) {
     model.items = std::move(previousItems);
     model.lastId = previousLastId;
     model.siteTools.sitemapXmlFile = previousFile;
+    // What the reader recorded before it failed refers to items that were
+    // never kept.
+    model.undo.SetFloor();
     ResetViewState();
     throw;
   }
   MenuTree::EnsurePlaceholders(kRootId, model, &listener_);
+  model.undo.SetFloor();
   ResetViewState();
   changed();
 }
@@ -206,5 +221,120 @@ void Document::SetModified() {
   modified = true;
   changed();
 }
+
+namespace {
+
+int DepthOf(ItemId id, const ItemMap& items) {
+  int depth = 0;
+  for (const MenuItem* item = MenuTree::GetItem(id, items); item != nullptr && item->parent != kNoItem;
+       item = MenuTree::GetItem(item->parent, items)) {
+    ++depth;
+  }
+  return depth;
+}
+
+struct StepPlace {
+  ItemId item = kNoItem;
+  ItemId parent = kNoItem;
+  int position = -1;
+};
+
+StepPlace PlaceOf(const UndoEntry& entry) {
+  switch (entry.kind) {
+    case UndoEntry::kInsert:
+    case UndoEntry::kRemove: {
+      const auto& e = static_cast<const UndoEntryItem&>(entry);
+      return {e.itemId, e.parentId, e.position};
+    }
+    case UndoEntry::kMove: {
+      const auto& e = static_cast<const UndoEntryMove&>(entry);
+      return {e.itemId, e.newParentId, e.newPosition};
+    }
+    case UndoEntry::kValue:
+      return {static_cast<const UndoEntryValue&>(entry).itemId, kNoItem, -1};
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+bool Document::Undo() { return Replay(false); }
+
+bool Document::Redo() { return Replay(true); }
+
+bool Document::Replay(bool forward) {
+  UndoStack& undo = model_->undo;
+  if (forward ? !undo.CanRedo() : !undo.CanUndo()) return false;
+  // The places the step touches, read before the entries are applied (a
+  // step is at most the whole history).
+  std::vector<StepPlace> places;
+  if (forward) {
+    for (std::size_t i = undo.current() == UndoStack::kNone ? 0 : undo.current() + 1; i < undo.size(); ++i) {
+      if (!places.empty() && undo.at(i).stepStart != 0) break;
+      places.push_back(PlaceOf(undo.at(i)));
+    }
+  } else {
+    const std::size_t lowest = undo.floor() == UndoStack::kNone ? 0 : undo.floor() + 1;
+    for (std::size_t i = undo.current();; --i) {
+      places.push_back(PlaceOf(undo.at(i)));
+      if (undo.at(i).stepStart != 0 || i == lowest) break;
+    }
+  }
+  if (!(forward ? MenuTree::Redo(*model_, &listener_) : MenuTree::Undo(*model_, &listener_))) return false;
+
+  if (viewState_ != nullptr) {
+    // The step's item nearest the top level; when the step took its items
+    // away, what now stands where the first of them stood.
+    const ItemMap& items = model_->items;
+    ItemId select = kNoItem;
+    int depth = 0;
+    for (const StepPlace& p : places) {
+      if (p.item == kNoItem || MenuTree::GetItem(p.item, items) == nullptr) continue;
+      const int d = DepthOf(p.item, items);
+      if (select == kNoItem || d < depth) {
+        select = p.item;
+        depth = d;
+      }
+    }
+    if (select == kNoItem && !places.empty()) {
+      const StepPlace& first = forward ? places.front() : places.back();
+      if (const MenuItem* parent = MenuTree::GetItem(first.parent, items); parent && !parent->children.empty()) {
+        const int last = static_cast<int>(parent->children.size()) - 1;
+        select = parent->children[static_cast<std::size_t>(first.position < 0 || first.position > last ? last
+                                                                                                         : first.position)];
+      }
+    }
+    if (select != kNoItem && select != kRootId) {
+      viewState_->Reset(select, *model_);
+    } else if (MenuTree::GetItem(viewState_->currentId, items) == nullptr) {
+      ResetViewState();
+    }
+  }
+  modified = !(baseline_ && Content() == *baseline_);
+  changed();
+  return true;
+}
+
+std::string Document::Content() const {
+  MenuModel validated;
+  validated.settings = model_->settings;
+  validated.siteTools = model_->siteTools;
+  validated.extensionRecords = model_->extensionRecords;
+  validated.extensionTableName = model_->extensionTableName;
+  // Saving validates the settings first; so does generating a preview, which
+  // is no change of the document.
+  validated.ValidateSettings();
+  platform::archive::ArchiveWriter out;
+  validated.siteTools.Serialize(out);
+  validated.settings.Serialize(out);
+  MenuArchive::WriteItems(*model_, out, kRootId);
+  MenuArchive::WriteExtension(out, validated);
+  return out.Take();
+}
+
+void Document::SetBaseline() { baseline_ = Content(); }
+
+bool Document::HasUnsavedChanges() const { return modified && !(baseline_ && Content() == *baseline_); }
 
 }  // namespace Menu

@@ -7,6 +7,7 @@
 #include <boost/signals2/signal.hpp>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -93,6 +94,24 @@ class Document {
   // Marks the document changed and fires the signal.
   void SetModified();
 
+  // The item history, one step at a time, never back past the document
+  // as it was opened or made. The step's item becomes the current one of
+  // the attached view; the document counts as modified unless it is back
+  // to the content it was saved with. Fire the signal; false when there
+  // is no step.
+  bool Undo();
+  bool Redo();
+  bool CanUndo() const { return model_->undo.CanUndo(); }
+  bool CanRedo() const { return model_->undo.CanRedo(); }
+
+  // The content a close does not ask to save: what was last opened or
+  // saved, or a fresh document as it was first shown. Open, Save and Clear
+  // take it themselves.
+  void SetBaseline();
+  // Modified, and the content differs from the baseline in what a save
+  // would write.
+  bool HasUnsavedChanges() const;
+
   // The tree view's state, reset after every rebuild of the items. The view
   // owns it and must detach (pass nothing) before it goes away.
   void AttachViewState(MenuViewState* viewState) { viewState_ = viewState; }
@@ -110,6 +129,10 @@ class Document {
 
  private:
   void ResetViewState();
+  bool Replay(bool forward);
+  // What a save would write of the menu (settings as validated, items,
+  // extension records), for comparison only.
+  std::string Content() const;
 
   std::unique_ptr<MenuModel> model_;
   MenuTreeListener listener_;
@@ -117,6 +140,7 @@ class Document {
   HostRecord host_;
   SchemeOptionSet options_;
   SchemeOptionBinder binder_;
+  std::optional<std::string> baseline_;
 };
 
 }  // namespace Menu

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "document/MenuTree.h"
 #include "document/ProgramFolder.h"
 #include "document/StructureFile.h"
@@ -254,6 +256,108 @@ TEST_F(MenuDocumentFilesTest, Windows1252TextsGiveTheFilesOlderVersionsWrote) {
   ASSERT_TRUE(MenuTree::GetItemProperty(back.items.at(first).children.front(), "StatusText", back.items, status));
   EXPECT_EQ(status, "\xC2\xBFQu\xC3\xA9 tal? \xE2\x80\xA6");
   EXPECT_EQ(back.settings.skinName, "Cr\xC3\xA8me");
+}
+
+// The edits the windows make, one step each: an inserted item given a
+// caption, a property, a move, a removal with its subtree.
+TEST_F(MenuDocumentFilesTest, UndoAndRedoReplayStepsAndFindTheSavedMenuAgain) {
+  MenuViewState view;
+  doc.AttachViewState(&view);
+  doc.New();
+  const std::string path = (sandbox.path() / "menu.tws").string();
+  doc.Save(path);
+  MenuModel& m = doc.GetModel();
+  const auto dump = [&] {
+    std::string out;
+    std::function<void(ItemId)> walk = [&](ItemId id) {
+      const MenuItem& item = m.items.at(id);
+      out += item.data.text + item.data.Property("URL") + "(";
+      for (ItemId c : item.children) walk(c);
+      out += ")";
+    };
+    walk(kRootId);
+    return out;
+  };
+  const std::string saved = dump();
+  const ItemMap& items = m.items;
+  const ItemId folder1 = items.at(kRootId).children[0];
+  const ItemId folder2 = items.at(kRootId).children[1];
+
+  const ItemId added = MenuTree::InsertPlaceholder(true, 0, kRootId, 0, m, &doc.GetListener());
+  ASSERT_TRUE(MenuTree::SetItemText(true, added, "Home", m, &doc.GetListener()));
+  MenuTree::EnsurePlaceholders(kRootId, m, &doc.GetListener());
+  ASSERT_TRUE(MenuTree::SetItemProperty(true, added, "URL", "/", m, &doc.GetListener()));
+  ASSERT_TRUE(MenuTree::MoveItem(true, folder2, folder1, 0, m, &doc.GetListener()));
+  ASSERT_TRUE(MenuTree::RemoveItem(true, folder1, m, &doc.GetListener()));
+  doc.SetModified();
+  const std::string edited = dump();
+
+  // Back step by step: the current item is the one each step changed.
+  const std::vector<ItemId> selected = {folder1, folder2, added, added, kNoItem};
+  for (const ItemId want : selected) {
+    ASSERT_TRUE(doc.CanUndo());
+    const int before = signals;
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(signals, before + 1);
+    if (want != kNoItem) {
+      EXPECT_EQ(view.GetCurrentId(), want);
+    }
+  }
+  EXPECT_EQ(dump(), saved);
+  EXPECT_FALSE(doc.modified);  // as it was saved
+  EXPECT_FALSE(doc.HasUnsavedChanges());
+  // The sample menu itself is no step to undo.
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_FALSE(doc.Undo());
+  EXPECT_EQ(dump(), saved);
+
+  while (doc.Redo()) {
+  }
+  EXPECT_EQ(dump(), edited);
+  EXPECT_TRUE(doc.modified);
+  EXPECT_TRUE(doc.HasUnsavedChanges());
+
+  // A setting changed since the save is no step: back at the saved items,
+  // the document still holds a change.
+  m.settings.skinName = "Changed";
+  doc.SetModified();
+  while (doc.Undo()) {
+  }
+  EXPECT_EQ(dump(), saved);
+  EXPECT_TRUE(doc.modified);
+  EXPECT_TRUE(doc.HasUnsavedChanges());
+}
+
+TEST_F(MenuDocumentFilesTest, TheSavedCaptionIsAStepOfItsOwnAndAnOpenedFileIsNotTakenApart) {
+  doc.New();
+  MenuModel& m = doc.GetModel();
+  const ItemId item = m.items.at(kRootId).children[0];
+  MenuTree::SetItemText(true, item, "Draft", m, nullptr);
+  const std::string path = (sandbox.path() / "menu.tws").string();
+  doc.Save(path);
+  // Typed on after the save: the saved caption stays a state to come back to.
+  MenuTree::SetItemText(true, item, "Draft 2", m, nullptr);
+  doc.SetModified();
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(m.items.at(item).data.text, "Draft");
+  EXPECT_FALSE(doc.modified);
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(m.items.at(item).data.text, "Sample folder 1");
+  EXPECT_TRUE(doc.modified);
+
+  // An edit after an undo drops what could have been redone.
+  MenuTree::SetItemText(true, item, "Other", m, nullptr);
+  EXPECT_FALSE(doc.CanRedo());
+  // The history of a replaced menu is not replayed on the new one.
+  doc.New();
+  EXPECT_FALSE(doc.CanUndo());
+
+  Menu::Document opened;
+  opened.Open(path);
+  EXPECT_FALSE(opened.CanUndo());
+  EXPECT_FALSE(opened.HasUnsavedChanges());
+  opened.SetModified();  // a commit that changed nothing
+  EXPECT_FALSE(opened.HasUnsavedChanges());
 }
 
 TEST_F(MenuDocumentFilesTest, DamagedFileLeavesTheDocumentAsItWas) {

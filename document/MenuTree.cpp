@@ -485,27 +485,32 @@ void SortChildrenRecursive(ItemId id, MenuModel& model) {
 
 bool Undo(MenuModel& model, MenuTreeListener* listener) {
   UndoStack& undo = model.undo;
-  if (undo.current() == UndoStack::kNone) return false;
+  if (!undo.CanUndo()) return false;
+  // A step never reaches back past the floor, even when the entry after it
+  // does not start a step.
+  const std::size_t lowest = undo.floor() == UndoStack::kNone ? 0 : undo.floor() + 1;
   std::size_t i = undo.current();
   for (;;) {
     const UndoEntry& entry = undo.at(i);
     Apply(entry, false, model, listener);
-    if (entry.stepStart != 0 || i == 0) break;
+    if (entry.stepStart != 0 || i == lowest) break;
     --i;
   }
   undo.SetCurrent(i == 0 ? UndoStack::kNone : i - 1);
+  undo.Seal();
   return true;
 }
 
 bool Redo(MenuModel& model, MenuTreeListener* listener) {
   UndoStack& undo = model.undo;
+  if (!undo.CanRedo()) return false;
   std::size_t i = undo.current() == UndoStack::kNone ? 0 : undo.current() + 1;
-  if (i >= undo.size()) return false;
   do {
     Apply(undo.at(i), true, model, listener);
     ++i;
   } while (i < undo.size() && undo.at(i).stepStart == 0);
   undo.SetCurrent(i - 1);
+  undo.Seal();
   return true;
 }
 

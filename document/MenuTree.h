@@ -82,7 +82,8 @@ void SortChildrenRecursive(ItemId id, MenuModel& model);
 // ---- replay of the history ---------------------------------------------------------
 
 // Inverts the entries of the most recent step (back to the nearest entry with
-// step start set); false when there is nothing to undo.
+// step start set, never past the history's floor); false when there is
+// nothing to undo. Both seal the entry they stop at.
 bool Undo(MenuModel& model, MenuTreeListener* listener);
 // Applies the next step again; false when there is nothing to redo.
 bool Redo(MenuModel& model, MenuTreeListener* listener);

@@ -393,6 +393,34 @@ TEST_F(MenuTreeTest, UndoAndRedoReplayWholeSteps) {
   EXPECT_FALSE(MenuTree::Redo(model, nullptr));
 }
 
+TEST_F(MenuTreeTest, UndoNeverReachesBackPastTheFloor) {
+  MakeSample();
+  const ItemId f1 = Find(model, "Sample folder 1");
+  ASSERT_TRUE(MenuTree::SetItemText(true, f1, "Before", model, nullptr));
+  model.undo.SetFloor();
+  // An edit that continues no step of its own, right after the floor.
+  const ItemId added = MenuTree::InsertItem(false, 0, Text("Added"), kRootId, 0, model, nullptr);
+  ASSERT_NE(added, kNoItem);
+  ASSERT_TRUE(MenuTree::Undo(model, nullptr));
+  EXPECT_EQ(MenuTree::GetItem(added, model.items), nullptr);
+  EXPECT_EQ(model.items.at(f1).data.text, "Before");
+  EXPECT_FALSE(MenuTree::Undo(model, nullptr));
+  // Trimming the oldest entries moves the floor along with them.
+  ASSERT_TRUE(MenuTree::Redo(model, nullptr));
+  for (int i = 0; i < 300; ++i) {
+    // Text and property by turns, so that no change folds into the last.
+    if (i % 2 == 0) {
+      MenuTree::SetItemText(true, added, "t" + std::to_string(i), model, nullptr);
+    } else {
+      MenuTree::SetItemProperty(true, added, "URL", "u" + std::to_string(i), model, nullptr);
+    }
+  }
+  int steps = 0;
+  while (MenuTree::Undo(model, nullptr)) ++steps;
+  EXPECT_EQ(steps, static_cast<int>(UndoStack::Limit()));
+  EXPECT_EQ(model.items.at(f1).data.text, "Before");
+}
+
 TEST_F(MenuTreeTest, ViewStateOpensOnlyTheBranchToTheCurrentItem) {
   MakeSample();
   const ItemId f1 = Find(model, "Sample folder 1");

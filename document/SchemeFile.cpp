@@ -227,7 +227,7 @@ bool Read(ArchiveReader& archive, MenuSettings& settings, SiteToolsSettings& /*s
   } catch (const InvalidFontCount&) {
     return refuse("a level names more than 100 fonts");
   } catch (const ArchiveReader::Exception&) {
-    // A file cut short (a stub of a scheme, an interrupted copy) would give a
+    // A file cut short (the head of a scheme, an interrupted copy) would give a
     // skin that looks like the defaults; it is refused instead.
     return refuse(empty ? "the file is empty" : "the file is cut short");
   }

@@ -263,7 +263,7 @@ TEST_F(SchemeFileTest, TooManyFontNamesAreRefusedAndChangeNothing) {
   }
 }
 
-// A file cut short anywhere, or empty, is refused as a whole: a stub of a
+// A file cut short anywhere, or empty, is refused as a whole: the head of a
 // scheme must not pass for a skin with the default look. Bytes after a whole
 // file do no harm.
 TEST_F(SchemeFileTest, ShortFilesAreRefusedAndChangeNothing) {
@@ -281,7 +281,7 @@ TEST_F(SchemeFileTest, ShortFilesAreRefusedAndChangeNothing) {
   };
   for (const Case& c : {Case{"empty", 0, "the file is empty"}, Case{"after the block kind", 4, "the file is cut short"},
                         Case{"inside the first font name", firstName + 4 + name0.size() / 2, "the file is cut short"},
-                        Case{"a 100-byte stub", 100, "the file is cut short"},
+                        Case{"its first 100 bytes", 100, "the file is cut short"},
                         Case{"after block 1 of a file announcing block 2", block1, "the file is cut short"},
                         Case{"inside block 2's last field", bytes.size() - 1, "the file is cut short"}}) {
     SCOPED_TRACE(c.what);

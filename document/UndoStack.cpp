@@ -10,7 +10,7 @@ std::size_t UndoStack::Limit() {
 void UndoStack::Record(std::unique_ptr<UndoEntry> entry) {
   if (!entry || recording == 0) return;
 
-  if (entry->kind == UndoEntry::kValue && entry->stepStart != 0 && current_ != kNone) {
+  if (entry->kind == UndoEntry::kValue && entry->stepStart != 0 && current_ != kNone && !sealed_) {
     auto& last = *entries_[current_];
     if (last.kind == UndoEntry::kValue) {
       auto& previous = static_cast<UndoEntryValue&>(last);
@@ -27,14 +27,19 @@ void UndoStack::Record(std::unique_ptr<UndoEntry> entry) {
 
   entries_.push_back(std::move(entry));
   current_ = entries_.size() - 1;
+  sealed_ = false;
 
   if (entries_.size() > (heldLimit_ != 0 ? heldLimit_ : Limit()) && current_ != 0) {
     entries_.pop_front();
     --current_;
+    // The state after the dropped entry is now the oldest one kept.
+    if (floor_ != kNone) floor_ = floor_ == 0 ? kNone : floor_ - 1;
   }
 }
 
 void UndoStack::Clear() {
   entries_.clear();
   current_ = kNone;
+  floor_ = kNone;
+  sealed_ = false;
 }

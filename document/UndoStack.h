@@ -70,10 +70,27 @@ class UndoStack {
   std::int32_t recording = 1;
 
   // Takes the entry: discards it when not recording, folds a value change
-  // into the current entry when it continues one, else drops the redo tail,
-  // appends and trims the oldest entry beyond the depth limit.
+  // into the current entry when it continues one (and the entry is not
+  // sealed), else drops the redo tail, appends and trims the oldest entry
+  // beyond the depth limit.
   void Record(std::unique_ptr<UndoEntry> entry);
   void Clear();
+
+  // The current entry takes no further value changes: what it leads to
+  // stays a state that undo and redo can reach (a saved document, the end
+  // of a replayed step).
+  void Seal() { sealed_ = true; }
+  // Undo stops at the current position from now on: what was recorded
+  // before belongs to a document that was replaced (the reader's inserts,
+  // a rebuilt tree). Seals the current entry too.
+  void SetFloor() {
+    floor_ = current_;
+    sealed_ = true;
+  }
+  // The position undo stops at, or kNone when it may undo every entry.
+  std::size_t floor() const { return floor_; }
+  bool CanUndo() const { return current_ != floor_; }
+  bool CanRedo() const { return (current_ == kNone ? 0 : current_ + 1) < entries_.size(); }
 
   // The depth limit: "UndoSize" of section "Settings" of the system profile
   // (default 200), never below 10.
@@ -106,6 +123,8 @@ class UndoStack {
  private:
   std::deque<std::unique_ptr<UndoEntry>> entries_;
   std::size_t current_ = kNone;
+  std::size_t floor_ = kNone;
+  bool sealed_ = false;
   // The limit while a LimitHold is in force; 0 when none is.
   std::size_t heldLimit_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/archive/Archive.h"
+#include "platform/fs/Files.h"
 
 namespace XCompFile {
 namespace {
@@ -139,7 +140,8 @@ bool ReadEntry(std::FILE* f, std::uint64_t start, std::uint64_t fileSize, Entry&
 // cannot be read or is damaged.
 bool SeekEntry(std::FILE* f, std::uint32_t index, std::uint64_t fileSize, Entry& entry) {
   std::uint32_t count = 0;
-  if (!ReadCount(f, count) || index >= count) return false;
+  // A count that reads as negative holds no entry, as for ExtractAll.
+  if (!ReadCount(f, count) || static_cast<std::int32_t>(count) < 1 || index >= count) return false;
   std::uint64_t offset = kFirstEntry;
   for (std::uint32_t i = 0;; ++i) {
     if (!ReadEntry(f, offset, fileSize, entry)) return false;
@@ -238,11 +240,13 @@ bool DoExtractEntry(const std::string& container, std::uint32_t index, const std
   return Extract(f.get(), entry, container, folder, nullptr);
 }
 
-bool DoExtractAll(const std::string& container, const std::string& folder, std::error_code* writeError) {
-  File f = Open(container, "rb");
+// Walks every entry of the open container in one pass, handing each to
+// `take`; false when an entry failed there or the chain of sizes broke.
+template <class Take>
+bool WalkAll(std::FILE* f, Take&& take) {
   std::uint64_t size = 0;
   std::uint32_t count = 0;
-  if (!f || !Size(f.get(), size) || !ReadCount(f.get(), count)) return false;
+  if (!Size(f, size) || !ReadCount(f, count)) return false;
   if (static_cast<std::int32_t>(count) < 1) return true;
   // Every entry takes at least kMinEntry bytes, so a count the file cannot
   // hold is refused before any work.
@@ -251,11 +255,46 @@ bool DoExtractAll(const std::string& container, const std::string& folder, std::
   std::uint64_t offset = kFirstEntry;
   for (std::uint32_t i = 0; i < count; ++i) {
     Entry entry;
-    if (!ReadEntry(f.get(), offset, size, entry)) return false;
-    ok = Extract(f.get(), entry, container, folder, writeError) && ok;
+    if (!ReadEntry(f, offset, size, entry)) return false;
+    ok = take(entry) && ok;
     offset += entry.size;
   }
   return ok;
+}
+
+bool DoExtractAll(const std::string& container, const std::string& folder, std::error_code* writeError) {
+  File f = Open(container, "rb");
+  return f && WalkAll(f.get(),
+                      [&](const Entry& entry) { return Extract(f.get(), entry, container, folder, writeError); });
+}
+
+// The entry's bytes, for the readers over memory; checked as Extract checks.
+bool ReadData(std::FILE* f, const Entry& entry, std::string& data) {
+  if (!IsSafeName(entry.name, std::string())) return false;
+  data.assign(static_cast<std::size_t>(entry.DataLength()), '\0');
+  return Seek(f, entry.DataStart()) && std::fread(data.data(), 1, data.size(), f) == data.size();
+}
+
+bool DoReadEntry(std::string_view container, std::uint32_t index, std::string& name, std::string& data) {
+  const auto f = platform::fs::OpenMemoryStream(container);
+  std::uint64_t size = 0;
+  Entry entry;
+  if (!f || !Size(f.get(), size) || !SeekEntry(f.get(), index, size, entry) || !ReadData(f.get(), entry, data)) {
+    return false;
+  }
+  name = entry.name;
+  return true;
+}
+
+bool DoReadAll(std::string_view container,
+               const std::function<void(const std::string& name, std::string_view data)>& take) {
+  const auto f = platform::fs::OpenMemoryStream(container);
+  return f && WalkAll(f.get(), [&](const Entry& entry) {
+           std::string data;
+           if (!ReadData(f.get(), entry, data)) return false;
+           take(entry.name, data);
+           return true;
+         });
 }
 
 bool DoCopyFileToArchive(const std::string& source, std::size_t chunk, platform::archive::ArchiveWriter& archive) {
@@ -373,6 +412,13 @@ bool ReadEntries(std::string_view bytes, std::vector<EntryView>& entries) {
   return NoThrow([&] { return DoReadEntries(bytes, entries); });
 }
 
+bool ReadEntry(std::string_view container, std::uint32_t index, std::string& name, std::string& data) {
+  return NoThrow([&] { return DoReadEntry(container, index, name, data); });
+}
+bool ReadAll(std::string_view container,
+             const std::function<void(const std::string& name, std::string_view data)>& take) {
+  return NoThrow([&] { return DoReadAll(container, take); });
+}
 bool CopyFileToArchive(const std::string& source, std::size_t chunk, platform::archive::ArchiveWriter& archive) {
   return NoThrow([&] { return DoCopyFileToArchive(source, chunk, archive); });
 }

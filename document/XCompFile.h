@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -65,6 +66,14 @@ bool EntryCount(std::string_view bytes, std::uint32_t& count);
 // sizes is broken or an entry's name is not a plain file name (empty, "." or
 // "..", or holding a separator). Nothing is copied.
 bool ReadEntries(std::string_view bytes, std::vector<EntryView>& entries);
+
+// The same readers over a container held in memory, for checking them
+// without a disk (the fuzz target): entry `index` as GetEntryName and
+// ExtractEntry find it, and every entry as ExtractAll walks them, each
+// handed to `take` with its name and bytes instead of being written.
+bool ReadEntry(std::string_view container, std::uint32_t index, std::string& name, std::string& data);
+bool ReadAll(std::string_view container,
+             const std::function<void(const std::string& name, std::string_view data)>& take);
 
 // Copies the whole file into the archive's bytes, `chunk` bytes at a time.
 bool CopyFileToArchive(const std::string& source, std::size_t chunk, platform::archive::ArchiveWriter& archive);

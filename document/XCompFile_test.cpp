@@ -218,3 +218,43 @@ TEST_F(XCompFileTest, CopiesBetweenFilesAndArchives) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the file readers extract, read the same way from memory.
+TEST_F(XCompFileTest, ContainersInMemoryReadAsTheFileReadersExtract) {
+  const std::string cases[] = {
+      Container(2, EntryBytes("a.txt", "first") + EntryBytes("b", "")),
+      Container(3, EntryBytes("../bad", "x") + EntryBytes("good", "ok") + EntryBytes("a/b", "y")),
+      Container(2, EntryBytes("first", "abcd", -1) + "d" + EntryBytes("second", "x")),
+      Container(1, EntryBytes("a", "data", 1000)),
+      Container(1000000, EntryBytes("a", "x")),
+      "XCOMPFILE\0"s,
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    const std::string path = Write("c.tws", bytes);
+    const std::string out = MakeOutFolder();
+    const bool extracted = XCompFile::ExtractAll(path, out);
+    std::set<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::directory_iterator(out)) files.insert({e.path().filename().string(), Read(e.path())});
+    std::set<std::pair<std::string, std::string>> read;
+    EXPECT_EQ(XCompFile::ReadAll(bytes, [&](const std::string& name, std::string_view data) {
+                read.insert({name, std::string(data)});
+              }),
+              extracted);
+    EXPECT_EQ(read, files);
+    for (std::uint32_t index : {0u, 1u}) {
+      std::string name;
+      std::string data;
+      const bool one = XCompFile::ReadEntry(bytes, index, name, data);
+      EXPECT_EQ(one, XCompFile::ExtractEntry(path, index, out)) << index;
+      if (one) {
+        EXPECT_EQ(data, Read(fs::path(out) / name)) << index;
+      }
+    }
+    fs::remove_all(dir.path() / "out");
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // Each target's seeds go to <corpus folder>/<target>/.
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "document/MenuArchive.h"
@@ -12,7 +13,11 @@
 #include "document/SchemeFile.h"
 #include "document/XCompFile.h"
 #include "platform/archive/Archive.h"
+#include "generator/OutputCreator.h"
+#include "generator/SitemapXml.h"
 #include "platform/fs/Files.h"
+#include "platform/graphics/Png.h"
+#include "platform/graphics/Surface.h"
 
 namespace fs = std::filesystem;
 using platform::archive::ArchiveWriter;
@@ -96,6 +101,57 @@ int main(int argc, char** argv) {
       SchemeFile::WriteBlock1(kvs, s);
       if (kind == 2) SchemeFile::WriteBlock2(kvs, s);
       Put(corpus / "schemefile", "blocks-" + std::to_string(kind), kvs.bytes());
+    }
+
+    // Pictures in the four formats (a JPEG, which the program never writes,
+    // lies in the corpus as made by hand) for the decoder and the plug-in.
+    using platform::graphics::MakeArgb;
+    platform::graphics::Surface picture(3, 2, MakeArgb(255, 10, 20, 30));
+    picture.Set(1, 0, MakeArgb(100, 200, 150, 50));
+    const std::string png = platform::graphics::EncodePng(picture);
+    // A 3 x 3 screen whose one frame is a white pixel at (1, 1).
+    const std::string gif("GIF89a\x03\0\x03\0\x80\0\0\0\0\0\xFF\xFF\xFF\x21\xF9\x04\0\0\0\0\0"
+                          "\x2C\x01\0\x01\0\x01\0\x01\0\0\x02\x02\x4C\x01\0\x3B",
+                          43);
+    // 2 x 1, 24 bits, bottom up: a red and a blue pixel, the row padded to 8 bytes.
+    const std::string bmp("BM\x3E\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x01\0\0\0\x01\0\x18\0"
+                          "\0\0\0\0\x08\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
+                          "\0\0\xFF\xFF\0\0\0\0",
+                          62);
+    for (const char* target : {"picture", "plugin_picture"}) {
+      Put(corpus / target, "png", png);
+      Put(corpus / target, "gif", gif);
+      Put(corpus / target, "bmp", bmp);
+    }
+
+    // Bitmap schemes: simple hover pictures, and the advanced hover parts.
+    const std::string simpleSbs =
+        "[BitmapSchemeFileSettings]\r\nHoverType=Simple\r\nTopLevelItemHeight=24\r\nOrientation=Horizontal\r\n"
+        "[BitmapPaths]\r\nTopLevelOpen=Bar\\open.png\r\nTopLevelItem=Bar\\item.png\r\n"
+        "TopLevelSeparator=Bar\\separator.png\r\nTopLevelClose=Bar\\close.png\r\nPopupItem=Bar\\popup.png\r\n";
+    Put(corpus / "sbs", "simple", simpleSbs);
+    Put(corpus / "sbs", "advanced",
+        "[BitmapSchemeFileSettings]\r\nHoverType=Advanced\r\nTopLevelVAlign=Top\r\nTopLevelItemWidth=80\r\n"
+        "PopupItemWidth=120\r\nTopLevelMenuTrueColor=True\r\n[BitmapPaths]\r\nTopLevelOpenHover=a/b.gif\r\n"
+        "TopLevelItemHover=../x.gif\r\nTopLevelSeparatorLeftHover=c.png\r\n");
+
+    // The sample menu as a structure file.
+    {
+      OutputMenu tree;
+      int budget = -1;
+      bool truncated = false;
+      OutputCreator::ExportItems(sample.items, kRootId, 0, budget, tree, truncated, false);
+      std::ostringstream xml;
+      WriteSitemapXml(xml, tree);
+      Put(corpus / "structure_xml", "sample", xml.str());
+    }
+
+    // A stored skin: snapshot, style file and bitmap scheme, split by FF 00.
+    {
+      ArchiveWriter kvs;
+      SchemeFile::WriteBlock1(kvs, sample.settings);
+      const std::string separator("\xFF\0", 2);
+      Put(corpus / "skin", "bitmap", png + separator + kvs.bytes() + separator + simpleSbs);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());

@@ -1,49 +1,47 @@
-// Extracts containers made of the fuzzer's bytes and checks that every file
-// written stays directly inside the destination folder; reads them in memory
-// and checks that every entry lies inside the bytes and has a plain name.
+// Reads containers made of the fuzzer's bytes in memory, with the readers the
+// file operations use: every entry handed out has a plain name and bytes that
+// lie inside the container, and for a container read whole the walk and the
+// look-up by index agree, and so does the reader that opens menu files.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/XCompFile.h"
-#include "platform/fs/Files.h"
 
-namespace fs = std::filesystem;
+namespace {
+
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/") == std::string::npos;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const platform::fs::TempFolder root(platform::fs::TempRoot() / "velliard-fuzz", "xcomp");
-  const platform::fs::TempFolder work(root.path(), "w");
-  const fs::path container = work.path() / "in.ses";
-  const fs::path out = work.path() / "out";
-  fs::create_directories(out);
-  platform::fs::WriteFileAtomic(container, std::string_view(reinterpret_cast<const char*>(data), size));
-
-  std::uint32_t count = 0;
-  std::string name;
-  XCompFile::CheckHeader(container.string());
-  XCompFile::GetCount(container.string(), count);
-  XCompFile::GetEntryName(container.string(), 0, name);
-  XCompFile::ExtractEntry(container.string(), 1, out.string());
-  XCompFile::ExtractAll(container.string(), out.string());
-
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::vector<std::pair<std::string, std::string>> walked;
+  const bool whole = XCompFile::ReadAll(bytes, [&](const std::string& name, std::string_view entry) {
+    if (!IsPlainName(name) || entry.size() > bytes.size()) std::abort();
+    walked.emplace_back(name, std::string(entry));
+  });
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    std::string name;
+    std::string entry;
+    const bool found = XCompFile::ReadEntry(bytes, i, name, entry);
+    if (found && (!IsPlainName(name) || entry.size() > bytes.size())) std::abort();
+    // A container read whole holds exactly the entries the walk found.
+    if (whole && found != (i < walked.size())) std::abort();
+    if (whole && found && walked[i] != std::make_pair(name, entry)) std::abort();
+  }
   std::vector<XCompFile::EntryView> entries;
-  if (XCompFile::ReadEntries(bytes, entries)) {
-    for (const XCompFile::EntryView& entry : entries) {
-      if (entry.data.data() < bytes.data() || entry.data.data() + entry.data.size() > bytes.data() + bytes.size()) {
-        std::abort();
-      }
-      if (entry.name.empty() || entry.name.find_first_of("/\\") != std::string::npos) std::abort();
-    }
+  const bool viewed = XCompFile::ReadEntries(bytes, entries);
+  for (const XCompFile::EntryView& entry : entries) {
+    const bool inside =
+        entry.data.data() >= bytes.data() && entry.data.data() + entry.data.size() <= bytes.data() + bytes.size();
+    if (!IsPlainName(entry.name) || !inside) std::abort();
   }
-
-  for (const auto& entry : fs::recursive_directory_iterator(work.path())) {
-    const fs::path& p = entry.path();
-    if (p == container || p == out) continue;
-    if (p.parent_path() != out || !entry.is_regular_file()) std::abort();
-  }
+  if (viewed && whole && entries.size() != walked.size()) std::abort();
   return 0;
 }

@@ -439,9 +439,10 @@ TEST(BitmapBarTest, APlugInThatCannotLoadOrFailsFailsTheRunAndLeavesNoState) {
   b.s.scriptLanguage = 0;
 
   // A plug-in that fails to draw: the bar is written, the run fails.
+  UseBuiltRuntimeFiles(b.box.program());
   ::setenv("VELLIARD_FAKE_PLUGIN_FAIL", "RunPlugIn:1", 1);
   EXPECT_FALSE(OutputCreator::Generate(true, b.model));
-  EXPECT_TRUE(b.log.Contains("Error: Could not generate top-level menu images"));
+  EXPECT_TRUE(b.log.Contains("Error: Could not generate top-level menu images in " + b.site.string()));
   EXPECT_EQ(b.log.Lines().back(), "Errors encountered");
   EXPECT_FALSE(stdfs::exists(b.site / "index.html"));
   ::unsetenv("VELLIARD_FAKE_PLUGIN_FAIL");

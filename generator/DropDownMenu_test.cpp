@@ -13,6 +13,7 @@
 #include "generator/GeneratorTesting.h"
 #include "generator/OutputCreator.h"
 #include "platform/ui/UiService.h"
+#include "platform/xml/HtmlPage.h"
 
 namespace {
 
@@ -465,15 +466,176 @@ TEST(ScriptCopyingTest, MissingPicturesAndScriptAreReported) {
   EXPECT_EQ(shown[1].text, "Error: could not copy script file(s): menu_dom.js");
   EXPECT_TRUE(d.log.Contains("Error: Failed to optimize JavaScript file: menu_dom.js"));
 
-  // Without messages only the log tells.
+  // Without messages the log tells, with the reason, and the output fails.
   DropDown quiet;
   quiet.Export();
   OutputCreator::CopyButtonImages(quiet.s, quiet.context);
   EXPECT_FALSE(quiet.context.copyError);
+  EXPECT_TRUE(quiet.context.writeError);
   EXPECT_TRUE(quiet.ui.Shown().empty());
-  EXPECT_TRUE(quiet.log.Contains("Error: Could not copy image from " +
-                                 (quiet.box.program() / "Graphics" / "scrollup.gif").string() + " to " +
-                                 (quiet.site / "index_m1sup.gif").string()));
+  const std::string source = (quiet.box.program() / "Graphics" / "scrollup.gif").string();
+  EXPECT_TRUE(quiet.log.Contains("Error: Could not copy image from " + source + " to " +
+                                 (quiet.site / "index_m1sup.gif").string() + ": cannot read \"" + source + "\""));
+}
+
+}  // namespace
+
+namespace {
+
+// Whether an error line of the log holds every one of `parts`.
+bool LogHasError(const RecordingGenerationLog& log, const std::vector<std::string>& parts) {
+  for (const std::string& line : log.Lines()) {
+    if (line.rfind("Error:", 0) != 0) continue;
+    bool all = true;
+    for (const std::string& part : parts) all = all && Has(line, part);
+    if (all) return true;
+  }
+  return false;
+}
+
+TEST(ScriptCopyingTest, FilesThatCannotBeWrittenFailTheRunNamingTheFileAndTheReason) {
+  const stdfs::path bomb = stdfs::path(VELLIARD_SOURCE_DIR) / "testdata" / "pictures" / "bomb-65535.png";
+  struct Case {
+    const char* what;
+    std::function<void(DropDown&, const stdfs::path& blocked)> set;
+    std::vector<std::string> named;  // parts of the error line
+  };
+  const Case cases[] = {
+      {"script folder", [](DropDown& d, const stdfs::path& blocked) { d.s.scriptFolderUpload = blocked.string(); },
+       {"menu_dom.js", "Not a directory"}},
+      {"button image", [](DropDown& d, const stdfs::path&) { stdfs::create_directories(d.site / "index_m1sup.gif"); },
+       {"index_m1sup.gif", "not a regular file"}},
+      {"missing icon",
+       [](DropDown& d, const stdfs::path&) {
+         SetProperty(d.model, d.model.items.at(kRootId).children.front(), "LeftIcon", "/nowhere/icon.gif");
+       },
+       {"/nowhere/icon.gif", "cannot read"}},
+      {"icon claiming 65535 x 65535 pixels",
+       [&bomb](DropDown& d, const stdfs::path&) {
+         SetProperty(d.model, d.model.items.at(kRootId).children.front(), "LeftIcon", bomb.string());
+       },
+       {bomb.string(), "above the limit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DropDown d;
+    d.UseBuiltProgramFolder();
+    SetQuietMode(true);
+    // A file stands where a folder of the menu must be made.
+    WriteBytes(d.box.path() / "blocker", "x");
+    c.set(d, d.box.path() / "blocker" / "files");
+    EXPECT_FALSE(OutputCreator::Generate(true, d.model));
+    EXPECT_TRUE(LogHasError(d.log, c.named)) << ::testing::PrintToString(d.log.Lines());
+    EXPECT_EQ(d.log.Lines().back(), "Errors encountered");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- values from documents and structure files in attributes --------------------------
+
+TEST(TopLevelCellTest, HostileItemValuesStayInsideTheirAttributesInEveryForm) {
+  // What a sitemap or a menu file may carry: a frame name and colours that
+  // try to end their attribute, and a status text that tries to end its
+  // script string.
+  const std::string target = "_self\" onmouseover=\"xss(1)";
+  const std::string colour = "\"><script>xss(2)</script>";
+  const std::string background = "red\" onclick=\"xss(3)";
+  const std::string status = "'\"><script>xss(4)</script>";
+  struct Case {
+    const char* form;
+    std::function<void(MenuSettings&)> set;
+    bool coloursInPage;  // the bitmap bars draw the colours into their pictures
+  };
+  const Case cases[] = {
+      {"HTML bar", [](MenuSettings&) {}, true},
+      {"HTML bar, vertical, with the layout table", [](MenuSettings& s) { s.orientation = 1; }, true},
+      {"bitmap bar, pictures",
+       [](MenuSettings& s) {
+         s.hasBitmapScheme = 1;
+         s.skinName = "Sample";
+         s.topGenerationMethod = 1;
+       },
+       false},
+      {"bitmap bar, image map",
+       [](MenuSettings& s) {
+         s.hasBitmapScheme = 1;
+         s.skinName = "Sample";
+         s.topGenerationMethod = 2;
+       },
+       false},
+      {"tree", [](MenuSettings& s) {
+         s.orientation = 1;
+         s.verticalNoPopups = 1;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    DropDown d;
+    WriteSampleBitmapScheme(d.box.program());
+    UseBuiltProgramParts(d.box.program());
+    SetQuietMode(true);
+    c.set(d.s);
+    d.s.levelFlagE[MenuSettings::LevelEntry(0, 1)] = 1;  // the top level's background is written
+    d.s.bgColors[MenuSettings::LevelEntry(0, 1)] = "white";
+    for (ItemId id : d.model.items.at(kRootId).children) {
+      if (MenuTree::GetItem(id, d.model.items)->IsPlaceholder()) continue;
+      SetProperty(d.model, id, "URL", "page.htm");
+      SetProperty(d.model, id, "Frame", target);
+      SetProperty(d.model, id, "TextColor", colour);
+      SetProperty(d.model, id, "BgColor", background);
+      SetProperty(d.model, id, "StatusText", status);
+    }
+    ASSERT_TRUE(OutputCreator::Generate(true, d.model)) << ::testing::PrintToString(d.log.Lines());
+    const std::string html = ReadBytes(d.site / "index.html");
+    const platform::xml::HtmlPage page = platform::xml::HtmlPage::Parse(html, "index.html");
+    // No handler or script element of the values' own (the status text is
+    // written inside the handler's own script string).
+    EXPECT_TRUE(page.Select("//*[@*[starts-with(name(), 'on') and starts-with(normalize-space(.), 'xss(')]]").empty())
+        << html;
+    EXPECT_TRUE(page.Select("//script[starts-with(normalize-space(.), 'xss(')]").empty()) << html;
+    // The values themselves reach the page whole, as data.
+    bool targetSeen = false;
+    bool colourSeen = false;
+    for (const platform::xml::HtmlPage::Node* element : page.Select("//*")) {
+      targetSeen = targetSeen || page.Attribute(element, "target") == target;
+      const std::optional<std::string> style = page.Attribute(element, "style");
+      colourSeen = colourSeen || (style && Has(*style, colour));
+    }
+    EXPECT_TRUE(targetSeen) << html;
+    EXPECT_EQ(colourSeen, c.coloursInPage) << html;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuFolderTest, TypedFolderAddressesCannotEndTheQuotesTheyStandIn) {
+  struct Case {
+    const char* typed;
+    const char* url;
+  };
+  for (const Case& c : {Case{"js", "js"}, Case{"../shared js/", "../shared%20js/"},
+                        Case{"it's", "it%27s"}, Case{"a\"b<c>d`e", "a%22b%3Cc%3Ed%60e"},
+                        Case{"url(x)", "url%28x%29"}, Case{"..\\scripts", "../scripts"},
+                        Case{"http://host/%41?a=1&b=2#top", "http://host/%41?a=1&b=2#top"}}) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(OutputCreator::SafeFolderUrl(c.typed), c.url);
+  }
+  // The runtime script's element, written by a script string, and the
+  // path tracker's picture, both single-quoted.
+  DropDown d;
+  d.s.scriptFolderHtml = "js'/";  // the pictures' folder too
+  const std::string script = d.Script();
+  EXPECT_TRUE(Has(script, "document.write(\"<script type='text/javascript' src='js%27/menu_dom.js'></\"+\"script>\");"))
+      << script;
+  d.s.trackPath = 1;
+  const std::string tracked = d.Script();
+  EXPECT_TRUE(Has(tracked, "<img id='TrackPath_m1' src='js%27/empty.gif'")) << tracked;
 }
 
 }  // namespace

@@ -38,12 +38,32 @@ std::string PageText(const std::string& headCode, const std::string& bodyCode) {
       "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\">\n"
       "<head>\n";
   page += kCharsetMeta;
+  // Without it a phone lays the page out a desktop wide and shrinks the menu
+  // to an unreadable size.
+  page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\" />\n";
   AppendHtmlAsAscii(page, headCode);
   if (headCode.empty()) page += "<title></title>\n";
   page += "</head>\n<body>\n";
   AppendHtmlAsAscii(page, bodyCode);
   page += "</body>\n</html>\n";
   return page;
+}
+
+// A frame name inside a single-quoted attribute of the frameset page: the
+// names come from documents and hand-over files.
+std::string FrameNameAttribute(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (char c : name) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '\'': out += "&#39;"; break;
+      case '"': out += "&quot;"; break;
+      case '<': out += "&lt;"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
 }
 
 bool WriteOrLog(const std::string& path, const std::string& text) {
@@ -279,9 +299,10 @@ bool WriteIndexPage(bool preview, const std::string& pagePath, const std::string
   WriteGenerationLog("Creating file: " + menuPage);
   const std::string frameset = HtmlToAscii(
       std::string("<html>\n<head>\n") + kCharsetMeta + "</head>\n<frameset " +
-      (s.orientation != 0 ? "cols='200,*'" : "rows='80,*'") + ">\n" + "<frame name='" + s.topFrame + "' src='" +
-      UrlPathSegment(menuPageName) + "'>\n" + "<frame name='" + contentFrame + "' src='" +
-      UrlPathSegment(contentPageName) + "'>\n" + "</frameset>\n</html>\n");
+      (s.orientation != 0 ? "cols='200,*'" : "rows='80,*'") + ">\n" + "<frame name='" +
+      FrameNameAttribute(s.topFrame) + "' src='" + UrlPathSegment(menuPageName) + "'>\n" + "<frame name='" +
+      FrameNameAttribute(contentFrame) + "' src='" + UrlPathSegment(contentPageName) + "'>\n" +
+      "</frameset>\n</html>\n");
   WriteGenerationLog("Creating file: " + contentPage);
   // The frameset goes last, so that it never points at pages that failed.
   const std::string content = std::string("<html>\n<head>\n") + kCharsetMeta + "</head>\n<body>\n</body>\n</html>\n";

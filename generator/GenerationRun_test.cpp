@@ -25,7 +25,7 @@ TEST(IndexPageTest, StandAlonePageAndFramesetMatchTheirGoldenFiles) {
 
   // A head code stands in place of the empty title.
   ASSERT_TRUE(OutputCreator::WriteIndexPage(false, page, "<title>T</title>\n", "", run.model));
-  EXPECT_NE(ReadBytes(page).find("charset=utf-8\" />\r\n<title>T</title>\r\n</head>\r\n<body>\r\n</body>"),
+  EXPECT_NE(ReadBytes(page).find("initial-scale=1\" />\r\n<title>T</title>\r\n</head>\r\n<body>\r\n</body>"),
             std::string::npos);
 
   MenuSettings& s = run.model.settings;
@@ -60,6 +60,9 @@ TEST(IndexPageTest, ContentFrameNameAndLayout) {
            Case{"menu", "menu", "", 1, "<frame name='contentFrame'"},
            Case{"menu", "_TOP", "", 1, "<frame name='contentFrame'"},
            Case{"menu", "menu", "_Self", 1, "<frame name='contentFrame'"},
+           // A name from a document cannot end its attribute.
+           Case{"it's", "a' onload='x", "", 0, "<frame name='it&#39;s' src='p_it%27s.htm'>\r\n"
+                                             "<frame name='a&#39; onload=&#39;x' src='p_a%27%20onload=%27x.htm'>"},
        }) {
     SCOPED_TRACE(std::string(c.top) + "/" + c.popup + "/" + c.target);
     GeneratorRun run;

@@ -142,18 +142,24 @@ inline void WriteSampleBitmapScheme(const fs::path& program) {
              "PopupItem=popup.png\r\nPopupClose=popup.png\r\n");
 }
 
-// Gives `program`, which holds the sample scheme, the parts of the program
-// folder the build makes: extensions, scripts and runtime pictures.
-inline void UseBuiltProgramParts(const fs::path& program) {
-  fs::remove_all(program / "extensions");
-  for (const char* part : {"extensions", "scripts"}) {
-    fs::create_directory_symlink(fs::path(VELLIARD_BIN_DIR) / part, program / part);
-  }
+// Gives `program` the runtime files the build makes: the scripts and the
+// runtime pictures, without which a menu's output is incomplete.
+inline void UseBuiltRuntimeFiles(const fs::path& program) {
+  fs::create_directory_symlink(fs::path(VELLIARD_BIN_DIR) / "scripts", program / "scripts");
+  fs::create_directories(program / "Graphics");
   // The runtime pictures only; the shipped bitmap schemes keep theirs in folders.
   for (const auto& entry : fs::directory_iterator(fs::path(VELLIARD_BIN_DIR) / "Graphics")) {
     if (!entry.is_regular_file()) continue;
     fs::copy_file(entry.path(), program / "Graphics" / entry.path().filename());
   }
+}
+
+// Gives `program`, which holds the sample scheme, the parts of the program
+// folder the build makes: extensions, scripts and runtime pictures.
+inline void UseBuiltProgramParts(const fs::path& program) {
+  fs::remove_all(program / "extensions");
+  fs::create_directory_symlink(fs::path(VELLIARD_BIN_DIR) / "extensions", program / "extensions");
+  UseBuiltRuntimeFiles(program);
 }
 
 // Writers that write fixed code and record what they were given.

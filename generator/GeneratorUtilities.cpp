@@ -142,13 +142,26 @@ bool MakeFileWritable(const std::string& path) {
 }
 
 bool CopyFileOver(const std::string& source, const std::string& destination) {
+  std::string error;
+  return CopyFileOver(source, destination, error);
+}
+
+bool CopyFileOver(const std::string& source, const std::string& destination, std::string& error) {
   const std::optional<stdfs::path> from = FsPath(source);
   const std::optional<stdfs::path> to = FsPath(destination);
-  if (!from || !to) return false;
+  if (!from) {
+    error = "cannot read \"" + source + "\"";
+    return false;
+  }
+  if (!to) {
+    error = "cannot write \"" + destination + "\"";
+    return false;
+  }
   try {
     platform::fs::CopyFileAtomic(*from, *to);
     return true;
-  } catch (const platform::fs::Error&) {
+  } catch (const platform::fs::Error& e) {
+    error = e.what();
     return false;
   }
 }

@@ -70,6 +70,9 @@ bool FileExists(const std::string& path);
 bool MakeFileWritable(const std::string& path);
 // Replaces `destination` with a copy of `source`; false when either fails.
 bool CopyFileOver(const std::string& source, const std::string& destination);
+// The same; on failure `error` receives the file's name and the system's
+// reason ("cannot write \"...\": No space left on device").
+bool CopyFileOver(const std::string& source, const std::string& destination, std::string& error);
 // Creates the folder with every missing parent; true when it exists
 // afterwards, and for an empty path (there is nothing to create).
 bool CreateFolderPath(const std::string& folder);

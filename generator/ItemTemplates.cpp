@@ -76,8 +76,17 @@ void CopyMenuRuntime(const std::string& programFolder, bool bitmapPopups, const 
         platform::fs::ResolveNoCase(platform::fs::ToNative(JoinPath(programFolder, "scripts/twsblank.htm",
                                                                     PathSeparator::Slash)))
             .string();
-    CopyFileOver(source, JoinPath(GetScriptFolder(context, s), "twsblank.htm", PathSeparator::Slash));
+    // The pop-ups lay their frames over this page: without it they show an
+    // error page, so a failed copy fails the run like the script's.
+    const std::string destination = JoinPath(GetScriptFolder(context, s), "twsblank.htm", PathSeparator::Slash);
+    std::string error;
+    if (!CopyFileOver(source, destination, error)) {
+      WriteGenerationLog("Error: could not create " + destination + ": " + error);
+      context.writeError = true;
+    }
   }
+  // Without its runtime script the menu is dead: the run fails.
+  if (!copied) context.writeError = true;
   if (!copied && !context.noMessage) {
     context.copyError = true;
     ShowMessageBox("Error: could not copy script file(s): menu_dom.js", "Corvanel", platform::ui::Buttons::Ok,

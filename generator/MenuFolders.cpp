@@ -26,12 +26,40 @@ std::string MenuFolder(const OutputContext& context, const MenuSettings& s, cons
   return folder;
 }
 
+}  // namespace
+
+namespace OutputCreator {
+
+std::string SafeFolderUrl(std::string_view typed) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr std::string_view kUnsafe = " \"'()<>`";
+  std::string url;
+  url.reserve(typed.size());
+  for (const char c : typed) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      url += '/';
+    } else if (byte < 0x20 || byte == 0x7F || kUnsafe.find(c) != std::string_view::npos) {
+      url += '%';
+      url += kHex[byte >> 4];
+      url += kHex[byte & 0x0F];
+    } else {
+      url += c;
+    }
+  }
+  return url;
+}
+
+}  // namespace OutputCreator
+
+namespace {
+
 std::string MenuFolderUrl(const OutputContext& context, const MenuSettings& s, const std::string& configured) {
   std::string url;
   if (context.preview || configured.empty()) {
     url = ".";
   } else {
-    url = configured;
+    url = OutputCreator::SafeFolderUrl(configured);
     if (url.back() == '/') url.pop_back();
   }
   if (s.includeKind == kIncludeSubfolder) url = JoinPath(url, UrlPathSegment(SubfolderName(s)), PathSeparator::Slash);

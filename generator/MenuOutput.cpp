@@ -223,7 +223,8 @@ bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& m
   const std::string includeName = "body_" + title + (s.includeKind == kIncludeFrontPage ? ".html" : ".inc");
   const std::string includePath = JoinPath(includeFolder, includeName, PathSeparator::Slash);
   const std::string includeUrl =
-      JoinPath(s.scriptFolderHtml.empty() ? std::string(".") : s.scriptFolderHtml, includeName, PathSeparator::Slash);
+      JoinPath(s.scriptFolderHtml.empty() ? std::string(".") : SafeFolderUrl(s.scriptFolderHtml), includeName,
+               PathSeparator::Slash);
   // The records are done with: a large menu's go before its code is turned
   // into the body.
   root.reset();

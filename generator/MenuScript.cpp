@@ -44,7 +44,7 @@ struct SchemeState {
   bool allCopied = true;
 };
 
-SchemeState ReadSchemeSettings(MenuSettings& s, const OutputContext& context, const std::string& prefix,
+SchemeState ReadSchemeSettings(MenuSettings& s, OutputContext& context, const std::string& prefix,
                                bool bitmapTop) {
   SchemeState state;
   if (s.hasBitmapScheme == 0 || s.skinName.empty()) return state;
@@ -75,7 +75,16 @@ SchemeState ReadSchemeSettings(MenuSettings& s, const OutputContext& context, co
                                       PathSeparator::Slash));
       const std::string destination =
           JoinPath(folder, prefix + "bg" + std::to_string(i) + ".gif", PathSeparator::Slash);
-      if (!CopyFileOver(source, destination)) state.allCopied = false;
+      const bool named = !metrics.paths[static_cast<std::size_t>(i)].empty();
+      std::string error;
+      if (!named) {
+        state.allCopied = false;
+      } else if (!CopyFileOver(source, destination, error)) {
+        // The menu would show a part without its picture: the run fails.
+        WriteGenerationLog("Error: Could not copy image from " + source + " to " + destination + ": " + error);
+        context.writeError = true;
+        state.allCopied = false;
+      }
     }
   }
   if (metrics.popupItemWidth > 0 && HasPopupBitmaps(s)) s.popupMenuWidth = metrics.popupItemWidth;

@@ -112,6 +112,12 @@ bool CreateInclude(bool preview, bool noQuestion, int includeKind, std::string c
 
 // ---- folders, links and captions --------------------------------------------------
 
+// A folder address as the user typed it, made safe for every place it goes:
+// double- and single-quoted attributes, script strings that document.write
+// writes out, CSS url() and the include statements. The characters that
+// would end any of them are percent-encoded, which names the same folder; a
+// '\' becomes the '/' browsers take it for.
+std::string SafeFolderUrl(std::string_view typed);
 std::string GetScriptFolder(const OutputContext& context, const MenuSettings& settings);
 std::string GetImageFolder(const OutputContext& context, const MenuSettings& settings);
 std::string GetScriptFolderUrl(const OutputContext& context, const MenuSettings& settings);
@@ -125,6 +131,12 @@ std::string GetItemLink(const MenuSettings& settings, std::string_view link);
 // `text`; with `cut` the text is cut before the marker. Empty, with the text
 // unchanged, when there is no complete marker.
 std::string ExtractImageSource(std::string& text, bool cut);
+
+// Copies every file of the output file map (icons, sounds) into `folder`; a
+// source that cannot be copied, or a picture refused for the size its header
+// claims, is logged with its name and the reason and fails the menu's output
+// (`writeError`), the other files being copied all the same.
+void CopyReferencedFiles(OutputContext& context, const std::string& folder);
 
 // ---- item styles and attribute texts -------------------------------------------------
 

@@ -370,6 +370,7 @@ TEST(PageInsertionRunTest, TheDefaultBackEndInsertsIntoTheTemplate) {
   GeneratorRun run;
   SetQuietMode(true);
   InstallMenuBackEnd(nullptr);  // the run's scoped back-end restores its own afterwards
+  UseBuiltRuntimeFiles(run.box.program());
   run.model.settings.templateText = "<body></body>";
   run.model.settings.insertionPoint = 6;
   ASSERT_TRUE(OutputCreator::Generate(true, run.model));

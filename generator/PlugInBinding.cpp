@@ -162,10 +162,14 @@ bool WriteImageTable(const BitmapMenuSettings& s, const std::vector<BitmapMenuIt
   auto cell = [&](const std::string& content) {
     html += s.horizontal != 0 ? "<td>" + content + "</td>\n" : "<tr><td>" + content + "</td></tr>\n";
   };
+  // Stacked in a column, pictures laid out inline would each leave the gap
+  // under a line of text below them, cutting the bar into strips.
+  const std::string block = s.horizontal != 0 ? std::string() : "display:block;";
+  const std::string partStyle = block.empty() ? std::string() : "style=\"display:block\" ";
   // A bar without items has no first item to name its begin picture after.
   const std::string beginId =
       hoverParts && !items.empty() ? "id=\"l" + items.front().elementId + "\" " : std::string();
-  cell("<img " + beginId + "src=\"" + folder + "_b.png\" alt=\"\" />");
+  cell("<img " + beginId + partStyle + "src=\"" + folder + "_b.png\" alt=\"\" />");
   for (std::size_t i = 0; i < items.size(); ++i) {
     const BitmapMenuItem& item = items[i];
     const std::string& id = item.elementId;
@@ -177,11 +181,12 @@ bool WriteImageTable(const BitmapMenuSettings& s, const std::vector<BitmapMenuIt
          (item.label.empty() ? std::string() : " " + Attribute("aria-label", item.label)) +
          (item.targetFrame.empty() ? std::string() : " target=\"" + item.targetFrame + "\"") +
          (item.clickScript.empty() ? std::string() : " onclick=\"" + item.clickScript + "\"") + " onmouseover=\"" +
-         over + "\"" + " onmouseout=\"" + out + "\"" + "><img style=\"border-style:none\" id=\"" + id + "\" src=\"" +
-         folder + "_i" + std::to_string(i) + ".png\" alt=\"\" /></a>");
+         over + "\"" + " onmouseout=\"" + out + "\"" + "><img style=\"" + block + "border-style:none\" id=\"" + id +
+         "\" src=\"" + folder + "_i" + std::to_string(i) + ".png\" alt=\"\" /></a>");
     const std::string partId =
         hoverParts ? "id=\"l" + s.scriptVariable + "tlm" + std::to_string(i + 1) + "\" " : std::string();
-    cell("<img " + partId + "src=\"" + folder + (i + 1 < items.size() ? "_s" : "_e") + ".png\" alt=\"\" />");
+    cell("<img " + partId + partStyle + "src=\"" + folder + (i + 1 < items.size() ? "_s" : "_e") +
+         ".png\" alt=\"\" />");
   }
   return true;
 }

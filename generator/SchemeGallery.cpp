@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -97,7 +98,7 @@ std::vector<GalleryEntry> GalleryEntries() {
   std::vector<GalleryEntry> entries;
   bool personalFound = false;
   for (std::string& path : found) {
-    if (EqualsNoCase(GetFileNamePart(path), kPersonalGallery)) {
+    if (IsPersonalGallery(path)) {
       personalFound = true;  // listed last, below
       continue;
     }
@@ -108,6 +109,9 @@ std::vector<GalleryEntry> GalleryEntries() {
   return entries;
 }
 
+// How an entry of the gallery list appears in the navigation.
+enum class NavigationKind { kNone, kName, kLink };
+
 struct PageJob {
   const std::string& templateBase;
   const std::string& outputFolder;
@@ -115,6 +119,7 @@ struct PageJob {
   int spacerHeight;
   std::string extension;
   const std::vector<GalleryEntry>& entries;
+  const std::vector<NavigationKind>& navigation;
   std::size_t index;
   const StringList& schemes;
   std::string itemTableTemplate;
@@ -124,8 +129,9 @@ struct PageJob {
   const SchemeLoader& loadScheme;
 };
 
-// Writes one gallery page; its file name, or empty when it could not be written.
-std::string WriteGalleryPage(const PageJob& job) {
+// Writes one gallery page; its file name, or empty when it could not be
+// written. `complete` is cleared when a sample menu could not be made whole.
+std::string WriteGalleryPage(const PageJob& job, bool& complete) {
   const std::string pageName = std::to_string(job.index) + job.extension;
   const std::string pageTemplate = ReadTemplate(job.templateBase + job.extension);
   const std::string itemTemplate = ReadTemplate(job.templateBase + "-item" + job.extension);
@@ -133,10 +139,12 @@ std::string WriteGalleryPage(const PageJob& job) {
 
   std::string navigation;
   for (std::size_t k = 0; k < job.entries.size(); ++k) {
+    if (job.navigation[k] == NavigationKind::kNone) continue;
     const std::string title = job.entries[k].Title();
-    navigation += ReplaceTokens(navTemplate, {{"(gallery-link)", "<a href='" + std::to_string(k) + job.extension +
-                                                                     "'>" + title + "</a>"},
-                                              {"(gallery-name)", title}});
+    const std::string link = job.navigation[k] == NavigationKind::kLink
+                                 ? "<a href='" + std::to_string(k) + job.extension + "'>" + title + "</a>"
+                                 : title;
+    navigation += ReplaceTokens(navTemplate, {{"(gallery-link)", link}, {"(gallery-name)", title}});
   }
 
   std::string headCode;
@@ -147,8 +155,10 @@ std::string WriteGalleryPage(const PageJob& job) {
     const std::string& scheme = job.schemes[j];
     std::string head;
     std::string code;
-    BuildSchemeSample(job.counter == 0, static_cast<int>(j) + 1, job.outputFolder, scheme, head, code,
-                      job.loadScheme);
+    if (!BuildSchemeSample(job.counter == 0, static_cast<int>(j) + 1, job.outputFolder, scheme, head, code,
+                           job.loadScheme)) {
+      complete = false;
+    }
     headCode += head + "\n";
     const std::string item = ReplaceTokens(itemTemplate, {{"(item-code)", code},
                                                           {"(item-name)", scheme},
@@ -211,44 +221,25 @@ bool ReadGalleryList(const std::string& name, StringList& list) {
 }
 
 void ListGalleryFiles(StringList& list) {
-  // The user's own folder holds only what this user's runs wrote there; its
-  // schemes folder must not hide the program's galleries (those of the
-  // program folder, else of the executable's). A gallery in both is the
-  // user's.
-  const auto schemesBelow = [](const std::string& base) {
-    return platform::fs::ResolveNoCase(platform::fs::ToNative(base) / SchemesFolderName());
-  };
-  std::vector<platform::fs::Path> folders;
-  const std::string user = GetUserProgramFolder();
-  if (!user.empty()) folders.push_back(schemesBelow(user));
-  std::error_code ec;
-  platform::fs::Path program = schemesBelow(GetProgramPath());
-  if (!std::filesystem::is_directory(program, ec)) {
-    try {
-      program = schemesBelow(GetModuleDirectory());
-    } catch (const std::exception&) {
+  // Gallery files may lie in the user's own folder, the program folder and
+  // the program's own folder, as every file of the program may: all count,
+  // the first of a name (ignoring case) standing for it.
+  std::vector<std::string> folders;
+  for (const std::string& folder : {GetUserProgramFolder(), GetProgramPath(), GetModuleDirectory()}) {
+    if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  std::map<std::string, std::string> byName;
+  for (const std::string& folder : folders) {
+    StringList found;
+    FindFiles(platform::fs::ResolveNoCase(platform::fs::ToNative(JoinPath(folder, SchemesFolderName()))).string(),
+              "*.gal", found, false);
+    for (std::string& path : found) {
+      std::string key = GetFileNamePart(path);
+      for (char& c : key) c = platform::text::FoldAscii(c);
+      byName.emplace(std::move(key), std::move(path));
     }
   }
-  if (folders.empty() || program != folders.front()) folders.push_back(program);
-
-  StringList found;
-  for (const platform::fs::Path& folder : folders) {
-    StringList here;
-    FindFiles(folder.string(), "*.gal", here, false);
-    for (std::string& path : here) {
-      const bool known = std::any_of(found.begin(), found.end(), [&path](const std::string& other) {
-        return EqualsNoCase(GetFileNamePart(other), GetFileNamePart(path));
-      });
-      if (!known) found.push_back(std::move(path));
-    }
-  }
-  std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
-    const std::string x = GetFileNamePart(a);
-    const std::string y = GetFileNamePart(b);
-    const int c = platform::text::CompareNoCase(x, y);
-    return c != 0 ? c < 0 : x < y;
-  });
-  list.insert(list.end(), found.begin(), found.end());
+  for (auto& [name, path] : byName) list.push_back(std::move(path));
 }
 
 bool BuildSchemeSample(bool firstMenu, int objectNumber, const std::string& outputFolder,
@@ -258,7 +249,8 @@ bool BuildSchemeSample(bool firstMenu, int objectNumber, const std::string& outp
   model.Reset();
   MenuViewState view;
   model.AddSampleItems(false, nullptr, &view);
-  if (!loadScheme || !loadScheme(schemeName, model)) WriteGenerationLog("Error: could not load scheme " + schemeName);
+  const bool loaded = loadScheme && loadScheme(schemeName, model);
+  if (!loaded) WriteGenerationLog("Error: could not load scheme " + schemeName);
   MenuSettings& s = model.settings;
   model.siteTools.siteOutputDir = outputFolder;
   s.outputDir = outputFolder;
@@ -273,8 +265,7 @@ bool BuildSchemeSample(bool firstMenu, int objectNumber, const std::string& outp
     s.multipleObjects = 1;
     s.objectNumber = objectNumber;
   }
-  OutputCreator::WriteMenuOutput(false, true, firstMenu, model, headCode, menuCode);
-  return true;
+  return OutputCreator::WriteMenuOutput(false, true, firstMenu, model, headCode, menuCode) && loaded;
 }
 
 bool WriteGalleryPages(const std::string& templateBase, const std::string& outputFolder, int columns,
@@ -291,6 +282,7 @@ bool WriteGalleryPages(const std::string& templateBase, const std::string& outpu
   // A filter names a gallery file, with or without its folder.
   const std::string filter = GetFileNamePart(galleryName);
   int total = 0;
+  bool matched = false;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const GalleryEntry& entry = entries[i];
     if (entry.kind == EntryKind::kOthers) {
@@ -303,28 +295,52 @@ bool WriteGalleryPages(const std::string& templateBase, const std::string& outpu
                                   [&scheme](const std::string& other) { return EqualsNoCase(other, scheme); }),
                    others.end());
     }
-    wanted[i] = (!lists[i].empty() || entry.kind == EntryKind::kPersonal) &&
-                (filter.empty() || EqualsNoCase(entry.FileName(), filter));
+    const bool named = !filter.empty() && EqualsNoCase(entry.FileName(), filter);
+    matched = matched || named;
+    wanted[i] = (!lists[i].empty() || entry.kind == EntryKind::kPersonal) && (filter.empty() || named);
     if (wanted[i]) total += static_cast<int>(lists[i].size());
+  }
+  // A gallery asked for by name that gets no page is told, not passed over.
+  if (!filter.empty() && std::find(wanted.begin(), wanted.end(), true) == wanted.end()) {
+    WriteGenerationLog("Error: " + std::string(matched ? "the gallery \"" + filter + "\" names no scheme"
+                                                       : "there is no gallery \"" + filter + "\""));
+    return false;
+  }
+
+  const std::string extension = pageExtension.empty() ? std::string(".htm") : pageExtension;
+  // The navigation links only pages that exist: those of this run, and with
+  // a filter those an earlier run wrote. A gallery without schemes has no
+  // page and is left out; one whose page was never written shows its name.
+  std::vector<NavigationKind> navigation(entries.size(), NavigationKind::kNone);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (lists[i].empty() && entries[i].kind != EntryKind::kPersonal) continue;
+    const bool exists = wanted[i] || FileExists(JoinPath(outputFolder, std::to_string(i) + extension, PathSeparator::Slash));
+    navigation[i] = exists ? NavigationKind::kLink : NavigationKind::kName;
   }
 
   bool ok = true;
   int counter = 0;
-  const std::string extension = pageExtension.empty() ? std::string(".htm") : pageExtension;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (!wanted[i]) continue;
     const std::string itemTable =
         entries[i].kind == EntryKind::kPersonal && entries[i].missing ? SchemesFile("MyGalleryTemplate.htm") : "";
-    const std::string page = WriteGalleryPage({templateBase, outputFolder, columns, spacerHeight, extension, entries, i,
-                                               lists[i], itemTable, total, counter, progress, loadScheme});
+    bool complete = true;
+    const std::string page = WriteGalleryPage({templateBase, outputFolder, columns, spacerHeight, extension, entries,
+                                               navigation, i, lists[i], itemTable, total, counter, progress, loadScheme},
+                                              complete);
     if (page.empty()) {
       ok = false;
     } else {
       pages.push_back(page);
+      // A page is written even when a sample could not be made, but the
+      // run is no success.
+      ok = ok && complete;
     }
   }
   return ok;
 }
+
+bool IsPersonalGallery(const std::string& name) { return EqualsNoCase(GetFileNamePart(name), kPersonalGallery); }
 
 bool BuildSchemeGallery(const std::string& galleryName, const SchemeLoader& loadScheme) {
   // Templates may come from the program's own folder; the pages are written

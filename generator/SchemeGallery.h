@@ -29,12 +29,20 @@ StringList SplitGalleryLines(std::string_view text);
 // that would lead out of the schemes folder is skipped with a log line. False
 // (the list empty) when the file cannot be read.
 bool ReadGalleryList(const std::string& name, StringList& list);
-// The full paths of the schemes folder's "*.gal" files, in name order.
+// The full paths of the "*.gal" files of the schemes folders (the user's
+// own, the program folder's and the program's own; of two of a name the
+// first), in name order.
 void ListGalleryFiles(StringList& list);
+
+// Whether `name` (with or without its folder) is the personal gallery, which
+// has a page even before its file exists.
+bool IsPersonalGallery(const std::string& name);
 
 // The sample menu of one scheme: a fresh model with the sample items, the
 // scheme loaded into it, its output pointed at `outputFolder` as menu number
-// `objectNumber`, then the ordinary per-menu output. Always true.
+// `objectNumber`, then the ordinary per-menu output. False, with the code as
+// far as it was made, when the scheme could not be loaded or the output
+// failed (both logged).
 bool BuildSchemeSample(bool firstMenu, int objectNumber, const std::string& outputFolder,
                        const std::string& schemeName, std::string& headCode, std::string& menuCode,
                        const SchemeLoader& loadScheme);
@@ -42,8 +50,9 @@ bool BuildSchemeSample(bool firstMenu, int objectNumber, const std::string& outp
 // Writes the page of every gallery of the schemes folder ("Others" and the
 // personal gallery "My Gallery.gal" last), or with a non-empty `galleryName`
 // only the page of the gallery file of that name; the others still make up
-// the navigation. `pageExtension` empty means ".htm". The names of the pages
-// written are appended to `pages`. False when a page could not be written.
+// the navigation, which links only pages that exist. `pageExtension` empty
+// means ".htm". The names of the pages written are appended to `pages`.
+// False when a page could not be written or a sample menu not be made.
 bool WriteGalleryPages(const std::string& templateBase, const std::string& outputFolder, int columns,
                        int spacerHeight, const std::string& pageExtension, StringList& pages,
                        const GalleryProgress& progress, const std::string& galleryName,

@@ -61,8 +61,9 @@ struct GalleryRun {
   std::string Page(const std::string& name) const { return ReadBytes(gallery / name); }
 };
 
+// "Others" holds no schemes and has no page: the navigation leaves it out.
 constexpr char kNavigation[] =
-    "<ul><li><a href='0.htm'>A</a> A</li><li><a href='1.htm'>B</a> B</li><li><a href='2.htm'>Others</a> Others</li>"
+    "<ul><li><a href='0.htm'>A</a> A</li><li><a href='1.htm'>B</a> B</li>"
     "<li><a href='3.htm'>My Gallery</a> My Gallery</li></ul>\r\n";
 
 TEST(SchemeGalleryTest, OnePagePerGalleryWithOneSampleMenuPerScheme) {
@@ -70,7 +71,8 @@ TEST(SchemeGalleryTest, OnePagePerGalleryWithOneSampleMenuPerScheme) {
   WriteBytes(run.schemes / "A.gal", "Blue\r\n\r\n  Bob's Red.kvs \r\n");
   WriteBytes(run.schemes / "B.gal", "Broken\n");
   WriteBytes(run.schemes / "My Gallery.gal", "Blue\n");
-  ASSERT_TRUE(BuildSchemeGallery("", run.loader));
+  // Every page is written, but a scheme that cannot be loaded fails the run.
+  EXPECT_FALSE(BuildSchemeGallery("", run.loader));
   EXPECT_EQ(run.loaded, (std::vector<std::string>{"Blue", "Bob's Red", "Broken", "Blue"}));
   EXPECT_TRUE(run.log.Contains("Error: could not load scheme Broken"));
   // "Others" holds no schemes, so it gets no page of its own.
@@ -100,7 +102,10 @@ TEST(SchemeGalleryTest, AFilterByFileNameBuildsOnePageAndAMissingPersonalGallery
                                 "", pages, {}, "b.GAL", run.loader));
   EXPECT_EQ(pages, (StringList{"1.htm"}));
   EXPECT_EQ(run.loaded, (std::vector<std::string>{"Green"}));
-  EXPECT_NE(run.Page("1.htm").find(kNavigation), std::string::npos);
+  // Only the page of this run exists to be linked.
+  EXPECT_NE(run.Page("1.htm").find("<ul><li>A A</li><li><a href='1.htm'>B</a> B</li><li>My Gallery My Gallery</li></ul>"),
+            std::string::npos)
+      << run.Page("1.htm");
 
   pages.clear();
   ASSERT_TRUE(WriteGalleryPages((run.box.program() / "Assistant" / "gallery").string(), run.gallery.string(), 1, 20,
@@ -108,6 +113,16 @@ TEST(SchemeGalleryTest, AFilterByFileNameBuildsOnePageAndAMissingPersonalGallery
   EXPECT_EQ(pages, (StringList{"3.htm"}));
   EXPECT_NE(run.Page("3.htm").find("<table>\r\n<tr><td>Add schemes to your gallery</td></tr>\r\n</table>"),
             std::string::npos);
+  // A gallery asked for that has no page to get is told.
+  for (const char* name : {"None.gal", "Empty.gal"}) {
+    WriteBytes(run.schemes / "Empty.gal", "\r\n");
+    EXPECT_FALSE(WriteGalleryPages((run.box.program() / "Assistant" / "gallery").string(), run.gallery.string(), 1,
+                                   20, "", pages, {}, name, run.loader));
+  }
+  EXPECT_TRUE(run.log.Contains("Error: there is no gallery \"None.gal\""));
+  EXPECT_TRUE(run.log.Contains("Error: the gallery \"Empty.gal\" names no scheme"));
+  // The page an earlier run wrote is linked now.
+  EXPECT_NE(run.Page("3.htm").find("<li><a href='1.htm'>B</a> B</li>"), std::string::npos) << run.Page("3.htm");
 }
 
 TEST(SchemeGalleryTest, RowsFollowTheColumnsAndAPageThatCannotBeWrittenFails) {
@@ -153,17 +168,16 @@ TEST(SchemeGalleryTest, GalleryListsTrimSkipAndRefuseNamesOutsideTheSchemesFolde
   ListGalleryFiles(files);
   EXPECT_EQ(files, (StringList{(run.schemes / "b.gal").string(), (run.schemes / "List.gal").string()}));
 
-  // The user's own folder, where runs write skins, adds its galleries and
-  // never hides the program's.
-  const fs::path user = run.box.path() / "user" / "Schemes";
-  WriteBytes(user / "My Gallery.gal", "Blue\r\n");
-  WriteBytes(user / "LIST.gal", "Red\r\n");
-  SetUserProgramFolder(user.parent_path().string());
+  // The user's own folder counts too, and comes first for a name in both.
+  const fs::path user = run.box.path() / "user";
+  WriteBytes(user / "Schemes" / "B.GAL", "");
+  WriteBytes(user / "Schemes" / "own.gal", "");
+  SetUserProgramFolder(user.string());
   files.clear();
   ListGalleryFiles(files);
   SetUserProgramFolder(std::string());
-  EXPECT_EQ(files, (StringList{(run.schemes / "b.gal").string(), (user / "LIST.gal").string(),
-                               (user / "My Gallery.gal").string()}));
+  EXPECT_EQ(files, (StringList{(user / "Schemes" / "B.GAL").string(), (run.schemes / "List.gal").string(),
+                               (user / "Schemes" / "own.gal").string()}));
 }
 
 }  // namespace

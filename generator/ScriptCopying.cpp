@@ -39,15 +39,17 @@ void CopyButtonImages(const MenuSettings& s, OutputContext& context) {
     const std::string source = GetProgramFilePath(JoinPath(GraphicsFolderName(), sources[i], PathSeparator::Slash));
     const std::string destination = JoinPath(folder, destinations[i], PathSeparator::Slash);
     WriteGenerationLog("Saving image: " + destination);
-    if (CopyFileOver(source, destination)) {
+    std::string error;
+    if (CopyFileOver(source, destination, error)) {
       TouchFile(destination);
     } else {
-      WriteGenerationLog("Error: Could not copy image from " + source + " to " + destination);
+      WriteGenerationLog("Error: Could not copy image from " + source + " to " + destination + ": " + error);
       errors += "\n" + sources[i];
     }
   }
   // Every failed picture is reported, not only a failure of the last one:
-  // each leaves a broken image in the menu.
+  // each leaves a broken image in the menu, so the run fails.
+  if (!errors.empty()) context.writeError = true;
   if (!errors.empty() && !context.noMessage) {
     context.copyError = true;
     ShowMessageBox("Error: could not copy button images" + errors, "Corvanel", platform::ui::Buttons::Ok,

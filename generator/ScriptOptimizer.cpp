@@ -74,8 +74,9 @@ bool OptimizeOrCopyScript(const std::string& source, const std::string& featureD
   if (RunScriptOptimizer(source, featureDefineFile, destination)) return true;
   WriteGenerationLog("Error: Failed to optimize JavaScript file: " + shownName);
   WriteGenerationLog("Copying JavaScript file without optimization: " + destination);
-  if (CopyFileOver(source, destination)) return true;
-  WriteGenerationLog("Error: could not create " + destination);
+  std::string error;
+  if (CopyFileOver(source, destination, error)) return true;
+  WriteGenerationLog("Error: could not create " + destination + ": " + error);
   return false;
 }
 

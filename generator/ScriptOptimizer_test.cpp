@@ -148,7 +148,8 @@ TEST(ScriptOptimizerTest, AFailedOptimisationStillDeliversTheScript) {
   stdfs::remove(f.destination);
   stdfs::create_directories(f.destination);
   EXPECT_FALSE(OutputCreator::OptimizeOrCopyScript(f.source.string(), "", f.destination.string(), "menu_dom.js"));
-  EXPECT_TRUE(f.log.Contains("Error: could not create " + f.destination.string()));
+  EXPECT_TRUE(f.log.Contains("Error: could not create " + f.destination.string() + ": cannot write \"" +
+                             f.destination.string() + "\": not a regular file"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // a bitmap bar, or the placeholder and server code of a dynamic menu; then
 // the sounds, the copies of referenced files and the links for browsers
 // without scripting.
+#include <cerrno>
+#include <cstring>
 #include <locale>
 #include <ostream>
 #include <sstream>
@@ -73,8 +75,15 @@ void WriteTopLevelMenu(std::ostream& out, MenuSettings& s, const SiteToolsSettin
       std::string html;
       if (!WriteBitmapTopLevelBar(name, s, context, root, programFolder, html)) {
         // The bar is still written, but a page whose pictures are missing
-        // is no success.
-        WriteGenerationLog("Error: Could not generate top-level menu images");
+        // is no success. The plug-in gives no reason; a folder it cannot
+        // write into is one the log can name.
+        const std::string folder = GetImageFolder(context, s);
+        std::string reason;
+        errno = 0;
+        if (!platform::fs::IsWritableFolder(platform::fs::ToNative(folder))) {
+          reason = std::string(": ") + (errno != 0 ? std::strerror(errno) : "not a folder");
+        }
+        WriteGenerationLog("Error: Could not generate top-level menu images in " + folder + reason);
         context.writeError = true;
       }
       const std::string style = BarStyleWith(s, "line-height:0px");
@@ -118,7 +127,7 @@ void WriteTopLevelMenu(std::ostream& out, MenuSettings& s, const SiteToolsSettin
   const std::string imageFolder = GetImageFolder(context, s);
   if (!imageFolder.empty() && !context.fileMap.pairs.empty()) {
     CreateFolderPath(imageFolder);
-    context.fileMap.CopyAll(imageFolder);
+    CopyReferencedFiles(context, imageFolder);
   }
   out << "\n";
   if (s.noscriptLinks != 0) {

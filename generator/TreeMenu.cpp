@@ -98,11 +98,14 @@ int DeepestLevel(const OutputMenu& root) {
   return deepest;
 }
 
+// A picture or script the tree refers to and that is not there leaves it
+// broken: the run fails.
 void ReportFailedCopies(OutputContext& context, const std::string& message, const StringList& failed) {
   if (failed.empty()) return;
   std::string text = message;
   for (std::size_t i = 0; i < failed.size(); ++i) text += (i == 0 ? "" : ", ") + failed[i];
   context.copyError = true;
+  context.writeError = true;
   WriteGenerationLog(text);
   if (!IsQuietMode() && !context.noMessage) {
     ShowMessageBox(text, GetProductName(), platform::ui::Buttons::Ok, platform::ui::Icon::Error,
@@ -152,9 +155,9 @@ class TreeWriter {
     if (s_.keepOnTopWhenScrolling != 0) out_ << "</div>\n";
     WriteMenuSounds();
     const std::string imageFolder = OutputCreator::GetImageFolder(context_, s_);
-    if (!imageFolder.empty()) context_.fileMap.CopyAll(imageFolder);
+    if (!imageFolder.empty()) OutputCreator::CopyReferencedFiles(context_, imageFolder);
     if (o_.dynamicUpdate && !firstPage_.empty()) {
-      out_ << "<iframe name='dyntree_frame' frameborder='0' src='" << AttributeText(firstPage_)
+      out_ << "<iframe name='dyntree_frame' frameborder='0' src='" << AttributeText(UrlPathSegment(firstPage_))
            << "' style='width:1;height:1;visibility:hidden'></iframe>\n\n";
     }
   }
@@ -172,7 +175,11 @@ class TreeWriter {
       const bool plain = name.find_first_of("\\/") == std::string::npos;
       const std::string source =
           plain ? FindProgramFileIn(programFolder_, JoinFs(GraphicsFolderName(), name)) : name;
-      if (!CopyFileOver(source, JoinFs(imageFolder, target))) failed.push_back(source);
+      std::string error;
+      if (!CopyFileOver(source, JoinFs(imageFolder, target), error)) {
+        WriteGenerationLog("Error: " + error);
+        failed.push_back(source);
+      }
     };
     copy(FolderImage(0), title_ + "i0.gif");
     copy(FolderImage(1), title_ + "i1.gif");
@@ -197,7 +204,6 @@ class TreeWriter {
     }
     if (!copied) {
       // Without its script the tree cannot open a single folder.
-      context_.writeError = true;
       ReportFailedCopies(context_, "Error: could not copy script file(s): ", {kTreeScript});
     }
   }

@@ -179,7 +179,7 @@ TEST(TreeMenuTest, PicturesComeFromTheGraphicsFolderOrTheirOwnPathAndAMissingOne
   OutputCreator::WriteTreeMenu(out, root, run.box.program().string(), third, s, files);
   const std::string missing = (run.box.program() / "Graphics" / "missing.gif").string();
   EXPECT_TRUE(third.copyError);
-  EXPECT_FALSE(third.writeError);
+  EXPECT_TRUE(third.writeError);  // the page would show a broken picture
   EXPECT_TRUE(run.log.Contains("Error: could not copy bimap file(s): " + missing));
   ASSERT_EQ(run.ui.Shown().size(), 1u);
   EXPECT_EQ(run.ui.Shown()[0].text, "Error: could not copy bimap file(s): " + missing);

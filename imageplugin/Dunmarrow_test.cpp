@@ -326,7 +326,9 @@ TEST_F(DunmarrowTest, ImageSizeReadsEveryFormat) {
                         Case{std::string(VELLIARD_SOURCE_DIR) + "/testdata/imageplugin/blue-7x5.jpg", 1, 7, 5},
                         Case{testing::SolidBmp(folder_, 3, 2), 1, 3, 2},
                         Case{(folder_ / "skin-missing.png").string(), 0, -1, -1}, Case{damagedFile, 0, -1, -1},
-                        Case{(folder_ / "BEGIN.PNG").string(), 1, 10, 20}}) {
+                        Case{(folder_ / "BEGIN.PNG").string(), 1, 10, 20},
+                        // 74 bytes that claim 65535 x 65535 pixels.
+                        Case{std::string(VELLIARD_SOURCE_DIR) + "/testdata/pictures/bomb-65535.png", 0, -1, -1}}) {
     SCOPED_TRACE(c.file);
     int w = -1, h = -1;
     EXPECT_EQ(api_.imageSize(c.file.c_str(), &w, &h), c.ok);
@@ -380,6 +382,7 @@ TEST_F(DunmarrowTest, MissingAndDamagedPicturesFailTheRun) {
   const std::string damagedFile = (folder_ / "damaged.png").string();
   platform::fs::WriteFileAtomic(damagedFile, damaged);
   const std::string missing = (folder_ / "missing.png").string();
+  const std::string bomb = std::string(VELLIARD_SOURCE_DIR) + "/testdata/pictures/bomb-65535.png";
   struct Case {
     const char* name;
     void (*set)(PlugInParameters&, const std::string& bad);
@@ -394,6 +397,9 @@ TEST_F(DunmarrowTest, MissingAndDamagedPicturesFailTheRun) {
       {"separator damaged", [](PlugInParameters& b, const std::string& bad) { SetField(b.separatorImage, bad); }, &damagedFile, "", 0},
       {"icon damaged", [](PlugInParameters&, const std::string&) {}, &none, damagedFile, 0},
       {"icon missing", [](PlugInParameters&, const std::string&) {}, &none, missing, 0},
+      {"item image claiming 65535 x 65535 pixels",
+       [](PlugInParameters& b, const std::string& bad) { SetField(b.itemImage, bad); }, &bomb, "", 0},
+      {"icon claiming 65535 x 65535 pixels", [](PlugInParameters&, const std::string&) {}, &none, bomb, 0},
       {"vertical without end", [](PlugInParameters& b, const std::string&) { b.horizontal = 0, SetField(b.endImage, ""); }, &none, "", 0},
       {"transparent, item image missing",
        [](PlugInParameters& b, const std::string& bad) { b.transparent = 1, b.trueColour = 0, SetField(b.itemImage, bad); }, &missing, "", 0},

@@ -14,8 +14,18 @@ constexpr int kSplitterHeight = 6;
 
 }  // namespace
 
-void CustomColorPainter::Fill(Canvas& canvas, const Rect& r, int slot) {
-  canvas.FillSolidRect(r, ToScreenColour(colours[static_cast<std::size_t>(slot)]));
+CustomColorPainter::Colour CustomColorPainter::Slot(int slot) const {
+  return ToScreenColour(colours[static_cast<std::size_t>(slot)]);
+}
+
+void CustomColorPainter::Fill(Canvas& canvas, const Rect& r, int slot) { canvas.FillSolidRect(r, Slot(slot)); }
+
+CustomColorPainter::Colour CustomColorPainter::GetNameBackgroundColor(const GWCDeepIterator& it) const {
+  return Slot(Selected(it) ? 9 : 8);
+}
+
+CustomColorPainter::Colour CustomColorPainter::GetSubCategorySelectionColor(const GWCDeepIterator& it) const {
+  return Slot(Selected(it) ? 7 : 6);
 }
 
 void CustomColorPainter::DrawBackground(Canvas& canvas, const Rect& r) { Fill(canvas, r, 0); }

@@ -17,6 +17,8 @@ class CustomColorPainter : public GWCPainter {
   void DrawCategorySelection(Canvas& canvas, const Rect& r, const GWCDeepIterator& it) override;
   void DrawSubCategorySelection(Canvas& canvas, const Rect& r, const GWCDeepIterator& it) override;
   void DrawNameBackground(Canvas& canvas, const Rect& r, const GWCDeepIterator& it) override;
+  Colour GetNameBackgroundColor(const GWCDeepIterator& it) const override;
+  Colour GetSubCategorySelectionColor(const GWCDeepIterator& it) const override;
 
   // 0 rows, 1 margin, 2 description, 3 splitter, 4/5 category, 6/7
   // sub-category, 8/9 names (the second of each pair for the selected row),
@@ -25,4 +27,5 @@ class CustomColorPainter : public GWCPainter {
 
  private:
   void Fill(Canvas& canvas, const Rect& r, int slot);
+  Colour Slot(int slot) const;
 };

@@ -173,7 +173,7 @@ std::optional<DateTime> DateTimeCalendar::CellDate(int index) const {
 void DateTimeCalendar::OnPaint(pw::Canvas& canvas, const Rect&) {
   const Rect client = ClientRect();
   if (client.IsEmpty()) return;
-  pw::Canvas memory(client.GetSize());
+  pw::Canvas memory(client.GetSize(), canvas.Scale());
   memory.FillSolidRect(client, pw::SysColour(pw::SystemColour::Window));
   memory.SetFont(font_);
   memory.SetBackgroundMode(pw::BackgroundMode::Transparent);
@@ -712,7 +712,7 @@ void DateTimePickerControl::OnPaint(pw::Canvas& canvas, const Rect&) {
   const Rect client = ClientRect();
   if (client.IsEmpty()) return;
   // Off-screen, then one copy.
-  pw::Canvas memory(client.GetSize());
+  pw::Canvas memory(client.GetSize(), canvas.Scale());
   memory.FillSolidRect(client, BackgroundColour());
   memory.SetFont(font_);
   memory.SetBackgroundMode(pw::BackgroundMode::Transparent);

@@ -94,10 +94,15 @@ void GWCFeel::Unbind() {}
 
 // Edit.
 
+char GWCFeel::MaskChar(const GWCControl* owner) {
+  const GWCPainter* painter = owner != nullptr ? owner->GetPainter() : nullptr;
+  return painter != nullptr ? painter->GetPasswordChar() : '*';
+}
+
 pw::Window* GWCFeelEdit::Show(Rect cell, const GWCDeepIterator& row) {
   if (!control_ && !CreateControl(std::make_unique<GWCInPlaceEdit>())) return nullptr;
   auto* edit = static_cast<GWCInPlaceEdit*>(control_.get());
-  if (password_ && owner_ && owner_->GetPainter()) edit->SetPasswordChar(owner_->GetPainter()->GetPasswordChar());
+  if (password_) edit->SetPasswordChar(MaskChar(owner_));
   Announce();
   Move(cell, row);
   BindEdit(*edit, cell, row);

@@ -9,6 +9,7 @@
 #include "platform/window/Window.h"
 #include "propertygrid/GWCDeepIterator.h"
 
+class GWCControl;
 class GWCPropertyList;
 class PropertiesCtrl;
 
@@ -30,6 +31,10 @@ class GWCFeel {
   virtual void Move(Rect cell, const GWCDeepIterator& row);
   // The rows are going away: the control lets go of its row.
   virtual void Unbind();
+  // Whether the rows of this kind show their value masked (passwords).
+  virtual bool MasksValue() const { return false; }
+  // The character a masked value shows for each of its own.
+  static char MaskChar(const GWCControl* owner);
 
   platform::window::Window* GetControl() const { return control_.get(); }
   int GetId() const { return id_; }
@@ -59,6 +64,7 @@ class GWCFeelEdit : public GWCFeel {
   // Centred on the value's text by the font's height.
   void Move(Rect cell, const GWCDeepIterator& row) override;
   void Unbind() override;
+  bool MasksValue() const override { return password_; }
 
  private:
   bool password_;

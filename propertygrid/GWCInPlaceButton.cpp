@@ -145,7 +145,7 @@ std::intptr_t GWCInPlaceButton::OnMessage(pw::MessageId id, std::intptr_t a, std
 void GWCInPlaceButton::OnPaint(pw::Canvas& canvas, const Rect&) {
   const Rect client = ClientRect();
   if (client.IsEmpty()) return;
-  pw::Canvas memory(client.GetSize());
+  pw::Canvas memory(client.GetSize(), canvas.Scale());
   DrawValueArea(memory, false);
   const Rect button = ButtonRect();
   PropertiesCtrl* control = Control();

@@ -48,7 +48,7 @@ void GWCInPlaceOwnerDrawn::DrawLabel(pw::Canvas& canvas, const Rect& box, int y,
 void GWCInPlaceOwnerDrawn::OnPaint(pw::Canvas& canvas, const Rect&) {
   const Rect client = ClientRect();
   if (client.IsEmpty()) return;
-  pw::Canvas memory(client.GetSize());
+  pw::Canvas memory(client.GetSize(), canvas.Scale());
   PropertiesCtrl* control = Control();
   GWCPainter* painter = control ? control->GetPainter() : nullptr;
   memory.FillSolidRect(client, painter ? painter->GetBackgroundColor() : pw::SysColour(pw::SystemColour::Window));

@@ -110,6 +110,24 @@ TEST_F(ChoiceTest, TheSpinAsksTheOwnerToStepAndKeepsWithinItsRange) {
   spin->Send(GWCInPlaceSpin::kSetRange32, 0, 10);
   ClickEditor({pair.left + 3, pair.bottom - 2});
   EXPECT_EQ(TextOf(row), "9");  // 51 is first set to the range's end
+  // At an end of the range a step stays there and reports nothing, either
+  // way round the range is given.
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "10..0" : "0..10");
+    if (reversed) spin->Send(GWCInPlaceSpin::kSetRange32, 10, 0);
+    const Rect arrow = reversed ? Rect{pair.left + 3, pair.bottom - 2, 0, 0} : Rect{pair.left + 3, pair.top + 2, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+      ClickEditor(arrow.TopLeft());
+      Advance(1000);  // no double clicks
+    }
+    EXPECT_EQ(TextOf(row), "10");
+    EXPECT_EQ(spin->EditPart()->Text(), "10");
+    grid->log.clear();
+    ClickEditor(arrow.TopLeft());
+    Advance(1000);
+    EXPECT_EQ(TextOf(row), "10");
+    EXPECT_TRUE(grid->log.empty());
+  }
 }
 
 TEST_F(ChoiceTest, AHeldSpinArrowRepeatsAndUpAndDownInTheEditStep) {

@@ -101,7 +101,7 @@ std::intptr_t GWCInPlaceHotKey::OnMessage(pw::MessageId id, std::intptr_t a, std
 void GWCInPlaceHotKey::OnPaint(pw::Canvas& canvas, const pw::Rect&) {
   const pw::Rect client = ClientRect();
   if (client.IsEmpty()) return;
-  pw::Canvas memory(client.GetSize());
+  pw::Canvas memory(client.GetSize(), canvas.Scale());
   PropertiesCtrl* control = Control();
   GWCPainter* painter = control ? control->GetPainter() : nullptr;
   memory.FillSolidRect(client, painter ? painter->GetBackgroundColor() : pw::SysColour(pw::SystemColour::Window));

@@ -18,6 +18,8 @@ namespace vk = pw::vk;
 
 namespace {
 GWCInPlaceList* openDropDown = nullptr;
+// Opens and closes a list, as Alt+Down and Alt+Up do.
+constexpr int kF4 = vk::kF1 + 3;
 }
 
 GWCInPlaceList::GWCInPlaceList(bool editable, bool custom) : GWCInPlaceComposite(editable), custom_(custom) {}
@@ -221,7 +223,7 @@ bool GWCInPlaceList::OnPartKey(const pw::KeyEvent& event) {
       case vk::kTab:
         return GWCInPlaceComposite::OnPartKey(event);
       default:
-        if (alt && (event.vk == vk::kUp || event.vk == vk::kDown)) {
+        if ((alt && (event.vk == vk::kUp || event.vk == vk::kDown)) || event.vk == kF4) {
           Close(true);
           FocusToList();
           return true;
@@ -229,7 +231,7 @@ bool GWCInPlaceList::OnPartKey(const pw::KeyEvent& event) {
         return listBox_ && listBox_->HandleKey(event);
     }
   }
-  if (alt && event.vk == vk::kDown) {
+  if ((alt && event.vk == vk::kDown) || event.vk == kF4) {
     Open();
     return true;
   }
@@ -258,12 +260,16 @@ bool GWCInPlaceList::OnKey(const pw::KeyEvent& event) {
       PostNextControl((event.modifiers & pw::modifier::kShift) != 0);
       return true;
     case vk::kReturn:
-    case vk::kSpace:
       if (editable_) {
         Open();
-      } else if (event.vk == vk::kReturn) {
+      } else {
         FocusToList();
       }
+      return true;
+    case vk::kSpace:
+    case kF4:
+      // The keyboard's way to the choices of any list.
+      Open();
       return true;
     default:
       return editable_ ? ForwardToEdit(event) : false;
@@ -306,6 +312,8 @@ std::intptr_t GWCInPlaceList::OnMessage(pw::MessageId id, std::intptr_t a, std::
     return ButtonRect().Contains({gwcmsg::LowWord(packed), gwcmsg::HighWord(packed)}) ? 1 : 0;
   }
   if (id == m.notifyParentArrowKey) return Step(static_cast<int>(a)) ? 1 : 0;
+  // F4 on the row opens the list, as Alt+Down does.
+  if (id == m.wantFocus && a == kF4) return 0;
   return GWCInPlaceComposite::OnMessage(id, a, b);
 }
 
@@ -313,7 +321,7 @@ void GWCInPlaceList::OnPaint(pw::Canvas& canvas, const Rect&) {
   const Rect client = ClientRect();
   if (client.IsEmpty()) return;
   // Off-screen, then one copy.
-  pw::Canvas memory(client.GetSize());
+  pw::Canvas memory(client.GetSize(), canvas.Scale());
   DrawValueArea(memory, HasFocus() && !open_);
   PropertiesCtrl* control = Control();
   if (GWCPainter* painter = control ? control->GetPainter() : nullptr) {

@@ -28,15 +28,22 @@ void GWCInPlaceSpin::Step(int delta) {
   GWCPropertyValue* value = Value();
   GWCPropertyList* list = ListWindow();
   if (!value || !list) return;
-  if (IsWholeNumber(value->GetValueKind()) && value->GetOptionCount() == 0) {
+  const std::string before = value->GetText();
+  const bool ranged = IsWholeNumber(value->GetValueKind()) && value->GetOptionCount() == 0;
+  // The range may be given either way round.
+  const long long low = std::min(min_, max_), high = std::max(min_, max_);
+  auto keepInRange = [&] {
     long long v = 0;
-    if (gwc::ScanSigned(value->GetText(), LLONG_MIN, LLONG_MAX, v) && (v < min_ || v > max_)) {
-      value->SetText(std::to_string(std::clamp<long long>(v, min_, max_)));
+    if (ranged && gwc::ScanSigned(value->GetText(), LLONG_MIN, LLONG_MAX, v) && (v < low || v > high)) {
+      value->SetText(std::to_string(std::clamp(v, low, high)));
     }
-  }
+  };
+  keepInRange();
   list->Send(GWCMsg().propertyUpDown, reinterpret_cast<std::intptr_t>(&row_), delta);
+  // A step at an end of the range stays there.
+  keepInRange();
   if (edit_) edit_->SetText(value->GetEditText());
-  SendChanged(-1);
+  if (value->GetText() != before) SendChanged(-1);
 }
 
 int GWCInPlaceSpin::HalfAt(pw::Point p) const {
@@ -127,7 +134,7 @@ std::intptr_t GWCInPlaceSpin::OnMessage(pw::MessageId id, std::intptr_t a, std::
 void GWCInPlaceSpin::OnPaint(pw::Canvas& canvas, const Rect&) {
   const Rect client = ClientRect();
   if (client.IsEmpty()) return;
-  pw::Canvas memory(client.GetSize());
+  pw::Canvas memory(client.GetSize(), canvas.Scale());
   DrawValueArea(memory, false);
   const Rect pair = ButtonRect();
   pw::DrawSpinArrows(memory, pair, pressed_);

@@ -141,8 +141,8 @@ void GWCPainter::DrawSubCategoryName(Canvas& canvas, const Rect& r, const GWCDee
   const GWCPropertyItem* item = *it;
   if (!item) return;
   canvas.Save();
-  canvas.SetTextColour(
-      SysColour(item->IsSelected() && FocusWithin() ? SystemColour::HighlightText : SystemColour::WindowText));
+  canvas.SetTextColour(item->IsSelected() && FocusWithin() ? SelectedTextOn(GetSubCategorySelectionColor(it))
+                                                          : SysColour(SystemColour::WindowText));
   DrawLabel(canvas, r, item->GetName(), false);
   canvas.Restore();
   canvas.SetBackgroundMode(platform::window::BackgroundMode::Transparent);
@@ -160,11 +160,20 @@ void GWCPainter::DrawName(Canvas& canvas, const Rect& r, const GWCDeepIterator& 
   DrawLabel(canvas, line, item->GetName(), false);
 }
 
-void GWCPainter::DrawNameBackground(Canvas& canvas, const Rect& r, const GWCDeepIterator& it) {
+Colour GWCPainter::GetNameBackgroundColor(const GWCDeepIterator& it) const {
   const GWCPropertyItem* item = *it;
-  Colour c = GetBackgroundColor();
-  if (item && item->IsSelected() && owner_) c = FocusWithin() ? owner_->GetSelectionColor() : owner_->GetLineColor();
-  canvas.FillSolidRect(r, c);
+  if (item && item->IsSelected() && owner_) return FocusWithin() ? owner_->GetSelectionColor() : owner_->GetLineColor();
+  return GetBackgroundColor();
+}
+
+Colour GWCPainter::GetSubCategorySelectionColor(const GWCDeepIterator&) const { return GetBackgroundColor(); }
+
+Colour GWCPainter::SelectedTextOn(Colour background) {
+  return platform::window::LegibleOn(background, SysColour(SystemColour::HighlightText));
+}
+
+void GWCPainter::DrawNameBackground(Canvas& canvas, const Rect& r, const GWCDeepIterator& it) {
+  canvas.FillSolidRect(r, GetNameBackgroundColor(it));
 }
 
 void GWCPainter::DrawGlyph(Canvas& canvas, const Rect& row, const GWCDeepIterator& it) {
@@ -174,7 +183,7 @@ void GWCPainter::DrawGlyph(Canvas& canvas, const Rect& row, const GWCDeepIterato
   const bool collapsed = !item->IsExpanded();
   if (theme_.DrawTreeGlyph(canvas, g, collapsed)) return;
   Colour c = canvas.TextColour();
-  if (item->IsSelected() && it.HasParent() && FocusWithin()) c = SysColour(SystemColour::HighlightText);
+  if (item->IsSelected() && it.HasParent() && FocusWithin()) c = SelectedTextOn(GetNameBackgroundColor(it));
   canvas.FrameRect(g, Brush::Solid(c));
   const int cx = (g.left + g.right) / 2;
   const int cy = (g.top + g.bottom) / 2;

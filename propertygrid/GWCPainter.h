@@ -80,6 +80,13 @@ class GWCPainter {
   // In the first line of the row only.
   virtual void DrawName(Canvas& canvas, const Rect& r, const GWCDeepIterator& it);
   virtual void DrawNameBackground(Canvas& canvas, const Rect& r, const GWCDeepIterator& it);
+  // The fills DrawNameBackground and DrawSubCategorySelection draw, so that
+  // a selected name's text can be made to stand out on them.
+  virtual Colour GetNameBackgroundColor(const GWCDeepIterator& it) const;
+  virtual Colour GetSubCategorySelectionColor(const GWCDeepIterator& it) const;
+  // The selection text colour, or black or white where it would not stand
+  // out on `background`.
+  static Colour SelectedTextOn(Colour background);
   virtual void DrawGlyph(Canvas& canvas, const Rect& row, const GWCDeepIterator& it);
   virtual void DrawGridLines(Canvas& canvas, const Rect& row, const Rect& name, const GWCDeepIterator& it);
   virtual void DrawCheckBox(Canvas& canvas, const Rect& r, bool checked, bool enabled);

@@ -3,6 +3,7 @@
 #include "platform/window/Canvas.h"
 #include "platform/window/SystemMetrics.h"
 #include "propertygrid/GWCControl.h"
+#include "propertygrid/GWCFeel.h"
 #include "propertygrid/GWCPainter.h"
 #include "propertygrid/GWCPropertyValue.h"
 
@@ -208,7 +209,9 @@ void GWCPropertyItem::Draw(Canvas& canvas, const Rect& row, const GWCDeepIterato
   if (!painter) return;
   const bool focus = control_->HasFocusWithin();
   canvas.Save();
-  canvas.SetTextColour(RowTextColour(*this, focus));
+  // The selected name stands out on whatever the painter fills it with.
+  canvas.SetTextColour(IsEnabled() && IsSelected() && focus ? GWCPainter::SelectedTextOn(painter->GetNameBackgroundColor(it))
+                                                           : RowTextColour(*this, focus));
   const Rect name = GetNameRect(row, it);
   painter->DrawNameBackground(canvas, GetNameCellRect(row, it), it);
   if (HasVisibleChildren(it)) painter->DrawGlyph(canvas, row, it);
@@ -226,7 +229,13 @@ void GWCPropertyItem::Draw(Canvas& canvas, const Rect& row, const GWCDeepIterato
     canvas.SetTextColour(IsEnabled() ? textColour_ : SysColour(SystemColour::GrayText));
     canvas.SetBackgroundMode(platform::window::BackgroundMode::Transparent);
     canvas.IntersectClip(value);
-    if (GWCValueRenderer* renderer = value_->GetRenderer()) {
+    if (feel_ != nullptr && feel_->MasksValue()) {
+      // A password shows as many mask characters as it has, never itself.
+      const std::string mask(value_->GetText().size(), GWCFeel::MaskChar(control_));
+      Rect text{value.left + TextIndent, value.top, value.right, value.bottom};
+      namespace tf = platform::window::text_format;
+      canvas.DrawText(mask, text, tf::kSingleLine | tf::kVCentre | tf::kEndEllipsis | tf::kNoPrefix);
+    } else if (GWCValueRenderer* renderer = value_->GetRenderer()) {
       renderer->Draw(canvas, value, &it, true);
     } else {
       value_->Draw(canvas, value, &it, true);

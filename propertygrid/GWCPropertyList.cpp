@@ -834,7 +834,7 @@ void GWCPropertyList::OnNonClientPaint(Canvas& canvas) {
 void GWCPropertyList::OnPaint(Canvas& canvas, const Rect&) {
   const Rect client = ClientRect();
   if (client.IsEmpty()) return;
-  Canvas memory(client.GetSize());
+  Canvas memory(client.GetSize(), canvas.Scale());
   memory.SetFont(GetFont());
   if (painter_) {
     painter_->DrawBackground(memory, client);
@@ -1194,7 +1194,13 @@ void GWCPropertyList::KeyEnd() {
 bool GWCPropertyList::OnKey(const pw::KeyEvent& event) {
   if (event.action != pw::KeyAction::Down) return false;
   GWCPropertyItem* item = *selected_;
-  if (!item) return false;
+  if (!item) {
+    // Nothing selected yet (the grid reached by the keyboard): the arrows
+    // and Home start at the first row.
+    if (event.vk != vk::kDown && event.vk != vk::kUp && event.vk != vk::kHome) return false;
+    KeyHome();
+    return true;
+  }
   const bool hasChildren = selected_.ChildrenOf() && !selected_.ChildrenOf()->IsEmpty();
   switch (event.vk) {
     case vk::kReturn:

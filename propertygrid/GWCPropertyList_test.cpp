@@ -240,6 +240,20 @@ TEST_F(ListTest, KeysMoveTheSelectionAndExpand) {
   EXPECT_EQ(Selected(), -2);
 }
 
+TEST_F(ListTest, WithNothingSelectedTheArrowsStartAtTheFirstRow) {
+  for (const int key : {vk::kDown, vk::kUp}) {
+    SCOPED_TRACE(key);
+    grid->RemoveAll();
+    Fill(3);
+    List().SetFocus();
+    ASSERT_EQ(Selected(), -2);
+    Key(key);
+    EXPECT_EQ(Selected(), -1);
+    Key(vk::kDown);
+    EXPECT_EQ(Selected(), 100);
+  }
+}
+
 TEST_F(ListTest, PageKeysWalkAPageOfLines) {
   Fill(40);
   List().SetFocus();

@@ -384,7 +384,7 @@ void PropertiesCtrl::DrawDescriptionPane(Canvas& canvas) {
 void PropertiesCtrl::OnPaint(Canvas& canvas, const Rect&) {
   const Rect client = ClientRect();
   if (client.IsEmpty()) return;
-  Canvas memory(client.GetSize());
+  Canvas memory(client.GetSize(), canvas.Scale());
   memory.SetFont(GetFont());
   if (toolbarShown_) {
     DrawToolbar(memory);

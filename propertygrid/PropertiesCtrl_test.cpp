@@ -4,6 +4,7 @@
 
 #include "platform/window/Keys.h"
 #include "platform/window/SystemMetrics.h"
+#include "platform/window/controls/EditControl.h"
 #include "propertygrid/CustomColorPainter.h"
 #include "propertygrid/GWCFeel.h"
 #include "propertygrid/GWCMessages.h"
@@ -123,6 +124,18 @@ TEST_F(ControlTest, SelectedNameCellShowsWhetherTheGridHasTheFocus) {
   EXPECT_EQ(PixelOf(top, inName), 0xFFD3E781u);          // the selected name's slot
   EXPECT_EQ(PixelOf(top, {17, 2}), 0xFFF2FFD3u);         // the category's
   EXPECT_EQ(PixelOf(top, {5, r.top + 2}), 0xFFE3F2C2u);  // the margin
+  // Its text reads on that light green: the ink stands out by 4.5:1 or
+  // more (white would by 1.35:1).
+  const pw::Colour slot = pw::Colour::Rgb(0xD3, 0xE7, 0x81);
+  double ink = 1;
+  const Rect name = (*row)->GetNameRect(r, row);
+  for (int y = name.top; y < name.bottom; ++y) {
+    for (int x = name.left; x < name.right; ++x) {
+      const std::uint32_t p = PixelOf(top, {x, y});
+      ink = std::max(ink, pw::ContrastRatio(pw::Colour::Rgb(p >> 16, p >> 8, p), slot));
+    }
+  }
+  EXPECT_GE(ink, 4.5);
 
   // The default painter: the selection colour with the focus, the line
   // colour without.
@@ -197,6 +210,32 @@ TEST_F(ControlTest, CheckBoxesBindTheEnabledStateAndHotLinksReportClicks) {
   EXPECT_EQ(grid->log.back(), "hotlink 6");
   const int split = grid->GetNameColumnWidth() + grid->GetMarginWidth() + 1;
   EXPECT_EQ(List().HitTest({split, grid->GetItemRect(hotRow).top + 2}), GWCPropertyList::HitNone);
+}
+
+TEST_F(ControlTest, APasswordRowShowsOnlyItsMask) {
+  GWCDeepIterator category = grid->AddCategory(-1, "Login");
+  GWCDeepIterator secret = AddText(category, 1, "Password", "editpwd", "abc");
+  GWCDeepIterator masked = AddText(category, 2, "Shown", "edit", std::string(3, GWCFeel::MaskChar(grid.get())));
+  GWCDeepIterator clear = AddText(category, 3, "Clear", "edit", "abc");
+  Pump();
+  // The value cells of the password and of its mask written out are alike
+  // pixel for pixel, and unlike the text itself.
+  auto cell = [&](const GWCDeepIterator& it) {
+    std::vector<std::uint32_t> pixels;
+    const Rect v = (*it)->GetValueRect(grid->GetItemRect(it));
+    for (int y = v.top + 1; y < v.bottom - 1; ++y) {
+      for (int x = v.left; x < v.right; ++x) pixels.push_back(PixelOf(top, {x, y}));
+    }
+    return pixels;
+  };
+  EXPECT_EQ(cell(secret), cell(masked));
+  EXPECT_NE(cell(secret), cell(clear));
+  // Its editor masks it too.
+  grid->SelectItem(secret);
+  Pump();
+  auto* edit = dynamic_cast<pw::controls::EditControl*>(List().GetInPlaceControl());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_NE(edit->PasswordChar(), 0);
 }
 
 TEST_F(ControlTest, ColourRowsShowASwatchAndTheirText) {

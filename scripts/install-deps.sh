@@ -37,9 +37,12 @@ packages=(
   libgtk-3-dev
   libwebkit2gtk-4.1-dev
   xvfb
+  xclip
   xauth
   imagemagick
   python3
+  python3-numpy
+  python3-pil
   desktop-file-utils
 )
 

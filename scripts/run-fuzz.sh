@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer
-# in build-fuzz and runs each for a short while (FUZZ_SECONDS, 20 by default)
+# in build-fuzz and runs each for a short while (FUZZ_SECONDS, 15 by default)
 # from its seed corpus in fuzz/corpus. New inputs go to build-fuzz/corpus,
-# crashes to build-fuzz/artifacts; any crash fails the run.
+# crashes to build-fuzz/artifacts; any crash fails the run, and so does an
+# input that makes a target allocate more than any file may make the program
+# allocate (-malloc_limit_mb) or run longer than -timeout seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${FUZZ_SECONDS:-20}
-targets=(xcompfile settings_kv settings_tws schemefile handover)
+seconds=${FUZZ_SECONDS:-15}
+targets=(xcompfile settings_kv settings_tws schemefile handover picture plugin_picture sbs structure_xml skin)
 
 cmake -S . -B build-fuzz -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -27,7 +29,8 @@ for t in "${targets[@]}"; do
   log=build-fuzz/$t.log
   echo "fuzzing $t for ${seconds}s" >&2
   if ! "build-fuzz/fuzz/${t}_fuzz" "build-fuzz/corpus/$t" "fuzz/corpus/$t" \
-    -max_total_time="$seconds" -artifact_prefix="build-fuzz/artifacts/$t-" >"$log" 2>&1; then
+    -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=30 \
+    -artifact_prefix="build-fuzz/artifacts/$t-" >"$log" 2>&1; then
     cat "$log" >&2
     echo "fuzzing $t failed; the input is in build-fuzz/artifacts" >&2
     exit 1

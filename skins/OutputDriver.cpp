@@ -1,13 +1,16 @@
 #include "skins/OutputDriver.h"
 
+#include <boost/format.hpp>
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
 
 #include "document/MenuDocument.h"
 #include "document/ProgramFolder.h"
+#include "generator/GenerationLog.h"
 #include "generator/Generator.h"
 #include "platform/fs/Files.h"
+#include "platform/graphics/ImageFile.h"
 #include "skins/OldTwsEnvironment.h"
 #include "skins/SkinRepository.h"
 
@@ -21,6 +24,13 @@ OutputDriver::OutputDriver(Menu::Document& document, SkinRepository& repository,
       mapper_(baseFolder),
       converter_(repository, mapper_) {}
 
+std::string OutputDriver::MissingSkinMessage(const std::string& skinName) {
+  return (boost::format("The current menu project uses \"%1%\" skin which is unavailable. Default menu skin will be "
+                        "applied.") %
+          skinName)
+      .str();
+}
+
 void OutputDriver::SaveDocumentSkin() {
   if (!document_.HasSbs()) return;  // a simple skin lives wholly in the settings
   const std::string sbsName = document_.GetSbsName();
@@ -29,11 +39,42 @@ void OutputDriver::SaveDocumentSkin() {
     if (!guid.empty()) {
       mapper_.Save(SchemeConverter::ToScheme(repository_.Get(guid)), true);
     } else {
-      CopyFromOlderInstallation(OldTwsEnvironment::Instance().GetProgramPath(), sbsName);
+      try {
+        CopyFromOlderInstallation(OldTwsEnvironment::Instance().GetProgramPath(), sbsName);
+      } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("the skin gallery does not hold it, nor can it be copied from the older "
+                                             "installation: ") +
+                                 e.what());
+      }
     }
-  } catch (const std::exception&) {
+    CheckSkinPictures(sbsName);
+  } catch (const std::exception& e) {
+    // The reason goes to the log, where a batch run finds it to tell.
+    WriteGenerationLog("Error: unable to use the skin \"" + GetFileTitle(sbsName) + "\", " + e.what());
     SkinMissing(GetFileTitle(sbsName));
     applier_.ApplyDefault();
+  }
+}
+
+void OutputDriver::CheckSkinPictures(const std::string& sbsName) const {
+  std::string sbs;
+  const stdfs::path file = platform::fs::ResolveNoCase(stdfs::path(mapper_.GetSchemesFolder()) / sbsName);
+  if (!platform::fs::ReadFile(file, sbs)) throw std::runtime_error("unable to read \"" + file.string() + "\"");
+  for (const std::string& image : SchemeDiskMapper::ReadBitmapPaths(sbs)) {
+    if (image.empty()) continue;  // a part the scheme leaves out
+    const std::string path = SchemeDiskMapper::ImagePath(mapper_.GetGraphicsFolder(), image);
+    if (path.empty()) throw std::runtime_error("invalid image name \"" + image + "\"");
+    const stdfs::path found = platform::fs::ResolveNoCase(path);
+    std::error_code ec;
+    if (!stdfs::is_regular_file(found, ec)) throw std::runtime_error("missing picture \"" + path + "\"");
+    try {
+      platform::graphics::ReadPictureFileSize(found.string());
+    } catch (const platform::graphics::PictureTooLarge&) {
+      throw;
+    } catch (const platform::graphics::Error&) {
+      // Not a picture of the formats the header check knows: the image
+      // plug-in judges it when it draws.
+    }
   }
 }
 

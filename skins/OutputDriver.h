@@ -23,13 +23,18 @@ class OutputDriver {
   // document then gets the default skin.
   boost::signals2::signal<void(const std::string&)> SkinMissing;
 
+  // What the user is told when SkinMissing fires for `skinName`.
+  static std::string MissingSkinMessage(const std::string& skinName);
+
   // Holds document and repository by reference; creates the base folder
   // with "Schemes" and "Graphics" when missing.
   OutputDriver(Menu::Document& document, SkinRepository& repository, const std::string& baseFolder);
 
   // Writes the files of a bitmap skin: from the skin database, else copied
-  // from the older installation; when neither works, SkinMissing fires and
-  // the default skin is applied (only a failure of that propagates).
+  // from the older installation. When neither works, or a picture its .sbs
+  // names is missing or refused for the size it claims, the reason goes to
+  // the generation log, SkinMissing fires and the default skin is applied
+  // (only a failure of that propagates).
   void SaveDocumentSkin();
   // The skin, then the document's output, in quiet mode, with the program
   // folder pointed at the base folder for the whole run. True when the
@@ -44,6 +49,10 @@ class OutputDriver {
   void CopyFromOlderInstallation(const std::string& olderFolder, const std::string& sbsName);
 
  private:
+  // Throws when a picture that the written .sbs file names is missing or
+  // claims a size beyond what any picture may have.
+  void CheckSkinPictures(const std::string& sbsName) const;
+
   Menu::Document& document_;
   SkinRepository& repository_;
   SkinApplier applier_;

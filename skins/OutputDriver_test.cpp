@@ -7,6 +7,8 @@
 #include "document/MenuDocument.h"
 #include "document/ProgramFolder.h"
 #include "document/RegistryKey.h"
+#include "generator/GenerationLog.h"
+#include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
 #include "skins/SkinRepository.h"
 #include "skins/SkinsTesting.h"
@@ -84,6 +86,35 @@ TEST_F(OutputDriverTest, FallsBackToTheDefaultSkinWhenTheSkinCannotBeWritten) {
   }
   EXPECT_FALSE(fs::exists(base / "outside.gif"));
 
+  // A picture the .sbs names that is missing, or that claims more pixels
+  // than any picture may have, makes the skin unusable all the same, and
+  // the log says why.
+  std::string bomb;  // 74 bytes claiming 65535 x 65535 pixels
+  ASSERT_TRUE(platform::fs::ReadFile(std::string(VELLIARD_SOURCE_DIR) + "/testdata/pictures/bomb-65535.png", bomb));
+  repository.PutSkin(MakeSkin("BOMB", "Bomb", {{"Bomb.kvs", KvsBytes({true, "Bomb", 0, 0, 5}), "application/x-kvs", 1},
+                                                {"Bomb.sbs", "[BitmapPaths]\r\nb=bomb.png\r\n", "application/x-sbs", 1},
+                                                {"bomb.png", bomb, "image/png", 1}}));
+  repository.PutSkin(MakeSkin("HOLE", "Hole", {{"Hole.kvs", KvsBytes({true, "Hole", 0, 0, 5}), "application/x-kvs", 1},
+                                                {"Hole.sbs", "[BitmapPaths]\r\nb=\r\nc=hole.png\r\n", "application/x-sbs", 1}}));
+  RecordingGenerationLog log;
+  ScopedGenerationLog scopedLog(log);
+  struct Case {
+    const char* sbs;
+    std::string reason;
+  };
+  for (const Case& c : {Case{"Bomb", "its size 65535x65535 is above the limit"},
+                        Case{"Hole", "missing picture \"" + (base / "Graphics" / "hole.png").string() + "\""}}) {
+    SCOPED_TRACE(c.sbs);
+    missingSkins.clear();
+    UseBitmapSkin(c.sbs);
+    driver.SaveDocumentSkin();
+    EXPECT_EQ(missingSkins, std::vector<std::string>{c.sbs});
+    EXPECT_FALSE(document.HasSbs());
+    const std::string line = log.Lines().empty() ? std::string() : log.Lines().back();
+    EXPECT_EQ(line.rfind("Error: unable to use the skin \"" + std::string(c.sbs) + "\", ", 0), 0u) << line;
+    EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+  }
+
   // A simple skin writes nothing at all.
   fs::remove_all(base / "Schemes");
   driver.SaveDocumentSkin();
@@ -102,6 +133,11 @@ TEST_F(OutputDriverTest, GeneratesWithTheProgramFolderPointedAtTheBase) {
   EXPECT_TRUE(fs::exists(base / "Schemes" / "Bar.sbs"));
   EXPECT_EQ(GetProgramPath(), older.string());
 
+  // With the runtime files beside it, the default skin's menu is complete.
+  fs::create_directory_symlink(fs::path(VELLIARD_BIN_DIR) / "scripts", base / "scripts");
+  for (const auto& entry : fs::directory_iterator(fs::path(VELLIARD_BIN_DIR) / "Graphics")) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), base / "Graphics" / entry.path().filename());
+  }
   applier.ApplyDefault();
   EXPECT_TRUE(driver.Generate());
   EXPECT_TRUE(fs::exists(site / "menu.htm"));

@@ -97,7 +97,7 @@ TEST_F(SchemeDiskMapperTest, LoadFailuresNameTheFileAndTheReason) {
       {"short.kvs", "SchemeDiskMapper: unable to load scheme \"" + schemes + "/short.kvs\", file is not supported"},
       {"one.kvs", "SchemeDiskMapper: unable to load scheme \"" + schemes + "/one.kvs\", file is not supported"},
       {"UPPER.KVS", "SchemeDiskMapper: unable to load scheme \"" + schemes + "/UPPER.KVS\", file is not supported"},
-      // A stub of a scheme is no scheme with default looks.
+      // The head of a scheme is no scheme with default looks.
       {"cut.kvs", "SchemeDiskMapper: unable to load scheme \"" + schemes +
                       "/cut.kvs\", file is not supported\nKvs: unable to load .kvs file, the file is cut short"},
       {"Lost.kvs", "SchemeDiskMapper: unable to load scheme component \"" + (older / "Graphics").string() +

@@ -259,7 +259,13 @@ void SkinDatabaseMapper::ReadSkinEntry(std::int64_t id, Skin& skin) const {
   sqlite3_cursor cursor = select.open_cursor();
   if (!cursor.step()) throw Exception("unable to read skin entry");
   skin.name = cursor.get_text(0);
-  skin.snapshot.Load(cursor.get_blob(1));
+  try {
+    skin.snapshot.Load(cursor.get_blob(1));
+  } catch (const gfx::Image::Exception&) {
+    // A damaged snapshot, or one refused for the size it claims, leaves the
+    // skin usable with the blank one rather than hiding it from every search.
+    skin.snapshot = Skin().snapshot;
+  }
 }
 
 void SkinDatabaseMapper::ReadComponents(std::int64_t id, std::vector<SkinComponent>& components) const {

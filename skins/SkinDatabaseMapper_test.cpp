@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/fs/Files.h"
 #include "platform/sqlite/Sqlite3x.h"
 #include "platform/testing/Sandbox.h"
 #include "skins/SkinsTesting.h"
@@ -96,6 +97,24 @@ TEST_F(SkinDatabaseMapperTest, FailedStoresWriteNothing) {
   EXPECT_EQ(db.GetConnection().execute_int("SELECT COUNT(*) FROM Components"), 0);
   EXPECT_EQ(ErrorOf([&] { db.GetSkin("BBBB"); }), "SkinDatabaseMapper: unable to get skin \"BBBB\"");
   EXPECT_EQ(ErrorOf([&] { db.GetSkinId("BBBB"); }), "nothing to read");
+}
+
+TEST_F(SkinDatabaseMapperTest, SnapshotThatCannotBeShownLeavesTheSkinWithTheBlankOne) {
+  std::string bomb;  // 74 bytes claiming 65535 x 65535 pixels
+  ASSERT_TRUE(platform::fs::ReadFile(std::string(VELLIARD_SOURCE_DIR) + "/testdata/pictures/bomb-65535.png", bomb));
+  Skin skin = MakeSkin("CCCC", "Bomb", {{"Bomb.kvs", "kvs", "application/x-kvs", 1}});
+  skin.snapshot.GetDC()->Set(1, 1, platform::graphics::MakeArgb(255, 1, 2, 3));
+  for (const std::string& blob : {bomb, std::string("\x89PNG\r\n\x1a\n", 8), std::string("junk")}) {
+    db.PutSkin(skin);
+    sqlite3x::sqlite3_statement update(db.GetConnection(), "UPDATE Skins SET snapshot = ?");
+    update.bind(1, blob);
+    update.execute();
+    const Skin read = db.GetSkin("CCCC");
+    EXPECT_EQ(read.name, "Bomb");
+    ASSERT_EQ(read.components.size(), 1u);
+    EXPECT_EQ(read.components[0].data, "kvs");
+    EXPECT_TRUE(read.HasBlankSnapshot());
+  }
 }
 
 TEST_F(SkinDatabaseMapperTest, TagsAreExactWhileSearchIgnoresCase) {

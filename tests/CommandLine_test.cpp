@@ -219,6 +219,20 @@ TEST_F(CommandLineTest, ImportsAnXmlStructureAndGeneratesIt) {
   }
 }
 
+TEST_F(CommandLineTest, AMissingBitmapSkinIsToldAndTheRunEndsWithThree) {
+  // A hand-over that names a bitmap skin the gallery does not hold.
+  const fs::path ini = Write("handover.ini", "[Output]\r\nOutputDir=" + site.string() +
+                                                 "\r\nOutputName=index.htm\r\n[Raw]\r\ngi2004=1\r\ngs2000=Nowhere\r\n");
+  const RunResult run = Velliard({"--generate", "--ini=" + ini.string(), SampleDocument()});
+  EXPECT_EQ(run.code, 3) << run.output;
+  EXPECT_NE(run.output.find("The current menu project uses \"Nowhere\" skin which is unavailable. Default menu skin "
+                            "will be applied."),
+            std::string::npos)
+      << run.output;
+  // The menu is there, in the default skin.
+  EXPECT_NE(Read(site / "index.htm").find("Sample folder 1"), std::string::npos);
+}
+
 // The file named is written, and one that is there is replaced: a batch
 // run asks no question.
 TEST_F(CommandLineTest, WritesTheSchemeIntoTheFileNamed) {

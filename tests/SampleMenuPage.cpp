@@ -3,19 +3,21 @@
 // a browser.
 //
 //   SampleMenuPage <output folder> [vertical | tree] [ini=<hand-over file>] [program=<folder>] [name=<page>]
-//                  [xml=<structure file>] [items=<item file>]
+//                  [xml=<structure file>] [items=<item file>] [property=<name>=<value>]...
 //
 // A hand-over file is applied last (its "Raw" keys reach any setting); a
 // program folder replaces the built one (bitmap schemes of its own). An XML
 // structure file replaces the sample items; so does an item file: one item a
 // line, indented by two blanks a level, its text and optionally " -> " and
-// its link. Prints the path of the page, "index.html" unless named.
+// its link. Each property is set on every item, as a menu file or structure
+// file may set it. Prints the path of the page, "index.html" unless named.
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/HandOver.h"
@@ -55,9 +57,13 @@ void ReadItems(const std::string& path, MenuModel& model) {
 
 int main(int argc, char** argv) {
   std::string mode, ini, xml, items, program = VELLIARD_BIN_DIR, name = "index.html";
+  std::vector<std::pair<std::string, std::string>> properties;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg.rfind("ini=", 0) == 0) {
+    if (arg.rfind("property=", 0) == 0) {
+      const std::size_t equals = arg.find('=', 9);
+      if (equals != std::string::npos) properties.emplace_back(arg.substr(9, equals - 9), arg.substr(equals + 1));
+    } else if (arg.rfind("ini=", 0) == 0) {
       ini = arg.substr(4);
     } else if (arg.rfind("program=", 0) == 0) {
       program = arg.substr(8);
@@ -74,7 +80,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: %s <output folder> [vertical | tree] [ini=<file>] [program=<folder>] [name=<page>] "
-                 "[xml=<file>] [items=<file>]\n",
+                 "[xml=<file>] [items=<file>] [property=<name>=<value>]...\n",
                  argv[0]);
     return 2;
   }
@@ -102,6 +108,10 @@ int main(int argc, char** argv) {
     }
     std::int32_t hostMode = 0;
     if (!ini.empty()) ApplyHandOverFile(ini, document.GetModel(), hostMode);
+    for (auto& [id, item] : document.GetModel().items) {
+      if (id == kRootId || item.IsPlaceholder()) continue;
+      for (const auto& [key, value] : properties) item.data.SetProperty(key, value);
+    }
     // The page always goes into the given folder under its usual name.
     s.outputDir = argv[1];
     s.outputDirEmpty = 0;

@@ -82,19 +82,43 @@ void ServeLocalFile(WebKitURISchemeRequest* request, gpointer) {
 // The offset boxes of the body's child elements, joined: a child starts the
 // result while the result has no positive width, else the result grows to
 // hold it. Answers "x,y,width,height".
+// The body's children joined; then the outer shadows of every element shown
+// (a pop-up's drop shadow or glow) widen it, so that a capture shows them
+// whole rather than cut at the element's edge.
 const char kContentRectScript[] =
     "(function(){"
     "var c=document.body.children,r=null;"
+    "function join(x,y,w,h){var l=Math.min(r[0],x),t=Math.min(r[1],y);"
+    "r=[l,t,Math.max(r[0]+r[2],x+w)-l,Math.max(r[1]+r[3],y+h)-t];}"
     "for(var i=0;i<c.length;i++){"
     "var e=c[i],x=0,y=0;"
     "for(var p=e;p;p=p.offsetParent){x+=p.offsetLeft|0;y+=p.offsetTop|0;}"
     "var w=e.offsetWidth|0,h=e.offsetHeight|0;"
     "if(!r||r[2]<=0){r=[x,y,w,h];continue;}"
-    "var l=Math.min(r[0],x),t=Math.min(r[1],y);"
-    "r=[l,t,Math.max(r[0]+r[2],x+w)-l,Math.max(r[1]+r[3],y+h)-t];"
+    "join(x,y,w,h);"
     "}"
+    "if(r&&r[2]>0&&r[3]>0){"
+    "var all=document.body.getElementsByTagName('*');"
+    "for(var i=0;i<all.length;i++){"
+    "var s=getComputedStyle(all[i]);"
+    "if(s.boxShadow=='none'||s.visibility=='hidden')continue;"
+    "var b=all[i].getBoundingClientRect();"
+    "if(b.width<=0||b.height<=0)continue;"
+    "var list=s.boxShadow.split(/,(?![^(]*\\))/);"
+    "for(var j=0;j<list.length;j++){"
+    "if(/inset/.test(list[j]))continue;"
+    "var n=(list[j].match(/-?[0-9.]+px/g)||[]).map(parseFloat),o=(n[2]||0)+(n[3]||0);"
+    "var l=Math.max(0,Math.floor(b.left+scrollX+(n[0]||0)-o)),t=Math.max(0,Math.floor(b.top+scrollY+(n[1]||0)-o));"
+    "join(l,t,Math.ceil(b.right+scrollX+(n[0]||0)+o)-l,Math.ceil(b.bottom+scrollY+(n[1]||0)+o)-t);"
+    "}}}"
     "return r?r.join(','):'0,0,0,0';"
     "})()";
+
+// "1" once every picture of the page has arrived (or failed to), else "0".
+const char kPicturesLoadedScript[] =
+    "(function(){var d=document.images;for(var i=0;i<d.length;i++)if(!d[i].complete)return '0';return '1';})()";
+// How long a capture waits for pictures still on their way.
+constexpr std::chrono::milliseconds kPicturesLimit{3000};
 
 // An address with a scheme of at least two letters is a URL; anything else
 // (a drive letter included) is a file path.
@@ -413,6 +437,17 @@ Rect WebBrowserHost::GetContentRect() {
 
 graphics::Surface WebBrowserHost::GetBitmap(const Rect& crop) {
   if (!native_) throw std::runtime_error(kBitmapFailed);
+  // Pictures that a script has just put into the page (the arrows of a
+  // pop-up opened on load) may still be loading: the capture waits for them
+  // a little, so that what it shows does not depend on how fast they came.
+  const auto giveUp = std::chrono::steady_clock::now() + kPicturesLimit;
+  for (;;) {
+    auto loaded = std::make_shared<Reply>();
+    webkit_web_view_evaluate_javascript(native_->view, kPicturesLoadedScript, -1, nullptr, nullptr,
+                                        loaded->cancellable, OnScriptReply, new ReplyHolder(loaded));
+    if (!AwaitReply(loaded) || loaded->text == "1" || std::chrono::steady_clock::now() >= giveUp) break;
+    PumpUntil([] { return false; }, std::chrono::milliseconds(10));
+  }
   auto reply = std::make_shared<Reply>();
   webkit_web_view_get_snapshot(native_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
                                reply->cancellable, OnSnapshotReply, new ReplyHolder(reply));

@@ -64,9 +64,11 @@ class WebBrowserHost {
 
   // The rectangle that the page's content covers: the offset boxes of the
   // body's child elements, the first with a positive width (or the first
-  // one) joined by the later ones. All zero without a browser.
+  // one) joined by the later ones, and then by the outer shadows of the
+  // elements shown. All zero without a browser.
   Rect GetContentRect();
-  // What the browser shows, as straight ARGB; when `crop` has a positive
+  // What the browser shows, as straight ARGB, once the page's pictures have
+  // arrived (or three seconds have passed); when `crop` has a positive
   // width and height, exactly that part of it, zero where it lies outside.
   graphics::Surface GetBitmap(const Rect& crop = Rect());
 

@@ -171,6 +171,13 @@ TEST_F(WebBrowserHostTest, ContentRectJoinsTheBodysChildren) {
       // ...but once the result has a width, a child without a box still
       // counts, at the origin.
       {"<div style='margin:30px;width:40px;height:50px'></div><script></script>", {0, 0, 70, 80}},
+      // Outer shadows widen it, never past the page's edge; inset ones and
+      // those of hidden elements do not.
+      {"<div style='margin-left:20px;width:40px;height:50px;box-shadow:0 0 8px red'></div>", {12, 0, 56, 58}},
+      {"<div style='width:40px;height:50px;box-shadow:4px 4px 4px #555, inset 9px 9px 9px red'></div>",
+       {0, 0, 48, 58}},
+      {"<div style='width:40px;height:50px'><div style='visibility:hidden;height:10px;box-shadow:0 0 30px red'></div></div>",
+       {0, 0, 40, 50}},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -664,6 +664,15 @@ bool CopyFileIfAbsent(const Path& from, const Path& to) {
   return placed;
 }
 
+std::unique_ptr<std::FILE, int (*)(std::FILE*)> OpenMemoryStream(std::string_view bytes) {
+  // The stream only reads; fmemopen takes a writable pointer all the same,
+  // and a real one even for no bytes.
+  static char none = '\0';
+  char* data = bytes.empty() ? &none : const_cast<char*>(bytes.data());
+  std::FILE* f = ::fmemopen(data, bytes.size(), "rb");
+  return {f, &std::fclose};
+}
+
 std::string ToCrLf(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -175,6 +177,9 @@ void CopyFileAtomic(const Path& from, const Path& to);
 // that another process put there first is kept. False when `to` existed;
 // throws Error naming the file and the reason.
 bool CopyFileIfAbsent(const Path& from, const Path& to);
+// A read-only stdio stream over `bytes`, which must outlive it; null when none
+// can be made. Lets readers written for files read what is held in memory.
+std::unique_ptr<std::FILE, int (*)(std::FILE*)> OpenMemoryStream(std::string_view bytes);
 
 // Text as the Windows program wrote it: every LF not already preceded by CR
 // becomes CR LF.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,161 @@ const char* FormatOf(std::string_view bytes) {
   return nullptr;
 }
 
+[[noreturn]] void Damaged(const std::string& name) {
+  throw Error("unable to load image \"" + name + "\", damaged header");
+}
+
+// A claimed size checked against the limits; nothing is allocated before.
+PictureSize Checked(std::int64_t width, std::int64_t height, const std::string& name) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  if (width <= 0 || height <= 0) throw Error("unable to load image \"" + name + "\", invalid size " + size);
+  if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
+    throw PictureTooLarge("unable to load image \"" + name + "\", its size " + size + " is above the limit of " +
+                          std::to_string(kMaxPictureSide) + " pixels a side and " +
+                          std::to_string(kMaxPicturePixels) + " pixels in all");
+  }
+  return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+// Reads of the header bytes; each checks that the bytes are there.
+class HeaderBytes {
+ public:
+  HeaderBytes(std::string_view bytes, const std::string& name) : b_(bytes), name_(name) {}
+  bool Has(std::size_t at, std::size_t n) const { return at <= b_.size() && n <= b_.size() - at; }
+  std::size_t Size() const { return b_.size(); }
+  std::uint32_t U8(std::size_t at) const {
+    Need(at, 1);
+    return static_cast<unsigned char>(b_[at]);
+  }
+  std::uint32_t Le16(std::size_t at) const { return U8(at) | U8(at + 1) << 8; }
+  std::uint32_t Le32(std::size_t at) const { return Le16(at) | Le16(at + 2) << 16; }
+  std::uint32_t Be16(std::size_t at) const { return U8(at) << 8 | U8(at + 1); }
+  std::uint32_t Be32(std::size_t at) const { return Be16(at) << 16 | Be16(at + 2); }
+  void Need(std::size_t at, std::size_t n) const {
+    if (!Has(at, n)) Damaged(name_);
+  }
+  std::string_view Text(std::size_t at, std::size_t n) const {
+    Need(at, n);
+    return b_.substr(at, n);
+  }
+
+ private:
+  std::string_view b_;
+  const std::string& name_;
+};
+
+// The first chunk must be the 13-byte image header.
+PictureSize PngSize(const HeaderBytes& h, const std::string& name) {
+  if (h.Be32(8) != 13 || h.Text(12, 4) != "IHDR") Damaged(name);
+  return Checked(h.Be32(16), h.Be32(20), name);
+}
+
+// The picture is the logical screen; the decoder clips frames to it, but
+// unpacks a frame at its own size, which is checked too. Only the first
+// frame is shown, so `frameEnd` receives where its data ends: the frames
+// after it are never decoded.
+PictureSize GifSize(const HeaderBytes& h, const std::string& name, std::size_t& frameEnd) {
+  const auto skipColourTable = [&](std::size_t& at, std::uint32_t packed) {
+    if (packed & 0x80) at += std::size_t{3} << ((packed & 7) + 1);
+  };
+  const auto skipSubBlocks = [&](std::size_t& at) {
+    for (std::uint32_t n = h.U8(at++); n != 0; n = h.U8(at++)) at += n;
+  };
+  const PictureSize screen = Checked(h.Le16(6), h.Le16(8), name);
+  std::size_t at = 13;
+  skipColourTable(at, h.U8(10));
+  for (;;) {
+    const std::uint32_t block = h.U8(at);
+    if (block == 0x21) {  // an extension: its label, then its data
+      at += 2;
+      skipSubBlocks(at);
+    } else if (block == 0x2C) {  // the first frame
+      Checked(h.Le16(at + 5), h.Le16(at + 7), name);
+      const std::uint32_t packed = h.U8(at + 9);
+      at += 10;
+      skipColourTable(at, packed);
+      ++at;  // the code size
+      skipSubBlocks(at);
+      frameEnd = at;
+      return screen;
+    } else {
+      Damaged(name);  // the trailer, or anything else, before any frame
+    }
+  }
+}
+
+// The frame header (SOF) comes before the first scan, after any number of
+// other segments.
+PictureSize JpegSize(const HeaderBytes& h, const std::string& name) {
+  std::size_t at = 2;
+  for (;;) {
+    if (h.U8(at) != 0xFF) Damaged(name);
+    const std::uint32_t marker = h.U8(at + 1);
+    if (marker == 0xFF) {  // a fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // markers without a length
+      at += 2;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) Damaged(name);
+    const std::uint32_t length = h.Be16(at + 2);
+    if (length < 2) Damaged(name);
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      return Checked(h.Be16(at + 7), h.Be16(at + 5), name);
+    }
+    at += 2 + length;
+  }
+}
+
+// The decoder allocates by the lengths the headers give before it reads the
+// pixels: the info header's length must be one the format defines, and the
+// pixels' offset and the palette must lie inside the file.
+PictureSize BmpSize(const HeaderBytes& h, const std::string& name) {
+  const std::uint32_t headerSize = h.Le32(14);
+  if (h.Le32(10) > h.Size()) Damaged(name);
+  if (headerSize == 12) return Checked(h.Le16(18), h.Le16(20), name);
+  if (headerSize != 16 && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 64 &&
+      headerSize != 108 && headerSize != 124) {
+    Damaged(name);
+  }
+  if (headerSize >= 40 && h.Le32(46) > h.Size() / 4) Damaged(name);
+  // The height is negative for rows stored top down.
+  const auto height = static_cast<std::int32_t>(h.Le32(22));
+  return Checked(static_cast<std::int32_t>(h.Le32(18)), height < 0 ? -std::int64_t{height} : height, name);
+}
+
+PictureSize ReadSize(std::string_view bytes, const std::string& name, std::size_t& gifFrameEnd) {
+  const char* format = FormatOf(bytes);
+  if (format == nullptr) throw Error("unknown image format in \"" + name + "\"");
+  const HeaderBytes header(bytes, name);
+  gifFrameEnd = bytes.size();
+  switch (format[0]) {
+    case 'p': return PngSize(header, name);
+    case 'g': return GifSize(header, name, gifFrameEnd);
+    case 'j': return JpegSize(header, name);
+    default: return BmpSize(header, name);
+  }
+}
+
+std::string ReadPictureFile(const std::string& path) {
+  const fs::Path file = fs::ResolveNoCase(fs::ToNative(path));
+  std::error_code ec;
+  // Only a regular file of a sane length is read: no device, pipe or folder.
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (!ec && std::filesystem::is_regular_file(status)) {
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > static_cast<std::uintmax_t>(kMaxPictureFileBytes)) {
+      throw PictureTooLarge("unable to load image \"" + path + "\", the file is larger than " +
+                            std::to_string(kMaxPictureFileBytes) + " bytes");
+    }
+    std::string bytes;
+    if (!ec && fs::ReadFile(file, bytes)) return bytes;
+  }
+  throw Error("unable to read image \"" + path + "\"");
+}
+
 struct LoadState {
   bool tooLarge = false;
   bool countRows = true;
@@ -114,10 +270,11 @@ void Connect(GdkPixbufLoader* loader, const char* signal, Handler handler, LoadS
   Api().signalConnect(loader, signal, reinterpret_cast<GCallback>(handler), state, nullptr, GConnectFlags(0));
 }
 
-// Stops a header that announces a huge picture before the pixels are
-// allocated: the loader is told to shrink it, and the load is refused.
+// A second guard behind the header check: a size the decoder finds beyond
+// the limits refuses the load.
 void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
-  if (!IsSaneSize(width, height)) {
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
+      std::int64_t{width} * height > kMaxPicturePixels) {
     static_cast<LoadState*>(data)->tooLarge = true;
     Api().loaderSetSize(loader, 1, 1);
   }
@@ -147,16 +304,25 @@ void OnAreaUpdated(GdkPixbufLoader*, gint, gint y, gint, gint height, gpointer d
 
 }  // namespace
 
-Surface LoadImage(const std::string& path) {
-  const fs::Path file = fs::ResolveNoCase(fs::ToNative(path));
-  std::string bytes;
-  if (!fs::ReadFile(file, bytes)) throw Error("unable to read image \"" + path + "\"");
-  return DecodeImage(bytes, path);
+PictureSize ReadPictureSize(std::string_view bytes, const std::string& name) {
+  std::size_t gifFrameEnd = 0;
+  return ReadSize(bytes, name, gifFrameEnd);
 }
 
+PictureSize ReadPictureFileSize(const std::string& path) { return ReadPictureSize(ReadPictureFile(path), path); }
+
+Surface LoadImage(const std::string& path) { return DecodeImage(ReadPictureFile(path), path); }
+
 Surface DecodeImage(std::string_view bytes, const std::string& path) {
+  std::size_t gifFrameEnd = 0;
+  ReadSize(bytes, path, gifFrameEnd);
   const char* format = FormatOf(bytes);
-  if (format == nullptr) throw Error("unknown image format in \"" + path + "\"");
+  // A GIF is decoded up to the end of its first frame, then told to end.
+  std::string firstFrame;
+  if (gifFrameEnd < bytes.size()) {
+    firstFrame.assign(bytes.substr(0, gifFrameEnd)).push_back(';');
+    bytes = firstFrame;
+  }
 
   const Pixbuf& api = Api();
   LoadState state;  // outlives the loader that reports into it
@@ -176,9 +342,9 @@ Surface DecodeImage(std::string_view bytes, const std::string& path) {
   // Close in every case, so the loader never warns about an unfinished load.
   const bool closed = api.loaderClose(loader, written ? &raw : nullptr);
   if (raw) error.reset(raw);
-  if (!written || !closed || state.tooLarge || (state.countRows && state.missing != 0)) {
-    std::string reason = state.tooLarge ? "picture too large" : (error ? error->message : "damaged image");
-    throw Error("unable to load image \"" + path + "\", " + reason);
+  if (state.tooLarge) throw PictureTooLarge("unable to load image \"" + path + "\", picture too large");
+  if (!written || !closed || (state.countRows && state.missing != 0)) {
+    throw Error("unable to load image \"" + path + "\", " + (error ? error->message : "damaged image"));
   }
   GdkPixbuf* pixbuf = api.loaderGetPixbuf(loader);
   if (pixbuf == nullptr || api.getBitsPerSample(pixbuf) != 8 || api.getColorspace(pixbuf) != GDK_COLORSPACE_RGB) {

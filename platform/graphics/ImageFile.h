@@ -1,6 +1,7 @@
 // Pictures read from files: PNG, GIF (first frame), JPEG and BMP.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,11 +9,40 @@
 
 namespace platform::graphics {
 
+// No picture file may be larger: its header is read first, and a side above
+// kMaxPictureSide or more than kMaxPicturePixels in all is refused before
+// any pixel is allocated (a file of a few bytes can claim gigabytes).
+constexpr int kMaxPictureSide = 16384;
+constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 25;
+// Nor may a picture file itself be larger than this.
+constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{256} << 20;
+
+// Thrown for a picture refused by the size its header claims.
+class PictureTooLarge : public Error {
+ public:
+  using Error::Error;
+};
+
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The size the header of the PNG, GIF, JPEG or BMP picture in `bytes` claims
+// (for a GIF, its screen; its first frame must fit the limits too), read
+// without decoding. Throws PictureTooLarge beyond the limits above, and Error for
+// another format or a header that is cut or damaged; `name` stands for the
+// picture in both.
+PictureSize ReadPictureSize(std::string_view bytes, const std::string& name);
+// The same for the picture file `path` (a native path or one with
+// backslashes), which is read whole.
+PictureSize ReadPictureFileSize(const std::string& path);
+
 // The picture in `path` (a native path or one with backslashes, its names
 // matched without regard to case when spelt otherwise on disk) as straight
 // ARGB; a GIF's transparent colour has alpha 0. Throws Error naming the file
-// when it cannot be read, is of another format, is damaged, or is larger than
-// a Surface may be.
+// when it cannot be read, is of another format or damaged, and
+// PictureTooLarge when its header claims more than the limits above.
 Surface LoadImage(const std::string& path);
 // The same for a picture held in memory; `name` stands for it in the errors.
 Surface DecodeImage(std::string_view bytes, const std::string& name);

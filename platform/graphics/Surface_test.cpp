@@ -105,6 +105,108 @@ TEST(SurfaceTest, GifFrameSmallerThanItsScreenLoadsWhole) {
   EXPECT_EQ(picture.At(1, 1), MakeArgb(255, 255, 255, 255));
 }
 
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string out;
+  for (int b : bytes) out.push_back(static_cast<char>(b));
+  return out;
+}
+
+TEST(SurfaceTest, PictureClaimingTooLargeASizeIsRefusedFromItsHeader) {
+  testing::Sandbox sandbox;
+  std::string png;
+  ASSERT_TRUE(fs::ReadFile(std::string(VELLIARD_SOURCE_DIR) + "/testdata/pictures/bomb-65535.png", png));
+  ASSERT_EQ(png.size(), 74u);
+  // A 1 x 1 frame (the white pixel of the GIF test below) on a screen of
+  // 65535 x 65535, and the same frame claiming 20000 x 1 on a 1 x 1 screen.
+  const std::string frame = Bytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x4C, 0x01, 0x00});
+  const std::string palette = Bytes({0, 0, 0, 0xFF, 0xFF, 0xFF});
+  const std::string hugeScreen = Bytes({'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0}) + palette +
+                                 frame + ";";
+  std::string wideFrame = Bytes({'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0}) + palette + frame + ";";
+  wideFrame[13 + 6 + 5] = static_cast<char>(0x20);  // width = 20000
+  wideFrame[13 + 6 + 6] = static_cast<char>(0x4E);
+  const std::string jpeg =
+      Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC2, 0, 11, 8, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 0x11, 0, 0xFF, 0xD9});
+  const auto bmp = [](int width, int height) {
+    std::string b = Bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0});
+    for (int v : {width, height}) {
+      for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((static_cast<unsigned>(v) >> (8 * i)) & 0xFF));
+    }
+    return b + Bytes({1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{"65535x65535.png", png}, Case{"65535x65535.gif", hugeScreen},
+                        Case{"wide-frame.gif", wideFrame}, Case{"65535x65535.jpg", jpeg},
+                        Case{"bottom-up-20000.bmp", bmp(1, 20000)}, Case{"top-down-20000.bmp", bmp(1, -20000)},
+                        // Each side allowed, too many pixels in all.
+                        Case{"8000x8000.bmp", bmp(8000, 8000)}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(ReadPictureSize(c.bytes, c.name), PictureTooLarge);
+    EXPECT_THROW(DecodeImage(c.bytes, c.name), PictureTooLarge);
+  }
+
+  const fs::Path file = sandbox.path() / "bomb.png";
+  fs::WriteFileAtomic(file, png);
+  try {
+    LoadImage(file.string());
+    ADD_FAILURE() << "loaded";
+  } catch (const PictureTooLarge& e) {
+    EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("65535x65535"), std::string::npos) << e.what();
+  }
+}
+
+TEST(SurfaceTest, HeaderSizesOfEveryFormat) {
+  std::string jpeg;
+  ASSERT_TRUE(fs::ReadFile(std::string(VELLIARD_SOURCE_DIR) + "/testdata/imageplugin/blue-7x5.jpg", jpeg));
+  const std::string frame = Bytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x4C, 0x01, 0x00});
+  const std::string gif = Bytes({'G', 'I', 'F', '8', '9', 'a', 2, 0, 3, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF}) +
+                          Bytes({0x21, 0xF9, 0x04, 0x00, 0, 0, 0, 0}) + frame;
+  // Only the first frame is shown: a huge second one is never decoded.
+  std::string hugeSecond = frame;
+  hugeSecond[5] = hugeSecond[6] = hugeSecond[7] = hugeSecond[8] = static_cast<char>(0xFF);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int width, height;
+  };
+  for (const Case& c : {Case{"png", EncodePng(Surface(5, 3)), 5, 3}, Case{"jpeg", jpeg, 7, 5},
+                        Case{"gif", gif + ";", 2, 3}, Case{"gif, two frames", gif + hugeSecond + ";", 2, 3}}) {
+    SCOPED_TRACE(c.name);
+    const PictureSize size = ReadPictureSize(c.bytes, c.name);
+    EXPECT_EQ(size.width, c.width);
+    EXPECT_EQ(size.height, c.height);
+    const Surface picture = DecodeImage(c.bytes, c.name);
+    EXPECT_EQ(picture.width(), c.width);
+    EXPECT_EQ(picture.height(), c.height);
+  }
+  // Cut inside the header.
+  for (const std::string& cut : {EncodePng(Surface(5, 3)).substr(0, 20), jpeg.substr(0, 30), gif.substr(0, 25)}) {
+    EXPECT_THROW(ReadPictureSize(cut, "cut"), Error);
+  }
+  // A BMP of one pixel whose info header, pixel offset or palette claim
+  // gigabytes that the decoder would allocate before reading a pixel.
+  const std::string bmp = Bytes({'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
+                                 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 0, 0, 255, 0});
+  ASSERT_EQ(DecodeImage(bmp, "bmp").At(0, 0), MakeArgb(255, 255, 0, 0));
+  for (const std::size_t at : {std::size_t{14}, std::size_t{10}, std::size_t{46}}) {
+    std::string claiming = bmp;
+    claiming[at + 3] = static_cast<char>(0xEB);
+    SCOPED_TRACE(at);
+    // Refused from the header, before the decoder sees it.
+    try {
+      DecodeImage(claiming, "bmp");
+      ADD_FAILURE() << "decoded";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("damaged header"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(SurfaceTest, PngInMemoryKeepsStraightAlphaAndScalingKeepsNearestColours) {
   Surface picture(3, 2);
   picture.Set(0, 0, MakeArgb(0, 10, 20, 30));  // invisible, its colour kept all the same

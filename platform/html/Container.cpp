@@ -80,6 +80,13 @@ void RoundedRectangle(cairo_t* cr, double x, double y, double w, double h, const
 
 }  // namespace
 
+Container::Size Container::LogicalSize(cairo_surface_t* image) {
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(image, &sx, &sy);
+  return {static_cast<int>(std::lround(cairo_image_surface_get_width(image) / std::max(1.0, sx))),
+          static_cast<int>(std::lround(cairo_image_surface_get_height(image) / std::max(1.0, sy)))};
+}
+
 void Container::SurfaceFree::operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 
 Container::Container(Page& page) : page_(page) {
@@ -122,7 +129,8 @@ cairo_surface_t* Container::Image(const std::string& url) {
   SurfacePtr surface;
   try {
     bool found = false;
-    const std::string bytes = page_.LoadData(url, &found);
+    int scale = 1;
+    const std::string bytes = page_.LoadData(url, &found, &scale);
     if (found) {
       const graphics::Surface picture = graphics::DecodeImage(bytes, url);
       surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width(), picture.height()));
@@ -145,6 +153,7 @@ cairo_surface_t* Container::Image(const std::string& url) {
           }
         }
         cairo_surface_mark_dirty(surface.get());
+        cairo_surface_set_device_scale(surface.get(), scale, scale);
       }
     }
   } catch (...) {
@@ -294,8 +303,9 @@ void Container::get_image_size(const litehtml::tchar_t* src, const litehtml::tch
   sz.height = 0;
   try {
     if (cairo_surface_t* s = Image(Resolve(src, baseurl))) {
-      sz.width = cairo_image_surface_get_width(s);
-      sz.height = cairo_image_surface_get_height(s);
+      const Size logical = LogicalSize(s);
+      sz.width = logical.width;
+      sz.height = logical.height;
     }
   } catch (...) {
   }
@@ -322,8 +332,8 @@ void Container::draw_background(litehtml::uint_ptr hdc, const litehtml::backgrou
     if (image != nullptr && w > 0 && h > 0) {
       cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
       cairo_matrix_t m;
-      cairo_matrix_init_scale(&m, cairo_image_surface_get_width(image) / double(w),
-                              cairo_image_surface_get_height(image) / double(h));
+      const Size logical = LogicalSize(image);
+      cairo_matrix_init_scale(&m, logical.width / double(w), logical.height / double(h));
       cairo_matrix_translate(&m, -bg.position_x, -bg.position_y);
       cairo_pattern_set_matrix(pattern, &m);
       const litehtml::position& c = bg.clip_box;

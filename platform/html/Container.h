@@ -81,6 +81,12 @@ class Container : public litehtml::document_container {
     void operator()(cairo_surface_t* s) const;
   };
   using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceFree>;
+  struct Size {
+    int width = 0;
+    int height = 0;
+  };
+  // A picture's size in the page's pixels (its pixels over its density).
+  static Size LogicalSize(cairo_surface_t* image);
 
   std::string Resolve(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl) const;
   cairo_surface_t* Image(const std::string& url);

@@ -196,8 +196,9 @@ bool Page::LoadHtml(std::string_view bytes, const std::string& baseUrl) {
 
 std::string Page::CombineUrl(const std::string& relative) const { return html::CombineUrl(url_, relative); }
 
-std::string Page::LoadData(const std::string& url, bool* found) {
+std::string Page::LoadData(const std::string& url, bool* found, int* scale) {
   *found = false;
+  if (scale != nullptr) *scale = 1;
   Notification request;
   request.code = kLoadData;
   request.uri = url;
@@ -206,6 +207,7 @@ std::string Page::LoadData(const std::string& url, bool* found) {
   if (request.data) {
     bytes = std::move(*request.data);
     *found = true;
+    if (scale != nullptr) *scale = std::clamp(request.dataScale, 1, 8);
   } else if (std::optional<std::string> path = FilePathOfUrl(url)) {
     *found = !path->empty() && ReadFile(*path, bytes);
   }

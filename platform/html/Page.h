@@ -121,7 +121,8 @@ class Page {
   void UpdateElement(const Element& element, bool now);
 
   // Services of Container.
-  std::string LoadData(const std::string& url, bool* found);
+  // `scale`, when given, receives the picture density the host named.
+  std::string LoadData(const std::string& url, bool* found, int* scale = nullptr);
 
   void Clear();
   void Rebuild();

@@ -49,6 +49,10 @@ struct Notification {
   std::shared_ptr<EmbeddedControl> control;
   // Load data: the bytes handed over; none lets the engine read the file.
   std::optional<std::string> data;
+  // Load data of a picture: how many of its pixels make one pixel of the
+  // page (a picture made for a dense screen shows at its logical size, at
+  // full detail).
+  int dataScale = 1;
 };
 
 class PageHost {

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/text/Utf8.h"
+
 namespace platform::text {
 namespace {
 
@@ -106,7 +108,7 @@ std::u16string FromCp1252(std::string_view bytes) {
 }
 
 // Strict UTF-8 decoding; each byte of a malformed sequence becomes U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view bytes) {
+std::u16string StrictUtf8ToUtf16(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   std::size_t i = 0;
@@ -184,7 +186,7 @@ std::optional<std::u16string> FromIconv(std::string_view bytes, unsigned codePag
 
 std::optional<std::u16string> ToUtf16(std::string_view bytes, unsigned codePage) {
   if (codePage == 0 || codePage == 1252) return FromCp1252(bytes);
-  if (codePage == 65001) return Utf8ToUtf16(bytes);
+  if (codePage == 65001) return StrictUtf8ToUtf16(bytes);
   return FromIconv(bytes, codePage);
 }
 
@@ -199,21 +201,7 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = kReplacement;
     }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    AppendUtf8(out, c);
   }
   return out;
 }

@@ -12,7 +12,8 @@
 
 namespace platform::ui {
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// SaveDiscardCancel answers Yes for Save and No for Discard.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
 enum class Icon { None, Error, Warning, Question, Information };
 enum class Answer { Ok, Cancel, Yes, No };
 

@@ -8,6 +8,7 @@
 
 #include "platform/window/Clock.h"
 #include "platform/window/Cursor.h"
+#include "platform/window/Events.h"
 #include "platform/window/Geometry.h"
 
 namespace platform::window {
@@ -27,6 +28,10 @@ class Backend {
   virtual Rect ScreenRect() const = 0;
   // The screen less the desktop's panels.
   virtual Rect WorkArea() const = 0;
+  // Device pixels per pixel of the layer (the desktop's scale factor, 1 on
+  // an ordinary screen). Coordinates stay in the layer's pixels; pictures
+  // of top-level windows are made at device resolution.
+  virtual int ScaleFactor() const { return 1; }
 
   // Top-level windows (their Surface() is what is shown).
   virtual void TopLevelCreated(Window& window) { (void)window; }
@@ -44,6 +49,20 @@ class Backend {
   virtual void SurfaceChanged(Window& window, const Rect& area) { (void)window, (void)area; }
 
   virtual void SetCursor(CursorShape shape) { (void)shape; }
+  // The layer's focus moved to `focus` (null: no window has it).
+  virtual void FocusChanged(Window* focus) { (void)focus; }
+  // The text of a top-level window changed (its title on the desktop).
+  virtual void TopLevelTextChanged(Window& window) { (void)window; }
+  // Its MinimumSize() changed.
+  virtual void TopLevelSizeLimitsChanged(Window& window) { (void)window; }
+  // Asks the desktop to maximise the window or give it its place back;
+  // false when there is no desktop to do it (the layer then does it
+  // itself). A backend that takes it tells of the change with
+  // WindowSystem::MaximizedChanged and of the new size as a move.
+  virtual bool TopLevelMaximize(Window& window, bool maximize) { (void)window, (void)maximize; return false; }
+  // The left button went down on a resizing edge (`edge` is a size hit) at
+  // `screen`: the desktop resizes the window as the pointer moves.
+  virtual void BeginResize(Window& window, HitArea edge, Point screen) { (void)window, (void)edge, (void)screen; }
   // How long a text caret stays shown, and then hidden, while it blinks;
   // zero: the desktop wants a steady caret.
   virtual std::chrono::milliseconds CaretBlinkTime() const { return std::chrono::milliseconds(530); }

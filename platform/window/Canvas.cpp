@@ -19,10 +19,20 @@ constexpr int kMaxCanvasSide = 16384;
 constexpr int kDashOn = 18, kDashOff = 6;
 constexpr int kDotOn = 3, kDotOff = 3;
 
-cairo_surface_t* MakeSurface(Size size) {
-  const int w = std::clamp(size.width, 1, kMaxCanvasSide);
-  const int h = std::clamp(size.height, 1, kMaxCanvasSide);
-  return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+int ScaleOf(cairo_surface_t* surface) {
+  double x = 1, y = 1;
+  if (surface != nullptr) cairo_surface_get_device_scale(surface, &x, &y);
+  return std::max(1, static_cast<int>(std::lround(x)));
+}
+
+// `size` in logical pixels, `scale` device pixels to each.
+cairo_surface_t* MakeSurface(Size size, int scale) {
+  scale = std::max(1, scale);
+  const int w = std::clamp(size.width * scale, 1, kMaxCanvasSide);
+  const int h = std::clamp(size.height * scale, 1, kMaxCanvasSide);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_set_device_scale(surface, scale, scale);
+  return surface;
 }
 
 }  // namespace
@@ -33,6 +43,9 @@ std::uint32_t SurfacePixel(cairo_surface_t* surface, int x, int y) {
   const int w = cairo_image_surface_get_width(surface);
   const int h = cairo_image_surface_get_height(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int scale = ScaleOf(surface);
+  x *= scale;
+  y *= scale;
   if (data == nullptr || x < 0 || y < 0 || x >= w || y >= h) return 0;
   const int stride = cairo_image_surface_get_stride(surface);
   const auto p = *reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride + x * 4);
@@ -52,7 +65,7 @@ Canvas::Canvas(cairo_surface_t* target, Point origin, const Region& clip)
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
 }
 
-Canvas::Canvas(Size size) : surface_(MakeSurface(size)), cr_(cairo_create(surface_)) {
+Canvas::Canvas(Size size, int scale) : surface_(MakeSurface(size, scale)), cr_(cairo_create(surface_)) {
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
 }
 
@@ -87,6 +100,8 @@ Canvas::Canvas(Canvas&& other) noexcept
       released_(std::move(other.released_)) {}
 
 void Canvas::OnRelease(std::function<void(const Rect&)> released) { released_ = std::move(released); }
+
+int Canvas::Scale() const { return ScaleOf(surface_); }
 
 void Canvas::Save() {
   saved_.push_back(state_);
@@ -320,7 +335,7 @@ void Canvas::Blit(const Rect& destination, const Canvas& source, Point sourcePos
   Point at = device;
   if (from == surface_) {
     // Copying within one surface goes through a copy of the source part.
-    copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.Width(), d.Height());
+    copy = MakeSurface(d.GetSize(), ScaleOf(from));
     cairo_t* c = cairo_create(copy);
     cairo_set_source_surface(c, from, -device.x, -device.y);
     cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
@@ -343,7 +358,7 @@ void Canvas::BlitKeyed(const Rect& destination, const Canvas& source, Point sour
   const Rect d = destination.Clamped();
   if (d.IsEmpty() || source.surface_ == nullptr || d.Width() > kMaxCanvasSide || d.Height() > kMaxCanvasSide) return;
   const Point device = source.origin_ + sourcePosition;
-  cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.Width(), d.Height());
+  cairo_surface_t* part = MakeSurface(d.GetSize(), ScaleOf(source.surface_));
   cairo_t* c = cairo_create(part);
   cairo_set_source_surface(c, source.surface_, -device.x, -device.y);
   cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
@@ -352,10 +367,12 @@ void Canvas::BlitKeyed(const Rect& destination, const Canvas& source, Point sour
   cairo_surface_flush(part);
   unsigned char* data = cairo_image_surface_get_data(part);
   const int stride = cairo_image_surface_get_stride(part);
+  const int partWidth = cairo_image_surface_get_width(part);
+  const int partHeight = cairo_image_surface_get_height(part);
   const std::uint32_t keyPixel = key.ToArgb();
-  for (int y = 0; data && y < d.Height(); ++y) {
+  for (int y = 0; data && y < partHeight; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < d.Width(); ++x) {
+    for (int x = 0; x < partWidth; ++x) {
       if (row[x] == keyPixel) row[x] = 0;
     }
   }
@@ -369,8 +386,9 @@ void Canvas::BlitKeyed(const Rect& destination, const Canvas& source, Point sour
   cairo_surface_destroy(part);
 }
 
-void Canvas::DrawImage(const graphics::Surface& picture, Point at) {
+void Canvas::DrawImage(const graphics::Surface& picture, Point at, int scale) {
   if (picture.empty()) return;
+  scale = std::max(1, scale);
   cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width(), picture.height());
   unsigned char* data = cairo_image_surface_get_data(image);
   if (data == nullptr) {
@@ -389,10 +407,12 @@ void Canvas::DrawImage(const graphics::Surface& picture, Point at) {
     }
   }
   cairo_surface_mark_dirty(image);
+  cairo_surface_set_device_scale(image, scale, scale);
   cairo_save(cr_);
   cairo_set_source_surface(cr_, image, at.x, at.y);
   cairo_new_path(cr_);
-  cairo_rectangle(cr_, at.x, at.y, picture.width(), picture.height());
+  cairo_rectangle(cr_, at.x, at.y, static_cast<double>(picture.width()) / scale,
+                  static_cast<double>(picture.height()) / scale);
   cairo_fill(cr_);
   cairo_restore(cr_);
   cairo_surface_destroy(image);

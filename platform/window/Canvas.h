@@ -99,7 +99,9 @@ constexpr unsigned kPushed = 0x200;
 constexpr unsigned kFlat = 0x4000;
 }  // namespace frame_state
 
-// 0xAARRGGBB of a pixel of an ARGB32 surface, alpha not premultiplied.
+// 0xAARRGGBB of a pixel of an ARGB32 surface, alpha not premultiplied. On a
+// surface of device scale s, (x, y) is a logical pixel: the device pixel at
+// (x s, y s) is read.
 std::uint32_t SurfacePixel(cairo_surface_t* surface, int x, int y);
 
 class Canvas {
@@ -108,8 +110,10 @@ class Canvas {
   // `origin` of the surface and nothing outside `clip` (surface coordinates).
   Canvas(cairo_surface_t* target, Point origin, const Region& clip);
   // A memory canvas: a fresh transparent-black surface of the given size,
-  // each side at least 1. One of 1 x 1 serves for measuring text.
-  explicit Canvas(Size size);
+  // each side at least 1, with `scale` device pixels per pixel (a back
+  // buffer takes the scale of the canvas it is copied to). One of 1 x 1
+  // serves for measuring text.
+  explicit Canvas(Size size, int scale = 1);
   ~Canvas();
   Canvas(Canvas&& other) noexcept;
   Canvas& operator=(Canvas&&) = delete;
@@ -122,6 +126,8 @@ class Canvas {
 
   cairo_surface_t* Surface() const { return surface_; }
   Point Origin() const { return origin_; }
+  // Device pixels per pixel of the surface.
+  int Scale() const;
   cairo_t* Cairo() const { return cr_; }
 
   // State.
@@ -178,10 +184,12 @@ class Canvas {
 
   // Images. Blit copies the pixels of `source` (logical coordinates of that
   // canvas) into `destination`; BlitKeyed leaves out the pixels of colour
-  // `key`. DrawImage draws a picture with straight alpha over the canvas.
+  // `key`. DrawImage draws a picture with straight alpha over the canvas;
+  // `scale` of its pixels make one pixel of the canvas (a picture made at
+  // the screen's density).
   void Blit(const Rect& destination, const Canvas& source, Point sourcePosition);
   void BlitKeyed(const Rect& destination, const Canvas& source, Point sourcePosition, Colour key);
-  void DrawImage(const graphics::Surface& picture, Point at);
+  void DrawImage(const graphics::Surface& picture, Point at, int scale = 1);
 
   // Text.
   const FontMetrics& TextMetrics() const { return state_.font.Metrics(); }

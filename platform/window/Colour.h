@@ -2,6 +2,8 @@
 // (red in the low byte); FromBgr and ToBgr convert.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace platform::window {
@@ -25,5 +27,30 @@ struct Colour {
   friend constexpr bool operator==(Colour a, Colour b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
   friend constexpr bool operator!=(Colour a, Colour b) { return !(a == b); }
 };
+
+// The relative luminance of a colour, 0 (black) to 1 (white), as the web's
+// accessibility guidelines measure it.
+inline double Luminance(Colour c) {
+  auto linear = [](std::uint8_t v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+// From 1 (the same) to 21 (black on white).
+inline double ContrastRatio(Colour a, Colour b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Text that can be read on `background`: `preferred` when it stands out by
+// 4.5:1 or more, otherwise black or white, whichever stands out more.
+inline Colour LegibleOn(Colour background, Colour preferred) {
+  constexpr double kReadable = 4.5;
+  if (ContrastRatio(preferred, background) >= kReadable) return preferred;
+  const Colour black = Colour::Rgb(0, 0, 0), white = Colour::Rgb(255, 255, 255);
+  return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
+}
 
 }  // namespace platform::window

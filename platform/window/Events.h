@@ -24,7 +24,18 @@ enum class HitArea {
   VScroll,
   HScroll,
   Transparent,  // let the window below have the point
+  // The edges and corners by which a resizable top-level window is resized.
+  SizeLeft,
+  SizeRight,
+  SizeTop,
+  SizeBottom,
+  SizeTopLeft,
+  SizeTopRight,
+  SizeBottomLeft,
+  SizeBottomRight,
 };
+
+inline bool IsSizeEdge(HitArea hit) { return hit >= HitArea::SizeLeft && hit <= HitArea::SizeBottomRight; }
 
 struct MouseEvent {
   MouseAction action = MouseAction::Move;

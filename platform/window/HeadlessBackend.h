@@ -17,6 +17,10 @@ class HeadlessBackend : public Backend {
 
   Rect ScreenRect() const override { return Rect::OfSize(screen_); }
   Rect WorkArea() const override { return workArea_; }
+  int ScaleFactor() const override { return scale_; }
+  // Tests: a screen of higher density. The system is told with
+  // WindowSystem::ScaleFactorChanged.
+  void SetScaleFactor(int scale) { scale_ = scale; }
   void SetCursor(CursorShape shape) override { cursor_ = shape; }
   void Wake() override;
   void Wait(std::optional<Clock::TimePoint> deadline, const Clock& clock) override;
@@ -30,6 +34,7 @@ class HeadlessBackend : public Backend {
   Size screen_;
   Rect workArea_;
   CursorShape cursor_ = CursorShape::Arrow;
+  int scale_ = 1;
   Theme* theme_ = nullptr;
   std::mutex lock_;
   std::condition_variable wake_;

@@ -176,7 +176,11 @@ void Window::BringToTop() {
   }
 }
 
-void Window::SetText(std::string text) { text_ = std::move(text); }
+void Window::SetText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  if (IsTopLevel()) system_->GetBackend().TopLevelTextChanged(*this);
+}
 
 void Window::ModifyStyle(std::uint32_t remove, std::uint32_t add) {
   const std::uint32_t wanted = (style_ & ~remove) | add;
@@ -358,8 +362,38 @@ void Window::OnNonClientCalcSize(Rect& client) {
   if (style_ & style::kHScroll) client.bottom = std::max(client.top, client.bottom - Metric(SystemMetric::HScrollHeight));
 }
 
+namespace {
+
+// The resizing edge at `p` of a window of `size`; Client off the edges.
+HitArea SizeEdgeAt(Point p, Size size) {
+  const int band = Window::kSizeBorder;
+  // Corners take a longer stretch of each edge, so that they can be met.
+  const int corner = 3 * band;
+  const bool left = p.x < band, right = p.x >= size.width - band;
+  const bool top = p.y < band, bottom = p.y >= size.height - band;
+  const bool nearLeft = p.x < corner, nearRight = p.x >= size.width - corner;
+  const bool nearTop = p.y < corner, nearBottom = p.y >= size.height - corner;
+  if ((top && nearLeft) || (left && nearTop)) return HitArea::SizeTopLeft;
+  if ((top && nearRight) || (right && nearTop)) return HitArea::SizeTopRight;
+  if ((bottom && nearLeft) || (left && nearBottom)) return HitArea::SizeBottomLeft;
+  if ((bottom && nearRight) || (right && nearBottom)) return HitArea::SizeBottomRight;
+  if (left) return HitArea::SizeLeft;
+  if (right) return HitArea::SizeRight;
+  if (top) return HitArea::SizeTop;
+  if (bottom) return HitArea::SizeBottom;
+  return HitArea::Client;
+}
+
+}  // namespace
+
+bool Window::ResizesAt(Point windowPoint) const {
+  return IsTopLevel() && HasStyle(style::kSizeBox) && !maximized_ &&
+         IsSizeEdge(SizeEdgeAt(windowPoint, rect_.GetSize()));
+}
+
 HitArea Window::OnNonClientHitTest(Point p) {
   if (!Rect::OfSize(rect_.GetSize()).Contains(p)) return HitArea::Nowhere;
+  if (ResizesAt(p)) return SizeEdgeAt(p, rect_.GetSize());
   if (client_.Contains(p)) return HitArea::Client;
   if (ScrollBarRect(ScrollBarKind::Vertical).Contains(p)) return HitArea::VScroll;
   if (ScrollBarRect(ScrollBarKind::Horizontal).Contains(p)) return HitArea::HScroll;
@@ -385,6 +419,10 @@ void Window::OnNonClientPaint(Canvas& canvas) {
 
 void Window::OnNonClientMouse(const MouseEvent& event) {
   if (event.action != MouseAction::Down || event.button != MouseButton::Left || !IsEnabled()) return;
+  if (IsSizeEdge(event.hit) && IsTopLevel()) {
+    system_->backend_->BeginResize(*this, event.hit, event.screen);
+    return;
+  }
   if (event.hit == HitArea::VScroll) system_->BeginScrollTracking(*this, ScrollBarKind::Vertical, event.screen);
   if (event.hit == HitArea::HScroll) system_->BeginScrollTracking(*this, ScrollBarKind::Horizontal, event.screen);
 }
@@ -397,8 +435,35 @@ bool Window::OnSetCursor(Window* over, HitArea hit, MouseAction action) {
     system_->SetCursor(*cursor_);
     return true;
   }
-  system_->SetCursor(CursorShape::Arrow);
+  switch (hit) {
+    case HitArea::SizeLeft:
+    case HitArea::SizeRight: system_->SetCursor(CursorShape::SizeWE); break;
+    case HitArea::SizeTop:
+    case HitArea::SizeBottom: system_->SetCursor(CursorShape::SizeNS); break;
+    case HitArea::SizeTopLeft:
+    case HitArea::SizeBottomRight: system_->SetCursor(CursorShape::SizeNWSE); break;
+    case HitArea::SizeTopRight:
+    case HitArea::SizeBottomLeft: system_->SetCursor(CursorShape::SizeNESW); break;
+    default: system_->SetCursor(CursorShape::Arrow); break;
+  }
   return true;
+}
+
+void Window::SetMinimumSize(Size size) {
+  minimumSize_ = {std::max(1, size.width), std::max(1, size.height)};
+  if (IsTopLevel()) system_->backend_->TopLevelSizeLimitsChanged(*this);
+}
+
+void Window::Maximize(bool maximize) {
+  if (!IsTopLevel() || maximize == maximized_) return;
+  if (system_->backend_->TopLevelMaximize(*this, maximize)) return;
+  // No desktop to ask: the work area, and back to where the window was.
+  if (maximize) restored_ = rect_;
+  WindowSystem* sys = system_;
+  const WindowHandle self = handle_;
+  sys->MaximizedChanged(*this, maximize);
+  if (self.Get() != this) return;
+  SetPosition(maximize ? sys->WorkArea() : restored_, position::kNoZOrder | position::kNoActivate);
 }
 
 bool Window::OnEraseBackground(Canvas& canvas) {

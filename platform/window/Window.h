@@ -47,6 +47,9 @@ constexpr std::uint32_t kToolWindow = 1u << 10;
 constexpr std::uint32_t kNoActivate = 1u << 11;    // never becomes the active window (drop-downs, tips)
 constexpr std::uint32_t kDoubleClicks = 1u << 12;  // a second quick click is a double click
 constexpr std::uint32_t kTabStop = 1u << 13;
+// Top-level windows: the person may resize the window by its edges and
+// maximise it.
+constexpr std::uint32_t kSizeBox = 1u << 14;
 }  // namespace style
 
 struct CreateParams {
@@ -172,6 +175,20 @@ class Window {
   // stay transparent and take no input. Nothing: the whole rectangle.
   void SetShape(std::optional<Region> shape);
   const std::optional<Region>& Shape() const { return shape_; }
+  // Top-level windows with style::kSizeBox: the band along the edges that
+  // resizes the window, in pixels.
+  static constexpr int kSizeBorder = 6;
+  // The smallest size the person may resize the window to (nothing below
+  // 1 x 1 by default); the program's own moves are not held to it.
+  void SetMinimumSize(Size size);
+  Size MinimumSize() const { return minimumSize_; }
+  // Fills the work area, or gives the window its former place back. A
+  // desktop does it its own way and tells of it later (OnMaximize);
+  // without one it is done at once.
+  void Maximize(bool maximize);
+  bool IsMaximized() const { return maximized_; }
+  // Whether a point (window coordinates) lies on a resizing edge.
+  bool ResizesAt(Point windowPoint) const;
   // The picture the desktop shows for a top-level window (its task bar
   // entry, the window switcher). Kept by a child too, and shown once it
   // becomes top-level. Nothing: the desktop's default.
@@ -192,9 +209,11 @@ class Window {
   // Drawing outside of painting; the canvas shows only what is visible.
   Canvas ClientCanvas();
   Canvas WindowCanvas();
-  // The picture of a top-level window (ARGB32, the window's size); null for
-  // a child window.
+  // The picture of a top-level window (ARGB32, the window's size times the
+  // scale factor, with that device scale); null for a child window.
   cairo_surface_t* Surface() const { return surface_; }
+  // Device pixels per pixel of the window (the screen's density).
+  int ScaleFactor() const;
 
   // The frame's standard scroll bars.
   int SetScrollInfo(ScrollBarKind bar, const ScrollInfo& info, bool redraw = true);
@@ -266,6 +285,9 @@ class Window {
   // Top-level windows: activated or deactivated; `other` is the window on
   // the other side of the change.
   virtual void OnActivate(bool active, Window* other) { (void)active, (void)other; }
+  // Top-level windows: maximised or given their former place back. The new
+  // size comes with OnSize, before or after this.
+  virtual void OnMaximize(bool maximized) { (void)maximized; }
   virtual void OnEnable(bool enabled) { (void)enabled; }
   virtual void OnTimer(int id) { (void)id; }
   virtual void OnScroll(ScrollBarKind bar, ScrollCode code, int position) { (void)bar, (void)code, (void)position; }
@@ -328,6 +350,9 @@ class Window {
   std::optional<CursorShape> cursor_ = CursorShape::Arrow;
   std::optional<Region> shape_;
   std::optional<graphics::Surface> icon_;
+  Size minimumSize_{1, 1};
+  bool maximized_ = false;
+  Rect restored_;  // where a window maximised without a desktop goes back to
   cairo_surface_t* surface_ = nullptr;
 
   Region update_;  // window coordinates

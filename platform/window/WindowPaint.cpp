@@ -144,10 +144,16 @@ Region Window::VisibleRegion(const Rect& windowPart, bool clipChildren) const {
 
 void Window::RecreateSurface() {
   if (surface_) cairo_surface_destroy(surface_);
-  const int w = std::clamp(rect_.Width(), 1, kMaxSurfaceSide);
-  const int h = std::clamp(rect_.Height(), 1, kMaxSurfaceSide);
+  // At the screen's density: drawing in the layer's pixels lands on device
+  // pixels, so text and lines stay sharp on a dense screen.
+  const int scale = ScaleFactor();
+  const int w = std::clamp(rect_.Width() * scale, 1, kMaxSurfaceSide);
+  const int h = std::clamp(rect_.Height() * scale, 1, kMaxSurfaceSide);
   surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_set_device_scale(surface_, scale, scale);
 }
+
+int Window::ScaleFactor() const { return system_ != nullptr ? system_->ScaleFactor() : 1; }
 
 void Window::PaintSelf() {
   Region pending = std::move(update_);

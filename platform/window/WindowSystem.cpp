@@ -23,7 +23,24 @@ WindowSystem::WindowSystem(std::unique_ptr<Backend> backend, std::shared_ptr<Clo
   if (!backend_) throw std::invalid_argument("a window system needs a backend");
   if (current != nullptr) throw std::logic_error("this thread has a window system already");
   current = this;
+  scale_ = std::clamp(backend_->ScaleFactor(), 1, kMaxScaleFactor);
   backend_->Attach(*this);
+}
+
+void WindowSystem::MaximizedChanged(Window& top, bool maximized) {
+  if (!top.IsTopLevel() || top.maximized_ == maximized) return;
+  top.maximized_ = maximized;
+  top.OnMaximize(maximized);
+}
+
+void WindowSystem::ScaleFactorChanged() {
+  const int scale = std::clamp(backend_->ScaleFactor(), 1, kMaxScaleFactor);
+  if (scale == scale_) return;
+  scale_ = scale;
+  for (Window* top : std::vector<Window*>(topLevels_)) {
+    top->RecreateSurface();
+    top->Redraw(nullptr, redraw::kInvalidate | redraw::kErase | redraw::kFrame | redraw::kAllChildren);
+  }
 }
 
 WindowSystem::~WindowSystem() {
@@ -83,13 +100,21 @@ bool WindowSystem::TakeSent() {
   return true;
 }
 
+std::deque<WindowSystem::Item>::iterator WindowSystem::NextTakeable() {
+  if (inputHolds_ == 0) return queue_.begin();
+  return std::find_if(queue_.begin(), queue_.end(), [](const Item& i) {
+    return i.kind == Item::Kind::Message || i.kind == Item::Kind::Task;
+  });
+}
+
 bool WindowSystem::TakeQueued() {
   Item item;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    if (queue_.empty()) return false;
-    item = std::move(queue_.front());
-    queue_.pop_front();
+    const auto next = NextTakeable();
+    if (next == queue_.end()) return false;
+    item = std::move(*next);
+    queue_.erase(next);
   }
   switch (item.kind) {
     case Item::Kind::Message:
@@ -158,7 +183,7 @@ bool WindowSystem::PumpUntilIdle() {
 bool WindowSystem::HasReadyWork() const {
   {
     std::lock_guard<std::mutex> hold(lock_);
-    if (!queue_.empty() || !sent_.empty()) return true;
+    if (!sent_.empty() || const_cast<WindowSystem*>(this)->NextTakeable() != queue_.end()) return true;
   }
   for (const Window* top : topLevels_) {
     if (top->pendingBelow_ > 0) return true;

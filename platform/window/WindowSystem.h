@@ -54,6 +54,15 @@ class WindowSystem {
   const Clock& GetClock() const { return *clock_; }
   Rect ScreenRect() const { return backend_->ScreenRect(); }
   Rect WorkArea() const { return backend_->WorkArea(); }
+  // The backend's scale factor, within 1 .. kMaxScaleFactor.
+  int ScaleFactor() const { return scale_; }
+  static constexpr int kMaxScaleFactor = 4;
+  // The backend's scale factor changed: every top-level picture is made
+  // again at the new density and painted afresh.
+  void ScaleFactorChanged();
+  // Backends: the desktop maximised a top-level window or gave it its place
+  // back.
+  void MaximizedChanged(Window& topLevel, bool maximized);
   const std::vector<Window*>& TopLevelWindows() const { return topLevels_; }
 
   // The loop. PumpOne does one unit of work and says whether there was
@@ -84,6 +93,22 @@ class WindowSystem {
 
   // Input: any thread may queue it.
   void QueueInput(InputEvent event);
+  // While one is held (GUI thread), queued input waits and the rest of the
+  // queue goes on: a wait that runs the loop (a read of the desktop's
+  // clipboard) must not let the keys typed after it overtake it.
+  class InputHold {
+   public:
+    explicit InputHold(WindowSystem& system) : system_(system) { ++system_.inputHolds_; }
+    ~InputHold() {
+      --system_.inputHolds_;
+      system_.backend_->Wake();
+    }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+   private:
+    WindowSystem& system_;
+  };
   // The pointer as last queued.
   Point CursorPosition() const;
   bool IsKeyDown(int vk) const;
@@ -110,6 +135,11 @@ class WindowSystem {
   using MouseHook = std::function<bool(const MouseHookInfo&)>;
   int AddMouseHook(MouseHook hook);
   void RemoveMouseHook(int id);
+  // Told of the window that has the focus after every change (null: none),
+  // once the windows concerned have heard of it.
+  using FocusHook = std::function<void(Window* focus)>;
+  int AddFocusHook(FocusHook hook);
+  void RemoveFocusHook(int id);
 
   void SetCursor(CursorShape shape);
   CursorShape Cursor() const { return cursor_; }
@@ -165,6 +195,9 @@ class WindowSystem {
   };
 
   void Enqueue(Item item, bool front = false);
+  // The queue's first item that may be taken now; end() when none. Under
+  // the lock.
+  std::deque<Item>::iterator NextTakeable();
   void QueueSent(const std::shared_ptr<Sent>& sent);
   bool TakeSent();
   bool TakeQueued();
@@ -181,6 +214,7 @@ class WindowSystem {
   void UpdateMouseLeave(Window* over, HitArea hit);
   void ActivateImpl(Window* top, bool tellBackend);
   void AppDeactivated();
+  void FocusChanged();
 
   void AddTopLevel(Window* window);
   void RemoveTopLevel(Window* window);
@@ -204,6 +238,7 @@ class WindowSystem {
   Point pointer_;
   std::atomic<bool> quit_{false};
   std::atomic<int> exitCode_{0};
+  int inputHolds_ = 0;
 
   std::vector<Timer> timers_;
   std::vector<Window*> topLevels_;  // bottom to top, topmost windows last
@@ -216,9 +251,11 @@ class WindowSystem {
   std::array<std::uint8_t, 256> keys_{};  // bit 0 down, bit 1 toggled
   std::optional<Click> lastClick_;
   std::vector<std::pair<int, MouseHook>> hooks_;
+  std::vector<std::pair<int, FocusHook>> focusHooks_;
   int nextHook_ = 1;
   CursorShape cursor_ = CursorShape::Arrow;
   std::optional<ScrollTracking> scroll_;
+  int scale_ = 1;
 };
 
 }  // namespace platform::window

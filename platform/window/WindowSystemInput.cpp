@@ -131,8 +131,8 @@ Window* WindowSystem::WindowFromPoint(Point screen) const {
     Point local = screen - top->rect_.TopLeft();
     if (top->shape_ && !top->shape_->Contains(local)) continue;
     // A disabled top-level window (under a modal one) takes the point
-    // itself, and then drops it.
-    if (!top->IsEnabled()) return top;
+    // itself, and then drops it. Its resizing edges lie over its children.
+    if (!top->IsEnabled() || top->ResizesAt(local)) return top;
     Window* w = top;
     for (;;) {
       if (!w->client_.Contains(local)) break;
@@ -424,6 +424,26 @@ void WindowSystem::SetFocus(Window* window) {
   focus_ = newHandle;
   if (old) old->OnKillFocus(window);
   if (window && focus_ == newHandle && newHandle.Get() == window) window->OnSetFocus(oldHandle.Get());
+  if (focus_ == newHandle) FocusChanged();
+}
+
+void WindowSystem::FocusChanged() {
+  Window* focus = Focus();
+  backend_->FocusChanged(focus);
+  const auto hooks = focusHooks_;
+  for (const auto& hook : hooks) hook.second(focus);
+}
+
+int WindowSystem::AddFocusHook(FocusHook hook) {
+  const int id = nextHook_++;
+  focusHooks_.emplace_back(id, std::move(hook));
+  return id;
+}
+
+void WindowSystem::RemoveFocusHook(int id) {
+  focusHooks_.erase(
+      std::remove_if(focusHooks_.begin(), focusHooks_.end(), [id](const auto& h) { return h.first == id; }),
+      focusHooks_.end());
 }
 
 Window* WindowSystem::Capture() const { return capture_.Get(); }
@@ -494,7 +514,10 @@ void WindowSystem::BeforeHide(Window& window) {
     Window* next = window.parent_;
     while (next && next->destroying_) next = next->parent_;
     SetFocus(next && next->IsEnabled() ? next : nullptr);
-    if (inside(Focus())) focus_ = WindowHandle();
+    if (inside(Focus())) {
+      focus_ = WindowHandle();
+      FocusChanged();
+    }
   }
   if (inside(Capture())) ReleaseCapture();
   if (inside(leaveTracked_.Get())) leaveTracked_ = WindowHandle();

@@ -88,6 +88,44 @@ TEST_F(InputTest, FocusAndCaptureChangesNameTheOtherWindow) {
   EXPECT_EQ(log_, (std::vector<std::string>{"left capturechanged to right", "right capturechanged to null"}));
 }
 
+TEST_F(InputTest, FocusHooksHearEveryChangeAfterTheWindowsDid) {
+  std::vector<std::string> heard;
+  const int hook = system_.AddFocusHook([&](Window* focus) {
+    heard.push_back(focus != nullptr ? focus->Text() : "null");
+    log_.push_back("hook");
+  });
+  left_.SetFocus();
+  right_.SetFocus();
+  log_.clear();
+  right_.Show(ShowCommand::Hide);  // its parent takes the focus
+  system_.SetFocus(nullptr);
+  system_.RemoveFocusHook(hook);
+  left_.SetFocus();
+  EXPECT_EQ(heard, (std::vector<std::string>{"left", "right", "top", "null"}));
+  EXPECT_EQ(log_.front(), "right killfocus to top");
+}
+
+TEST_F(InputTest, WhileInputIsHeldItWaitsAndTheRestOfTheQueueGoesOn) {
+  left_.SetFocus();
+  Pump();
+  std::vector<std::string> order;
+  {
+    const WindowSystem::InputHold hold(system_);
+    input_.Type("ab");
+    system_.PostTask([&] { order.push_back("task"); });
+    Pump();
+    EXPECT_TRUE(left_.keys.empty());
+    EXPECT_EQ(order, std::vector<std::string>{"task"});
+    EXPECT_FALSE(system_.HasReadyWork());
+  }
+  Pump();
+  std::string typed;
+  for (const KeyEvent& k : left_.keys) {
+    if (k.action == KeyAction::Char) typed += static_cast<char>(k.character);
+  }
+  EXPECT_EQ(typed, "ab");
+}
+
 TEST_F(InputTest, TheCaptureGetsTheMouseWhereverItIs) {
   left_.SetCapture();
   input_.Click({5, 5});

@@ -1,5 +1,6 @@
 #include "platform/window/Window.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -286,6 +287,91 @@ TEST_F(WindowTest, SettingScrollInformationClampsAndShowsOrHidesTheBar) {
     EXPECT_EQ(out.position, c.keptPosition);
     EXPECT_EQ(w.ScrollBarOf(ScrollBarKind::Vertical).DisabledArrows(), c.disabled);
   }
+}
+
+// The device pixel (x, y) of a surface, 0xAARRGGBB premultiplied.
+std::uint32_t DevicePixel(cairo_surface_t* s, int x, int y) {
+  cairo_surface_flush(s);
+  const unsigned char* row = cairo_image_surface_get_data(s) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s);
+  return reinterpret_cast<const std::uint32_t*>(row)[x];
+}
+
+TEST_F(WindowTest, ADenseScreenGetsPicturesAtItsScaleWithTextAtFullDetail) {
+  Probe top;
+  top.paint = [](Canvas& c, const Rect&) {
+    c.FillSolidRect({0, 0, 120, 60}, Colour::Rgb(255, 255, 255));
+    c.SetTextColour(Colour::Rgb(0, 0, 0));
+    c.SetBackgroundMode(BackgroundMode::Transparent);
+    Rect text{4, 4, 90, 56};
+    c.DrawText("Hgw&", text, text_format::kSingleLine | text_format::kNoPrefix);
+    c.FillSolidRect({100, 10, 101, 50}, Colour::Rgb(0, 0, 0));
+  };
+  ASSERT_TRUE(top.Make(nullptr, {0, 0, 120, 60}, style::kPopup | style::kVisible, "top"));
+  Pump();
+  EXPECT_EQ(cairo_image_surface_get_width(top.Surface()), 120);
+
+  static_cast<HeadlessBackend&>(system_.GetBackend()).SetScaleFactor(2);
+  system_.ScaleFactorChanged();
+  Pump();
+  cairo_surface_t* s = top.Surface();
+  ASSERT_EQ(cairo_image_surface_get_width(s), 240);
+  ASSERT_EQ(cairo_image_surface_get_height(s), 120);
+  // A one-pixel line is two device pixels wide, nothing smeared beside it.
+  EXPECT_EQ(DevicePixel(s, 199, 40), 0xFFFFFFFFu);
+  EXPECT_EQ(DevicePixel(s, 200, 40), 0xFF000000u);
+  EXPECT_EQ(DevicePixel(s, 201, 40), 0xFF000000u);
+  EXPECT_EQ(DevicePixel(s, 202, 40), 0xFFFFFFFFu);
+  EXPECT_EQ(PixelOf(top, {100, 20}), 0xFF000000u);
+  // The glyphs are drawn for the device, not enlarged: somewhere in the
+  // text a block of 2 x 2 device pixels is not one colour.
+  bool finer = false;
+  for (int y = 4; y < 56 && !finer; ++y) {
+    for (int x = 4; x < 90 && !finer; ++x) {
+      const std::uint32_t p = DevicePixel(s, 2 * x, 2 * y);
+      finer = p != DevicePixel(s, 2 * x + 1, 2 * y) || p != DevicePixel(s, 2 * x, 2 * y + 1) ||
+              p != DevicePixel(s, 2 * x + 1, 2 * y + 1);
+    }
+  }
+  EXPECT_TRUE(finer);
+}
+
+TEST_F(WindowTest, AResizableWindowsEdgesResizeItAndItMaximisesToTheWorkArea) {
+  Probe top, child;
+  ASSERT_TRUE(top.Make(nullptr, {100, 100, 500, 400}, style::kPopup | style::kVisible | style::kSizeBox, "top"));
+  // A child over the whole window: the edges are still the window's.
+  ASSERT_TRUE(child.Make(&top, {0, 0, 400, 300}, style::kChild | style::kVisible, "child"));
+  auto& screen = static_cast<HeadlessBackend&>(system_.GetBackend());
+  struct Case {
+    Point at;
+    const Window* target;
+    CursorShape cursor;
+  };
+  for (const Case& c : {Case{{101, 250}, &top, CursorShape::SizeWE}, Case{{498, 250}, &top, CursorShape::SizeWE},
+                        Case{{300, 100}, &top, CursorShape::SizeNS}, Case{{300, 399}, &top, CursorShape::SizeNS},
+                        Case{{102, 103}, &top, CursorShape::SizeNWSE}, Case{{497, 398}, &top, CursorShape::SizeNWSE},
+                        Case{{499, 110}, &top, CursorShape::SizeNESW}, Case{{106, 250}, &child, CursorShape::Arrow},
+                        Case{{300, 250}, &child, CursorShape::Arrow}}) {
+    SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+    EXPECT_EQ(system_.WindowFromPoint(c.at), c.target);
+    input_.MoveTo(c.at);
+    Pump();
+    EXPECT_EQ(screen.ShownCursor(), c.cursor);
+  }
+
+  // Without a desktop to ask, maximising is done at once, and undone.
+  top.Maximize(true);
+  Pump();
+  EXPECT_TRUE(top.IsMaximized());
+  EXPECT_EQ(top.Bounds(), system_.WorkArea());
+  // A maximised window has no edges to drag.
+  EXPECT_EQ(system_.WindowFromPoint({1, 150}), &child);
+  top.Maximize(false);
+  Pump();
+  EXPECT_FALSE(top.IsMaximized());
+  EXPECT_EQ(top.Bounds(), (Rect{100, 100, 500, 400}));
+  // Only a top-level window with the style has edges.
+  top.ModifyStyle(style::kSizeBox, 0);
+  EXPECT_EQ(system_.WindowFromPoint({101, 250}), &child);
 }
 
 TEST(RegisteredMessages, NamesGiveOneNumberInAnyLetterCase) {

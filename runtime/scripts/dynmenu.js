@@ -57,21 +57,30 @@ function getTopLevelMenu(number, menuName) {
   return name;
 }
 
+// A value for a double-quoted attribute of the templates.
+function kvDynAttr(text) {
+  return String(text).replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;');
+}
+
+// The caption stays HTML, and the link comes with its quotes already made
+// character references; every other value is made safe for its attribute.
 function kvDynFill(m, template, item, index) {
   var a = (item.attrs || '').split(';'), attr = {};
   for (var i = 1; i < a.length; i++) attr[a[i].substring(0, 1)] = a[i].substring(2);
-  var icon = a[0] ? ' <img src="' + a[0].replace('(imgdir)', m.v21 || '.') +
+  var icon = a[0] ? ' <img src="' + kvDynAttr(a[0].replace('(imgdir)', m.v21 || '.')) +
       '" style="border-style:none;vertical-align:middle" alt="" /> ' : '';
-  var status = attr.s ? 'onmouseover="window.status=\'' + attr.s.replace(/'/g, "\\'") +
+  var statusText = attr.s ? attr.s.replace(/\\/g, '\\\\').replace(/'/g, "\\'").replace(/\r/g, '\\r').replace(/\n/g, '\\n') : '';
+  var status = attr.s ? 'onmouseover="window.status=\'' + kvDynAttr(statusText) +
       '\';return true" onmouseout="window.status=\'\';return true" ' : '';
   var values = {
-    '(menuurl)': item.link || 'javascript:void(0);', '(menutxt)': item.text, '(trgframe)': item.target || '',
-    '(icon)': icon, '(bgcol)': attr.b || m.tlmOrigBg || '', '(textcol)': attr.c || m.tlmOrigCol || '',
-    '(popbg)': attr.p || '', '(status)': status, '(popw)': attr.w || '', '(fontst)': '',
+    '(menuurl)': item.link || 'javascript:void(0);', '(menutxt)': item.text, '(trgframe)': kvDynAttr(item.target || ''),
+    '(icon)': icon, '(bgcol)': kvDynAttr(attr.b || m.tlmOrigBg || ''), '(textcol)': kvDynAttr(attr.c || m.tlmOrigCol || ''),
+    '(popbg)': kvDynAttr(attr.p || ''), '(status)': status, '(popw)': kvDynAttr(attr.w || ''), '(fontst)': '',
     '(menuind)': String(index), '(foldind)': String(item.menu)
   };
-  for (var token in values) template = template.split(token).join(values[token]);
-  return template;
+  // One pass, so that no value is taken for a token in its turn.
+  return template.replace(/\((menuurl|menutxt|trgframe|icon|bgcol|textcol|popbg|status|popw|fontst|menuind|foldind)\)/g,
+                          function (token) { return values[token]; });
 }
 
 window.kvBuildDynamicBar = function(m) {

@@ -394,7 +394,9 @@ function rowHtml(st, look, r, pos, last) {
   var icon = a.icon ? '<img src="' + escapeAttr(absolute(a.icon.replace('(imgdir)', m.v21 || '.'), doc)) +
       '" style="border-style:none;vertical-align:middle" alt="" /> ' : '';
   if (m.v54 > 0) icon = '<span style="display:inline-block;width:' + m.v54 + 'px">' + icon + '</span>';
-  content += icon + r.text;
+  // Each caption keeps its own direction: an English caption on a
+  // right-to-left page keeps its closing quote at its end.
+  content += icon + '<bdi>' + r.text + '</bdi>';
   var common = ' class="kvmi" role="menuitem" tabindex="-1" style="' + escapeAttr(style) + '"' +
       (a.s ? ' title="' + escapeAttr(a.s) + '"' : '') + (sub ? ' aria-haspopup="true" aria-expanded="false"' : '') +
       (!sub && !url ? ' aria-disabled="true"' : '');

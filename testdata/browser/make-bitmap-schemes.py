@@ -8,7 +8,8 @@ The new folder links to every entry of the built one, except "Schemes" and
 "Graphics", which are folders of their own holding links to the built files
 plus the scheme "TestBar": a bar with hover pictures of the advanced kind
 (opening, separator and closing parts change beside a hovered item) and
-pop-up backgrounds. Its pictures are plain coloured PNG files, each part in a
+pop-up backgrounds, and "TestColumn", a vertical bar whose opening, separator
+and closing parts are a few pixels thin. Its pictures are plain coloured PNG files, each part in a
 colour of its own so that a test can tell them apart.
 """
 import os
@@ -51,6 +52,19 @@ PARTS = [
     ('TopLevelSeparatorRightHover', 'testbar-separator-right.png', (2, 26), (200, 120, 30)),
 ]
 
+# The vertical bar's parts: the pop-up backgrounds are the bar's.
+COLUMN_PARTS = [
+    ('TopLevelOpen', 'testcolumn-open.png', (40, 3), (40, 60, 120)),
+    ('TopLevelItem', 'testcolumn-item.png', (40, 20), (60, 90, 160)),
+    ('TopLevelSeparator', 'testcolumn-separator.png', (40, 1), (20, 30, 60)),
+    ('TopLevelClose', 'testcolumn-close.png', (40, 3), (40, 60, 120)),
+    ('TopLevelOpenHover', 'testcolumn-open-hover.png', (40, 3), (200, 120, 30)),
+    ('TopLevelCloseHover', 'testcolumn-close-hover.png', (40, 3), (200, 120, 30)),
+    ('TopLevelItemHover', 'testcolumn-item-hover.png', (40, 20), (230, 150, 40)),
+    ('TopLevelSeparatorLeftHover', 'testcolumn-separator-left.png', (40, 1), (200, 120, 30)),
+    ('TopLevelSeparatorRightHover', 'testcolumn-separator-right.png', (40, 1), (200, 120, 30)),
+] + [p for p in PARTS if p[0].startswith('Popup')]
+
 SCHEME = """[BitmapSchemeFileSettings]\r
 Orientation=horizontal\r
 HoverType=Advanced\r
@@ -84,12 +98,14 @@ def main():
         elif not os.path.lexists(os.path.join(program, name)):
             os.symlink(path, os.path.join(program, name))
     graphics = os.path.join(program, 'Graphics')
-    for _, file, (width, height), colour in PARTS:
+    for _, file, (width, height), colour in PARTS + COLUMN_PARTS:
         with open(os.path.join(graphics, file), 'wb') as out:
             out.write(png(width, height, colour))
-    scheme = SCHEME + ''.join('%s=%s\r\n' % (key, file) for key, file, _, _ in PARTS)
-    with open(os.path.join(program, 'Schemes', 'TestBar.sbs'), 'w', newline='') as out:
-        out.write(scheme)
+    for name, parts, orientation in (('TestBar', PARTS, 'horizontal'), ('TestColumn', COLUMN_PARTS, 'vertical')):
+        scheme = SCHEME.replace('Orientation=horizontal', 'Orientation=' + orientation)
+        scheme += ''.join('%s=%s\r\n' % (key, file) for key, file, _, _ in parts)
+        with open(os.path.join(program, 'Schemes', name + '.sbs'), 'w', newline='') as out:
+            out.write(scheme)
     print(program)
 
 

@@ -21,12 +21,14 @@ before(async () => {
 after(async () => { if (session) await session.close(); });
 
 // Generates the sample menu with the given "Raw" keys, into a page of the
-// given name; returns the page's path below the served folder.
-function generate(raw, mode = '', name = 'index.html') {
+// given name, with the given properties on every item; returns the page's
+// path below the served folder.
+function generate(raw, mode = '', name = 'index.html', properties = {}) {
   const folder = mkdtempSync(join(workFolder(), 'page-'));
   const ini = join(folder, 'handover.ini');
   writeFileSync(ini, `[Raw]\r\n${Object.entries(raw).map(([k, v]) => `${k}=${v}\r\n`).join('')}`);
-  const args = [folder, ...(mode ? [mode] : []), `ini=${ini}`, `program=${program}`, `name=${name}`];
+  const args = [folder, ...(mode ? [mode] : []), `ini=${ini}`, `program=${program}`, `name=${name}`,
+    ...Object.entries(properties).map(([k, v]) => `property=${k}=${v}`)];
   // The image plug-in's font libraries keep their caches to the end of the
   // process; that is not what these tests look at.
   const env = { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' };
@@ -249,6 +251,36 @@ for (const form of forms) {
   });
 }
 
+// Values a menu file or a structure file may give items, each trying to end
+// its attribute or script string and run script: no form runs any of them,
+// and the menu still works.
+const hostile = {
+  Frame: '_self" onmouseover="window.kvHostile=1',
+  TextColor: '"><img src="x" onerror="window.kvHostile=2">',
+  BgColor: 'red" onmouseover="window.kvHostile=3',
+  StatusText: '\'"><img src=x onerror=window.kvHostile=4>',
+};
+for (const form of forms.filter((f) => !f.bar)) {
+  test(`${form.name}: item values that try to end their attribute run nothing (${engine})`, async () => {
+    const page = await session.newPage();
+    try {
+      await page.goto(session.url(generate(form.raw, form.mode, 'index.html', hostile)));
+      await pointAt(page, form.bar, form.item);
+      const shown = await waitForPopups(page, form.popups, 1);
+      assert.deepEqual(shown[0].texts, ['Item', 'Subfolder']);
+      await hoverItem(page, form.popups, 'Subfolder');
+      await waitForPopups(page, form.popups, 2);
+      await page.move(900, 700);
+      await waitForPopups(page, form.popups, 0);
+      // (A WebDriver hands an undefined value back as null.)
+      assert.equal(await page.evaluate(() => typeof window.kvHostile), 'undefined');
+      assert.deepEqual(await page.errors(), []);
+    } finally {
+      await page.close();
+    }
+  });
+}
+
 // The page is read in Windows-1252 while its name is UTF-8 on disk: the bar's
 // pictures, the script and the pop-ups' arrows must still be found.
 for (const form of forms.filter((f) => ['HTML bar, vertical', 'bitmap table with hover pictures'].includes(f.name))) {
@@ -274,6 +306,27 @@ for (const form of forms.filter((f) => ['HTML bar, vertical', 'bitmap table with
     }
   });
 }
+
+// A vertical bitmap bar is one column of pictures: each starts where the one
+// above it ends, with no gap that would cut the bar into strips.
+test(`vertical bitmap bar: its pictures stack without gaps (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    await page.goto(session.url(generate({ gi2004: 1, gs2000: 'TestColumn', gi2660: 1 }, 'vertical')));
+    const edges = await page.evaluate(() => Array.from(document.querySelectorAll('table img')).map((i) => {
+      const r = i.getBoundingClientRect();
+      return [r.left, r.top, r.bottom];
+    }));
+    // The opening part, two items with a separator between them, the end.
+    assert.equal(edges.length, 5);
+    for (let i = 1; i < edges.length; i += 1) {
+      assert.equal(edges[i][0], edges[0][0], `picture ${i} lies in the column`);
+      assert.equal(edges[i][1], edges[i - 1][2], `picture ${i} starts where picture ${i - 1} ends`);
+    }
+  } finally {
+    await page.close();
+  }
+});
 
 test(`pop-ups open to the other side at the window's edge and scroll when taller than it (${engine})`, async () => {
   const page = await session.newPage();
@@ -662,7 +715,9 @@ test(`item texts of a pop-up line up behind the icon column, with an icon or wit
       const popup = document.getElementById('kvpop_m1mn1');
       return Array.from(popup.querySelectorAll('[data-pos]')).map((cell) => {
         const item = cell.lastChild;
-        const text = Array.from(item.childNodes).filter((n) => n.nodeType === 3 && n.data.trim()).pop();
+        const walker = document.createTreeWalker(item, NodeFilter.SHOW_TEXT);
+        let text;
+        for (let n = walker.nextNode(); n; n = walker.nextNode()) if (n.data.trim()) text = n;
         const range = document.createRange();
         range.selectNodeContents(text);
         return [text.data.trim(), Math.round(range.getBoundingClientRect().left - item.getBoundingClientRect().left)];

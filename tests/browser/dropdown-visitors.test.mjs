@@ -20,7 +20,7 @@ const menu = `Products
     Minis
       Cubes -> ${site}cubes
   Only text
-  Dealers -> ${site}dealers
+  Dealers! -> ${site}dealers
 Services -> ${site}services
   Repair -> ${site}repair
   Rentals -> ${site}rentals
@@ -151,7 +151,7 @@ test(`items without a link: a folder opens, "-" is a separator, a text is only t
     const here = await page.url();
     await page.hover('#m1tlm0');
     let shown = await popups(page, 1);
-    assert.deepEqual(shown[0].texts, ['Laptops', 'Desktops', 'Only text', 'Dealers']);
+    assert.deepEqual(shown[0].texts, ['Laptops', 'Desktops', 'Only text', 'Dealers!']);
     const rows = await page.evaluate(() => {
       const popup = document.getElementById('kvpop_m1mn1');
       const item = (t) => Array.from(popup.querySelectorAll('[data-pos]')).find((c) => c.textContent.trim() === t)
@@ -205,7 +205,7 @@ test(`a finger opens folders at every level, follows a folder's own link at the 
     await page.goto(session.url(path));
     const here = await page.url();
     await page.tap('#m1tlm0a');
-    assert.deepEqual((await popups(page, 1))[0].texts, ['Laptops', 'Desktops', 'Only text', 'Dealers']);
+    assert.deepEqual((await popups(page, 1))[0].texts, ['Laptops', 'Desktops', 'Only text', 'Dealers!']);
     await page.tap(await rowOf(page, 'Desktops'));
     await popups(page, 2);
     await page.tap(await rowOf(page, 'Minis'));
@@ -346,6 +346,24 @@ for (const c of rightToLeft) {
       }
       assert.ok(at.nested.right <= at.first.left + 0.5, `the nested pop-up opens to the left: ${JSON.stringify(at)}`);
       assert.equal(at.rowArrow, 'left');
+      // A left-to-right caption keeps its own order on the right-to-left
+      // page: its final mark ends it on the right.
+      const order = await page.evaluate(() => {
+        const row = Array.from(document.querySelectorAll('#kvpop_m1mn1 .kvmi'))
+          .find((el) => el.textContent.trim() === 'Dealers!');
+        const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
+        let node;
+        while ((node = walker.nextNode()) && !node.data.includes('Dealers'));
+        const at = (i) => {
+          const range = document.createRange();
+          range.setStart(node, i);
+          range.setEnd(node, i + 1);
+          return range.getBoundingClientRect().left;
+        };
+        const start = node.data.indexOf('D');
+        return { first: at(start), last: at(node.data.lastIndexOf('!')) };
+      });
+      assert.ok(order.last > order.first, `the caption reads left to right: ${JSON.stringify(order)}`);
       await page.press('ArrowRight');
       await popups(page, 1);
       await focusIs(page, 'Desktops');
@@ -370,7 +388,7 @@ test(`type-ahead finds items by their first letter in the bar and in the pop-ups
     await page.press('Enter');
     await popups(page, 1);
     // The same letter again goes on to the next item that starts with it.
-    for (const want of ['Desktops', 'Dealers', 'Desktops']) {
+    for (const want of ['Desktops', 'Dealers!', 'Desktops']) {
       await page.press('d');
       await focusIs(page, want);
     }

@@ -75,6 +75,24 @@ gallery=$user/home/.local/share/Quandor/Tarnwick/skins
   fail "the first start did not make the user's gallery from the shipped one"
 [ -d "$user/home/.config/Quandor" ] || fail "the settings are not below the user's configuration folder"
 
+# The gallery pages, built from the read-only program for this user: a
+# gallery of the user's own and the personal one, and every link of their
+# navigation leads to a page that is there.
+legacy=$(find "$user/home/.local/share" -type d -name Legacy | head -n 1)
+[ -d "$legacy/Schemes" ] || fail "no older-installation folder for the user"
+printf 'AzureGlossy\r\nAmberDarkFlat\r\n' > "$legacy/Schemes/Mine.gal"
+chown 65534:65534 "$legacy/Schemes/Mine.gal"
+for gallery in Mine "My Gallery"; do
+  (cd "$user" && as_user "$prefix/bin/Velliard" --gallery="$gallery") || fail "building the gallery $gallery failed"
+done
+pages=$legacy/Gallery
+grep -q AzureGlossy "$pages/0.htm" 2>/dev/null || fail "the gallery page shows no sample menu"
+for page in "$pages"/*.htm; do
+  for link in $(grep -o "href='[0-9]*\.htm'" "$page" | sed "s/href='\(.*\)'/\1/"); do
+    [ -f "$pages/$link" ] || fail "$(basename "$page") links $link, which is not there"
+  done
+done
+
 (cd "$user" && as_user "$prefix/bin/Velliard" --kvs=look "$user/menu.tws") || fail "the scheme export failed"
 [ -n "$(find "$user/home/.local/share" -name look.kvs)" ] || fail "the scheme export wrote no scheme below the user's data folder"
 

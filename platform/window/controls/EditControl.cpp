@@ -165,14 +165,31 @@ void EditControl::Cut() {
   Clear();
 }
 
+std::string EditControl::Pasteable(std::string text) const {
+  const std::size_t stop = multiLine_ ? std::string::npos : text.find_first_of("\r\n");
+  if (stop != std::string::npos) text.resize(stop);
+  return text;
+}
+
 void EditControl::Paste() {
   desktop::Clipboard& clipboard = desktop::CurrentClipboard();
   if (!clipboard.HasText()) return;
-  std::string text = clipboard.Text().value_or(std::string());
-  // One line: the paste ends at the first line break.
-  const std::size_t stop = multiLine_ ? std::string::npos : text.find_first_of("\r\n");
-  if (stop != std::string::npos) text.resize(stop);
-  ReplaceSel(text);
+  ReplaceSel(Pasteable(clipboard.Text().value_or(std::string())));
+}
+
+void EditControl::PasteSelection() {
+  const std::optional<std::string> text = desktop::CurrentClipboard(desktop::Board::Primary).Text();
+  if (!text || text->empty()) return;
+  // The selection goes in where the caret is; what is selected here stays.
+  anchor_ = caret_;
+  ReplaceSel(Pasteable(*text));
+}
+
+void EditControl::OfferSelection() {
+  const auto [a, b] = GetSel();
+  if (a == b || passwordChar_) return;
+  desktop::CurrentClipboard(desktop::Board::Primary)
+      .SetText(Text().substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)));
 }
 
 void EditControl::Clear() {
@@ -435,6 +452,7 @@ bool EditControl::OnKey(const KeyEvent& event) {
     caret_ = to;
     if (!shift) anchor_ = caret_;
     typing_ = false;
+    if (shift) OfferSelection();
     ScrollToCaret();
     RestartCaret();
     Invalidate();
@@ -453,6 +471,7 @@ bool EditControl::OnKey(const KeyEvent& event) {
         return true;
       case 1:  // Ctrl+A
         SetSel(0, -1);
+        OfferSelection();
         return true;
       case 3:
         Copy();
@@ -487,6 +506,13 @@ bool EditControl::OnKey(const KeyEvent& event) {
 bool EditControl::OnMouse(const MouseEvent& event) {
   switch (event.action) {
     case MouseAction::Down: {
+      if (event.button == MouseButton::Middle) {
+        if (!HasFocus()) SetFocus();
+        caret_ = IndexAt(event.point);
+        typing_ = false;
+        PasteSelection();
+        return true;
+      }
       if (event.button != MouseButton::Left) return false;
       if (!HasFocus()) SetFocus();
       const bool third = doubleClick_ && System()->GetClock().Now() - doubleClick_->first <= kDoubleClickTime &&
@@ -498,6 +524,7 @@ bool EditControl::OnMouse(const MouseEvent& event) {
         const std::vector<Line> lines = Lines();
         const Line& line = lines[static_cast<std::size_t>(LineOf(IndexAt(event.point), lines))];
         SetSel(line.start, line.end);
+        OfferSelection();
         return true;
       }
       caret_ = IndexAt(event.point);
@@ -520,11 +547,19 @@ bool EditControl::OnMouse(const MouseEvent& event) {
       if (!selecting_) return false;
       selecting_ = false;
       ReleaseCapture();
+      OfferSelection();
       return true;
     case MouseAction::DoubleClick:
+      if (event.button == MouseButton::Middle) {
+        caret_ = IndexAt(event.point);
+        typing_ = false;
+        PasteSelection();
+        return true;
+      }
       if (event.button != MouseButton::Left) return false;
       if (!HasFocus()) SetFocus();
       SelectWordAt(event.point);
+      OfferSelection();
       doubleClick_.emplace(System()->GetClock().Now(), event.screen);
       return true;
     default:

@@ -2,7 +2,9 @@
 // at character boundaries), a selection and a blinking caret, scrolling to
 // keep the caret in view, the clipboard, undo and redo, margins and a
 // password character. One line, or several separated by CR LF. A double
-// click selects a word, a third click the line.
+// click selects a word, a third click the line. What the user selects goes
+// to the desktop's selection, and a middle click pastes the selection at
+// the pointer.
 #pragma once
 
 #include <optional>
@@ -48,8 +50,11 @@ class EditControl : public Window {
   void Copy();
   void Paste();
   void Clear();
+  // Pastes the desktop's selection (PRIMARY) at the caret.
+  void PasteSelection();
   // The user's changes, back and forth; a new text (SetText) forgets them.
   bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
   void Undo();
   void Redo();
   // A key handed on by another window.
@@ -100,6 +105,10 @@ class EditControl : public Window {
   int WordLeft(int index) const;
   int WordRight(int index) const;
   void SelectWordAt(Point p);
+  // The user's selection becomes the desktop's (never a password's).
+  void OfferSelection();
+  // One line: a paste ends at the first line break.
+  std::string Pasteable(std::string text) const;
   // The caret shows at once and blinks from now on.
   void RestartCaret();
   int Width(std::string_view text) const;

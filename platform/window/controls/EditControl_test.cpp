@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/window/Injector.h"
 #include "platform/window/Keys.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowTestSupport.h"
@@ -127,6 +128,35 @@ TEST_F(EditControlTest, ClipboardCommandsTakeTheSelectionAndOneLinePastes) {
   EXPECT_EQ(clipboard.Text(), "x\r\ny");
   WindowSystem::Send(edit_.Handle(), message::kClear);
   EXPECT_EQ(edit_.Text(), "");
+}
+
+TEST_F(EditControlTest, WhatTheUserSelectsBecomesTheSelectionWhichAMiddleClickPastes) {
+  desktop::MemoryClipboard clipboard, selection;
+  desktop::ScopedClipboard useClipboard(clipboard);
+  desktop::ScopedClipboard useSelection(selection, desktop::Board::Primary);
+  edit_.SetText("alpha beta");
+  // Selected by the program (an editor that opens selected): not offered.
+  edit_.SetSel(0, 5);
+  EXPECT_FALSE(selection.HasText());
+  // By keys, by a double click: offered, never to the clipboard.
+  edit_.SetSel(10, 10);
+  Shifted(vk::kLeft);
+  EXPECT_EQ(selection.Text(), "a");
+  input_.DoubleClick(Injector::At(edit_, {edit_.XOfIndex(2), 10}));
+  Pump();
+  EXPECT_EQ(selection.Text(), "alpha");
+  EXPECT_FALSE(clipboard.HasText());
+
+  // A middle click puts the selection where it points, one line of it.
+  selection.SetText("new \nline");
+  input_.Click(Injector::At(edit_, {edit_.XOfIndex(6), 10}), MouseButton::Middle);
+  Pump();
+  EXPECT_EQ(edit_.Text(), "alpha new beta");
+  // A password field offers nothing.
+  edit_.SetPasswordChar('*');
+  edit_.SetSel(0, 0);
+  Shifted(vk::kEnd);
+  EXPECT_EQ(selection.Text(), "new \nline");
 }
 
 TEST_F(EditControlTest, ControlArrowsMoveByWordsAndSelectWithShift) {

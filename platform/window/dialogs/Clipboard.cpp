@@ -5,11 +5,13 @@
 namespace platform::window::desktop {
 namespace {
 
-std::atomic<Clipboard*> g_current{nullptr};
+std::atomic<Clipboard*> g_current[2] = {nullptr, nullptr};
 
-Clipboard& DefaultClipboard() {
-  static MemoryClipboard clipboard;
-  return clipboard;
+std::size_t IndexOf(Board board) { return board == Board::Primary ? 1 : 0; }
+
+Clipboard& DefaultClipboard(Board board) {
+  static MemoryClipboard clipboards[2];
+  return clipboards[IndexOf(board)];
 }
 
 }  // namespace
@@ -30,13 +32,14 @@ bool MemoryClipboard::SetText(const std::string& text) {
   return true;
 }
 
-Clipboard& CurrentClipboard() {
-  Clipboard* c = g_current.load();
-  return c != nullptr ? *c : DefaultClipboard();
+Clipboard& CurrentClipboard(Board board) {
+  Clipboard* c = g_current[IndexOf(board)].load();
+  return c != nullptr ? *c : DefaultClipboard(board);
 }
 
-ScopedClipboard::ScopedClipboard(Clipboard& clipboard) : previous_(g_current.exchange(&clipboard)) {}
+ScopedClipboard::ScopedClipboard(Clipboard& clipboard, Board board)
+    : board_(board), previous_(g_current[IndexOf(board)].exchange(&clipboard)) {}
 
-ScopedClipboard::~ScopedClipboard() { g_current.store(previous_); }
+ScopedClipboard::~ScopedClipboard() { g_current[IndexOf(board_)].store(previous_); }
 
 }  // namespace platform::window::desktop

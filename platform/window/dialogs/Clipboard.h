@@ -1,6 +1,10 @@
 // The clipboard, for text only, which is UTF-8 on both sides. In memory until a
 // screen clipboard is installed, so that tests and batch runs keep their
 // copies to themselves.
+//
+// Two boards: the clipboard that Cut, Copy and Paste use, and the
+// selection of the X desktop (PRIMARY), which takes whatever text the user
+// selects and which a middle click pastes.
 #pragma once
 
 #include <mutex>
@@ -30,20 +34,24 @@ class MemoryClipboard : public Clipboard {
   std::optional<std::string> text_;
 };
 
-// The clipboard in force (a process-wide MemoryClipboard until one is
-// installed).
-Clipboard& CurrentClipboard();
+enum class Board { Clipboard, Primary };
 
-// Installs a clipboard for the lifetime of the object and restores the
-// previous one afterwards. The clipboard must outlive the object.
+// The board in force (a process-wide MemoryClipboard of its own for each
+// board until one is installed).
+Clipboard& CurrentClipboard(Board board = Board::Clipboard);
+
+// Installs a clipboard as one board for the lifetime of the object and
+// restores the previous one afterwards. The clipboard must outlive the
+// object.
 class ScopedClipboard {
  public:
-  explicit ScopedClipboard(Clipboard& clipboard);
+  explicit ScopedClipboard(Clipboard& clipboard, Board board = Board::Clipboard);
   ~ScopedClipboard();
   ScopedClipboard(const ScopedClipboard&) = delete;
   ScopedClipboard& operator=(const ScopedClipboard&) = delete;
 
  private:
+  Board board_;
   Clipboard* previous_;
 };
 

@@ -57,6 +57,11 @@ struct Native {
   // tells of them.
   std::deque<Point> requested;
   std::optional<Point> told;  // the last of them the server told of
+  // Sizes the layer asked for, oldest first, until the server tells of
+  // them; any other size is the desktop's (a maximised window, an edge
+  // dragged), and the layer follows it.
+  std::deque<Size> requestedSizes;
+  std::optional<Size> toldSize;  // the last size the server told of
 };
 
 // The most places a window keeps track of; older ones count as told.
@@ -76,6 +81,7 @@ struct GtkBackend::Impl {
   CursorShape cursor = CursorShape::Arrow;
   guint deactivateCheck = 0;
   std::unique_ptr<GtkTheme> theme;
+  std::function<bool(int, unsigned)> nativeKeys;
 
   Native* Find(const Window& w) {
     auto it = natives.find(w.Handle());
@@ -209,16 +215,50 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
   }, TRUE);
 }
 
+bool IsModifierKey(int key) {
+  switch (key) {
+    case vk::kShift:
+    case vk::kControl:
+    case vk::kAlt:
+    case vk::kLeftShift:
+    case vk::kRightShift:
+    case vk::kLeftControl:
+    case vk::kRightControl:
+    case vk::kLeftAlt:
+    case vk::kRightAlt:
+      return true;
+    default:
+      return false;
+  }
+}
+
+unsigned ModifiersOf(guint state) {
+  unsigned m = 0;
+  if (state & GDK_SHIFT_MASK) m |= modifier::kShift;
+  if (state & GDK_CONTROL_MASK) m |= modifier::kControl;
+  if (state & GDK_MOD1_MASK) m |= modifier::kAlt;
+  return m;
+}
+
 gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer data) {
   return Guarded("key", [&]() -> gboolean {
     auto* n = static_cast<Native*>(data);
-    // Keys for a native child (the browser) are left to GTK.
+    int key = VirtualKeyFromKeyval(e->keyval);
+    // Keys for a native child (the browser) are left to GTK, but for the
+    // modifiers, which the layer keeps track of as well, and the keys the
+    // layer asked for.
+    bool alsoGtk = false;
     if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget))) {
-      for (NativeChild* c : n->impl->children) {
-        if (focus == c->Widget() || gtk_widget_is_ancestor(focus, c->Widget())) return FALSE;
+      for (NativeChild* child : n->impl->children) {
+        if (focus != child->Widget() && !gtk_widget_is_ancestor(focus, child->Widget())) continue;
+        if (IsModifierKey(key)) {
+          alsoGtk = true;
+        } else if (key == 0 || !n->impl->nativeKeys || !n->impl->nativeKeys(key, ModifiersOf(e->state))) {
+          return FALSE;
+        }
+        break;
       }
     }
-    int key = VirtualKeyFromKeyval(e->keyval);
     const gunichar c = gdk_keyval_to_unicode(e->keyval);
     if (key == 0 && c == 0) return FALSE;
     InputEvent ev;
@@ -227,7 +267,7 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer data) {
     if (e->type == GDK_KEY_PRESS && c >= 0x20 && c != 0x7F) ev.character = c;
     if (key != vk::kCapsLock) ev.capsLock = (e->state & GDK_LOCK_MASK) != 0;
     n->impl->Queue(ev);
-    return TRUE;
+    return alsoGtk ? FALSE : TRUE;
   }, FALSE);
 }
 
@@ -274,39 +314,92 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   }, TRUE);
 }
 
+// Whether the size the server tells of is the desktop's (a maximised
+// window, an edge dragged), which the layer takes on, rather than one the
+// layer asked for.
+bool IsDesktopsSize(Native& n, Window& w, Size told) {
+  auto& requested = n.requestedSizes;
+  if (auto it = std::find(requested.begin(), requested.end(), told); it != requested.end()) {
+    requested.erase(requested.begin(), it + 1);
+    n.toldSize = told;
+    return false;
+  }
+  // Told again (a move only) while a newer size is on its way.
+  if (!requested.empty() && n.toldSize == told) return false;
+  // Sizes the desktop refused or merged are no longer on their way.
+  requested.clear();
+  n.toldSize = told;
+  return told != w.Bounds().GetSize() && told.width > 0 && told.height > 0;
+}
+
+// The place the server tells of, when it is the desktop's and not the
+// layer's own.
+std::optional<Point> DesktopsPlace(Native& n, Window& w, const GdkEventConfigure& e) {
+  // The server tells of a place the layer asked for: news of an older
+  // move, which the layer has left behind, or of the latest.
+  const Point told{e.x, e.y};
+  auto& requested = n.requested;
+  if (auto it = std::find(requested.begin(), requested.end(), told); it != requested.end()) {
+    requested.erase(requested.begin(), it + 1);
+    n.told = told;
+    return std::nullopt;
+  }
+  // Told again (a change of size only) while a newer move is on its way.
+  if (!requested.empty() && n.told == told) return std::nullopt;
+  // A window manager that frames windows tells their place on the screen
+  // in events of its own; the server's tell the place in the frame, or a
+  // place on the screen from before the frame was put where it belongs.
+  if (!e.send_event && WindowManagerRuns()) return std::nullopt;
+  // The window manager placed the window elsewhere.
+  requested.clear();
+  if (told == w.Bounds().TopLeft()) return std::nullopt;
+  return told;
+}
+
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
   return Guarded("configure", [&]() -> gboolean {
     auto* n = static_cast<Native*>(data);
     Window* w = n->handle.Get();
     if (w == nullptr || n->popup || n->impl->system == nullptr) return FALSE;
-    // The server tells of a place the layer asked for: news of an older
-    // move, which the layer has left behind, or of the latest.
-    const Point told{e->x, e->y};
-    auto& requested = n->requested;
-    if (auto it = std::find(requested.begin(), requested.end(), told); it != requested.end()) {
-      requested.erase(requested.begin(), it + 1);
-      n->told = told;
-      return FALSE;
-    }
-    // Told again (a change of size only) while a newer move is on its way.
-    if (!requested.empty() && n->told == told) return FALSE;
-    // A window manager that frames windows tells their place on the screen
-    // in events of its own; the server's tell the place in the frame, or a
-    // place on the screen from before the frame was put where it belongs.
-    if (!e->send_event && WindowManagerRuns()) return FALSE;
-    // The window manager placed the window elsewhere: the layer follows.
-    requested.clear();
-    const Rect r = w->Bounds();
-    if (e->x != r.left || e->y != r.top) {
-      const WindowHandle h = n->handle;
-      const Point at{e->x, e->y};
-      n->impl->system->PostTask([h, at] {
-        if (Window* t = h.Get()) t->SetPosition(Rect::At(at, t->Bounds().GetSize()),
-                                                position::kNoSize | position::kNoZOrder | position::kNoActivate);
-      });
-    }
+    const Size size{e->width, e->height};
+    const bool sized = IsDesktopsSize(*n, *w, size);
+    const std::optional<Point> place = DesktopsPlace(*n, *w, *e);
+    if (!sized && !place) return FALSE;
+    // The layer follows, place and size in one step: a size taken with the
+    // layer's older place would ask the desktop to move the window back.
+    const WindowHandle h = n->handle;
+    n->impl->system->PostTask([h, sized, size, place] {
+      Window* t = h.Get();
+      if (t == nullptr) return;
+      const Rect r = Rect::At(place.value_or(t->Bounds().TopLeft()), sized ? size : t->Bounds().GetSize());
+      t->SetPosition(r, position::kNoZOrder | position::kNoActivate);
+    });
     return FALSE;
   }, FALSE);
+}
+
+gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
+  return Guarded("state", [&]() -> gboolean {
+    if ((e->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) == 0) return FALSE;
+    auto* n = static_cast<Native*>(data);
+    WindowSystem* sys = n->impl->system;
+    if (sys == nullptr) return FALSE;
+    const WindowHandle h = n->handle;
+    const bool maximized = (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    sys->PostTask([sys, h, maximized] {
+      if (Window* t = h.Get()) sys->MaximizedChanged(*t, maximized);
+    });
+    return FALSE;
+  }, FALSE);
+}
+
+void OnScaleFactor(GObject*, GParamSpec*, gpointer data) {
+  Guarded("scale", [&]() -> int {
+    // The layer makes its pictures again once the change is told.
+    auto* n = static_cast<Native*>(data);
+    if (WindowSystem* sys = n->impl->system) sys->PostTask([sys] { sys->ScaleFactorChanged(); });
+    return 0;
+  }, 0);
 }
 
 gboolean OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, gpointer data) {
@@ -405,6 +498,11 @@ Rect GtkBackend::ScreenRect() const {
   return {r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
+int GtkBackend::ScaleFactor() const {
+  GdkMonitor* m = Monitor();
+  return m != nullptr ? std::max(1, gdk_monitor_get_scale_factor(m)) : 1;
+}
+
 Rect GtkBackend::WorkArea() const {
   GdkMonitor* m = Monitor();
   if (m == nullptr) return {};
@@ -465,11 +563,14 @@ void GtkBackend::TopLevelCreated(Window& w) {
   g_signal_connect(n->window, "focus-out-event", G_CALLBACK(OnFocusOut), raw);
   g_signal_connect(n->window, "delete-event", G_CALLBACK(OnDelete), raw);
   g_signal_connect(n->window, "configure-event", G_CALLBACK(OnConfigure), raw);
+  g_signal_connect(n->window, "notify::scale-factor", G_CALLBACK(OnScaleFactor), raw);
+  g_signal_connect(n->window, "window-state-event", G_CALLBACK(OnWindowState), raw);
   g_signal_connect(n->overlay, "get-child-position", G_CALLBACK(OnChildPosition), impl_.get());
   gtk_widget_show_all(n->overlay);
   impl_->natives[w.Handle()] = std::move(n);
   TopLevelMoved(w);
   TopLevelShapeChanged(w);
+  TopLevelSizeLimitsChanged(w);
 }
 
 void GtkBackend::TopLevelDestroyed(Window& w) {
@@ -503,8 +604,27 @@ void GtkBackend::TopLevelMoved(Window& w) {
   Native* n = impl_->Find(w);
   if (n == nullptr) return;
   const Rect r = w.Bounds();
+  // A maximised window's place and size are the desktop's: asking for them
+  // would make it forget where the window goes back to.
+  if (!n->popup && gtk_window_is_maximized(GTK_WINDOW(n->window)) && WindowManagerRuns()) {
+    gtk_widget_queue_draw(n->area);
+    return;
+  }
   const int width = std::max(1, r.Width()), height = std::max(1, r.Height());
-  gtk_widget_set_size_request(n->area, width, height);
+  // The window's size is asked for, not forced on its contents: a size
+  // request would keep the desktop from making the window smaller.
+  if (n->popup) {
+    gtk_widget_set_size_request(n->area, width, height);
+  } else {
+    gtk_widget_set_size_request(n->area, 1, 1);
+    GtkWindow* window = GTK_WINDOW(n->window);
+    int current = 0, currentHeight = 0;
+    gtk_window_get_size(window, &current, &currentHeight);
+    if (current != width || currentHeight != height) {
+      if (n->requestedSizes.size() == kRequestedPlaces) n->requestedSizes.pop_front();
+      n->requestedSizes.push_back({width, height});
+    }
+  }
   gtk_window_resize(GTK_WINDOW(n->window), width, height);
   if (!n->popup && (n->requested.empty() || n->requested.back() != r.TopLeft())) {
     if (n->requested.size() == kRequestedPlaces) n->requested.pop_front();
@@ -541,6 +661,72 @@ void GtkBackend::SurfaceChanged(Window& w, const Rect& area) {
   Native* n = impl_->Find(w);
   if (n == nullptr || area.IsEmpty()) return;
   gtk_widget_queue_draw_area(n->area, area.left, area.top, area.Width(), area.Height());
+}
+
+void GtkBackend::FocusChanged(Window* focus) {
+  // The native child whose host took the focus gets GTK's; any other
+  // focus of the layer takes it from a native child that held it.
+  NativeChild* taking = nullptr;
+  for (NativeChild* c : impl_->children) {
+    if (focus != nullptr && c->host_ == focus->Handle()) taking = c;
+  }
+  for (auto& entry : impl_->natives) {
+    GtkWindow* window = GTK_WINDOW(entry.second->window);
+    GtkWidget* held = gtk_window_get_focus(window);
+    if (held == nullptr) continue;
+    for (NativeChild* c : impl_->children) {
+      if (c != taking && (held == c->Widget() || gtk_widget_is_ancestor(held, c->Widget()))) {
+        gtk_window_set_focus(window, nullptr);
+      }
+    }
+  }
+  if (taking != nullptr && gtk_widget_get_visible(taking->Widget())) gtk_widget_grab_focus(taking->Widget());
+}
+
+void GtkBackend::TopLevelTextChanged(Window& w) {
+  if (Native* n = impl_->Find(w)) gtk_window_set_title(GTK_WINDOW(n->window), text::RepairUtf8(w.Text()).c_str());
+}
+
+void GtkBackend::TopLevelSizeLimitsChanged(Window& w) {
+  Native* n = impl_->Find(w);
+  if (n == nullptr || n->popup) return;
+  GdkGeometry limits{};
+  limits.min_width = w.MinimumSize().width;
+  limits.min_height = w.MinimumSize().height;
+  gtk_window_set_geometry_hints(GTK_WINDOW(n->window), nullptr, &limits, GDK_HINT_MIN_SIZE);
+}
+
+bool GtkBackend::TopLevelMaximize(Window& w, bool maximize) {
+  Native* n = impl_->Find(w);
+  // Without a window manager nobody would do it.
+  if (n == nullptr || n->popup || !WindowManagerRuns() || !gtk_widget_get_visible(n->window)) return false;
+  if (maximize) {
+    gtk_window_maximize(GTK_WINDOW(n->window));
+  } else {
+    gtk_window_unmaximize(GTK_WINDOW(n->window));
+  }
+  return true;
+}
+
+void GtkBackend::BeginResize(Window& w, HitArea edge, Point screen) {
+  Native* n = impl_->Find(w);
+  if (n == nullptr || n->popup || !WindowManagerRuns()) return;
+  GdkWindowEdge e = GDK_WINDOW_EDGE_SOUTH_EAST;
+  switch (edge) {
+    case HitArea::SizeLeft: e = GDK_WINDOW_EDGE_WEST; break;
+    case HitArea::SizeRight: e = GDK_WINDOW_EDGE_EAST; break;
+    case HitArea::SizeTop: e = GDK_WINDOW_EDGE_NORTH; break;
+    case HitArea::SizeBottom: e = GDK_WINDOW_EDGE_SOUTH; break;
+    case HitArea::SizeTopLeft: e = GDK_WINDOW_EDGE_NORTH_WEST; break;
+    case HitArea::SizeTopRight: e = GDK_WINDOW_EDGE_NORTH_EAST; break;
+    case HitArea::SizeBottomLeft: e = GDK_WINDOW_EDGE_SOUTH_WEST; break;
+    default: break;
+  }
+  gtk_window_begin_resize_drag(GTK_WINDOW(n->window), e, 1, screen.x, screen.y, gtk_get_current_event_time());
+}
+
+void GtkBackend::SetNativeKeyFilter(std::function<bool(int vk, unsigned modifiers)> takes) {
+  impl_->nativeKeys = std::move(takes);
 }
 
 void GtkBackend::SetCursor(CursorShape shape) {

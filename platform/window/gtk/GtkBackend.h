@@ -4,12 +4,16 @@
 // running. Owned pop-ups that take no activation are override-redirect
 // windows placed exactly; the others are undecorated top-level windows.
 // Input is put into the layer's queue at the pointer's place on the screen
-// (the root window's coordinates, which are the layer's).
+// (the root window's coordinates, which are the layer's). A size or place
+// the desktop gives a top-level window (maximising it, an edge dragged) is
+// taken on by the layer; the layer's pictures are made at the monitor's
+// scale factor, which GTK scales nothing of.
 //
 // GTK is initialised on first use, on the X11 backend only; without a
 // display the constructor throws.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -37,6 +41,8 @@ class GtkBackend : public Backend {
 
   Rect ScreenRect() const override;
   Rect WorkArea() const override;
+  // The monitor's scale factor: GDK_SCALE, or the desktop's setting.
+  int ScaleFactor() const override;
   void Attach(WindowSystem& system) override;
   void Detach() override;
   void TopLevelCreated(Window& window) override;
@@ -48,6 +54,11 @@ class GtkBackend : public Backend {
   void TopLevelActivated(Window& window) override;
   void SurfaceChanged(Window& window, const Rect& area) override;
   void SetCursor(CursorShape shape) override;
+  void FocusChanged(Window* focus) override;
+  void TopLevelTextChanged(Window& window) override;
+  void TopLevelSizeLimitsChanged(Window& window) override;
+  bool TopLevelMaximize(Window& window, bool maximize) override;
+  void BeginResize(Window& window, HitArea edge, Point screen) override;
   std::chrono::milliseconds CaretBlinkTime() const override;
   Theme* DesktopTheme() override;
   void Wake() override;
@@ -56,6 +67,13 @@ class GtkBackend : public Backend {
 
   // The GtkWindow that shows a top-level window; null for others.
   GtkWidget* NativeWindow(const Window& topLevel) const;
+
+  // While a native child (the browser) has the keyboard, the keys for
+  // which `takes` answers true (a virtual key and the modifiers held,
+  // namespace modifier) go to the layer instead, so that the keys that
+  // move the focus on still do. The modifiers themselves always reach the
+  // layer too.
+  void SetNativeKeyFilter(std::function<bool(int vk, unsigned modifiers)> takes);
 
  private:
   friend class NativeChild;

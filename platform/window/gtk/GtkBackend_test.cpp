@@ -1,5 +1,6 @@
 #include "platform/window/gtk/GtkBackend.h"
 
+#include <cairo.h>
 #include <gtk/gtk.h>
 
 #include <chrono>
@@ -184,6 +185,36 @@ TEST(GtkBackend, OnlyAPlaceNobodyAskedForMovesTheWindow) {
   PutConfigure(native, {40, 60, 240, 160});
   EXPECT_EQ(SettledOrigin(native), (Point{40, 60}));
   EXPECT_EQ(w.Bounds(), (Rect{40, 60, 240, 160}));
+}
+
+// A size the desktop gives a window (maximising it, an edge dragged) is
+// taken on by the layer, picture and all; the layer's own sizes, told back
+// after the fact, change nothing.
+TEST(GtkBackend, ASizeTheDesktopGivesAWindowIsTakenOn) {
+  ASSERT_TRUE(GtkBackend::DisplayAvailable());
+  auto owned = std::make_unique<GtkBackend>();
+  GtkBackend* backend = owned.get();
+  WindowSystem system(std::move(owned));
+  Probe w;
+  ASSERT_TRUE(w.Make(nullptr, {100, 100, 300, 200}, style::kPopup | style::kVisible | style::kSizeBox, "sized",
+                     Colour::Rgb(0, 128, 255)));
+  GtkWidget* native = backend->NativeWindow(w);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(native); }));
+
+  w.Move({100, 100, 420, 280});
+  ASSERT_TRUE(PumpUntil([&] {
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(native), &width, &height);
+    return width == 320 && height == 180;
+  }));
+  SettledOrigin(native);
+  EXPECT_EQ(w.Bounds(), (Rect{100, 100, 420, 280}));
+
+  PutConfigure(native, {100, 100, 600, 450});
+  ASSERT_TRUE(PumpUntil([&] { return w.Bounds() == Rect{100, 100, 600, 450}; }));
+  EXPECT_EQ(cairo_image_surface_get_width(w.Surface()), 500);
+  EXPECT_EQ(cairo_image_surface_get_height(w.Surface()), 350);
+  EXPECT_EQ(w.ClientRect(), (Rect{0, 0, 500, 350}));
 }
 
 // A window dragged by the real pointer, the way the main frame is dragged

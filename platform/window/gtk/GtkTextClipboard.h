@@ -9,12 +9,16 @@ namespace platform::window::desktop {
 
 class GtkTextClipboard : public Clipboard {
  public:
-  // GTK must be initialised (GtkBackend::DisplayAvailable()).
-  GtkTextClipboard() = default;
+  // GTK must be initialised (GtkBackend::DisplayAvailable()). The board is
+  // the desktop's clipboard or its PRIMARY selection.
+  explicit GtkTextClipboard(Board board = Board::Clipboard) : board_(board) {}
 
   bool HasText() override;
   std::optional<std::string> Text() override;
   bool SetText(const std::string& text) override;
+
+ private:
+  Board board_;
 };
 
 }  // namespace platform::window::desktop

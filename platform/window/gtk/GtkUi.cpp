@@ -91,6 +91,10 @@ void AddButtons(GtkDialog* d, ui::Buttons buttons) {
       gtk_dialog_add_buttons(d, "_Cancel", GTK_RESPONSE_CANCEL, "_No", GTK_RESPONSE_NO, "_Yes", GTK_RESPONSE_YES,
                              nullptr);
       break;
+    case ui::Buttons::SaveDiscardCancel:
+      gtk_dialog_add_buttons(d, "_Discard", GTK_RESPONSE_NO, "_Cancel", GTK_RESPONSE_CANCEL, "_Save",
+                             GTK_RESPONSE_YES, nullptr);
+      break;
   }
 }
 
@@ -115,6 +119,7 @@ ui::Answer AnswerOf(int response, ui::Buttons buttons) {
       return ui::Answer::No;
     case ui::Buttons::OkCancel:
     case ui::Buttons::YesNoCancel:
+    case ui::Buttons::SaveDiscardCancel:
       break;
   }
   return ui::Answer::Cancel;
@@ -130,6 +135,7 @@ bool Offers(ui::Buttons buttons, ui::Answer a) {
     case ui::Buttons::YesNo:
       return a == ui::Answer::Yes || a == ui::Answer::No;
     case ui::Buttons::YesNoCancel:
+    case ui::Buttons::SaveDiscardCancel:
       return a != ui::Answer::Ok;
   }
   return false;

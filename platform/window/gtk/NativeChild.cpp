@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/window/Window.h"
+#include "platform/window/WindowSystem.h"
 #include "platform/window/gtk/GtkBackend.h"
 
 namespace platform::window {
@@ -18,10 +19,24 @@ NativeChild::NativeChild(GtkBackend& backend, Window& host, GtkWidget* widget)
     gtk_container_remove(GTK_CONTAINER(parent), widget_);
   }
   backend_.AddNativeChild(this);
+  // A click into the widget gives it GTK's focus: the layer's follows.
+  g_signal_connect(widget_, "focus-in-event", G_CALLBACK(OnWidgetFocusIn), this);
   Sync();
 }
 
+int NativeChild::OnWidgetFocusIn(GtkWidget*, void*, void* self) {
+  const WindowHandle host = static_cast<NativeChild*>(self)->host_;
+  Window* w = host.Get();
+  if (w == nullptr || w->System() == nullptr) return FALSE;
+  w->System()->PostTask([host] {
+    Window* h = host.Get();
+    if (h != nullptr && h->IsVisible() && !h->HasFocus()) h->SetFocus();
+  });
+  return FALSE;
+}
+
 NativeChild::~NativeChild() {
+  g_signal_handlers_disconnect_by_data(widget_, this);
   backend_.RemoveNativeChild(this);
   Detach();
   if (home_) {

@@ -33,6 +33,7 @@ class NativeChild {
   friend class GtkBackend;
   void Detach();
   static void OnHomeDestroyed(GtkWidget* home, void* self);
+  static int OnWidgetFocusIn(GtkWidget* widget, void* event, void* self);
 
   GtkBackend& backend_;
   WindowHandle host_;

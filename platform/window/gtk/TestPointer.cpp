@@ -41,9 +41,18 @@ Display* PointerDisplay() {
   return connection.Get();
 }
 
-void FakeButton(bool down) {
+void FakeButton(unsigned button, bool down) {
   if (Display* x = PointerDisplay()) {
-    XTestFakeButtonEvent(x, 1, down ? True : False, CurrentTime);
+    XTestFakeButtonEvent(x, button, down ? True : False, CurrentTime);
+    XFlush(x);
+  }
+}
+
+void FakeKey(unsigned long keysym, bool down) {
+  if (Display* x = PointerDisplay()) {
+    const KeyCode code = XKeysymToKeycode(x, static_cast<KeySym>(keysym));
+    if (code == 0) return;
+    XTestFakeKeyEvent(x, code, down ? True : False, CurrentTime);
     XFlush(x);
   }
 }
@@ -63,19 +72,23 @@ void MovePointer(Point screen) {
   }
 }
 
-void PressLeftButton() { FakeButton(true); }
+void PressLeftButton() { FakeButton(1, true); }
 
-void ReleaseLeftButton() { FakeButton(false); }
+void ReleaseLeftButton() { FakeButton(1, false); }
+
+void ClickMiddleButton() {
+  FakeButton(2, true);
+  FakeButton(2, false);
+}
 
 void TapKey(unsigned long keysym) {
-  if (Display* x = PointerDisplay()) {
-    const KeyCode code = XKeysymToKeycode(x, static_cast<KeySym>(keysym));
-    if (code == 0) return;
-    XTestFakeKeyEvent(x, code, True, CurrentTime);
-    XTestFakeKeyEvent(x, code, False, CurrentTime);
-    XFlush(x);
-  }
+  FakeKey(keysym, true);
+  FakeKey(keysym, false);
 }
+
+void PressKey(unsigned long keysym) { FakeKey(keysym, true); }
+
+void ReleaseKey(unsigned long keysym) { FakeKey(keysym, false); }
 
 Point ServerOrigin(GtkWidget* gtkWindow) {
   Display* x = XDisplay();

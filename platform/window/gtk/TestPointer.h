@@ -16,11 +16,16 @@ bool PointerAvailable();
 void MovePointer(Point screen);
 void PressLeftButton();
 void ReleaseLeftButton();
+// Where the pointer is.
+void ClickMiddleButton();
 // Where the X server has the top-level GTK window: its origin on the
 // screen, asked of the server itself.
 Point ServerOrigin(GtkWidget* gtkWindow);
 // Presses and releases the key of an X key symbol, as the keyboard would:
 // it goes to the window that has the server's input focus.
 void TapKey(unsigned long keysym);
+// The key alone, held or let go (a modifier, for the keys tapped meanwhile).
+void PressKey(unsigned long keysym);
+void ReleaseKey(unsigned long keysym);
 
 }  // namespace platform::window::testing

@@ -1,0 +1,77 @@
+// Hands pictures made of the fuzzer's bytes to the image plug-in through its
+// exports, as the designer does: measured as an item icon, then drawn as the
+// item picture and an icon of a one-item bar. Every call answers 1 or 0.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "imageplugin/PlugInParameters.h"
+#include "platform/fs/Files.h"
+
+extern "C" {
+int InitPlugIn(const imageplugin::PlugInParameters* block, int* rects, int rectInts);
+int AddPlugInString(const char* text, int id, int hasMarker, int fixedWidth, int bold, int italic, int underline,
+                    int textColour, int hasTextColour);
+int AddMenuItemImage(int kind, const char* file, int id);
+int RunPlugIn();
+int GetImgSize(const char* file, int* width, int* height);
+int CleanUpPlugIn();
+}
+
+// The font libraries under the text drawing keep their caches to the end of
+// the process, on purpose.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libpango\n";
+}
+
+namespace {
+
+void Copy(char (&field)[1024], const std::string& text) {
+  std::strncpy(field, text.c_str(), sizeof field - 1);
+  field[sizeof field - 1] = '\0';
+}
+
+void Check(int result) {
+  if (result != 0 && result != 1) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const platform::fs::TempFolder work(platform::fs::TempRoot() / "velliard-fuzz", "plugin");
+  static const std::string picture = (work.path() / "picture").string();
+  static const std::string output = (work.path() / "out").string();
+  std::filesystem::create_directories(output);
+  // Written in place, not through a renamed file: thousands of runs a second.
+  {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(picture.c_str(), "wb"), &std::fclose);
+    if (!f || std::fwrite(data, 1, size, f.get()) != size) return 0;
+  }
+
+  auto block = std::make_unique<imageplugin::PlugInParameters>();
+  int width = 0;
+  int height = 0;
+  Check(InitPlugIn(block.get(), nullptr, 0));
+  Check(GetImgSize(picture.c_str(), &width, &height));
+  Check(CleanUpPlugIn());
+
+  block->horizontal = 1;
+  block->layoutKind = 1;
+  block->trueColour = 1;
+  block->fontSize = 12;
+  Copy(block->itemImage, picture);
+  Copy(block->itemHoverImage, picture);
+  Copy(block->outputFolder, output);
+  Copy(block->imagePrefix, "m");
+  int rects[4] = {0, 0, 0, 0};
+  Check(InitPlugIn(block.get(), rects, 4));
+  Check(AddPlugInString("Item", 0, 0, 0, 0, 0, 0, 0, 0));
+  Check(AddMenuItemImage(1, picture.c_str(), 0));
+  Check(RunPlugIn());
+  Check(CleanUpPlugIn());
+  return 0;
+}
