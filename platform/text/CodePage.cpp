@@ -79,12 +79,6 @@ std::string ToUtf8(std::string_view bytes, unsigned codePage) {
 namespace platform::text {
 namespace {
 
-// 0x80..0x9F of Windows-1252; glibc's CP1252 rejects the undefined bytes.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 constexpr char16_t kReplacement = 0xFFFD;
 
 void AppendCodePoint(std::u16string& out, char32_t c) {
@@ -101,8 +95,8 @@ std::u16string FromCp1252(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   for (const char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    out.push_back(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : static_cast<char16_t>(b));
+    // glibc's CP1252 rejects the undefined bytes; the text layer keeps them.
+    out.push_back(static_cast<char16_t>(Cp1252Char(static_cast<unsigned char>(ch))));
   }
   return out;
 }

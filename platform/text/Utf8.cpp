@@ -14,8 +14,6 @@ constexpr char16_t kCp1252High[32] = {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-char32_t Cp1252Char(unsigned char b) { return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b; }
-
 // The byte of `c` in Windows-1252, or -1.
 int Cp1252Byte(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
@@ -68,6 +66,8 @@ void AppendUtf16(std::u16string& out, char32_t c) {
 }
 
 }  // namespace
+
+char32_t Cp1252Char(unsigned char b) { return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b; }
 
 char32_t NextCodePoint(std::string_view utf8, std::size_t& at) {
   std::size_t length = 0;

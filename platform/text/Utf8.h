@@ -30,6 +30,10 @@ bool IsValidUtf8(std::string_view bytes);
 // Windows-1252 character; valid text is returned unchanged.
 std::string RepairUtf8(std::string_view bytes);
 
+// The character a Windows-1252 byte stands for; the bytes the code page
+// leaves undefined keep their own number.
+char32_t Cp1252Char(unsigned char b);
+
 // Windows-1252 bytes as UTF-8.
 std::string Cp1252ToUtf8(std::string_view bytes);
 
