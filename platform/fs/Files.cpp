@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <system_error>
@@ -494,6 +495,44 @@ void CheckReplaceable(const Path& path) {
   if (::access(dir.c_str(), W_OK | X_OK) != 0) throw Error("cannot write \"" + path.string() + "\": " + Reason(errno));
 }
 
+namespace {
+
+// The first link on the way to `folder` that another user made in a folder
+// everyone may write to (a sticky one such as /tmp), or nothing. Such a link
+// is never followed, since it could turn the write onto the files of whoever
+// runs the program. Links of the running user, of root and of the shared
+// folder's owner are followed: the kernel's own rule for shared folders,
+// which a system may have switched off.
+std::optional<Path> ForeignLinkOnTheWay(const Path& folder) {
+  std::error_code ec;
+  const Path full = std::filesystem::absolute(folder, ec);
+  if (ec) return std::nullopt;
+  Path at = full.root_path();
+  for (const Path& part : full.relative_path()) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      at = at.parent_path();
+      continue;
+    }
+    const Path next = at / part;
+    struct stat link {};
+    if (::lstat(next.c_str(), &link) != 0) return std::nullopt;  // the write itself tells
+    if (!S_ISLNK(link.st_mode)) {
+      at = next;
+      continue;
+    }
+    struct stat holder {};
+    const bool shared =
+        ::stat(at.c_str(), &holder) == 0 && (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
+    if (shared && link.st_uid != ::geteuid() && link.st_uid != 0 && link.st_uid != holder.st_uid) return next;
+    at = std::filesystem::canonical(next, ec);
+    if (ec) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 void WriteFileAtomic(const Path& path, std::string_view bytes) {
   const auto fail = [&path](const std::string& reason) {
     return Error("cannot write \"" + path.string() + "\": " + reason, reason);
@@ -510,6 +549,9 @@ void WriteFileAtomic(const Path& path, std::string_view bytes) {
 
   Path dir = path.parent_path();
   if (dir.empty()) dir = ".";
+  if (const std::optional<Path> link = ForeignLinkOnTheWay(dir)) {
+    throw fail("\"" + link->string() + "\" is another user's link in a shared folder");
+  }
   const std::string name = path.filename().string();
   RemoveDeadSaveTemps(dir, name);
 
@@ -607,6 +649,11 @@ bool CopyFileIfAbsent(const Path& from, const Path& to) {
   }
   Path dir = to.parent_path();
   if (dir.empty()) dir = ".";
+  if (const std::optional<Path> link = ForeignLinkOnTheWay(dir)) {
+    ::close(in);
+    throw Error("cannot copy to \"" + to.string() + "\": \"" + link->string() +
+                "\" is another user's link in a shared folder");
+  }
   Path temp;
   int out = -1;
   for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -311,6 +312,35 @@ TEST(FilesTest, WriteReplacesAPlantedLinkAndLeavesItsTargetAlone) {
   ASSERT_TRUE(ReadFile(victim, content));
   EXPECT_EQ(content, "the victim's own");
   EXPECT_FALSE(std::filesystem::is_symlink(shared / "page.htm"));
+}
+
+// A folder link another user planted in a shared folder is not followed on
+// the way to the file either; the user's own folder links are.
+TEST(FilesTest, WriteNeverFollowsAnotherUsersFolderLinkInASharedFolder) {
+  testing::Sandbox sandbox;
+  const Path shared = sandbox.path() / "shared";
+  const Path victim = sandbox.path() / "victim";
+  std::filesystem::create_directories(shared);
+  std::filesystem::create_directories(victim);
+  ::chmod(shared.c_str(), 01777);
+  std::filesystem::create_directory_symlink(victim, shared / "mine");
+  WriteFileAtomic(shared / "mine" / "index.htm", "own link");
+  EXPECT_TRUE(std::filesystem::exists(victim / "index.htm"));
+
+  const Path planted = shared / "site";
+  std::filesystem::create_directory_symlink(victim, planted);
+  if (::lchown(planted.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "only root can give a link to another user";
+  for (const Path& file : {planted / "page.htm", planted / "." / "menu.js"}) {
+    SCOPED_TRACE(file.string());
+    try {
+      WriteFileAtomic(file, "generated");
+      ADD_FAILURE() << "the write followed the planted link";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("another user's link in a shared folder"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(CopyFileIfAbsent(victim / "index.htm", planted / "copy.htm"), Error);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(victim), {}), 1);
 }
 
 // Reading never waits on a FIFO nor acts on a device: it is refused at once,
