@@ -316,6 +316,24 @@ TEST_F(CommandLineHostTest, MenuEditsChangeOnlyTheMenusDivision) {
   EXPECT_EQ(middle(), "\n");
 }
 
+// A page whose lines all end in CR LF keeps them so with the menu in it.
+TEST_F(CommandLineHostTest, TheMenuTakesTheLineEndsOfACrLfPage) {
+  const std::string before = "<html>\r\n<body>\r\n<p>Before ";
+  const std::string after = " after</p>\r\n</body>\r\n</html>\r\n";
+  platform::fs::WriteFileAtomic(page, before + "<!--caret-->" + after);
+  ASSERT_EQ(Skellbridge({"register"}).code, 0);
+  Designer(testing::DesignerRun(0, true, "/m/first.tws", "<b>one</b>\n<b>two</b>"));
+  const Outcome run = Skellbridge(PageArgs("insert"));
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string now = Read(page);
+  ASSERT_EQ(now.compare(0, before.size(), before), 0) << now;
+  ASSERT_EQ(now.compare(now.size() - after.size(), after.size(), after), 0) << now;
+  EXPECT_NE(now.find("<b>one</b>\r\n<b>two</b>"), std::string::npos) << now;
+  for (std::size_t i = now.find('\n'); i != std::string::npos; i = now.find('\n', i + 1)) {
+    ASSERT_EQ(now[i - 1], '\r') << "a lone LF at " << i << " in\n" << now;
+  }
+}
+
 // A page command that fails or does nothing, whatever the reason, ends with
 // 1 and leaves the page as it was; a page that cannot be saved is refused
 // before the designer starts. Only a page changed and saved, where asked,

@@ -91,6 +91,25 @@ std::optional<std::size_t> SourceEndOf(const HtmlFileHost::Page& page, PageNode*
   return page.source.size();
 }
 
+// `text` with the page's line ends: a page whose lines all end in CR LF gets
+// pasted lines that do too; any other page gets them as they come.
+std::string InLineEndsOf(const std::string& source, const std::string& text) {
+  std::size_t lineEnds = 0;
+  std::size_t crLf = 0;
+  for (std::size_t i = source.find('\n'); i != std::string::npos; i = source.find('\n', i + 1)) {
+    ++lineEnds;
+    if (i > 0 && source[i - 1] == '\r') ++crLf;
+  }
+  if (lineEnds == 0 || crLf != lineEnds) return text;
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
 void AddSplice(HtmlFileHost::Page& page, std::optional<SourceRange> range, const std::string& text) {
   if (range) {
     // A change that swallows an earlier one (the caret's comment inside a
@@ -101,7 +120,7 @@ void AddSplice(HtmlFileHost::Page& page, std::optional<SourceRange> range, const
                                                range->begin < range->end;
                                       }),
                        page.splices.end());
-    page.splices.push_back({*range, text});
+    page.splices.push_back({*range, InLineEndsOf(page.source, text)});
   } else {
     page.reformat = true;
   }
