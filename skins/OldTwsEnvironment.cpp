@@ -64,9 +64,13 @@ bool OldTwsEnvironment::RequireInstallation() const {
 void OldTwsEnvironment::SetUpLegacy() const {
   if (IsPresent()) return;
   const std::filesystem::path legacy = GetLegacyFolder();
-  std::filesystem::create_directories(legacy);
-  std::filesystem::create_directories(legacy / SchemesFolderName());
-  std::filesystem::create_directories(legacy / GraphicsFolderName());
+  // A data folder that cannot be written (a read-only home, say) leaves the
+  // folder missing: it then holds nothing to read, and the program goes on
+  // with its own skins.
+  std::error_code ec;
+  for (const std::filesystem::path& folder : {legacy / SchemesFolderName(), legacy / GraphicsFolderName()}) {
+    std::filesystem::create_directories(folder, ec);
+  }
   const RegistryKey key(kSettingsKey);
   key.Create(RegistryKey::kKeyWrite);
   RegistryKey::Value(key, "ProgramPath") = legacy.string();

@@ -109,9 +109,11 @@ SchemeDiskMapper::SchemeDiskMapper(const std::string& baseFolder) {
   const Path base = platform::fs::ResolveNoCase(platform::fs::ToNative(baseFolder));
   const Path schemes = platform::fs::ResolveNoCase(base / SchemesFolderName());
   const Path graphics = platform::fs::ResolveNoCase(base / GraphicsFolderName());
-  if (!stdfs::exists(base)) stdfs::create_directories(base);
-  if (!stdfs::exists(schemes)) stdfs::create_directory(schemes);
-  if (!stdfs::exists(graphics)) stdfs::create_directory(graphics);
+  // Folders that cannot be made (a read-only data folder) hold nothing to
+  // read; a write into them later fails and says so.
+  std::error_code ec;
+  stdfs::create_directories(schemes, ec);
+  stdfs::create_directories(graphics, ec);
   base_ = base.string();
   schemes_ = schemes.string();
   graphics_ = graphics.string();

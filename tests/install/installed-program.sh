@@ -103,6 +103,21 @@ help=$(as_user "$prefix/bin/Skellbridge" help) || fail "the add-in's help failed
 [ "$help" = "$prefix/lib/velliard/Help/Help.html" ] || fail "the add-in's help is \"$help\""
 [ -s "$help" ] || fail "no help page at $help"
 
+# A new user whose data folder cannot be written still generates, with the
+# program's own skins, and is told why nothing is kept.
+locked=$work/locked
+mkdir -p "$locked/home/.local/share"
+printf '[Output]\r\nOutputDir=%s\r\nOutputName=index.htm\r\n' "$locked/site" > "$locked/handover.ini"
+chown -R 65534:65534 "$locked"
+chmod 555 "$locked/home/.local/share"
+notice=$(cd "$locked" && env -i HOME="$locked/home" PATH=/usr/bin:/bin \
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
+  setpriv --reuid=65534 --regid=65534 --clear-groups \
+  "$prefix/bin/Velliard" --generate --ini="$locked/handover.ini" "$user/menu.tws" 2>&1) ||
+  fail "a read-only data folder stopped the generation: $notice"
+grep -q "</html>" "$locked/site/index.htm" 2>/dev/null || fail "with a read-only data folder no page was written"
+grep -q "cannot be made" <<< "$notice" || fail "a read-only data folder went untold: $notice"
+
 [ "$(listing)" = "$installed" ] || {
   diff <(echo "$installed") <(listing) >&2 || true
   fail "the run changed the program folder"
