@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -253,7 +254,19 @@ std::string GetTempFolder() { return platform::fs::PrivateTempRoot().string(); }
 
 std::string GetTempFileName() {
   try {
-    return platform::fs::MakeUniqueFile(platform::fs::PrivateTempRoot() / "KVTemp", "qdr").string();
+    const stdfs::path folder = platform::fs::PrivateTempRoot() / "KVTemp";
+    // A file lives while a script is made, seconds at most: an older one is
+    // a killed run's.
+    std::error_code ec;
+    const auto cutoff = stdfs::file_time_type::clock::now() - std::chrono::minutes(10);
+    for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.rfind("qdr", 0) == 0 && it->is_regular_file(ec) && it->last_write_time(ec) < cutoff && !ec) {
+        stdfs::remove(it->path(), ec);
+      }
+      ec.clear();
+    }
+    return platform::fs::MakeUniqueFile(folder, "qdr").string();
   } catch (const platform::fs::Error&) {
     return std::string();
   }

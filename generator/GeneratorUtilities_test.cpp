@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <locale>
 #include <sstream>
 
@@ -271,6 +272,11 @@ TEST(GeneratorUtilitiesTest, TemporaryNamesAreNewEveryTime) {
   EXPECT_EQ(platform::fs::PrivateTempRoot().parent_path(), box.temp());
   EXPECT_EQ(fs::path(a).filename().string().rfind("qdr", 0), 0u);
   EXPECT_TRUE(fs::exists(a));
+  // One a killed run left long ago goes; one in use stays.
+  fs::last_write_time(a, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  EXPECT_FALSE(GetTempFileName().empty());
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_TRUE(fs::exists(b));
 
   fs::path made;
   {
