@@ -172,6 +172,7 @@ bool Registry::Start() {
     const ProgramOptions actions(arguments_);
     const bool batch = actions.Has("generate") || actions.Has("gallery") || actions.Has("kvs");
     batch_ = batch;
+    document_->KeepBaseline(!batch);
     InitializeUserInterface(batch);
     // On the screen once there is one; a batch run writes to stderr.
     for (const std::string& notice : galleryNotices_) {

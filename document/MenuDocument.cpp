@@ -333,7 +333,18 @@ std::string Document::Content() const {
   return out.Take();
 }
 
-void Document::SetBaseline() { baseline_ = Content(); }
+void Document::SetBaseline() {
+  if (keepBaseline_) {
+    baseline_ = Content();
+  } else {
+    baseline_.reset();
+  }
+}
+
+void Document::KeepBaseline(bool keep) {
+  keepBaseline_ = keep;
+  if (!keep) baseline_.reset();
+}
 
 bool Document::HasUnsavedChanges() const { return modified && !(baseline_ && Content() == *baseline_); }
 

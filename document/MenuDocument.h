@@ -108,6 +108,10 @@ class Document {
   // saved, or a fresh document as it was first shown. Open, Save and Clear
   // take it themselves.
   void SetBaseline();
+  // Whether the baseline is kept at all (by default it is). A run without a
+  // window never asks to save, and a large menu's baseline is as large as
+  // its file: without one, unsaved changes are what `modified` says.
+  void KeepBaseline(bool keep);
   // Modified, and the content differs from the baseline in what a save
   // would write.
   bool HasUnsavedChanges() const;
@@ -141,6 +145,7 @@ class Document {
   SchemeOptionSet options_;
   SchemeOptionBinder binder_;
   std::optional<std::string> baseline_;
+  bool keepBaseline_ = true;
 };
 
 }  // namespace Menu
