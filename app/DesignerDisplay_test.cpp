@@ -920,14 +920,16 @@ TEST(DesignerOnScreen, EveryPageAndEveryKindOfEditorShows) {
   }
 }
 
-// An import of thirty older schemes, cancelled while it runs: the click may
+// An import of older schemes, cancelled while it runs (after `delay`, or
+// half way where the machine imports faster than that): the click may
 // arrive while a snapshot keeps the loop going for the import. The window
 // goes, the designer goes on, and the run ends.
 void CancelAnImportAfter(std::chrono::milliseconds delay) {
   ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
   DesignerRun run;
   const fs::path schemes = fs::path(OldTwsEnvironment::Instance().GetLegacyFolder()) / "Schemes";
-  for (int i = 0; i < 30; ++i) {
+  constexpr int kSchemes = 100;
+  for (int i = 0; i < kSchemes; ++i) {
     skins::testing::WriteFile(schemes / ("Old" + std::to_string(i) + ".kvs"),
                               skins::testing::KvsBytes({false, "Old" + std::to_string(i), 0, 0, i}), 100);
   }
@@ -954,7 +956,7 @@ void CancelAnImportAfter(std::chrono::milliseconds delay) {
             return false;
           case kImporting:
             if (!update.GetElementById("button_cancel") || progress == 0) return false;
-            if (std::chrono::steady_clock::now() - started < delay) return false;
+            if (std::chrono::steady_clock::now() - started < delay && progress < kSchemes / 2) return false;
             ClickOn(system, update, "button_cancel");
             stage = kCancelled;
             return false;
@@ -977,7 +979,7 @@ void CancelAnImportAfter(std::chrono::milliseconds delay) {
                                  << (watcher.boxesLeftOpen.empty() ? "" : ": " + watcher.boxesLeftOpen.front());
   EXPECT_EQ(code, 1);
   EXPECT_GT(progress, 0);
-  EXPECT_LT(progress, 30);
+  EXPECT_LT(progress, kSchemes);
 }
 
 TEST(DesignerOnScreen, ImportCancelledAtOnceEndsAndTheDesignerGoesOn) { CancelAnImportAfter(std::chrono::milliseconds(0)); }
