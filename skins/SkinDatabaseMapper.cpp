@@ -526,8 +526,8 @@ int SkinDatabaseMapper::MergeShipped(const std::string& shippedPath) {
       "xc.size, xc.mimetype, xc.timestamp FROM temp.ShippedTaken, shipped.Components xc WHERE xc.skin_id = xid "
       "ORDER BY uid, xc.comp_id",
       "DELETE FROM main.Meta WHERE skin_id IN (SELECT uid FROM temp.ShippedTaken)",
-      "INSERT INTO main.Meta (skin_id, key, value) SELECT uid, xm.key, xm.value FROM temp.ShippedTaken, shipped.Meta "
-      "xm WHERE xm.skin_id = xid",
+      ("INSERT INTO main.Meta (skin_id, key, value) SELECT uid, xm.key, xm.value FROM temp.ShippedTaken, shipped.Meta "
+       "xm WHERE xm.skin_id = xid"),
   };
   try {
     sqlite3_transaction_guard guard(connection, true, true);
