@@ -494,17 +494,21 @@ std::string ConvertToUtf8(std::string_view text, int length, unsigned codePage) 
   return platform::text::ToUtf8(text, codePage);
 }
 
-std::string UrlPathSegment(std::string_view name) {
+void AppendPercentEscaped(std::string& url, unsigned char byte) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  url += '%';
+  url += kHex[byte >> 4];
+  url += kHex[byte & 0x0F];
+}
+
+std::string UrlPathSegment(std::string_view name) {
   static constexpr std::string_view kUnsafe = " \"#%'<>?\\`";
   std::string url;
   url.reserve(name.size());
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x80 || byte < 0x20 || byte == 0x7F || kUnsafe.find(c) != std::string_view::npos) {
-      url += '%';
-      url += kHex[byte >> 4];
-      url += kHex[byte & 0x0F];
+      AppendPercentEscaped(url, byte);
     } else {
       url += c;
     }

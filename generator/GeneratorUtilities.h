@@ -150,6 +150,8 @@ bool IsAbsoluteUrl(std::string_view text);
 // carry raw (blank " # % ' < > ? \ `) become %XX; the disk keeps the raw
 // name, so the browser's decoded request finds it whatever the page's code page.
 std::string UrlPathSegment(std::string_view name);
+// Appends `byte` as %XX (upper-case hex digits).
+void AppendPercentEscaped(std::string& url, unsigned char byte);
 // Reduces a URL to the form links are compared in: leading blanks, the
 // scheme, "www." and the port go; `slashes` turns '\' into '/'.
 void NormalizeUrl(std::string& text, bool slashes);

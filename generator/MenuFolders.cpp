@@ -31,7 +31,6 @@ std::string MenuFolder(const OutputContext& context, const MenuSettings& s, cons
 namespace OutputCreator {
 
 std::string SafeFolderUrl(std::string_view typed) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   static constexpr std::string_view kUnsafe = " \"'()<>`";
   std::string url;
   url.reserve(typed.size());
@@ -40,9 +39,7 @@ std::string SafeFolderUrl(std::string_view typed) {
     if (c == '\\') {
       url += '/';
     } else if (byte < 0x20 || byte == 0x7F || kUnsafe.find(c) != std::string_view::npos) {
-      url += '%';
-      url += kHex[byte >> 4];
-      url += kHex[byte & 0x0F];
+      AppendPercentEscaped(url, byte);
     } else {
       url += c;
     }
