@@ -243,8 +243,10 @@ void CAddin::OnEditMenu() noexcept {
           "No menu object is selected. \n\nChoose a menu you want to modify and click the Edit button.");
     }
     const MenuParams params = GetMenuElementParams(element);
+    const std::string menuDocument =
+        GetMenuDocumentArgument(params.documentPath, FileUrlToPath(GetDocumentAbsUrl(document)));
     const HandOverFolder folder;
-    if (!HandOver(folder, params.menuNumber, params.documentPath)) return;
+    if (!HandOver(folder, params.menuNumber, menuDocument)) return;
     std::string code = BuildMenuCode(application_, folder, params.menuNumber);
     // The line break that followed the division when it was pasted is still
     // in the page; a second one would add a blank line at every edit.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "addin/ButtonFaces.h"
@@ -188,11 +189,49 @@ TEST_F(AddinTest, EditHandsTheDocumentOverAndReplacesTheDivision) {
   ASSERT_EQ(Connect(), S_OK);
   ASSERT_TRUE(host.Click("Edit"));
   EXPECT_TRUE(Messages().empty()) << Describe(Messages());
-  EXPECT_EQ(DesignerArguments(), HandOverArgument() + kSavedAs + "\n");
+  EXPECT_EQ(DesignerArguments(), HandOverArgument() + "--\n" + kSavedAs + "\n");
   ASSERT_EQ(host.replaced.size(), 1u);
   EXPECT_EQ(host.replaced[0].first->tag, "DIV");
   EXPECT_EQ(host.replaced[0].second,
             "<div id=\"TWSMenu1_L20vbmV3LnR3cw==\">\n<a href=\"../index.htm\">Home</a>\n</div>");
+}
+
+// A page's "file-path" reaches the designer only as a document, after the
+// end of its options; a value that is no menu document starts nothing.
+TEST_F(AddinTest, EditGivesThePagesPathOnlyAsAMenuDocument) {
+  const std::string page = (site / "sub").string();
+  struct Case {
+    const char* value;
+    std::string document;  // empty: refused
+  };
+  for (const Case& c : {Case{"--kvs=/home/u/.bashrc.tws", ""}, Case{"-x.tws", ""}, Case{"/etc/passwd", ""},
+                        Case{"/m/menu.tws\n--generate", ""}, Case{"/m/.tws", ""}, Case{"/srvmenu.tws", "/srvmenu.tws"},
+                        Case{"/m/Main.TWS", "/m/Main.TWS"}, Case{"menus/a b.tws", page + "/menus/a b.tws"},
+                        Case{"../--x.tws", page + "/../--x.tws"}, Case{"C:\\Menus\\a.tws", "C:\\Menus\\a.tws"}}) {
+    SCOPED_TRACE(c.value);
+    const fs::path arguments = designer.string() + ".args";
+    fs::remove(arguments);
+    FakeHost h;
+    h.webUrl = site.string();
+    h.pageUrl = "file://" + (site / "sub" / "page.htm").string();
+    FakeNode& menu = h.Add(h.Body(), "div", {{"id", "TWSMenu1_"}, {"menu-id", "1"}, {"file-path", c.value}});
+    h.SetActive(&h.Add(menu, "a", {{"href", "../index.htm"}}));
+    auto a = std::make_shared<CAddin>(h.Ui());
+    ASSERT_EQ(a->OnConnection(h.Application(), 1, nullptr), S_OK);
+    ASSERT_TRUE(h.Click("Edit"));
+    if (c.document.empty()) {
+      std::string shown = c.value;
+      std::replace(shown.begin(), shown.end(), '\n', '?');
+      EXPECT_EQ(h.Ui()->messages, std::vector<ShownMessage>{Info("The menu's document \"" + shown +
+                                                                 "\" is not a menu document (.tws file).\n\n"
+                                                                 "The designer was not started.")});
+      EXPECT_FALSE(fs::exists(arguments)) << "the designer ran";
+      EXPECT_TRUE(h.replaced.empty());
+    } else {
+      EXPECT_TRUE(h.Ui()->messages.empty()) << Describe(h.Ui()->messages);
+      EXPECT_EQ(DesignerArguments(), HandOverArgument() + "--\n" + c.document + "\n");
+    }
+  }
 }
 
 TEST_F(AddinTest, RemoveAsksFirstAndDeletesTheMenusFiles) {

@@ -80,14 +80,19 @@ void WriteHandOverFile(const std::shared_ptr<Application>& application, const Ha
 std::string BuildCommandLine(const std::string& program, const std::string& handOverFile,
                              const std::string& documentPath) {
   std::string line = "\"" + program + "\" --ini=\"" + handOverFile + "\"";
-  if (!documentPath.empty()) line += " \"" + documentPath + "\"";
+  if (!documentPath.empty()) line += " -- \"" + documentPath + "\"";
   return line;
 }
 
 std::vector<std::string> BuildArguments(const std::string& program, const std::string& handOverFile,
                                         const std::string& documentPath) {
   std::vector<std::string> arguments = {program, "--ini=" + handOverFile};
-  if (!documentPath.empty()) arguments.push_back(documentPath);
+  // The document comes from the page: after "--" it is a document whatever
+  // it looks like, never an option of the designer.
+  if (!documentPath.empty()) {
+    arguments.push_back("--");
+    arguments.push_back(documentPath);
+  }
   return arguments;
 }
 

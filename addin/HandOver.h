@@ -29,7 +29,8 @@ void WriteHandOverFile(const std::shared_ptr<Application>& application, const Ha
                        int menuNumber);
 
 // The designer's command line as text: the program and the hand-over file
-// quoted, then the quoted document for an edit.
+// quoted, then for an edit "--" (the end of the options) and the quoted
+// document.
 std::string BuildCommandLine(const std::string& program, const std::string& handOverFile,
                              const std::string& documentPath);
 // The same as an argument vector, which is what is started.

@@ -62,15 +62,16 @@ TEST_F(HandOverTest, LineBreakInAFolderNameIsRefused) {
   }
 }
 
-TEST(DesignerCommandLineTest, DocumentIsAThirdQuotedArgumentForAnEdit) {
+TEST(DesignerCommandLineTest, DocumentFollowsTheEndOfTheOptionsForAnEdit) {
   struct Case {
     const char* document;
     const char* want;
     std::vector<std::string> arguments;
   };
   for (const Case& c : {Case{"", "\"/opt/v/Velliard\" --ini=\"/tmp/u/temp.ini\"", {"/opt/v/Velliard", "--ini=/tmp/u/temp.ini"}},
-                        Case{"/home/u/My Menus/a.tws", "\"/opt/v/Velliard\" --ini=\"/tmp/u/temp.ini\" \"/home/u/My Menus/a.tws\"",
-                             {"/opt/v/Velliard", "--ini=/tmp/u/temp.ini", "/home/u/My Menus/a.tws"}}}) {
+                        Case{"/home/u/My Menus/a.tws",
+                             "\"/opt/v/Velliard\" --ini=\"/tmp/u/temp.ini\" -- \"/home/u/My Menus/a.tws\"",
+                             {"/opt/v/Velliard", "--ini=/tmp/u/temp.ini", "--", "/home/u/My Menus/a.tws"}}}) {
     SCOPED_TRACE(c.document);
     EXPECT_EQ(BuildCommandLine("/opt/v/Velliard", "/tmp/u/temp.ini", c.document), c.want);
     EXPECT_EQ(BuildArguments("/opt/v/Velliard", "/tmp/u/temp.ini", c.document), c.arguments);

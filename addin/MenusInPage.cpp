@@ -1,5 +1,7 @@
 #include "addin/MenusInPage.h"
 
+#include <cctype>
+
 #include "addin/AddinErrors.h"
 #include "addin/MenuCode.h"
 #include "addin/MenuPath.h"
@@ -82,6 +84,27 @@ bool GetMenuParamsFromId(const std::shared_ptr<HtmlElement>& element, MenuParams
   if (n <= 0) return false;
   params = MenuParams{n, DecodeMenuPath(id.substr(underscore + 1))};
   return true;
+}
+
+std::string GetMenuDocumentArgument(const std::string& value, const std::string& pageFile) {
+  std::string shown = value;
+  bool control = false;
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      control = true;
+      c = '?';
+    }
+  }
+  const std::string name = GetFileNamePart(value);
+  const bool tws = name.size() > 4 && EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".tws");
+  if (value.empty() || control || value[0] == '-' || !tws) {
+    throw AddinException("The menu's document \"" + shown +
+                         "\" is not a menu document (.tws file).\n\nThe designer was not started.");
+  }
+  const bool drive = value.size() >= 3 && std::isalpha(static_cast<unsigned char>(value[0])) && value[1] == ':' &&
+                     (value[2] == '\\' || value[2] == '/');
+  if (value[0] == '/' || drive) return value;
+  return JoinPath(GetFolderPart(pageFile), value, kPathSeparator);
 }
 
 MenuParams GetMenuElementParams(const std::shared_ptr<HtmlElement>& element) {

@@ -31,4 +31,12 @@ bool GetMenuParamsFromId(const std::shared_ptr<HtmlElement>& element, MenuParams
 // object parameters." when none gives them.
 MenuParams GetMenuElementParams(const std::shared_ptr<HtmlElement>& element);
 
+// The menu document a page names, as the designer is to be given it. A
+// page's value is only ever a document path: a .tws file named by an
+// absolute path (POSIX, or a drive path of a page made on Windows), or by a
+// path relative to the page at `pageFile`, which is made absolute. A value
+// that looks like an option, holds control characters or names anything
+// else raises AddinException, so that nothing is started for it.
+std::string GetMenuDocumentArgument(const std::string& value, const std::string& pageFile);
+
 }  // namespace addin

@@ -82,9 +82,10 @@ bool IsBooleanWord(const std::string& s) {
 
 // "--generate" and "--fix" count by their presence: given bare, they take the
 // value true, so that a following document path is not read as their value.
+// What follows "--" is a document whatever it looks like, and stays as given.
 std::vector<std::string> WithSwitchValues(const std::vector<std::string>& arguments) {
   std::vector<std::string> out = arguments;
-  for (std::size_t i = 0; i < out.size(); ++i) {
+  for (std::size_t i = 0; i < out.size() && out[i] != "--"; ++i) {
     if ((out[i] == "--generate" || out[i] == "--fix") && !(i + 1 < out.size() && IsBooleanWord(out[i + 1]))) {
       out[i] += "=true";
     }

@@ -47,6 +47,11 @@ TEST(ProgramOptionsTest, OptionsSwitchesAndPaths) {
       {{"/g", "Doc.TWS"}, {"generate", "edit"}, "Doc.TWS", "", nullptr, nullptr},
       {{"/fix", "/srv/Menus/A.tws"}, {"fix", "edit"}, "/srv/Menus/A.tws", "", nullptr, nullptr},
       {{"/g/x"}, {"edit"}, "/g/x", "", nullptr, nullptr},
+      // After "--" the document is never an option nor an older switch.
+      {{"--ini=/tmp/t.ini", "--", "--kvs=/home/u/.bashrc"}, {"ini", "edit"}, "--kvs=/home/u/.bashrc", "/tmp/t.ini", nullptr, nullptr},
+      {{"--", "/srvmenu.tws"}, {"edit"}, "/srvmenu.tws", "", nullptr, nullptr},
+      {{"--", "--generate"}, {"edit"}, "--generate", "", nullptr, nullptr},
+      {{"--generate", "--", "/gmenu.tws"}, {"generate", "edit"}, "/gmenu.tws", "", nullptr, nullptr},
       {{"--help"}, {"help"}, "", "", nullptr, nullptr},
       {{"-h"}, {"help"}, "", "", nullptr, nullptr},
       {{"--version"}, {"version"}, "", "", nullptr, nullptr},
@@ -62,6 +67,10 @@ TEST(ProgramOptionsTest, OptionsSwitchesAndPaths) {
     }
   }
   EXPECT_FALSE(ProgramOptions({"/g"}).Has("gallery"));
+  for (const char* option : {"kvs", "generate", "gallery", "xml", "fix"}) {
+    EXPECT_FALSE(ProgramOptions({"--", "/srvmenu.tws"}).Has(option)) << option;
+    EXPECT_FALSE(ProgramOptions({"--", "--kvs=/home/u/.bashrc"}).Has(option)) << option;
+  }
 }
 
 TEST(ProgramOptionsTest, ParseFailuresSayInvalidCommandLineOptions) {

@@ -37,7 +37,10 @@ bool IsQuietMode() {
 
 void SetCommandLineArguments(std::vector<std::string> arguments) {
   bool quiet = false;
-  for (const std::string& arg : arguments) quiet = quiet || IsQuietSwitch(arg);
+  // After "--" comes the document, whatever it is called.
+  for (std::size_t i = 0; i < arguments.size() && arguments[i] != "--"; ++i) {
+    quiet = quiet || IsQuietSwitch(arguments[i]);
+  }
   std::lock_guard<std::mutex> hold(g_argumentsLock);
   g_quietArguments = quiet;
 }

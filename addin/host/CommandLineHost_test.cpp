@@ -246,7 +246,7 @@ TEST_F(CommandLineHostTest, InsertEditAndRemoveAMenuInAPageFile) {
   run = Skellbridge(PageArgs("edit", {"--active", kMenuLink}));
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(testing::MaskHandOverFolders(testing::FakeDesignerArguments(designer)),
-            "--ini=" + (sandbox.temp() / "handover-N" / "temp.ini").string() + "\n/m/first.tws\n");
+            "--ini=" + (sandbox.temp() / "handover-N" / "temp.ini").string() + "\n--\n/m/first.tws\n");
   {
     platform::xml::HtmlPage doc = platform::xml::HtmlPage::Parse(Read(page), "page");
     const auto menus = doc.Select("//div[@id='nav']/div[b]");
@@ -396,6 +396,33 @@ TEST_F(CommandLineHostTest, EveryFailureAndEveryNoOpExitsWithOne) {
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(Read(page), kPage);
   EXPECT_NE(Read(out).find("TWSMenu1_"), std::string::npos);
+}
+
+// A page names the menu's document in a form of its own choosing; one that
+// looks like an option of the designer is refused before the designer runs,
+// and the page stays as it was.
+TEST_F(CommandLineHostTest, APagesDocumentPathThatIsAnOptionStartsNothing) {
+  ASSERT_EQ(Skellbridge({"register"}).code, 0);
+  const fs::path victim = sandbox.path() / "victim.tws";
+  const fs::path arguments = designer.string() + ".args";
+  const std::string inject = "--kvs=" + victim.string();
+  for (const std::string& division :
+       {"<div id=\"TWSMenu1_\" menu-id=\"1\" file-path=\"" + inject + "\"><a href=\"x.htm\">X</a></div>",
+        "<div id=\"TWSMenu1_\"><a href=\"x.htm\">X</a><object id=\"menuparams1\"><param name=\"file-path\" value=\"" +
+            inject + "\"><param name=\"menu-id\" value=\"1\"></object></div>"}) {
+    SCOPED_TRACE(division);
+    const std::string text = "<html><body>\n" + division + "\n</body></html>\n";
+    platform::fs::WriteFileAtomic(page, text);
+    fs::remove(arguments);
+    const Outcome run = Skellbridge(PageArgs("edit", {"--active", "//div/a"}));
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("Tarnwick Add-in: The menu's document \"" + inject + "\" is not a menu document"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(arguments)) << "the designer ran";
+    EXPECT_FALSE(fs::exists(victim));
+    EXPECT_EQ(Read(page), text);
+  }
 }
 
 // Two page editors insert at once, really at the same time: into two webs,
