@@ -33,4 +33,8 @@ struct OutputContext {
     int height = 0;
   };
   std::map<std::string, IconSize> iconSizes;
+
+  // The sources of the file map that a sound option names, with the option:
+  // the copy takes only a sound for them.
+  StringPairList soundOptions;
 };

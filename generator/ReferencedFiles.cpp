@@ -5,6 +5,7 @@
 
 #include "generator/GenerationLog.h"
 #include "generator/GeneratorUtilities.h"
+#include "generator/MenuSounds.h"
 #include "generator/OutputCreator.h"
 #include "platform/graphics/ImageFile.h"
 
@@ -16,7 +17,17 @@ void CopyReferencedFiles(OutputContext& context, const std::string& folder) {
     const std::string destination = JoinPath(folder, pair.second, PathSeparator::Slash);
     // Each file is read once: checked, then written.
     std::string bytes;
-    if (!platform::fs::ReadFile(platform::fs::ResolveNoCase(platform::fs::ToNative(source)), bytes)) {
+    const std::string soundOption = PairListLookup(context.soundOptions, source);
+    if (!soundOption.empty()) {
+      const std::string refused = ReadSoundFile(source, bytes);
+      if (!refused.empty()) {
+        // A document must not put any file of the user's onto the site.
+        WriteGenerationLog("Error: the sound of the option \"" + soundOption + "\" is not copied into the site: " +
+                           refused);
+        context.writeError = true;
+        continue;
+      }
+    } else if (!platform::fs::ReadFile(platform::fs::ResolveNoCase(platform::fs::ToNative(source)), bytes)) {
       // The page would show a broken picture or play nothing.
       WriteGenerationLog("Error: Could not copy " + source + " to " + destination + ": cannot read \"" + source +
                          "\"");

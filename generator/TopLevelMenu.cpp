@@ -15,6 +15,7 @@
 #include "generator/DropDownMenu.h"
 #include "generator/GenerationLog.h"
 #include "generator/GeneratorUtilities.h"
+#include "generator/MenuSounds.h"
 #include "generator/OutputCreator.h"
 #include "generator/ScriptText.h"
 #include "platform/text/NoCase.h"
@@ -295,11 +296,12 @@ std::string GetBarPartScript(bool opening, const MenuSettings& s, const OutputCo
 }
 
 void WriteMenuSounds(const MenuSettings& s, OutputContext& context, std::ostream& out) {
-  const std::string* sounds[] = {&s.hoverSound, &s.clickSound, &s.popupOpenSound};
+  MenuSound sounds[3];
+  GetMenuSounds(s, sounds);
   for (int i = 0; i < 3; ++i) {
-    if (sounds[i]->empty()) continue;
-    const std::string url = JoinPath(GetImageFolderUrl(context, s), UrlPathSegment(context.fileMap.Add(*sounds[i])),
-                                     PathSeparator::Slash);
+    if (sounds[i].path->empty()) continue;
+    const std::string name = AddMenuSound(context, sounds[i].option, *sounds[i].path);
+    const std::string url = JoinPath(GetImageFolderUrl(context, s), UrlPathSegment(name), PathSeparator::Slash);
     out << "<embed src='" << url << "' autostart='false' hidden='true' id='sndMnu" << i + 1
         << "' enablejavascript='true' />\n";
   }

@@ -12,6 +12,7 @@
 #include "document/QuietMode.h"
 #include "generator/GenerationLog.h"
 #include "generator/GeneratorUtilities.h"
+#include "generator/MenuSounds.h"
 #include "generator/OutputCreator.h"
 
 namespace {
@@ -331,10 +332,12 @@ class TreeWriter {
 
   void WriteMenuSounds() {
     static const char* const kIds[] = {"sndMnu1", "sndMnu2", "sndMnu3"};
-    const std::string* sounds[] = {&s_.hoverSound, &s_.clickSound, &s_.popupOpenSound};
+    OutputCreator::MenuSound sounds[3];
+    OutputCreator::GetMenuSounds(s_, sounds);
     for (int i = 0; i < 3; ++i) {
-      if (sounds[i]->empty()) continue;
-      out_ << "<embed src='" << AttributeText(JoinFs(imageUrl_, UrlPathSegment(context_.fileMap.Add(*sounds[i]))))
+      if (sounds[i].path->empty()) continue;
+      const std::string name = OutputCreator::AddMenuSound(context_, sounds[i].option, *sounds[i].path);
+      out_ << "<embed src='" << AttributeText(JoinFs(imageUrl_, UrlPathSegment(name)))
            << "' autostart='false' hidden='true' id='" << kIds[i] << "' enablejavascript='true' />\n";
     }
   }

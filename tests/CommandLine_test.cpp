@@ -233,6 +233,48 @@ TEST_F(CommandLineTest, AMissingBitmapSkinIsToldAndTheRunEndsWithThree) {
   EXPECT_NE(Read(site / "index.htm").find("Sample folder 1"), std::string::npos);
 }
 
+// A document's sound options name files that the run copies onto the site:
+// only a sound goes there, and a run asked for anything else fails with the
+// option's name, putting nothing of that file on the site.
+TEST_F(CommandLineTest, ASoundOptionPutsOnlyASoundOnTheSite) {
+  const std::string wav("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\0\0\0\0", 44);
+  const fs::path notes = Write("notes.wav", "my private notes\n");
+  const fs::path click = Write("click.wav", wav);
+  struct Case {
+    std::string raw;
+    int code;
+    const char* says;
+  };
+  for (const Case& c : {Case{"gs3108=" + notes.string(), 1, "Item hover sound"},
+                        Case{"gs3112=/etc/passwd", 1, "Item click sound"},
+                        Case{"gs3116=" + click.string(), 0, nullptr}}) {
+    SCOPED_TRACE(c.raw);
+    fs::remove_all(site);
+    fs::create_directories(site);
+    const fs::path ini = Write("sound.ini", "[Output]\r\nOutputDir=" + site.string() +
+                                                "\r\nOutputName=index.htm\r\n[Raw]\r\n" + c.raw + "\r\n");
+    const RunResult run = Velliard({"--generate", "--ini=" + ini.string(), SampleDocument()});
+    EXPECT_EQ(run.code, c.code) << run.output;
+    if (c.says != nullptr) {
+      EXPECT_NE(run.output.find(std::string("Error: the sound of the option \"") + c.says + "\" is not copied"),
+                std::string::npos)
+          << run.output;
+    }
+    int sounds = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(site)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string bytes = Read(entry.path());
+      EXPECT_EQ(bytes.find("my private notes"), std::string::npos) << entry.path();
+      EXPECT_EQ(bytes.find("root:x:0:0:"), std::string::npos) << entry.path();
+      if (bytes == wav) {
+        ++sounds;
+        EXPECT_EQ(entry.path().extension(), ".wav");
+      }
+    }
+    EXPECT_EQ(sounds, c.code == 0 ? 1 : 0);
+  }
+}
+
 // The file named is written, and one that is there is replaced: a batch
 // run asks no question.
 TEST_F(CommandLineTest, WritesTheSchemeIntoTheFileNamed) {

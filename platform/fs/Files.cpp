@@ -430,19 +430,21 @@ bool SetModificationTime(const Path& path, std::chrono::system_clock::time_point
   return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
-std::string ReadRegularFile(const Path& path, std::uint64_t maxBytes) {
+std::string ReadRegularFile(const Path& path, std::uint64_t maxBytes, FinalLink links) {
   const auto fail = [&path](const std::string& reason) {
     return Error("cannot read \"" + path.string() + "\": " + reason, reason);
   };
+  const bool follow = links == FinalLink::Follow;
   // Looked at before it is opened: opening a FIFO waits for a writer, and
   // opening a device may act on it.
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) throw fail(Reason(errno));
+  if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) throw fail(Reason(errno));
+  if (S_ISLNK(st.st_mode)) throw fail("a symbolic link, not followed");
   if (!S_ISREG(st.st_mode)) throw fail("not a regular file");
   // Should the name have been replaced by a FIFO since, the open still does
-  // not wait.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw fail(Reason(errno));
+  // not wait; by a link, the open fails.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+  if (fd < 0) throw fail(errno == ELOOP && !follow ? std::string("a symbolic link, not followed") : Reason(errno));
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }

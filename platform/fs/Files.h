@@ -119,11 +119,17 @@ std::optional<std::chrono::system_clock::time_point> ModificationTime(const Path
 // Sets the modification time; false when it cannot be set.
 bool SetModificationTime(const Path& path, std::chrono::system_clock::time_point when);
 
+// Whether a symbolic link as the last part of a path is followed.
+enum class FinalLink { Follow, Refuse };
+
 // Reads the whole of a regular file. A folder, a FIFO, a device or a socket is
 // refused at once ("not a regular file"), without waiting on it or touching
-// it; so is a file larger than `maxBytes`. Throws Error naming the file and
-// the reason (the system's own, such as "No such file or directory").
-std::string ReadRegularFile(const Path& path, std::uint64_t maxBytes = UINT64_MAX);
+// it; so is a file larger than `maxBytes`, and with FinalLink::Refuse a name
+// that is a symbolic link ("a symbolic link, not followed"). Throws Error
+// naming the file and the reason (the system's own, such as "No such file or
+// directory").
+std::string ReadRegularFile(const Path& path, std::uint64_t maxBytes = UINT64_MAX,
+                            FinalLink links = FinalLink::Follow);
 // The same as a result: false when the file cannot be read.
 bool ReadFile(const Path& path, std::string& out);
 

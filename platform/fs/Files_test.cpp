@@ -373,6 +373,19 @@ TEST(FilesTest, ReadingRefusesWhatIsNotARegularFile) {
     }
   }
   EXPECT_EQ(ReadRegularFile(sandbox.path() / "big.ini", 10), "0123456789");
+
+  // Asked not to follow a link, the read refuses one however it leads to a
+  // regular file; a link in a folder above the name is still followed.
+  std::filesystem::create_symlink(sandbox.path() / "big.ini", sandbox.path() / "link.ini");
+  std::filesystem::create_directory_symlink(sandbox.path(), sandbox.path() / "folder");
+  EXPECT_EQ(ReadRegularFile(sandbox.path() / "link.ini"), "0123456789");
+  try {
+    ReadRegularFile(sandbox.path() / "link.ini", UINT64_MAX, FinalLink::Refuse);
+    ADD_FAILURE() << "followed";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.reason(), "a symbolic link, not followed");
+  }
+  EXPECT_EQ(ReadRegularFile(sandbox.path() / "folder" / "big.ini", UINT64_MAX, FinalLink::Refuse), "0123456789");
 }
 
 // Sets the modification time of a file or folder back by `age`.

@@ -1,0 +1,98 @@
+#include "generator/MenuSounds.h"
+
+#include <cstring>
+
+#include "document/MenuSettings.h"
+#include "document/PathNames.h"
+#include "generator/GeneratorUtilities.h"
+#include "platform/fs/Files.h"
+#include "platform/text/NoCase.h"
+
+namespace OutputCreator {
+namespace {
+
+bool At(std::string_view bytes, std::size_t offset, const char* magic) {
+  const std::size_t n = std::strlen(magic);
+  return bytes.size() >= offset + n && bytes.compare(offset, n, magic) == 0;
+}
+
+unsigned char Byte(std::string_view bytes, std::size_t i) { return static_cast<unsigned char>(bytes[i]); }
+
+// An MPEG audio frame header: 11 sync bits, a layer, a bit rate and a
+// sampling rate that are not the reserved values.
+bool IsMpegFrame(std::string_view b) {
+  if (b.size() < 4 || Byte(b, 0) != 0xFF || (Byte(b, 1) & 0xE0) != 0xE0) return false;
+  const unsigned version = (Byte(b, 1) >> 3) & 3;
+  const unsigned layer = (Byte(b, 1) >> 1) & 3;
+  const unsigned bitRate = Byte(b, 2) >> 4;
+  const unsigned rate = (Byte(b, 2) >> 2) & 3;
+  return version != 1 && layer != 0 && bitRate != 15 && rate != 3;
+}
+
+// An AAC stream in ADTS frames: 12 sync bits, layer 0, a valid rate index.
+bool IsAdtsFrame(std::string_view b) {
+  return b.size() >= 7 && Byte(b, 0) == 0xFF && (Byte(b, 1) & 0xF6) == 0xF0 && ((Byte(b, 2) >> 2) & 0xF) < 13;
+}
+
+const char* const kSoundExtensions[] = {".wav", ".wave", ".mp3", ".mid", ".midi", ".rmi", ".kar", ".ogg", ".oga",
+                                        ".opus", ".spx", ".aif", ".aiff", ".aifc", ".au", ".snd", ".flac", ".webm",
+                                        ".weba", ".m4a", ".mp4", ".aac"};
+
+}  // namespace
+
+std::string_view SoundFormat(std::string_view b) {
+  if (At(b, 0, "RIFF") && At(b, 8, "WAVE")) return "WAV";
+  if (At(b, 0, "RIFF") && At(b, 8, "RMID")) return "MIDI";
+  if (At(b, 0, "MThd")) return "MIDI";
+  if (At(b, 0, "ID3") || IsMpegFrame(b)) return "MP3";
+  if (At(b, 0, "OggS")) return "Ogg";
+  if (At(b, 0, "FORM") && (At(b, 8, "AIFF") || At(b, 8, "AIFC"))) return "AIFF";
+  if (At(b, 0, ".snd")) return "AU";
+  if (At(b, 0, "fLaC")) return "FLAC";
+  if (At(b, 0, "\x1A\x45\xDF\xA3")) return "WebM";
+  if (At(b, 4, "ftyp")) return "M4A";
+  if (IsAdtsFrame(b)) return "AAC";
+  return std::string_view();
+}
+
+bool HasSoundExtension(const std::string& name) {
+  const std::string_view n(name);
+  for (const char* extension : kSoundExtensions) {
+    const std::size_t k = std::strlen(extension);
+    // Something must come before the extension: ".wav" alone names no sound.
+    if (n.size() > k && platform::text::EqualsNoCase(n.substr(n.size() - k), extension)) return true;
+  }
+  return false;
+}
+
+std::string AddMenuSound(OutputContext& context, const std::string& option, const std::string& path) {
+  if (PairListLookup(context.soundOptions, path).empty()) context.soundOptions.push_back({path, option});
+  return context.fileMap.Add(path);
+}
+
+std::string ReadSoundFile(const std::string& path, std::string& bytes) {
+  if (!HasSoundExtension(GetFileNamePart(path))) {
+    return "\"" + path + "\" is not named as a sound file (.wav, .mp3, .mid, .ogg, ...)";
+  }
+  try {
+    bytes = platform::fs::ReadRegularFile(platform::fs::ResolveNoCase(platform::fs::ToNative(path)), kMaxSoundBytes,
+                                          platform::fs::FinalLink::Refuse);
+  } catch (const platform::fs::Error& e) {
+    return e.what();
+  } catch (const std::bad_alloc&) {
+    return "cannot read \"" + path + "\"";
+  }
+  if (SoundFormat(bytes).empty()) {
+    bytes.clear();
+    return "\"" + path + "\" is not a sound (WAV, MP3, MIDI, Ogg, AIFF, AU, FLAC, WebM or M4A)";
+  }
+  return std::string();
+}
+
+void GetMenuSounds(const MenuSettings& s, MenuSound (&sounds)[3]) {
+  sounds[0] = {"Item hover sound", &s.hoverSound};
+  sounds[1] = {"Item click sound", &s.clickSound};
+  sounds[2] = {"Popup open sound", &s.popupOpenSound};
+}
+
+}  // namespace OutputCreator
