@@ -316,6 +316,42 @@ TEST_F(CommandLineHostTest, MenuEditsChangeOnlyTheMenusDivision) {
   EXPECT_EQ(middle(), "\n");
 }
 
+// A caret that stands where no markup may go is no place for the menu: the
+// insertion is refused and the page keeps every byte. Beside a real caret
+// such a look-alike is only text.
+TEST_F(CommandLineHostTest, ACaretWhereNoMarkupMayGoIsRefused) {
+  ASSERT_EQ(Skellbridge({"register"}).code, 0);
+  const fs::path arguments = designer.string() + ".args";
+  struct Case {
+    std::string page;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{"<html><body><form><textarea name=\"t\"><!--caret--></textarea></form></body></html>\n",
+             "Skellbridge: the caret <!--caret--> stands inside <textarea>, where no menu can go"},
+        Case{"<html><head><title>Shop<!--caret--></title></head><body><p>x</p></body></html>\n", "inside <title>"},
+        Case{"<html><body><svg><style><![CDATA[ rect{fill:red} <!--caret--> ]]></style></svg></body></html>\n",
+             "in a CDATA section"}}) {
+    SCOPED_TRACE(c.page);
+    platform::fs::WriteFileAtomic(page, c.page);
+    fs::remove(arguments);
+    const Outcome run = Skellbridge(PageArgs("insert"));
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(arguments)) << "the designer ran";
+    EXPECT_EQ(Read(page), c.page);
+  }
+
+  const std::string before = "<html><body><textarea><!--caret--></textarea>\n<svg><![CDATA[ a<b ]]></svg>\n<p>";
+  const std::string after = "</p></body></html>\n";
+  platform::fs::WriteFileAtomic(page, before + "<!--caret-->" + after);
+  Designer(testing::DesignerRun(0, true, "/m/first.tws"));
+  const Outcome run = Skellbridge(PageArgs("insert"));
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(Read(page), before + MakeMenuDivision(MakeMenuId(1, "/m/first.tws"), "<a href=\"../index.htm\">Home</a>") +
+                            after);
+}
+
 // A page whose lines all end in CR LF keeps them so with the menu in it.
 TEST_F(CommandLineHostTest, TheMenuTakesTheLineEndsOfACrLfPage) {
   const std::string before = "<html>\r\n<body>\r\n<p>Before ";

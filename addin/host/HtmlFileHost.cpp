@@ -27,6 +27,7 @@ struct HtmlFileHost::Page {
   std::string source;
   std::vector<SourceSplice> splices;  // the caret's comment goes in any case
   bool reformat = false;
+  std::optional<SourceRange> caretSource;  // the caret's comment in `source`
 };
 
 namespace {
@@ -230,7 +231,7 @@ class FileRange final : public HtmlTextRange {
     if (page_->caret && document.IsValid(*page_->caret)) {
       at = *page_->caret;
       // Pasted where the caret's comment stood, in its place.
-      const std::optional<SourceRange> caret = FindComment(page_->source, "caret");
+      const std::optional<SourceRange>& caret = page_->caretSource;
       if (caret && !page_->splices.empty() && page_->splices.front().range.begin == caret->begin) {
         place = caret;
         page_->splices.erase(page_->splices.begin());
@@ -380,16 +381,37 @@ HtmlFileHost::~HtmlFileHost() { Close(); }
 
 void HtmlFileHost::OpenPage(const std::string& path, const std::string& bytes, const PageOptions& options) {
   const std::string absolute = Absolute(path);
+  // The caret is where a browser would see the comment, in the page's
+  // markup. One that stands where no markup may go (in a textarea, the
+  // title, a script, SVG, an attribute value) is no place for a menu: the
+  // page is refused as it is rather than changed somewhere else.
+  const CommentSearch caret = FindMarkupComment(bytes, "caret");
+  if (!caret.found && !caret.misplaced.empty() && options.activeXPath.empty()) {
+    throw Error("the caret <!--caret--> stands " + caret.misplaced + ", where no menu can go");
+  }
+  // The parser reads a comment in a textarea or the like as one too: the
+  // caret's own comment gets a text that no other has, so the parsed page
+  // has it where the bytes do.
+  std::string marked;
+  std::string marker = "caret";
+  if (caret.found) {
+    for (int n = 0; bytes.find(marker) != std::string::npos; ++n) marker = "caret " + std::to_string(n);
+    marked = bytes;
+    marked.replace(caret.found->begin + 4, caret.found->end - caret.found->begin - 7, marker);
+  }
   std::optional<HtmlPage> document;
   try {
-    document.emplace(HtmlPage::Parse(bytes, absolute));
+    document.emplace(HtmlPage::Parse(caret.found ? std::string_view(marked) : std::string_view(bytes), absolute));
   } catch (const HtmlPage::Error& e) {
     throw Error(e.what());
   }
   auto page = std::make_shared<Page>(Page{std::move(*document), nullptr, std::nullopt, "file://" + absolute,
-                                          options.viewMode, false, bytes, {}, false});
-  page->caret = page->document.TakeComment("caret");
-  if (page->caret) AddSplice(*page, FindComment(bytes, "caret"), std::string());
+                                          options.viewMode, false, bytes, {}, false, caret.found});
+  if (caret.found) {
+    page->caret = page->document.TakeComment(marker);
+    if (!page->caret) throw Error("the caret <!--caret--> stands where no menu can go");
+    AddSplice(*page, caret.found, std::string());
+  }
   // A caret outside the body (in the head, say) is no place for a menu.
   if (page->caret && !page->document.Contains(page->document.Body(), page->caret->parent)) page->caret.reset();
   if (options.viewMode == 1) {

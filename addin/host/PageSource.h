@@ -27,10 +27,19 @@ struct SourceTag {
 // The tags of `source` in order.
 std::vector<SourceTag> ScanTags(std::string_view source);
 
-// The first comment of the markup whose text is exactly `text`; what only
-// looks like one, in an attribute value, a script, a style or another
-// comment, is none.
-std::optional<SourceRange> FindComment(std::string_view source, std::string_view text);
+// A comment whose text is exactly `text`, looked for as a browser reads the
+// page. `found` is the first one that stands where markup may go: not in an
+// attribute value or another comment, not in the text of a script, style,
+// textarea, title, xmp, iframe, noembed, noframes, noscript or plaintext
+// element, and not in SVG or MathML (whose CDATA sections hold text too).
+// When there is none, `misplaced` says where the first text that looks like
+// the comment stands ("inside <textarea>", "in an attribute value", ...);
+// it is empty when the page holds no such text.
+struct CommentSearch {
+  std::optional<SourceRange> found;
+  std::string misplaced;
+};
+CommentSearch FindMarkupComment(std::string_view source, std::string_view text);
 
 // The start tag tags[index] up to the end of its matching end tag (a void
 // element: the start tag alone); nothing when no end tag closes it.
