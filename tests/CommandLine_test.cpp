@@ -247,6 +247,9 @@ TEST_F(CommandLineTest, ASoundOptionPutsOnlyASoundOnTheSite) {
   };
   for (const Case& c : {Case{"gs3108=" + notes.string(), 1, "Item hover sound"},
                         Case{"gs3112=/etc/passwd", 1, "Item click sound"},
+                        // A tree menu copies its sounds too.
+                        Case{"gi1944=1\r\ngi3324=1\r\ngs3116=" + notes.string(), 1, "Popup open sound"},
+                        Case{"gi1944=1\r\ngi3324=1\r\ngs3116=" + click.string(), 0, nullptr},
                         Case{"gs3116=" + click.string(), 0, nullptr}}) {
     SCOPED_TRACE(c.raw);
     fs::remove_all(site);
@@ -272,6 +275,9 @@ TEST_F(CommandLineTest, ASoundOptionPutsOnlyASoundOnTheSite) {
       }
     }
     EXPECT_EQ(sounds, c.code == 0 ? 1 : 0);
+    if (c.raw.find("gi3324=1") != std::string::npos) {
+      EXPECT_TRUE(fs::exists(site / "tree_dom.js"));
+    }
   }
 }
 
