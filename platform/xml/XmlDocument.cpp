@@ -10,6 +10,7 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -257,6 +258,76 @@ struct SecurityFree {
   void operator()(xsltSecurityPrefsPtr prefs) const { xsltFreeSecurityPrefs(prefs); }
 };
 
+// The budget of the transformation running on this thread. libxml2 tells
+// every node it makes to the calling thread's registration hook, which is
+// where the budget is spent; a transformation told to stop ends at its next
+// instruction.
+class TransformBudget {
+ public:
+  explicit TransformBudget(xsltTransformContextPtr context)
+      : context_(context), previous_(xmlRegisterNodeDefault(&TransformBudget::OnNode)) {
+    t_current = this;
+    if (context->xpathCtxt != nullptr) {
+      context->xpathCtxt->opLimit = kMaxTransformXPathOperations;
+      context->xpathCtxt->opCount = 0;
+    }
+  }
+  ~TransformBudget() {
+    xmlRegisterNodeDefault(previous_);
+    t_current = nullptr;
+  }
+  TransformBudget(const TransformBudget&) = delete;
+  TransformBudget& operator=(const TransformBudget&) = delete;
+
+  // Why the transformation was stopped; empty while it was not.
+  std::string Exceeded() const {
+    if (!exceeded_.empty()) return exceeded_;
+    const xmlXPathContextPtr xpath = context_->xpathCtxt;
+    if (xpath != nullptr && xpath->opCount >= xpath->opLimit) {
+      return "the transformation was stopped: it did more than " + std::to_string(kMaxTransformXPathOperations) +
+             " XPath operations";
+    }
+    return std::string();
+  }
+
+ private:
+  static void OnNode(xmlNodePtr node) {
+    TransformBudget* self = t_current;
+    if (self == nullptr || !self->exceeded_.empty()) return;
+    ++self->nodes_;
+    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE || node->type == XML_COMMENT_NODE ||
+        node->type == XML_PI_NODE) {
+      if (node->content != nullptr) self->text_ += static_cast<std::size_t>(xmlStrlen(node->content));
+    }
+    if (self->nodes_ > kMaxTransformNodes) {
+      self->Stop("the transformation was stopped: it made more than " + std::to_string(kMaxTransformNodes) + " nodes");
+    } else if (self->text_ > kMaxTransformText) {
+      self->Stop("the transformation was stopped: it made more than " + std::to_string(kMaxTransformText) +
+                 " bytes of text");
+    } else if ((self->nodes_ & 255) == 0 && std::chrono::steady_clock::now() > self->deadline_) {
+      self->Stop("the transformation was stopped: it took longer than " + std::to_string(kMaxTransformMilliseconds) +
+                 " ms");
+    }
+  }
+
+  void Stop(std::string reason) {
+    exceeded_ = std::move(reason);
+    context_->state = XSLT_STATE_STOPPED;
+  }
+
+  static thread_local TransformBudget* t_current;
+
+  xsltTransformContextPtr context_;
+  xmlRegisterNodeFunc previous_;
+  const std::chrono::steady_clock::time_point deadline_ =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxTransformMilliseconds);
+  std::size_t nodes_ = 0;
+  std::size_t text_ = 0;
+  std::string exceeded_;
+};
+
+thread_local TransformBudget* TransformBudget::t_current = nullptr;
+
 Element Transform(xmlDocPtr doc, const std::string& path, const std::string& stylesheetPath) {
   DocPtr styleDoc = ParseDocument(ReadBounded(stylesheetPath, Stage::kStylesheet), stylesheetPath, Stage::kStylesheet);
   t_messages.clear();
@@ -273,7 +344,14 @@ Element Transform(xmlDocPtr doc, const std::string& path, const std::string& sty
   ForbidAll(prefs.get());
   xsltSetCtxtSecurityPrefs(prefs.get(), context.get());
   xsltSetTransformErrorFunc(context.get(), nullptr, CollectMessage);
-  DocPtr result(xsltApplyStylesheetUser(style.get(), doc, nullptr, nullptr, nullptr, context.get()));
+  DocPtr result;
+  std::string exceeded;
+  {
+    TransformBudget budget(context.get());
+    result.reset(xsltApplyStylesheetUser(style.get(), doc, nullptr, nullptr, nullptr, context.get()));
+    exceeded = budget.Exceeded();
+  }
+  if (!exceeded.empty()) throw Error(Stage::kTransformation, stylesheetPath, 0, 0, 0, exceeded);
   if (!result || context->state != XSLT_STATE_OK) {
     throw Error(Stage::kTransformation, stylesheetPath, 0, 0, 0,
                 TrimmedMessage(t_messages.empty() ? "the transformation failed" : t_messages));

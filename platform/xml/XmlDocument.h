@@ -20,6 +20,14 @@ namespace platform::xml {
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 // The most text (in bytes) that entity references of one document may expand to.
 constexpr std::size_t kMaxEntityText = 4u << 20;
+// What one transformation may spend: a stylesheet can loop over the document
+// as often as it likes. Past any of these it is stopped. The time is
+// measured while it makes nodes; the XPath operations (libxml2's own count)
+// bound the loops that make none; the nodes and their text bound its memory.
+constexpr long long kMaxTransformMilliseconds = 5000;
+constexpr unsigned long kMaxTransformXPathOperations = 20000000;
+constexpr std::size_t kMaxTransformNodes = 1000000;
+constexpr std::size_t kMaxTransformText = 32u << 20;
 
 // An element with its attributes and content, in document order. All text is
 // UTF-8 with character and entity references replaced.

@@ -149,6 +149,44 @@ TEST(XmlDocumentTest, StylesheetsMayNeitherWriteNorReadFiles) {
   EXPECT_FALSE(fs::exists(written));
 }
 
+// Forty nodes, and loops nested over them: one that writes what it loops
+// over, one that only asks XPath questions, and one that doubles a text.
+TEST(XmlDocumentTest, StopsATransformationThatLoopsPastItsBudget) {
+  platform::testing::Sandbox box;
+  std::string pages = "<pages>";
+  for (int i = 0; i < 40; ++i) pages += "<page>" + std::to_string(i) + "</page>";
+  const std::string doc = Write(box.path() / "in.xml", pages + "</pages>");
+  const std::string loops =
+      "<xsl:for-each select=\"//page\"><xsl:for-each select=\"//page\"><xsl:for-each select=\"//page\">"
+      "<xsl:for-each select=\"//page\">BODY</xsl:for-each></xsl:for-each></xsl:for-each></xsl:for-each>";
+  auto nested = [&](const std::string& body) {
+    std::string text = loops;
+    return text.replace(text.find("BODY"), 4, body);
+  };
+  const std::string doubling =
+      "<xsl:call-template name=\"twice\"><xsl:with-param name=\"s\" select=\"'ab'\"/></xsl:call-template>"
+      "</sitemap></xsl:template><xsl:template name=\"twice\"><xsl:param name=\"s\"/><node><xsl:value-of "
+      "select=\"$s\"/></node><xsl:call-template name=\"twice\"><xsl:with-param name=\"s\" "
+      "select=\"concat($s,$s)\"/></xsl:call-template></xsl:template><xsl:template name=\"unused\"><sitemap>";
+  for (const std::string& body : {nested("<node><text><xsl:value-of select=\".\"/></text></node>"),
+                                  nested("<xsl:if test=\"count(//page[. = current()]) = 2\">x</xsl:if>"),
+                                  doubling}) {
+    const std::string xslt = Write(box.path() / "loop.xsl", std::string(kStylesheetHead) +
+                                                                "<xsl:template match=\"/\"><sitemap>" + body +
+                                                                "</sitemap></xsl:template>\n</xsl:stylesheet>\n");
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      platform::xml::LoadFile(doc, xslt);
+      ADD_FAILURE() << "no error for " << body;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.stage, Stage::kTransformation);
+      EXPECT_EQ(e.url, xslt);
+      EXPECT_NE(e.reason.find("the transformation was stopped"), std::string::npos) << e.reason;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << body;
+  }
+}
+
 TEST(XmlDocumentTest, NamesTheStageOfABadStylesheet) {
   platform::testing::Sandbox box;
   const std::string doc = Write(box.path() / "in.xml", "<pages/>");
