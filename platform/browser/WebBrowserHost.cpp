@@ -13,9 +13,12 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <set>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/browser/GuiThread.h"
+#include "platform/fs/Files.h"
 
 namespace platform::browser {
 namespace {
@@ -54,8 +57,58 @@ std::string SwapScheme(const std::string& uri, const char* from, const char* to)
 // What the owner sees of an address the browser reports.
 std::string Shown(const gchar* uri) { return uri ? SwapScheme(uri, kLocalScheme, kFileScheme) : std::string(); }
 
+// Pages are shown only from the folders their owner navigated to, and may
+// load nothing from anywhere else: a page comes with a skin from a stranger,
+// and its scripts run while it is shown.
+//
+// The folders, each as its canonical path, of the host whose view asks.
+using AllowedFolders = std::set<std::filesystem::path>;
+const char kFoldersKey[] = "velliard-allowed-folders";
+
+// The canonical path of the file that a local `uri` names; empty when it
+// names none.
+std::filesystem::path LocalPath(const std::string& uri) {
+  if (!HasSchemePrefix(uri, kLocalScheme)) return {};
+  gchar* name = g_filename_from_uri(SwapScheme(uri, kLocalScheme, kFileScheme).c_str(), nullptr, nullptr);
+  if (name == nullptr) return {};
+  std::error_code ec;
+  // Links are followed, so that none leads out of a folder.
+  std::filesystem::path path = std::filesystem::weakly_canonical(name, ec);
+  g_free(name);
+  return ec ? std::filesystem::path() : path;
+}
+
+// Whether `path` (canonical) lies inside one of `folders`.
+bool IsInside(const std::filesystem::path& path, const AllowedFolders* folders) {
+  if (folders == nullptr || path.empty()) return false;
+  for (const std::filesystem::path& folder : *folders) {
+    auto p = path.begin();
+    bool inside = true;
+    for (auto f = folder.begin(); f != folder.end() && inside; ++f, ++p) inside = p != path.end() && *p == *f;
+    if (inside && p != path.end()) return true;
+  }
+  return false;
+}
+
+const AllowedFolders* FoldersOf(WebKitWebView* view) {
+  return view ? static_cast<const AllowedFolders*>(g_object_get_data(G_OBJECT(view), kFoldersKey)) : nullptr;
+}
+
+// A page may go to its own folders' files and to an empty page; nowhere else.
+bool MayShow(WebKitWebView* view, const std::string& uri) {
+  return uri == "about:blank" || IsInside(LocalPath(uri), FoldersOf(view));
+}
+
 void ServeLocalFile(WebKitURISchemeRequest* request, gpointer) {
   gchar* path = g_uri_unescape_string(webkit_uri_scheme_request_get_path(request), nullptr);
+  const gchar* uri = webkit_uri_scheme_request_get_uri(request);
+  if (!IsInside(LocalPath(uri ? uri : ""), FoldersOf(webkit_uri_scheme_request_get_web_view(request)))) {
+    GError* refused = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "outside the page's folder");
+    webkit_uri_scheme_request_finish_error(request, refused);
+    g_error_free(refused);
+    g_free(path);
+    return;
+  }
   GFile* file = g_file_new_for_path(path ? path : "");
   GError* error = nullptr;
   GFileInputStream* stream = g_file_read(file, nullptr, &error);
@@ -77,6 +130,58 @@ void ServeLocalFile(WebKitURISchemeRequest* request, gpointer) {
   }
   g_object_unref(file);
   g_free(path);
+}
+
+// Every load but of a local file, a data or blob URL or an empty page is
+// blocked inside the browser's own processes: requests of every kind
+// (pictures, scripts, frames, fetches, beacons, sockets, pings) to any
+// server or to file URLs. Local files are then held to the page's folders
+// by ServeLocalFile. The rules' patterns know no alternatives: one rule for
+// each scheme let through.
+const char kContentRules[] =
+    "[{\"trigger\":{\"url-filter\":\".*\"},\"action\":{\"type\":\"block\"}},"
+    "{\"trigger\":{\"url-filter\":\"^velliard-file:\"},\"action\":{\"type\":\"ignore-previous-rules\"}},"
+    "{\"trigger\":{\"url-filter\":\"^data:\"},\"action\":{\"type\":\"ignore-previous-rules\"}},"
+    "{\"trigger\":{\"url-filter\":\"^blob:\"},\"action\":{\"type\":\"ignore-previous-rules\"}},"
+    "{\"trigger\":{\"url-filter\":\"^about:\"},\"action\":{\"type\":\"ignore-previous-rules\"}}]";
+
+struct FilterReply {
+  bool arrived = false;
+  WebKitUserContentFilter* filter = nullptr;
+  std::string error;
+};
+
+void OnFilterSaved(GObject* store, GAsyncResult* result, gpointer data) {
+  auto* reply = static_cast<FilterReply*>(data);
+  GError* error = nullptr;
+  reply->filter = webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
+  if (error) {
+    reply->error = error->message;
+    g_error_free(error);
+  }
+  reply->arrived = true;
+}
+
+// The rules above, compiled once for the process; throws with the reason
+// when they cannot be, and then no browser is made. The compiled rules live
+// in a private folder of the process's own.
+WebKitUserContentFilter* LocalOnlyFilter() {
+  static WebKitUserContentFilter* filter = nullptr;
+  if (filter) return filter;
+  static fs::TempFolder storage(fs::PrivateTempRoot(), "velliard-rules");
+  WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(storage.path().c_str());
+  GBytes* rules = g_bytes_new_static(kContentRules, sizeof kContentRules - 1);
+  // The callback's data must outlive a reply that comes after the wait.
+  auto* reply = new FilterReply;
+  webkit_user_content_filter_store_save(store, "local-only", rules, nullptr, OnFilterSaved, reply);
+  g_bytes_unref(rules);
+  const WaitResult waited = PumpUntil([reply] { return reply->arrived; }, kReplyLimit);
+  g_object_unref(store);
+  if (waited != WaitResult::kDone) throw std::runtime_error("the browser's load rules were not ready in time");
+  std::unique_ptr<FilterReply> owned(reply);
+  if (!reply->filter) throw std::runtime_error("the browser's load rules cannot be set: " + reply->error);
+  filter = reply->filter;
+  return filter;
 }
 
 // The offset boxes of the body's child elements, joined: a child starts the
@@ -131,11 +236,14 @@ bool HasScheme(const std::string& address) {
   return i >= 2 && i < address.size() && address[i] == ':' && g_ascii_isalpha(address[0]);
 }
 
-// The URI of `address`, or empty when it makes none.
+// The URI of `address`, or empty when it makes none: only local files and
+// the empty page are ever shown.
 std::string ToUri(const std::string& address) {
   if (address.empty()) return std::string();
   if (HasScheme(address)) {
     if (!g_uri_is_valid(address.c_str(), G_URI_FLAGS_NONE, nullptr)) return std::string();
+    if (address == "about:blank") return address;
+    if (!HasSchemePrefix(address, kFileScheme)) return std::string();
     return SwapScheme(address, kFileScheme, kLocalScheme);
   }
   std::string path = address;
@@ -255,9 +363,15 @@ struct WebBrowserHost::Native {
   WebKitWebView* view = nullptr;
   int width = 0;
   int height = 0;
+  AllowedFolders folders;  // where the owner's pages are; the view points at it
 
-  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+  static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer data) {
+    // No page opens a window of its own.
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -271,10 +385,14 @@ struct WebBrowserHost::Native {
     } catch (...) {
       ReportCallbackError("unknown error");
     }
-    if (!cancel) return FALSE;
+    // The owner hears of every address (its own "event:" ones included), but
+    // the browser goes only where a page may be shown from.
+    if (!cancel && MayShow(view, uri ? uri : "")) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
+
+  static GtkWidget* RefuseNewView(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     if (event != WEBKIT_LOAD_FINISHED) return;
@@ -351,7 +469,14 @@ void WebBrowserHost::Create(int width, int height) {
   native->width = width;
   native->height = height;
 
+  WebKitUserContentFilter* localOnly = nullptr;
+  try {
+    localOnly = LocalOnlyFilter();
+  } catch (const std::exception& e) {
+    throw std::runtime_error(std::string(kCannotCreate) + "\n" + e.what());
+  }
   WebKitUserContentManager* content = webkit_user_content_manager_new();
+  webkit_user_content_manager_add_filter(content, localOnly);
   WebKitUserScript* shim = webkit_user_script_new(kNavigateShim, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, shim);
@@ -365,6 +490,11 @@ void WebBrowserHost::Create(int width, int height) {
   // Captures must not depend on a GPU, which a virtual display lacks.
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_enable_webrtc(settings, FALSE);
+  webkit_settings_set_enable_media_stream(settings, FALSE);
 
   native->window = gtk_offscreen_window_new();
   if (!native->window) {
@@ -377,7 +507,9 @@ void WebBrowserHost::Create(int width, int height) {
   gtk_container_add(GTK_CONTAINER(native->window), view);
 
   Native* data = native.get();
+  g_object_set_data(G_OBJECT(view), kFoldersKey, &data->folders);
   g_signal_connect(view, "decide-policy", G_CALLBACK(Native::OnDecidePolicy), data);
+  g_signal_connect(view, "create", G_CALLBACK(Native::RefuseNewView), data);
   g_signal_connect(view, "load-changed", G_CALLBACK(Native::OnLoadChanged), data);
   g_signal_connect(view, "script-dialog", G_CALLBACK(Native::Suppress), data);
   g_signal_connect(view, "print", G_CALLBACK(Native::Suppress), data);
@@ -395,6 +527,7 @@ void WebBrowserHost::Destroy() {
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(native->view), native.get());
   g_signal_handlers_disconnect_by_data(native->view, native.get());
   webkit_web_view_stop_loading(native->view);
+  g_object_set_data(G_OBJECT(native->view), kFoldersKey, nullptr);
   gtk_widget_destroy(native->window);
   documentComplete_ = false;
 }
@@ -402,6 +535,9 @@ void WebBrowserHost::Destroy() {
 void WebBrowserHost::Navigate(const std::string& address, int flags) {
   const std::string uri = ToUri(address);
   if (!native_ || uri.empty()) throw std::runtime_error(kCannotNavigate);
+  // The page's folder is one its owner chose: the page may use its files.
+  const std::filesystem::path page = LocalPath(uri);
+  if (!page.empty() && page.has_parent_path()) native_->folders.insert(page.parent_path());
   if (flags & kWait) documentComplete_ = false;
   const gchar* current = webkit_web_view_get_uri(native_->view);
   if ((flags & kNoHistory) && current && *current) {
