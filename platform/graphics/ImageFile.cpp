@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -241,16 +242,22 @@ PictureSize ReadSize(std::string_view bytes, const std::string& name, std::size_
 
 // The size of a picture that may be decoded: refused before the decoder
 // starts when it would make more pixels than the budget allows.
-PictureSize ReadDecodableSize(std::string_view bytes, const std::string& name, std::size_t& gifFrameEnd) {
+PictureSize ReadDecodableSize(std::string_view bytes, const std::string& name, std::size_t& gifFrameEnd,
+                              const DecodeBudget& budget) {
   std::int64_t pixels = 0;
   const PictureSize size = ReadSize(bytes, name, gifFrameEnd, pixels);
-  if (pixels > kMaxDecodedPixels) {
+  if (pixels > budget.pixels) {
     throw PictureTooLarge("unable to load image \"" + name + "\", its size " + std::to_string(size.width) + "x" +
                           std::to_string(size.height) + " needs " + std::to_string(pixels) +
-                          " pixels to decode, above the limit of " + std::to_string(kMaxDecodedPixels));
+                          " pixels to decode, above the limit of " + std::to_string(budget.pixels));
   }
   return size;
 }
+
+std::atomic<std::int64_t> g_budgetPixels{kMaxDecodedPixels};
+std::atomic<int> g_budgetMilliseconds{kMaxDecodeMilliseconds};
+
+DecodeBudget ProcessBudget() { return {g_budgetPixels.load(), g_budgetMilliseconds.load()}; }
 
 // The processor time this thread has used: a busy machine does not make a
 // good picture fail, and a costly one fails on any machine.
@@ -278,6 +285,7 @@ std::string ReadPictureFile(const std::string& path) {
 }
 
 struct LoadState {
+  std::int64_t maxPixels = kMaxDecodedPixels;
   bool tooLarge = false;
   bool tooSlow = false;
   std::int64_t deadline = 0;  // in ThreadCpuMilliseconds
@@ -305,7 +313,7 @@ void Connect(GdkPixbufLoader* loader, const char* signal, Handler handler, LoadS
 // the limits or the decoding budget refuses the load.
 void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
   if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
-      std::int64_t{width} * height > kMaxDecodedPixels) {
+      std::int64_t{width} * height > static_cast<LoadState*>(data)->maxPixels) {
     static_cast<LoadState*>(data)->tooLarge = true;
     Api().loaderSetSize(loader, 1, 1);
   }
@@ -346,14 +354,27 @@ PictureSize ReadPictureFileSize(const std::string& path) { return ReadPictureSiz
 
 PictureSize ReadDecodablePictureFileSize(const std::string& path) {
   std::size_t gifFrameEnd = 0;
-  return ReadDecodableSize(ReadPictureFile(path), path, gifFrameEnd);
+  return ReadDecodableSize(ReadPictureFile(path), path, gifFrameEnd, ProcessBudget());
+}
+
+void LowerDecodeBudget(const DecodeBudget& budget) {
+  std::int64_t pixels = g_budgetPixels.load();
+  while (budget.pixels < pixels && !g_budgetPixels.compare_exchange_weak(pixels, budget.pixels)) {
+  }
+  int milliseconds = g_budgetMilliseconds.load();
+  while (budget.milliseconds < milliseconds && !g_budgetMilliseconds.compare_exchange_weak(milliseconds, budget.milliseconds)) {
+  }
 }
 
 Surface LoadImage(const std::string& path) { return DecodeImage(ReadPictureFile(path), path); }
 
 Surface DecodeImage(std::string_view bytes, const std::string& path) {
+  return DecodeImage(bytes, path, ProcessBudget());
+}
+
+Surface DecodeImage(std::string_view bytes, const std::string& path, const DecodeBudget& budget) {
   std::size_t gifFrameEnd = 0;
-  ReadDecodableSize(bytes, path, gifFrameEnd);
+  ReadDecodableSize(bytes, path, gifFrameEnd, budget);
   const char* format = FormatOf(bytes);
   // A GIF is decoded up to the end of its first frame, then told to end.
   std::string firstFrame;
@@ -365,7 +386,8 @@ Surface DecodeImage(std::string_view bytes, const std::string& path) {
   const Pixbuf& api = Api();
   LoadState state;  // outlives the loader that reports into it
   state.countRows = std::strcmp(format, "gif") != 0;
-  state.deadline = ThreadCpuMilliseconds() + kMaxDecodeMilliseconds;
+  state.maxPixels = budget.pixels;
+  state.deadline = ThreadCpuMilliseconds() + budget.milliseconds;
   GError* raw = nullptr;
   Object holder(api.loaderNew(format, &raw));
   std::unique_ptr<GError, FreeError> error(raw);
@@ -386,12 +408,15 @@ Surface DecodeImage(std::string_view bytes, const std::string& path) {
   error.reset(raw);
   raw = nullptr;
   // Close in every case, so the loader never warns about an unfinished load.
+  // Some decoders (GIF) do their work when closed: a picture that took too
+  // long is refused all the same.
   const bool closed = api.loaderClose(loader, written ? &raw : nullptr);
   if (raw) error.reset(raw);
+  if (ThreadCpuMilliseconds() > state.deadline) state.tooSlow = true;
   if (state.tooLarge) throw PictureTooLarge("unable to load image \"" + path + "\", picture too large");
   if (state.tooSlow) {
     throw PictureTooLarge("unable to load image \"" + path + "\", decoding it took more than " +
-                          std::to_string(kMaxDecodeMilliseconds) + " ms");
+                          std::to_string(budget.milliseconds) + " ms");
   }
   if (!written || !closed || (state.countRows && state.missing != 0)) {
     throw Error("unable to load image \"" + path + "\", " + (error ? error->message : "damaged image"));

@@ -26,6 +26,15 @@ constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{256} << 20;
 constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 22;
 constexpr int kMaxDecodeMilliseconds = 1000;
 
+struct DecodeBudget {
+  std::int64_t pixels = kMaxDecodedPixels;
+  int milliseconds = kMaxDecodeMilliseconds;
+};
+// The budget of every decoding that names none, for the rest of the process,
+// lowered to `budget` (it is never raised): for a process that must decode
+// quickly, such as a fuzz target.
+void LowerDecodeBudget(const DecodeBudget& budget);
+
 // Thrown for a picture refused by the size its header claims.
 class PictureTooLarge : public Error {
  public:
@@ -58,7 +67,9 @@ PictureSize ReadDecodablePictureFileSize(const std::string& path);
 // decoding budget, or when its decoder runs past that budget's time.
 Surface LoadImage(const std::string& path);
 // The same for a picture held in memory; `name` stands for it in the errors.
+// `budget`, when given, replaces the process's.
 Surface DecodeImage(std::string_view bytes, const std::string& name);
+Surface DecodeImage(std::string_view bytes, const std::string& name, const DecodeBudget& budget);
 
 enum class ScaleQuality { Nearest, Smooth };
 // `picture` scaled to width x height: nearest neighbour, or a smooth

@@ -203,10 +203,20 @@ TEST(SurfaceTest, PictureBeyondTheDecodingBudgetIsRefusedBeforeItIsDecoded) {
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   }
-  // A picture of exactly the budget is decoded.
-  const Surface largest = DecodeImage(ClaimingGif(2048, 2048, 2048, 2048), "2048x2048.gif");
+  // A picture of exactly the budget is decoded, unless its decoder takes
+  // longer than a budget's time.
+  const std::string largestGif = ClaimingGif(2048, 2048, 2048, 2048);
+  const Surface largest = DecodeImage(largestGif, "2048x2048.gif");
   EXPECT_EQ(largest.width(), 2048);
   EXPECT_EQ(largest.height(), 2048);
+  try {
+    DecodeImage(largestGif, "2048x2048.gif", DecodeBudget{kMaxDecodedPixels, 0});
+    ADD_FAILURE() << "decoded";
+  } catch (const PictureTooLarge& e) {
+    EXPECT_NE(std::string(e.what()).find("\"2048x2048.gif\", decoding it took more than 0 ms"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_THROW(DecodeImage(ClaimingGif(64, 64, 64, 64), "64x64.gif", DecodeBudget{4095, 1000}), PictureTooLarge);
 }
 
 TEST(SurfaceTest, HeaderSizesOfEveryFormat) {
