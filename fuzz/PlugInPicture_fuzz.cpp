@@ -60,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!f || std::fwrite(data, 1, size, f.get()) != size) return 0;
   }
 
+  // What the plug-in saves is made again on every run, as a generation's
+  // pictures are: not flushed to disk.
+  const platform::fs::GeneratedFiles generated;
   auto block = std::make_unique<imageplugin::PlugInParameters>();
   int width = 0;
   int height = 0;
