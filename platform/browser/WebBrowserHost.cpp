@@ -69,11 +69,18 @@ const char kFoldersKey[] = "velliard-allowed-folders";
 // names none.
 std::filesystem::path LocalPath(const std::string& uri) {
   if (!HasSchemePrefix(uri, kLocalScheme)) return {};
-  gchar* name = g_filename_from_uri(SwapScheme(uri, kLocalScheme, kFileScheme).c_str(), nullptr, nullptr);
+  // A query or a fragment does not change the file.
+  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (parsed == nullptr) return {};
+  const gchar* host = g_uri_get_host(parsed);
+  gchar* name = (host == nullptr || *host == '\0' || g_ascii_strcasecmp(host, "localhost") == 0)
+                    ? g_uri_unescape_string(g_uri_get_path(parsed), "/")
+                    : nullptr;
+  g_uri_unref(parsed);
   if (name == nullptr) return {};
   std::error_code ec;
   // Links are followed, so that none leads out of a folder.
-  std::filesystem::path path = std::filesystem::weakly_canonical(name, ec);
+  std::filesystem::path path = name[0] == '/' ? std::filesystem::weakly_canonical(name, ec) : std::filesystem::path();
   g_free(name);
   return ec ? std::filesystem::path() : path;
 }
@@ -99,17 +106,17 @@ bool MayShow(WebKitWebView* view, const std::string& uri) {
   return uri == "about:blank" || IsInside(LocalPath(uri), FoldersOf(view));
 }
 
+// Serves the file that was checked: a page's folders hold it.
 void ServeLocalFile(WebKitURISchemeRequest* request, gpointer) {
-  gchar* path = g_uri_unescape_string(webkit_uri_scheme_request_get_path(request), nullptr);
   const gchar* uri = webkit_uri_scheme_request_get_uri(request);
-  if (!IsInside(LocalPath(uri ? uri : ""), FoldersOf(webkit_uri_scheme_request_get_web_view(request)))) {
+  const std::filesystem::path checked = LocalPath(uri ? uri : "");
+  if (!IsInside(checked, FoldersOf(webkit_uri_scheme_request_get_web_view(request)))) {
     GError* refused = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "outside the page's folder");
     webkit_uri_scheme_request_finish_error(request, refused);
     g_error_free(refused);
-    g_free(path);
     return;
   }
-  GFile* file = g_file_new_for_path(path ? path : "");
+  GFile* file = g_file_new_for_path(checked.c_str());
   GError* error = nullptr;
   GFileInputStream* stream = g_file_read(file, nullptr, &error);
   if (!stream) {
@@ -119,7 +126,8 @@ void ServeLocalFile(WebKitURISchemeRequest* request, gpointer) {
     GFileInfo* info = g_file_input_stream_query_info(stream, G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr);
     const gint64 size = info ? g_file_info_get_size(info) : -1;
     gboolean uncertain = FALSE;
-    gchar* type = g_content_type_guess(path, nullptr, 0, &uncertain);
+    // The type comes from the name the page asked for.
+    gchar* type = g_content_type_guess(webkit_uri_scheme_request_get_path(request), nullptr, 0, &uncertain);
     gchar* mime = type && !uncertain ? g_content_type_get_mime_type(type) : nullptr;
     // Without a type known from the name the browser looks at the content.
     webkit_uri_scheme_request_finish(request, G_INPUT_STREAM(stream), size, mime);
@@ -129,7 +137,6 @@ void ServeLocalFile(WebKitURISchemeRequest* request, gpointer) {
     g_object_unref(stream);
   }
   g_object_unref(file);
-  g_free(path);
 }
 
 // Every load but of a local file, a data or blob URL or an empty page is

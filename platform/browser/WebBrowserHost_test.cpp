@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,8 +229,8 @@ TEST_F(WebBrowserHostTest, CaptureIsCroppedToTheContent) {
 }
 
 // A skin's page that tries every way out while it is shown: requests of
-// every kind to a server, a window of its own, a file outside its folder, a
-// navigation away. It tells what it saw through "event:" addresses, then
+// every kind to a server, a window of its own, a file outside its folder
+// (named or through a link), a navigation away. It tells what it saw through "event:" addresses, then
 // that it is ready.
 TEST_F(WebBrowserHostTest, PagesLoadOnlyTheirOwnFolder) {
   testing::LoopbackServer server;
@@ -237,6 +238,9 @@ TEST_F(WebBrowserHostTest, PagesLoadOnlyTheirOwnFolder) {
   const fs::Path secret = outside.path() / "secret.png";
   graphics::SavePng(graphics::Surface(2, 2, MakeArgb(255, 1, 2, 3)), secret.string());
   graphics::SavePng(graphics::Surface(2, 2, MakeArgb(255, 1, 2, 3)), (folder_path() / "own.png").string());
+  std::error_code ec;
+  std::filesystem::remove(folder_path() / "link.png", ec);
+  std::filesystem::create_symlink(secret, folder_path() / "link.png");
   const std::string server_url = server.url();
   const std::string page = Page(
       "beacon.htm",
@@ -246,7 +250,8 @@ TEST_F(WebBrowserHostTest, PagesLoadOnlyTheirOwnFolder) {
           "function picture(name,src){var i=new Image();i.onload=function(){seen.push(name+'-loaded');};"
           "i.onerror=function(){seen.push(name+'-refused');};i.src=src;}"
           "window.addEventListener('load',function(){"
-          "picture('own','own.png');picture('file','file://" + secret.string() + "');"
+          "picture('own','own.png');picture('query','own.png?x=1#y');picture('link','link.png');"
+          "picture('file','file://" + secret.string() + "');"
           "picture('local','velliard-file://" + secret.string() + "');picture('server',base+'picture');"
           "try{fetch(base+'fetch').catch(function(){});}catch(e){}"
           "try{var x=new XMLHttpRequest();x.open('GET',base+'xhr');x.send();}catch(e){}"
@@ -264,7 +269,7 @@ TEST_F(WebBrowserHostTest, PagesLoadOnlyTheirOwnFolder) {
   EXPECT_EQ(server.connections(), 0);
   const std::vector<std::string>& seen = host().navigations;
   EXPECT_NE(std::find(seen.begin(), seen.end(),
-                      "event:seen:file-refused,local-refused,no-window,own-loaded,server-refused"),
+                      "event:seen:file-refused,link-refused,local-refused,no-window,own-loaded,query-loaded,server-refused"),
             seen.end())
       << ::testing::PrintToString(seen);
   EXPECT_EQ(host().completed, std::vector<std::string>{Uri(page)});
