@@ -267,16 +267,16 @@ std::int64_t ThreadCpuMilliseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-std::string ReadPictureFile(const std::string& path) {
+std::string ReadPictureFile(const std::string& path, std::int64_t maxBytes) {
   const fs::Path file = fs::ResolveNoCase(fs::ToNative(path));
   std::error_code ec;
   // Only a regular file of a sane length is read: no device, pipe or folder.
   const std::filesystem::file_status status = std::filesystem::status(file, ec);
   if (!ec && std::filesystem::is_regular_file(status)) {
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (!ec && size > static_cast<std::uintmax_t>(kMaxPictureFileBytes)) {
+    if (!ec && size > static_cast<std::uintmax_t>(maxBytes)) {
       throw PictureTooLarge("unable to load image \"" + path + "\", the file is larger than " +
-                            std::to_string(kMaxPictureFileBytes) + " bytes");
+                            std::to_string(maxBytes) + " bytes");
     }
     std::string bytes;
     if (!ec && fs::ReadFile(file, bytes)) return bytes;
@@ -350,11 +350,13 @@ PictureSize ReadPictureSize(std::string_view bytes, const std::string& name) {
   return ReadSize(bytes, name, gifFrameEnd, pixels);
 }
 
-PictureSize ReadPictureFileSize(const std::string& path) { return ReadPictureSize(ReadPictureFile(path), path); }
+PictureSize ReadPictureFileSize(const std::string& path) {
+  return ReadPictureSize(ReadPictureFile(path, kMaxPictureFileBytes), path);
+}
 
 PictureSize ReadDecodablePictureFileSize(const std::string& path) {
   std::size_t gifFrameEnd = 0;
-  return ReadDecodableSize(ReadPictureFile(path), path, gifFrameEnd, ProcessBudget());
+  return ReadDecodableSize(ReadPictureFile(path, kMaxDecodedFileBytes), path, gifFrameEnd, ProcessBudget());
 }
 
 void LowerDecodeBudget(const DecodeBudget& budget) {
@@ -366,7 +368,7 @@ void LowerDecodeBudget(const DecodeBudget& budget) {
   }
 }
 
-Surface LoadImage(const std::string& path) { return DecodeImage(ReadPictureFile(path), path); }
+Surface LoadImage(const std::string& path) { return DecodeImage(ReadPictureFile(path, kMaxDecodedFileBytes), path); }
 
 Surface DecodeImage(std::string_view bytes, const std::string& path) {
   return DecodeImage(bytes, path, ProcessBudget());

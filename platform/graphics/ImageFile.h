@@ -25,6 +25,9 @@ constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{256} << 20;
 // decoder may take.
 constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 22;
 constexpr int kMaxDecodeMilliseconds = 1000;
+// A picture file to be decoded is read whole, so it is held to twice what
+// the budget's pixels take as ARGB: more than any format needs for them.
+constexpr std::int64_t kMaxDecodedFileBytes = kMaxDecodedPixels * 8;
 
 struct DecodeBudget {
   std::int64_t pixels = kMaxDecodedPixels;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "platform/fs/Files.h"
 #include "platform/graphics/ImageFile.h"
@@ -203,6 +204,14 @@ TEST(SurfaceTest, PictureBeyondTheDecodingBudgetIsRefusedBeforeItIsDecoded) {
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   }
+  // Nor is a file longer than any picture of the budget needs read whole.
+  const fs::Path longFile = sandbox.path() / "long.png";
+  fs::WriteFileAtomic(longFile, EncodePng(Surface(5, 3)));
+  std::filesystem::resize_file(longFile, kMaxDecodedFileBytes + 1);
+  EXPECT_EQ(ReadPictureFileSize(longFile.string()).width, 5);
+  EXPECT_THROW(LoadImage(longFile.string()), PictureTooLarge);
+  EXPECT_THROW(ReadDecodablePictureFileSize(longFile.string()), PictureTooLarge);
+
   // A picture of exactly the budget is decoded, unless its decoder takes
   // longer than a budget's time.
   const std::string largestGif = ClaimingGif(2048, 2048, 2048, 2048);
