@@ -152,43 +152,60 @@ const char kContentRules[] =
     "{\"trigger\":{\"url-filter\":\"^blob:\"},\"action\":{\"type\":\"ignore-previous-rules\"}},"
     "{\"trigger\":{\"url-filter\":\"^about:\"},\"action\":{\"type\":\"ignore-previous-rules\"}}]";
 
-struct FilterReply {
+// The compilation of the rules above, once for the process. It is started
+// when the first host is made and usually done by the time a browser is:
+// waiting for it pumps the GUI thread. Never freed: a reply may come late.
+struct FilterState {
+  bool started = false;
   bool arrived = false;
   WebKitUserContentFilter* filter = nullptr;
   std::string error;
 };
 
-void OnFilterSaved(GObject* store, GAsyncResult* result, gpointer data) {
-  auto* reply = static_cast<FilterReply*>(data);
-  GError* error = nullptr;
-  reply->filter = webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
-  if (error) {
-    reply->error = error->message;
-    g_error_free(error);
-  }
-  reply->arrived = true;
+FilterState& Filter() {
+  static FilterState* const state = new FilterState;
+  return *state;
 }
 
-// The rules above, compiled once for the process; throws with the reason
-// when they cannot be, and then no browser is made. The compiled rules live
-// in a private folder of the process's own.
-WebKitUserContentFilter* LocalOnlyFilter() {
-  static WebKitUserContentFilter* filter = nullptr;
-  if (filter) return filter;
-  static fs::TempFolder storage(fs::PrivateTempRoot(), "velliard-rules");
-  WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(storage.path().c_str());
-  GBytes* rules = g_bytes_new_static(kContentRules, sizeof kContentRules - 1);
-  // The callback's data must outlive a reply that comes after the wait.
-  auto* reply = new FilterReply;
-  webkit_user_content_filter_store_save(store, "local-only", rules, nullptr, OnFilterSaved, reply);
-  g_bytes_unref(rules);
-  const WaitResult waited = PumpUntil([reply] { return reply->arrived; }, kReplyLimit);
+void OnFilterSaved(GObject* store, GAsyncResult* result, gpointer) {
+  FilterState& state = Filter();
+  GError* error = nullptr;
+  state.filter = webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
+  if (error) {
+    state.error = error->message;
+    g_error_free(error);
+  }
+  state.arrived = true;
   g_object_unref(store);
-  if (waited != WaitResult::kDone) throw std::runtime_error("the browser's load rules were not ready in time");
-  std::unique_ptr<FilterReply> owned(reply);
-  if (!reply->filter) throw std::runtime_error("the browser's load rules cannot be set: " + reply->error);
-  filter = reply->filter;
-  return filter;
+}
+
+// The compiled rules live in a private folder of the process's own. A
+// failure is kept: then no browser is ever made.
+void StartLocalOnlyFilter() {
+  FilterState& state = Filter();
+  if (state.started) return;
+  state.started = true;
+  try {
+    static const fs::TempFolder storage(fs::PrivateTempRoot(), "velliard-rules");
+    WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(storage.path().c_str());
+    GBytes* rules = g_bytes_new_static(kContentRules, sizeof kContentRules - 1);
+    webkit_user_content_filter_store_save(store, "local-only", rules, nullptr, OnFilterSaved, nullptr);
+    g_bytes_unref(rules);
+  } catch (const std::exception& e) {
+    state.error = e.what();
+    state.arrived = true;
+  }
+}
+
+// The compiled rules; throws with the reason when they cannot be had.
+WebKitUserContentFilter* LocalOnlyFilter() {
+  StartLocalOnlyFilter();
+  FilterState& state = Filter();
+  if (!state.arrived && PumpUntil([&state] { return state.arrived; }, kReplyLimit) != WaitResult::kDone) {
+    throw std::runtime_error("the browser's load rules were not ready in time");
+  }
+  if (!state.filter) throw std::runtime_error("the browser's load rules cannot be set: " + state.error);
+  return state.filter;
 }
 
 // The offset boxes of the body's child elements, joined: a child starts the
@@ -439,7 +456,10 @@ struct WebBrowserHost::Native {
   }
 };
 
-WebBrowserHost::WebBrowserHost() = default;
+// The load rules are compiled ahead, so that Create finds them ready.
+WebBrowserHost::WebBrowserHost() {
+  if (IsGuiThread() && InitializeGui()) StartLocalOnlyFilter();
+}
 
 WebBrowserHost::~WebBrowserHost() { Destroy(); }
 
@@ -482,6 +502,8 @@ void WebBrowserHost::Create(int width, int height) {
   } catch (const std::exception& e) {
     throw std::runtime_error(std::string(kCannotCreate) + "\n" + e.what());
   }
+  // A browser made by a Create that ran while the rules were awaited goes.
+  Destroy();
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   webkit_user_content_manager_add_filter(content, localOnly);
   WebKitUserScript* shim = webkit_user_script_new(kNavigateShim, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
