@@ -1,7 +1,6 @@
 #include "platform/graphics/ImageFile.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,9 +11,12 @@
 
 #include "platform/dl/DynamicLibrary.h"
 #include "platform/fs/Files.h"
+#include "platform/process/CpuTime.h"
 
 namespace platform::graphics {
 namespace {
+
+using process::ThreadCpuMilliseconds;
 
 // gdk-pixbuf and the GLib under it are loaded when the first picture is
 // decoded or scaled, not when the program starts: most runs (a batch
@@ -259,13 +261,6 @@ std::atomic<int> g_budgetMilliseconds{kMaxDecodeMilliseconds};
 
 DecodeBudget ProcessBudget() { return {g_budgetPixels.load(), g_budgetMilliseconds.load()}; }
 
-// The processor time this thread has used: a busy machine does not make a
-// good picture fail, and a costly one fails on any machine.
-std::int64_t ThreadCpuMilliseconds() {
-  timespec now{};
-  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0;
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 std::string ReadPictureFile(const std::string& path, std::int64_t maxBytes) {
   const fs::Path file = fs::ResolveNoCase(fs::ToNative(path));
