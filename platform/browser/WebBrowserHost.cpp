@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -151,6 +152,22 @@ const char kContentRules[] =
     "{\"trigger\":{\"url-filter\":\"^data:\"},\"action\":{\"type\":\"ignore-previous-rules\"}},"
     "{\"trigger\":{\"url-filter\":\"^blob:\"},\"action\":{\"type\":\"ignore-previous-rules\"}},"
     "{\"trigger\":{\"url-filter\":\"^about:\"},\"action\":{\"type\":\"ignore-previous-rules\"}}]";
+
+void DisableFeatures(WebKitSettings* settings, std::initializer_list<const char*> names) {
+  WebKitFeatureList* all = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(all); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(all, i);
+    for (const char* name : names) {
+      if (std::strcmp(webkit_feature_get_identifier(feature), name) == 0) {
+        webkit_settings_set_feature_enabled(settings, feature, FALSE);
+      }
+    }
+  }
+  webkit_feature_list_unref(all);
+}
+
+// Port 0 of this machine: a connection to it fails at once.
+const char kNoProxy[] = "http://0.0.0.0:0";
 
 // The compilation of the rules above, once for the process. It is started
 // when the first host is made and usually done by the time a browser is:
@@ -484,6 +501,14 @@ void WebBrowserHost::Create(int width, int height) {
   if (webkit_web_context_get_sandbox_enabled(context)) webkit_web_context_set_sandbox_enabled(context, FALSE);
   static bool schemeRegistered = false;
   if (!schemeRegistered) {
+    // WebKit connects to some addresses ahead of the loads that the rules
+    // then block (the target of a link as it is followed): every connection
+    // goes to a proxy that no connection can reach, so nothing reaches the
+    // network whatever asks for it.
+    WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(kNoProxy, nullptr);
+    webkit_website_data_manager_set_network_proxy_settings(webkit_web_context_get_website_data_manager(context),
+                                                           WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_proxy_settings_free(proxy);
     webkit_web_context_register_uri_scheme(context, kLocalScheme, ServeLocalFile, nullptr, nullptr);
     // Its pages may use local files, as file pages may.
     webkit_security_manager_register_uri_scheme_as_local(webkit_web_context_get_security_manager(context),
@@ -524,6 +549,8 @@ void WebBrowserHost::Create(int width, int height) {
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
   webkit_settings_set_enable_webrtc(settings, FALSE);
   webkit_settings_set_enable_media_stream(settings, FALSE);
+  // Nor does a page look names up or connect ahead.
+  DisableFeatures(settings, {"LinkDNSPrefetch", "LinkPreconnect", "LinkPrefetch"});
 
   native->window = gtk_offscreen_window_new();
   if (!native->window) {

@@ -229,8 +229,9 @@ TEST_F(WebBrowserHostTest, CaptureIsCroppedToTheContent) {
 }
 
 // A skin's page that tries every way out while it is shown: requests of
-// every kind to a server, a window of its own, a file outside its folder
-// (named or through a link), a navigation away. It tells what it saw through "event:" addresses, then
+// every kind to a server (connections made ahead, prefetches, fonts, pings
+// included), a window of its own, a file outside its folder (named or
+// through a link), navigations away. It tells what it saw through "event:" addresses, then
 // that it is ready.
 TEST_F(WebBrowserHostTest, PagesLoadOnlyTheirOwnFolder) {
   testing::LoopbackServer server;
@@ -244,7 +245,12 @@ TEST_F(WebBrowserHostTest, PagesLoadOnlyTheirOwnFolder) {
   const std::string server_url = server.url();
   const std::string page = Page(
       "beacon.htm",
-      "<link rel='stylesheet' href='" + server_url + "css'><script src='" + server_url +
+      "<link rel='preconnect' href='" + server_url + "'><link rel='dns-prefetch' href='" + server_url +
+          "'><link rel='prefetch' href='" + server_url + "prefetch'><meta http-equiv='refresh' content='0;url=" +
+          server_url + "refresh'><style>@font-face{font-family:f;src:url(" + server_url +
+          "font)}body{font-family:f}</style><a id='a' ping='" + server_url + "ping' href='" + server_url +
+          "link'>a</a>"
+          "<link rel='stylesheet' href='" + server_url + "css'><script src='" + server_url +
           "js'></script><img src='" + server_url + "img'>"
           "<script>var base='" + server_url + "',seen=[];"
           "function picture(name,src){var i=new Image();i.onload=function(){seen.push(name+'-loaded');};"
@@ -259,7 +265,7 @@ TEST_F(WebBrowserHostTest, PagesLoadOnlyTheirOwnFolder) {
           "try{new WebSocket('ws://127.0.0.1:" + std::to_string(server.port()) + "/ws');}catch(e){}"
           "var f=document.createElement('iframe');f.src=base+'frame';document.body.appendChild(f);"
           "var w=null;try{w=window.open(base+'window');}catch(e){}seen.push(w?'window':'no-window');"
-          "location.href=base+'away';"
+          "document.getElementById('a').click();location.href=base+'away';"
           "setTimeout(function(){window.navigate('event:seen:'+seen.sort().join(','));"
           "setTimeout(function(){window.navigate('event:ready');},100);},500);});</script>");
   host().Navigate(page);
