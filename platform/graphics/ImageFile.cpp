@@ -256,11 +256,11 @@ PictureSize ReadDecodableSize(std::string_view bytes, const std::string& name, s
   return size;
 }
 
+// The process's budget (LowerDecodeBudget); any thread may decode.
 std::atomic<std::int64_t> g_budgetPixels{kMaxDecodedPixels};
 std::atomic<int> g_budgetMilliseconds{kMaxDecodeMilliseconds};
 
 DecodeBudget ProcessBudget() { return {g_budgetPixels.load(), g_budgetMilliseconds.load()}; }
-
 
 std::string ReadPictureFile(const std::string& path, std::int64_t maxBytes) {
   const fs::Path file = fs::ResolveNoCase(fs::ToNative(path));
@@ -359,7 +359,8 @@ void LowerDecodeBudget(const DecodeBudget& budget) {
   while (budget.pixels < pixels && !g_budgetPixels.compare_exchange_weak(pixels, budget.pixels)) {
   }
   int milliseconds = g_budgetMilliseconds.load();
-  while (budget.milliseconds < milliseconds && !g_budgetMilliseconds.compare_exchange_weak(milliseconds, budget.milliseconds)) {
+  while (budget.milliseconds < milliseconds &&
+         !g_budgetMilliseconds.compare_exchange_weak(milliseconds, budget.milliseconds)) {
   }
 }
 
