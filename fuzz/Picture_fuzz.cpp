@@ -2,6 +2,9 @@
 // loads them (item icons, scheme pictures, snapshots): whatever loads stays
 // within the size its header claims and the limits of any picture, and
 // nothing larger is ever allocated (libFuzzer's memory limit stops that).
+// The decoding budget is a tight one, so that the header readers and the
+// budget's checks (our own code, which is instrumented) get the fuzzer's
+// time, not the decoders' filling of large pictures.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +13,12 @@
 #include "platform/graphics/ImageFile.h"
 
 namespace graphics = platform::graphics;
+
+namespace {
+
+constexpr graphics::DecodeBudget kBudget{64 * 64, 100};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -25,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   try {
-    const graphics::Surface picture = graphics::DecodeImage(bytes, "fuzz");
+    const graphics::Surface picture = graphics::DecodeImage(bytes, "fuzz", kBudget);
     if (picture.width() != claimed.width || picture.height() != claimed.height) std::abort();
   } catch (const graphics::Error&) {
   }

@@ -1,6 +1,8 @@
 // Hands pictures made of the fuzzer's bytes to the image plug-in through its
 // exports, as the designer does: measured as an item icon, then drawn as the
 // item picture and an icon of a one-item bar. Every call answers 1 or 0.
+// Pictures are held to a tight decoding budget, so that the plug-in's own
+// drawing of small pictures, not the decoders, gets the fuzzer's time.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 
 #include "imageplugin/PlugInParameters.h"
 #include "platform/fs/Files.h"
+#include "platform/graphics/ImageFile.h"
 
 extern "C" {
 int InitPlugIn(const imageplugin::PlugInParameters* block, int* rects, int rectInts);
@@ -41,6 +44,11 @@ void Check(int result) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::graphics::LowerDecodeBudget({64 * 64, 100});
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const platform::fs::TempFolder work(platform::fs::TempRoot() / "velliard-fuzz", "plugin");
   static const std::string picture = (work.path() / "picture").string();
@@ -52,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!f || std::fwrite(data, 1, size, f.get()) != size) return 0;
   }
 
+  // What the plug-in saves is made again on every run, as a generation's
+  // pictures are: not flushed to disk.
+  const platform::fs::GeneratedFiles generated;
   auto block = std::make_unique<imageplugin::PlugInParameters>();
   int width = 0;
   int height = 0;

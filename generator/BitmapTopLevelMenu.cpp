@@ -310,7 +310,10 @@ bool WriteBitmapTopLevelBar(const std::string& name, const MenuSettings& s, Outp
   const BitmapMenuSettings record = GetBitmapMenuSettings(name, s, context, programFolder);
   std::vector<BitmapMenuItem> items;
   BuildBitmapItems(name, s, root, record.horizontal != 0, programFolder, items);
-  return RenderBitmapMenu(GetPlugInPath(programFolder), record, items, name + "map", html);
+  if (RenderBitmapMenu(GetPlugInPath(programFolder), record, items, name + "map", html)) return true;
+  const std::string picture = UnreadablePicture(record, items);
+  if (!picture.empty()) WriteGenerationLog("Error: " + picture);
+  return false;
 }
 
 }  // namespace OutputCreator

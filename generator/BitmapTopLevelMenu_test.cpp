@@ -451,6 +451,39 @@ TEST(BitmapBarTest, APlugInThatCannotLoadOrFailsFailsTheRunAndLeavesNoState) {
   EXPECT_TRUE(Has(ReadBytes(b.site / "index.html"), "src=\"./index_m1_i0.png\""));
 }
 
+// The plug-in answers only that it failed: the run names the picture it
+// could not read, and writes no page.
+TEST(BitmapBarTest, APictureThePlugInCannotReadIsNamedAndNoPageIsWritten) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{"icon.ico", std::string("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0", 14) + std::string(40, '\0')},
+                        Case{"icon.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'/>"},
+                        Case{"claims-6145x4097.gif",
+                             std::string("GIF89a\x01\x18\x01\x10\x80\0\0\0\0\0\xFF\xFF\xFF\x21\xF9\x04\0\0\0\0\0"
+                                         "\x2C\0\0\0\0\x01\x18\x01\x10\0\x02\x02\x4C\x01\0\x3B",
+                                         43)}}) {
+    SCOPED_TRACE(c.name);
+    BitmapBar b;
+    UseBuiltProgramParts(b.box.program());
+    b.AddItems();
+    const stdfs::path icon = b.box.path() / c.name;
+    WriteBytes(icon, c.bytes);
+    b.Set(b.model.items.at(kRootId).children[1], "LeftIcon", icon.string());
+    SetQuietMode(true);
+    EXPECT_FALSE(OutputCreator::Generate(true, b.model));
+    const std::vector<std::string> lines = b.log.Lines();
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [&](const std::string& line) {
+                             return line.rfind("Error: ", 0) == 0 && Has(line, "\"" + icon.string() + "\"");
+                           }),
+              lines.end())
+        << ::testing::PrintToString(lines);
+    EXPECT_FALSE(stdfs::exists(b.site / "index.html"));
+  }
+}
+
 TEST(BitmapBarTest, SampleSchemeGeneratesABarWhosePicturesExist) {
   for (const int method : {1, 2}) {
     SCOPED_TRACE(method);

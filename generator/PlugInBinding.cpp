@@ -16,6 +16,7 @@
 #include "platform/dl/DynamicLibrary.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Locations.h"
+#include "platform/graphics/ImageFile.h"
 #include "platform/text/Utf8.h"
 
 namespace {
@@ -269,6 +270,28 @@ bool RenderBitmapMenu(const std::string& pluginPath, const BitmapMenuSettings& s
     }
   }
   return result;
+}
+
+std::string UnreadablePicture(const BitmapMenuSettings& settings, const std::vector<BitmapMenuItem>& items) {
+  std::vector<const std::string*> pictures = {
+      &settings.beginImage,        &settings.itemImage,      &settings.endImage,
+      &settings.separatorImage,    &settings.markerImage,    &settings.beginHoverImage,
+      &settings.endHoverImage,     &settings.itemHoverImage, &settings.separatorRightHoverImage,
+      &settings.separatorLeftHoverImage};
+  for (const std::string& source : settings.backgroundSources) pictures.push_back(&source);
+  for (const BitmapMenuItem& item : items) {
+    for (const std::string& icon : item.leadingImages) pictures.push_back(&icon);
+    for (const std::string& icon : item.trailingImages) pictures.push_back(&icon);
+  }
+  for (const std::string* picture : pictures) {
+    if (picture->empty()) continue;
+    try {
+      platform::graphics::ReadDecodablePictureFileSize(*picture);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+  return std::string();
 }
 
 bool GetPlugInImageSize(const std::string& pluginPath, const std::string& file, int& width, int& height) {

@@ -127,6 +127,11 @@ bool RenderBitmapMenu(const std::string& pluginPath, const BitmapMenuSettings& s
                       const std::vector<BitmapMenuItem>& items, const std::string& mapName, std::string& html,
                       std::vector<PlugInItemRect>* rects = nullptr);
 
+// Why the plug-in could not draw from the pictures `settings` and `items`
+// name: the error of the first that cannot be decoded, which names its file
+// (the plug-in itself answers only 1 or 0); empty when every one can.
+std::string UnreadablePicture(const BitmapMenuSettings& settings, const std::vector<BitmapMenuItem>& items);
+
 // The size of a picture file as the plug-in reads it; false when the plug-in
 // cannot read it. Throws as RenderBitmapMenu does.
 bool GetPlugInImageSize(const std::string& pluginPath, const std::string& file, int& width, int& height);

@@ -313,11 +313,20 @@ TEST_F(DunmarrowTest, TextColoursFollowTheItemAndThePass) {
 }
 
 TEST_F(DunmarrowTest, ImageSizeReadsEveryFormat) {
-  std::string damaged;
-  ASSERT_TRUE(platform::fs::ReadFile(begin_, damaged));
-  damaged.resize(damaged.size() / 2);
+  std::string png;
+  ASSERT_TRUE(platform::fs::ReadFile(begin_, png));
   const std::string damagedFile = (folder_ / "damaged.png").string();
-  platform::fs::WriteFileAtomic(damagedFile, damaged);
+  platform::fs::WriteFileAtomic(damagedFile, png.substr(0, 20));
+  // The size comes from the header alone: pixels cut short do not matter.
+  const std::string cutFile = (folder_ / "cut.png").string();
+  platform::fs::WriteFileAtomic(cutFile, png.substr(0, png.size() / 2));
+  // 43 bytes that claim 6145 x 4097 pixels: within the limits of a header,
+  // beyond what the plug-in would decode.
+  const std::string claimingFile = (folder_ / "claiming.gif").string();
+  platform::fs::WriteFileAtomic(claimingFile, std::string("GIF89a\x01\x18\x01\x10\x80\0\0\0\0\0\xFF\xFF\xFF"
+                                                          "\x21\xF9\x04\0\0\0\0\0\x2C\0\0\0\0\x01\x18\x01\x10"
+                                                          "\0\x02\x02\x4C\x01\0\x3B",
+                                                          43));
   struct Case {
     std::string file;
     int ok, w, h;
@@ -326,6 +335,7 @@ TEST_F(DunmarrowTest, ImageSizeReadsEveryFormat) {
                         Case{std::string(VELLIARD_SOURCE_DIR) + "/testdata/imageplugin/blue-7x5.jpg", 1, 7, 5},
                         Case{testing::SolidBmp(folder_, 3, 2), 1, 3, 2},
                         Case{(folder_ / "skin-missing.png").string(), 0, -1, -1}, Case{damagedFile, 0, -1, -1},
+                        Case{cutFile, 1, 10, 20}, Case{claimingFile, 0, -1, -1},
                         Case{(folder_ / "BEGIN.PNG").string(), 1, 10, 20},
                         // 74 bytes that claim 65535 x 65535 pixels.
                         Case{std::string(VELLIARD_SOURCE_DIR) + "/testdata/pictures/bomb-65535.png", 0, -1, -1}}) {
@@ -376,11 +386,20 @@ TEST_F(DunmarrowTest, RectangleArrayMustHoldEveryItem) {
 }
 
 TEST_F(DunmarrowTest, MissingAndDamagedPicturesFailTheRun) {
-  std::string damaged;
-  ASSERT_TRUE(platform::fs::ReadFile(begin_, damaged));
-  damaged.resize(damaged.size() / 2);
+  std::string png;
+  ASSERT_TRUE(platform::fs::ReadFile(begin_, png));
   const std::string damagedFile = (folder_ / "damaged.png").string();
-  platform::fs::WriteFileAtomic(damagedFile, damaged);
+  platform::fs::WriteFileAtomic(damagedFile, png.substr(0, 20));
+  // The size comes from the header alone: pixels cut short do not matter.
+  const std::string cutFile = (folder_ / "cut.png").string();
+  platform::fs::WriteFileAtomic(cutFile, png.substr(0, png.size() / 2));
+  // 43 bytes that claim 6145 x 4097 pixels: within the limits of a header,
+  // beyond what the plug-in would decode.
+  const std::string claimingFile = (folder_ / "claiming.gif").string();
+  platform::fs::WriteFileAtomic(claimingFile, std::string("GIF89a\x01\x18\x01\x10\x80\0\0\0\0\0\xFF\xFF\xFF"
+                                                          "\x21\xF9\x04\0\0\0\0\0\x2C\0\0\0\0\x01\x18\x01\x10"
+                                                          "\0\x02\x02\x4C\x01\0\x3B",
+                                                          43));
   const std::string missing = (folder_ / "missing.png").string();
   const std::string bomb = std::string(VELLIARD_SOURCE_DIR) + "/testdata/pictures/bomb-65535.png";
   struct Case {

@@ -59,10 +59,11 @@ DUNMARROW_EXPORT int RunPlugIn() {
 DUNMARROW_EXPORT int GetImgSize(const char* file, int* width, int* height) {
   return Guard([&] {
     if (file == nullptr || width == nullptr || height == nullptr) return false;
-    const imageplugin::Surface picture = platform::graphics::LoadImage(file);
-    if (picture.width() <= 0 || picture.height() <= 0) return false;
-    *width = picture.width();
-    *height = picture.height();
+    // From the header alone: a size query decodes nothing, yet answers only
+    // for a picture the plug-in could draw.
+    const platform::graphics::PictureSize size = platform::graphics::ReadDecodablePictureFileSize(file);
+    *width = size.width;
+    *height = size.height;
     return true;
   });
 }

@@ -67,14 +67,9 @@ void OutputDriver::CheckSkinPictures(const std::string& sbsName) const {
     const stdfs::path found = platform::fs::ResolveNoCase(path);
     std::error_code ec;
     if (!stdfs::is_regular_file(found, ec)) throw std::runtime_error("missing picture \"" + path + "\"");
-    try {
-      platform::graphics::ReadPictureFileSize(found.string());
-    } catch (const platform::graphics::PictureTooLarge&) {
-      throw;
-    } catch (const platform::graphics::Error&) {
-      // Not a picture of the formats the header check knows: the image
-      // plug-in judges it when it draws.
-    }
+    // The plug-in draws only the formats the header check knows, and only
+    // within the decoding budget: anything else would fail the run half way.
+    platform::graphics::ReadDecodablePictureFileSize(found.string());
   }
 }
 

@@ -18,6 +18,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace skins::testing;
 
+// A one-pixel GIF whose colour is `shade` grey: the skins' pictures must be
+// pictures the plug-in can draw.
+std::string TinyGif(char shade) {
+  std::string gif("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xFF\xFF\xFF\x2C\0\0\0\0\x01\0\x01\0\0\x02\x02\x4C\x01\0\x3B", 35);
+  gif[13] = gif[14] = gif[15] = shade;
+  return gif;
+}
+
 class OutputDriverTest : public ::testing::Test {
  protected:
   OutputDriverTest() {
@@ -28,7 +36,7 @@ class OutputDriverTest : public ::testing::Test {
                                 {{"Default.kvs", KvsBytes({false, "", 0, 0, 111}), "application/x-kvs", 1}}));
     repository.PutSkin(MakeSkin("BAR", "Bar", {{"Bar.kvs", KvsBytes({true, "Bar", 0, 0, 5}), "application/x-kvs", 1000},
                                                {"Bar.sbs", "[BitmapPaths]\r\nb=sub\\a.gif\r\n", "application/x-sbs", 1001},
-                                               {"sub\\a.gif", "GIF-a", "image/gif", 1002}}));
+                                               {"sub\\a.gif", TinyGif('a'), "image/gif", 1002}}));
     missing = driver.SkinMissing.connect([this](const std::string& name) { missingSkins.push_back(name); });
   }
 
@@ -55,7 +63,7 @@ TEST_F(OutputDriverTest, WritesABitmapSkinFromTheDatabase) {
   EXPECT_EQ(ReadBytes(base / "Schemes" / "Bar.kvs"), KvsBytes({true, "Bar", 0, 0, 5}));
   EXPECT_EQ(SecondsOf(base / "Schemes" / "Bar.kvs"), 1000);
   EXPECT_EQ(ReadBytes(base / "Schemes" / "Bar.sbs"), "[BitmapPaths]\r\nb=sub\\a.gif\r\n");
-  EXPECT_EQ(ReadBytes(base / "Graphics" / "sub" / "a.gif"), "GIF-a");
+  EXPECT_EQ(ReadBytes(base / "Graphics" / "sub" / "a.gif"), TinyGif('a'));
   EXPECT_EQ(SecondsOf(base / "Graphics" / "sub" / "a.gif"), 1002);
   EXPECT_TRUE(missingSkins.empty());
   EXPECT_EQ(document.GetModel().settings.fadeTime, 7);  // the document keeps its skin
@@ -63,12 +71,12 @@ TEST_F(OutputDriverTest, WritesABitmapSkinFromTheDatabase) {
 
 TEST_F(OutputDriverTest, CopiesASkinTheDatabaseLacksFromTheOlderInstallation) {
   WriteFile(older / "schemes" / "Old.sbs", "[BitmapPaths]\r\nx=Parts\\o.gif\r\n", 1);
-  WriteFile(older / "Graphics" / "parts" / "O.GIF", "GIF-o", 1);
+  WriteFile(older / "Graphics" / "parts" / "O.GIF", TinyGif('o'), 1);
   WriteFile(base / "Schemes" / "Old.sbs", "stale", 1);
   UseBitmapSkin("Old");
   driver.SaveDocumentSkin();
   EXPECT_EQ(ReadBytes(base / "Schemes" / "Old.sbs"), "[BitmapPaths]\r\nx=Parts\\o.gif\r\n");
-  EXPECT_EQ(ReadBytes(base / "Graphics" / "Parts" / "o.gif"), "GIF-o");
+  EXPECT_EQ(ReadBytes(base / "Graphics" / "Parts" / "o.gif"), TinyGif('o'));
   EXPECT_TRUE(missingSkins.empty());
 }
 
@@ -86,14 +94,26 @@ TEST_F(OutputDriverTest, FallsBackToTheDefaultSkinWhenTheSkinCannotBeWritten) {
   }
   EXPECT_FALSE(fs::exists(base / "outside.gif"));
 
-  // A picture the .sbs names that is missing, or that claims more pixels
-  // than any picture may have, makes the skin unusable all the same, and
-  // the log says why.
+  // A picture the .sbs names that is missing, that claims more pixels than
+  // any picture may have or than the plug-in decodes, or that the plug-in
+  // cannot read, makes the skin unusable all the same, and the log says why,
+  // naming the file.
   std::string bomb;  // 74 bytes claiming 65535 x 65535 pixels
   ASSERT_TRUE(platform::fs::ReadFile(std::string(VELLIARD_SOURCE_DIR) + "/testdata/pictures/bomb-65535.png", bomb));
   repository.PutSkin(MakeSkin("BOMB", "Bomb", {{"Bomb.kvs", KvsBytes({true, "Bomb", 0, 0, 5}), "application/x-kvs", 1},
                                                 {"Bomb.sbs", "[BitmapPaths]\r\nb=bomb.png\r\n", "application/x-sbs", 1},
                                                 {"bomb.png", bomb, "image/png", 1}}));
+  const std::string claiming("GIF89a\x01\x18\x01\x10\x80\0\0\0\0\0\xFF\xFF\xFF\x21\xF9\x04\0\0\0\0\0"
+                             "\x2C\0\0\0\0\x01\x18\x01\x10\0\x02\x02\x4C\x01\0\x3B",
+                             43);  // 6145 x 4097
+  const std::string ico("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0", 14);
+  for (const auto& [name, picture] : {std::pair<std::string, std::string>{"Claim", claiming}, {"Ico", ico},
+                                      {"Svg", "<svg xmlns='http://www.w3.org/2000/svg' width='9' height='9'/>"}}) {
+    repository.PutSkin(MakeSkin(name, name,
+                                {{name + ".kvs", KvsBytes({true, name, 0, 0, 5}), "application/x-kvs", 1},
+                                 {name + ".sbs", "[BitmapPaths]\r\nb=" + name + ".gif\r\n", "application/x-sbs", 1},
+                                 {name + ".gif", picture, "image/gif", 1}}));
+  }
   repository.PutSkin(MakeSkin("HOLE", "Hole", {{"Hole.kvs", KvsBytes({true, "Hole", 0, 0, 5}), "application/x-kvs", 1},
                                                 {"Hole.sbs", "[BitmapPaths]\r\nb=\r\nc=hole.png\r\n", "application/x-sbs", 1}}));
   RecordingGenerationLog log;
@@ -103,7 +123,10 @@ TEST_F(OutputDriverTest, FallsBackToTheDefaultSkinWhenTheSkinCannotBeWritten) {
     std::string reason;
   };
   for (const Case& c : {Case{"Bomb", "its size 65535x65535 is above the limit"},
-                        Case{"Hole", "missing picture \"" + (base / "Graphics" / "hole.png").string() + "\""}}) {
+                        Case{"Hole", "missing picture \"" + (base / "Graphics" / "hole.png").string() + "\""},
+                        Case{"Claim", "\"" + (base / "Graphics" / "Claim.gif").string() + "\", its size 6145x4097"},
+                        Case{"Ico", "unknown image format in \"" + (base / "Graphics" / "Ico.gif").string() + "\""},
+                        Case{"Svg", "unknown image format in \"" + (base / "Graphics" / "Svg.gif").string() + "\""}}) {
     SCOPED_TRACE(c.sbs);
     missingSkins.clear();
     UseBitmapSkin(c.sbs);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/browser/GuiThread.h"
+#include "platform/testing/LoopbackServer.h"
 #include "platform/testing/Sandbox.h"
 #include "skins/SchemeConverter.h"
 #include "skins/SchemeDiskMapper.h"
@@ -149,6 +150,27 @@ TEST_F(SchemeSnapshotTakerTest, ConvertedSchemeGetsTheRenderedMenuAsSnapshot) {
   EXPECT_GT(colours.size(), 2u) << "a blank snapshot";
   // The scheme was written where the sample menu read it.
   EXPECT_EQ(ReadBytes(Base() / "Schemes" / "Sample.kvs"), scheme.kvs.data);
+}
+
+// A skin from a stranger whose script calls a server while its sample is
+// shown: the snapshot is taken, and nothing reaches the server.
+TEST_F(SchemeSnapshotTakerTest, SkinScriptsReachNoServerDuringTheSnapshot) {
+  platform::testing::LoopbackServer server;
+  const std::string beacon = "new Image().src='" + server.url() + "image';fetch('" + server.url() +
+                             "fetch');navigator.sendBeacon('" + server.url() + "beacon','x');";
+  MenuSettings s;
+  s.schemeBlockKind = 2;
+  for (auto& colours : s.colors) colours[0] = "red</style><script>" + beacon + "</script><style>";
+  s.popupBorderColor = "red;background:url(" + server.url() + "border)";
+  platform::archive::ArchiveWriter w;
+  SchemeFile::WriteBlock1(w, s);
+  SchemeFile::WriteBlock2(w, s);
+  const gfx::Image shot = Taker().TakeSnapshot(SimpleScheme("Beacon", w.Take()));
+  EXPECT_GT(shot.GetWidth(), 16);
+  // A request would have arrived while the page was shown and captured;
+  // the browser is given a moment more all the same.
+  platform::browser::PumpUntil([] { return false; }, std::chrono::milliseconds(500));
+  EXPECT_EQ(server.connections(), 0);
 }
 
 TEST_F(SchemeSnapshotTakerTest, FailuresNameTheScheme) {

@@ -10,12 +10,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <set>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/browser/GuiThread.h"
+#include "platform/fs/Files.h"
 
 namespace platform::browser {
 namespace {
@@ -54,9 +58,66 @@ std::string SwapScheme(const std::string& uri, const char* from, const char* to)
 // What the owner sees of an address the browser reports.
 std::string Shown(const gchar* uri) { return uri ? SwapScheme(uri, kLocalScheme, kFileScheme) : std::string(); }
 
+// Pages are shown only from the folders their owner navigated to, and may
+// load nothing from anywhere else: a page comes with a skin from a stranger,
+// and its scripts run while it is shown.
+//
+// The folders, each as its canonical path, of the host whose view asks.
+using AllowedFolders = std::set<std::filesystem::path>;
+const char kFoldersKey[] = "velliard-allowed-folders";
+
+// The canonical path of the file that a local `uri` names; empty when it
+// names none.
+std::filesystem::path LocalPath(const std::string& uri) {
+  if (!HasSchemePrefix(uri, kLocalScheme)) return {};
+  // A query or a fragment does not change the file.
+  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (parsed == nullptr) return {};
+  const gchar* host = g_uri_get_host(parsed);
+  gchar* name = (host == nullptr || *host == '\0' || g_ascii_strcasecmp(host, "localhost") == 0)
+                    ? g_uri_unescape_string(g_uri_get_path(parsed), "/")
+                    : nullptr;
+  g_uri_unref(parsed);
+  if (name == nullptr) return {};
+  std::error_code ec;
+  // Links are followed, so that none leads out of a folder.
+  std::filesystem::path path = name[0] == '/' ? std::filesystem::weakly_canonical(name, ec) : std::filesystem::path();
+  g_free(name);
+  return ec ? std::filesystem::path() : path;
+}
+
+// Whether `path` (canonical) lies inside one of `folders`.
+bool IsInside(const std::filesystem::path& path, const AllowedFolders* folders) {
+  if (folders == nullptr || path.empty()) return false;
+  for (const std::filesystem::path& folder : *folders) {
+    auto p = path.begin();
+    bool inside = true;
+    for (auto f = folder.begin(); f != folder.end() && inside; ++f, ++p) inside = p != path.end() && *p == *f;
+    if (inside && p != path.end()) return true;
+  }
+  return false;
+}
+
+const AllowedFolders* FoldersOf(WebKitWebView* view) {
+  return view ? static_cast<const AllowedFolders*>(g_object_get_data(G_OBJECT(view), kFoldersKey)) : nullptr;
+}
+
+// A page may go to its own folders' files and to an empty page; nowhere else.
+bool MayShow(WebKitWebView* view, const std::string& uri) {
+  return uri == "about:blank" || IsInside(LocalPath(uri), FoldersOf(view));
+}
+
+// Serves the file that was checked: a page's folders hold it.
 void ServeLocalFile(WebKitURISchemeRequest* request, gpointer) {
-  gchar* path = g_uri_unescape_string(webkit_uri_scheme_request_get_path(request), nullptr);
-  GFile* file = g_file_new_for_path(path ? path : "");
+  const gchar* uri = webkit_uri_scheme_request_get_uri(request);
+  const std::filesystem::path checked = LocalPath(uri ? uri : "");
+  if (!IsInside(checked, FoldersOf(webkit_uri_scheme_request_get_web_view(request)))) {
+    GError* refused = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "outside the page's folder");
+    webkit_uri_scheme_request_finish_error(request, refused);
+    g_error_free(refused);
+    return;
+  }
+  GFile* file = g_file_new_for_path(checked.c_str());
   GError* error = nullptr;
   GFileInputStream* stream = g_file_read(file, nullptr, &error);
   if (!stream) {
@@ -66,7 +127,8 @@ void ServeLocalFile(WebKitURISchemeRequest* request, gpointer) {
     GFileInfo* info = g_file_input_stream_query_info(stream, G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr);
     const gint64 size = info ? g_file_info_get_size(info) : -1;
     gboolean uncertain = FALSE;
-    gchar* type = g_content_type_guess(path, nullptr, 0, &uncertain);
+    // The type comes from the name the page asked for.
+    gchar* type = g_content_type_guess(webkit_uri_scheme_request_get_path(request), nullptr, 0, &uncertain);
     gchar* mime = type && !uncertain ? g_content_type_get_mime_type(type) : nullptr;
     // Without a type known from the name the browser looks at the content.
     webkit_uri_scheme_request_finish(request, G_INPUT_STREAM(stream), size, mime);
@@ -76,7 +138,91 @@ void ServeLocalFile(WebKitURISchemeRequest* request, gpointer) {
     g_object_unref(stream);
   }
   g_object_unref(file);
-  g_free(path);
+}
+
+// Every load but of a local file, a data or blob URL or an empty page is
+// blocked inside the browser's own processes: requests of every kind
+// (pictures, scripts, frames, fetches, beacons, sockets, pings) to any
+// server or to file URLs. Local files are then held to the page's folders
+// by ServeLocalFile. The rules' patterns know no alternatives: one rule for
+// each scheme let through.
+const char kContentRules[] =
+    "[{\"trigger\":{\"url-filter\":\".*\"},\"action\":{\"type\":\"block\"}},"
+    "{\"trigger\":{\"url-filter\":\"^velliard-file:\"},\"action\":{\"type\":\"ignore-previous-rules\"}},"
+    "{\"trigger\":{\"url-filter\":\"^data:\"},\"action\":{\"type\":\"ignore-previous-rules\"}},"
+    "{\"trigger\":{\"url-filter\":\"^blob:\"},\"action\":{\"type\":\"ignore-previous-rules\"}},"
+    "{\"trigger\":{\"url-filter\":\"^about:\"},\"action\":{\"type\":\"ignore-previous-rules\"}}]";
+
+void DisableFeatures(WebKitSettings* settings, std::initializer_list<const char*> names) {
+  WebKitFeatureList* all = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(all); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(all, i);
+    for (const char* name : names) {
+      if (std::strcmp(webkit_feature_get_identifier(feature), name) == 0) {
+        webkit_settings_set_feature_enabled(settings, feature, FALSE);
+      }
+    }
+  }
+  webkit_feature_list_unref(all);
+}
+
+// Port 0 of this machine: a connection to it fails at once.
+const char kNoProxy[] = "http://0.0.0.0:0";
+
+// The compilation of the rules above, once for the process. It is started
+// when the first host is made and usually done by the time a browser is:
+// waiting for it pumps the GUI thread. Never freed: a reply may come late.
+struct FilterState {
+  bool started = false;
+  bool arrived = false;
+  WebKitUserContentFilter* filter = nullptr;
+  std::string error;
+};
+
+FilterState& Filter() {
+  static FilterState* const state = new FilterState;
+  return *state;
+}
+
+void OnFilterSaved(GObject* store, GAsyncResult* result, gpointer) {
+  FilterState& state = Filter();
+  GError* error = nullptr;
+  state.filter = webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
+  if (error) {
+    state.error = error->message;
+    g_error_free(error);
+  }
+  state.arrived = true;
+  g_object_unref(store);
+}
+
+// The compiled rules live in a private folder of the process's own. A
+// failure is kept: then no browser is ever made.
+void StartLocalOnlyFilter() {
+  FilterState& state = Filter();
+  if (state.started) return;
+  state.started = true;
+  try {
+    static const fs::TempFolder storage(fs::PrivateTempRoot(), "velliard-rules");
+    WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(storage.path().c_str());
+    GBytes* rules = g_bytes_new_static(kContentRules, sizeof kContentRules - 1);
+    webkit_user_content_filter_store_save(store, "local-only", rules, nullptr, OnFilterSaved, nullptr);
+    g_bytes_unref(rules);
+  } catch (const std::exception& e) {
+    state.error = e.what();
+    state.arrived = true;
+  }
+}
+
+// The compiled rules; throws with the reason when they cannot be had.
+WebKitUserContentFilter* LocalOnlyFilter() {
+  StartLocalOnlyFilter();
+  FilterState& state = Filter();
+  if (!state.arrived && PumpUntil([&state] { return state.arrived; }, kReplyLimit) != WaitResult::kDone) {
+    throw std::runtime_error("the browser's load rules were not ready in time");
+  }
+  if (!state.filter) throw std::runtime_error("the browser's load rules cannot be set: " + state.error);
+  return state.filter;
 }
 
 // The offset boxes of the body's child elements, joined: a child starts the
@@ -131,11 +277,14 @@ bool HasScheme(const std::string& address) {
   return i >= 2 && i < address.size() && address[i] == ':' && g_ascii_isalpha(address[0]);
 }
 
-// The URI of `address`, or empty when it makes none.
+// The URI of `address`, or empty when it makes none: only local files and
+// the empty page are ever shown.
 std::string ToUri(const std::string& address) {
   if (address.empty()) return std::string();
   if (HasScheme(address)) {
     if (!g_uri_is_valid(address.c_str(), G_URI_FLAGS_NONE, nullptr)) return std::string();
+    if (address == "about:blank") return address;
+    if (!HasSchemePrefix(address, kFileScheme)) return std::string();
     return SwapScheme(address, kFileScheme, kLocalScheme);
   }
   std::string path = address;
@@ -255,9 +404,15 @@ struct WebBrowserHost::Native {
   WebKitWebView* view = nullptr;
   int width = 0;
   int height = 0;
+  AllowedFolders folders;  // where the owner's pages are; the view points at it
 
-  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+  static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer data) {
+    // No page opens a window of its own.
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -271,10 +426,14 @@ struct WebBrowserHost::Native {
     } catch (...) {
       ReportCallbackError("unknown error");
     }
-    if (!cancel) return FALSE;
+    // The owner hears of every address (its own "event:" ones included), but
+    // the browser goes only where a page may be shown from.
+    if (!cancel && MayShow(view, uri ? uri : "")) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
+
+  static GtkWidget* RefuseNewView(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     if (event != WEBKIT_LOAD_FINISHED) return;
@@ -314,7 +473,10 @@ struct WebBrowserHost::Native {
   }
 };
 
-WebBrowserHost::WebBrowserHost() = default;
+// The load rules are compiled ahead, so that Create finds them ready.
+WebBrowserHost::WebBrowserHost() {
+  if (IsGuiThread() && InitializeGui()) StartLocalOnlyFilter();
+}
 
 WebBrowserHost::~WebBrowserHost() { Destroy(); }
 
@@ -339,6 +501,14 @@ void WebBrowserHost::Create(int width, int height) {
   if (webkit_web_context_get_sandbox_enabled(context)) webkit_web_context_set_sandbox_enabled(context, FALSE);
   static bool schemeRegistered = false;
   if (!schemeRegistered) {
+    // WebKit connects to some addresses ahead of the loads that the rules
+    // then block (the target of a link as it is followed): every connection
+    // goes to a proxy that no connection can reach, so nothing reaches the
+    // network whatever asks for it.
+    WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(kNoProxy, nullptr);
+    webkit_website_data_manager_set_network_proxy_settings(webkit_web_context_get_website_data_manager(context),
+                                                           WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_proxy_settings_free(proxy);
     webkit_web_context_register_uri_scheme(context, kLocalScheme, ServeLocalFile, nullptr, nullptr);
     // Its pages may use local files, as file pages may.
     webkit_security_manager_register_uri_scheme_as_local(webkit_web_context_get_security_manager(context),
@@ -351,7 +521,16 @@ void WebBrowserHost::Create(int width, int height) {
   native->width = width;
   native->height = height;
 
+  WebKitUserContentFilter* localOnly = nullptr;
+  try {
+    localOnly = LocalOnlyFilter();
+  } catch (const std::exception& e) {
+    throw std::runtime_error(std::string(kCannotCreate) + "\n" + e.what());
+  }
+  // A browser made by a Create that ran while the rules were awaited goes.
+  Destroy();
   WebKitUserContentManager* content = webkit_user_content_manager_new();
+  webkit_user_content_manager_add_filter(content, localOnly);
   WebKitUserScript* shim = webkit_user_script_new(kNavigateShim, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, shim);
@@ -365,6 +544,13 @@ void WebBrowserHost::Create(int width, int height) {
   // Captures must not depend on a GPU, which a virtual display lacks.
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_enable_webrtc(settings, FALSE);
+  webkit_settings_set_enable_media_stream(settings, FALSE);
+  // Nor does a page look names up or connect ahead.
+  DisableFeatures(settings, {"LinkDNSPrefetch", "LinkPreconnect", "LinkPrefetch"});
 
   native->window = gtk_offscreen_window_new();
   if (!native->window) {
@@ -377,7 +563,9 @@ void WebBrowserHost::Create(int width, int height) {
   gtk_container_add(GTK_CONTAINER(native->window), view);
 
   Native* data = native.get();
+  g_object_set_data(G_OBJECT(view), kFoldersKey, &data->folders);
   g_signal_connect(view, "decide-policy", G_CALLBACK(Native::OnDecidePolicy), data);
+  g_signal_connect(view, "create", G_CALLBACK(Native::RefuseNewView), data);
   g_signal_connect(view, "load-changed", G_CALLBACK(Native::OnLoadChanged), data);
   g_signal_connect(view, "script-dialog", G_CALLBACK(Native::Suppress), data);
   g_signal_connect(view, "print", G_CALLBACK(Native::Suppress), data);
@@ -395,6 +583,7 @@ void WebBrowserHost::Destroy() {
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(native->view), native.get());
   g_signal_handlers_disconnect_by_data(native->view, native.get());
   webkit_web_view_stop_loading(native->view);
+  g_object_set_data(G_OBJECT(native->view), kFoldersKey, nullptr);
   gtk_widget_destroy(native->window);
   documentComplete_ = false;
 }
@@ -402,6 +591,9 @@ void WebBrowserHost::Destroy() {
 void WebBrowserHost::Navigate(const std::string& address, int flags) {
   const std::string uri = ToUri(address);
   if (!native_ || uri.empty()) throw std::runtime_error(kCannotNavigate);
+  // The page's folder is one its owner chose: the page may use its files.
+  const std::filesystem::path page = LocalPath(uri);
+  if (!page.empty() && page.has_parent_path()) native_->folders.insert(page.parent_path());
   if (flags & kWait) documentComplete_ = false;
   const gchar* current = webkit_web_view_get_uri(native_->view);
   if ((flags & kNoHistory) && current && *current) {

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/browser/GuiThread.h"
 #include "platform/fs/Files.h"
+#include "platform/graphics/Png.h"
+#include "platform/testing/LoopbackServer.h"
 
 namespace platform::browser {
 namespace {
@@ -222,6 +226,67 @@ TEST_F(WebBrowserHostTest, CaptureIsCroppedToTheContent) {
   const graphics::Surface empty = host().GetBitmap(host().GetContentRect());
   EXPECT_EQ(empty.width(), 640);
   EXPECT_EQ(empty.height(), 480);
+}
+
+// A skin's page that tries every way out while it is shown: requests of
+// every kind to a server (connections made ahead, prefetches, fonts, pings
+// included), a window of its own, a file outside its folder (named or
+// through a link), navigations away. It tells what it saw through "event:" addresses, then
+// that it is ready.
+TEST_F(WebBrowserHostTest, PagesLoadOnlyTheirOwnFolder) {
+  testing::LoopbackServer server;
+  fs::TempFolder outside(fs::TempRoot(), "velliard-outside");
+  const fs::Path secret = outside.path() / "secret.png";
+  graphics::SavePng(graphics::Surface(2, 2, MakeArgb(255, 1, 2, 3)), secret.string());
+  graphics::SavePng(graphics::Surface(2, 2, MakeArgb(255, 1, 2, 3)), (folder_path() / "own.png").string());
+  std::error_code ec;
+  std::filesystem::remove(folder_path() / "link.png", ec);
+  std::filesystem::create_symlink(secret, folder_path() / "link.png");
+  const std::string server_url = server.url();
+  const std::string page = Page(
+      "beacon.htm",
+      "<link rel='preconnect' href='" + server_url + "'><link rel='dns-prefetch' href='" + server_url +
+          "'><link rel='prefetch' href='" + server_url + "prefetch'><meta http-equiv='refresh' content='0;url=" +
+          server_url + "refresh'><style>@font-face{font-family:f;src:url(" + server_url +
+          "font)}body{font-family:f}</style><a id='a' ping='" + server_url + "ping' href='" + server_url +
+          "link'>a</a>"
+          "<link rel='stylesheet' href='" + server_url + "css'><script src='" + server_url +
+          "js'></script><img src='" + server_url + "img'>"
+          "<script>var base='" + server_url + "',seen=[];"
+          "function picture(name,src){var i=new Image();i.onload=function(){seen.push(name+'-loaded');};"
+          "i.onerror=function(){seen.push(name+'-refused');};i.src=src;}"
+          "window.addEventListener('load',function(){"
+          "picture('own','own.png');picture('query','own.png?x=1#y');picture('link','link.png');"
+          "picture('file','file://" + secret.string() + "');"
+          "picture('local','velliard-file://" + secret.string() + "');picture('server',base+'picture');"
+          "try{fetch(base+'fetch').catch(function(){});}catch(e){}"
+          "try{var x=new XMLHttpRequest();x.open('GET',base+'xhr');x.send();}catch(e){}"
+          "try{navigator.sendBeacon(base+'beacon','x');}catch(e){}"
+          "try{new WebSocket('ws://127.0.0.1:" + std::to_string(server.port()) + "/ws');}catch(e){}"
+          "var f=document.createElement('iframe');f.src=base+'frame';document.body.appendChild(f);"
+          "var w=null;try{w=window.open(base+'window');}catch(e){}seen.push(w?'window':'no-window');"
+          "document.getElementById('a').click();location.href=base+'away';"
+          "setTimeout(function(){window.navigate('event:seen:'+seen.sort().join(','));"
+          "setTimeout(function(){window.navigate('event:ready');},100);},500);});</script>");
+  host().Navigate(page);
+  EXPECT_EQ(PumpUntil([] { return host().ready; }, std::chrono::seconds(20)), WaitResult::kDone);
+  // Anything sent would have arrived by now.
+  PumpUntil([] { return false; }, std::chrono::milliseconds(500));
+  EXPECT_EQ(server.connections(), 0);
+  const std::vector<std::string>& seen = host().navigations;
+  EXPECT_NE(std::find(seen.begin(), seen.end(),
+                      "event:seen:file-refused,link-refused,local-refused,no-window,own-loaded,query-loaded,server-refused"),
+            seen.end())
+      << ::testing::PrintToString(seen);
+  EXPECT_EQ(host().completed, std::vector<std::string>{Uri(page)});
+}
+
+// The owner shows local pages only.
+TEST_F(WebBrowserHostTest, OnlyLocalPagesAreShown) {
+  for (const char* address : {"http://127.0.0.1:9/", "https://example.org/", "data:text/html,x", "ftp://x/y"}) {
+    SCOPED_TRACE(address);
+    EXPECT_THROW(host().Navigate(address), std::runtime_error);
+  }
 }
 
 TEST_F(WebBrowserHostTest, HistoryMovesAndReportsWhatIsPossible) {

@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -10,9 +11,12 @@
 
 #include "platform/dl/DynamicLibrary.h"
 #include "platform/fs/Files.h"
+#include "platform/process/CpuTime.h"
 
 namespace platform::graphics {
 namespace {
+
+using process::ThreadCpuMilliseconds;
 
 // gdk-pixbuf and the GLib under it are loaded when the first picture is
 // decoded or scaled, not when the program starts: most runs (a batch
@@ -146,7 +150,7 @@ PictureSize PngSize(const HeaderBytes& h, const std::string& name) {
 // unpacks a frame at its own size, which is checked too. Only the first
 // frame is shown, so `frameEnd` receives where its data ends: the frames
 // after it are never decoded.
-PictureSize GifSize(const HeaderBytes& h, const std::string& name, std::size_t& frameEnd) {
+PictureSize GifSize(const HeaderBytes& h, const std::string& name, std::size_t& frameEnd, std::int64_t& pixels) {
   const auto skipColourTable = [&](std::size_t& at, std::uint32_t packed) {
     if (packed & 0x80) at += std::size_t{3} << ((packed & 7) + 1);
   };
@@ -162,7 +166,8 @@ PictureSize GifSize(const HeaderBytes& h, const std::string& name, std::size_t& 
       at += 2;
       skipSubBlocks(at);
     } else if (block == 0x2C) {  // the first frame
-      Checked(h.Le16(at + 5), h.Le16(at + 7), name);
+      const PictureSize frame = Checked(h.Le16(at + 5), h.Le16(at + 7), name);
+      pixels = std::max(std::int64_t{screen.width} * screen.height, std::int64_t{frame.width} * frame.height);
       const std::uint32_t packed = h.U8(at + 9);
       at += 10;
       skipColourTable(at, packed);
@@ -218,29 +223,55 @@ PictureSize BmpSize(const HeaderBytes& h, const std::string& name) {
   return Checked(static_cast<std::int32_t>(h.Le32(18)), height < 0 ? -std::int64_t{height} : height, name);
 }
 
-PictureSize ReadSize(std::string_view bytes, const std::string& name, std::size_t& gifFrameEnd) {
+// What the header claims; `gifFrameEnd` receives where a GIF's first frame
+// ends, `pixels` how many pixels decoding the picture makes.
+PictureSize ReadSize(std::string_view bytes, const std::string& name, std::size_t& gifFrameEnd,
+                     std::int64_t& pixels) {
   const char* format = FormatOf(bytes);
   if (format == nullptr) throw Error("unknown image format in \"" + name + "\"");
   const HeaderBytes header(bytes, name);
   gifFrameEnd = bytes.size();
+  PictureSize size;
   switch (format[0]) {
-    case 'p': return PngSize(header, name);
-    case 'g': return GifSize(header, name, gifFrameEnd);
-    case 'j': return JpegSize(header, name);
-    default: return BmpSize(header, name);
+    case 'p': size = PngSize(header, name); break;
+    case 'g': return GifSize(header, name, gifFrameEnd, pixels);
+    case 'j': size = JpegSize(header, name); break;
+    default: size = BmpSize(header, name); break;
   }
+  pixels = std::int64_t{size.width} * size.height;
+  return size;
 }
 
-std::string ReadPictureFile(const std::string& path) {
+// The size of a picture that may be decoded: refused before the decoder
+// starts when it would make more pixels than the budget allows.
+PictureSize ReadDecodableSize(std::string_view bytes, const std::string& name, std::size_t& gifFrameEnd,
+                              const DecodeBudget& budget) {
+  std::int64_t pixels = 0;
+  const PictureSize size = ReadSize(bytes, name, gifFrameEnd, pixels);
+  if (pixels > budget.pixels) {
+    throw PictureTooLarge("unable to load image \"" + name + "\", its size " + std::to_string(size.width) + "x" +
+                          std::to_string(size.height) + " needs " + std::to_string(pixels) +
+                          " pixels to decode, above the limit of " + std::to_string(budget.pixels));
+  }
+  return size;
+}
+
+// The process's budget (LowerDecodeBudget); any thread may decode.
+std::atomic<std::int64_t> g_budgetPixels{kMaxDecodedPixels};
+std::atomic<int> g_budgetMilliseconds{kMaxDecodeMilliseconds};
+
+DecodeBudget ProcessBudget() { return {g_budgetPixels.load(), g_budgetMilliseconds.load()}; }
+
+std::string ReadPictureFile(const std::string& path, std::int64_t maxBytes) {
   const fs::Path file = fs::ResolveNoCase(fs::ToNative(path));
   std::error_code ec;
   // Only a regular file of a sane length is read: no device, pipe or folder.
   const std::filesystem::file_status status = std::filesystem::status(file, ec);
   if (!ec && std::filesystem::is_regular_file(status)) {
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (!ec && size > static_cast<std::uintmax_t>(kMaxPictureFileBytes)) {
+    if (!ec && size > static_cast<std::uintmax_t>(maxBytes)) {
       throw PictureTooLarge("unable to load image \"" + path + "\", the file is larger than " +
-                            std::to_string(kMaxPictureFileBytes) + " bytes");
+                            std::to_string(maxBytes) + " bytes");
     }
     std::string bytes;
     if (!ec && fs::ReadFile(file, bytes)) return bytes;
@@ -249,7 +280,10 @@ std::string ReadPictureFile(const std::string& path) {
 }
 
 struct LoadState {
+  std::int64_t maxPixels = kMaxDecodedPixels;
   bool tooLarge = false;
+  bool tooSlow = false;
+  std::int64_t deadline = 0;  // in ThreadCpuMilliseconds
   bool countRows = true;
   std::vector<bool> rows;  // rows the decoder has delivered
   int missing = 0;
@@ -271,10 +305,10 @@ void Connect(GdkPixbufLoader* loader, const char* signal, Handler handler, LoadS
 }
 
 // A second guard behind the header check: a size the decoder finds beyond
-// the limits refuses the load.
+// the limits or the decoding budget refuses the load.
 void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
   if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
-      std::int64_t{width} * height > kMaxPicturePixels) {
+      std::int64_t{width} * height > static_cast<LoadState*>(data)->maxPixels) {
     static_cast<LoadState*>(data)->tooLarge = true;
     Api().loaderSetSize(loader, 1, 1);
   }
@@ -293,6 +327,7 @@ void OnAreaPrepared(GdkPixbufLoader* loader, gpointer data) {
 // frame's rows, which need not cover the picture.
 void OnAreaUpdated(GdkPixbufLoader*, gint, gint y, gint, gint height, gpointer data) {
   auto* state = static_cast<LoadState*>(data);
+  if (ThreadCpuMilliseconds() > state->deadline) state->tooSlow = true;
   const int end = static_cast<int>(std::min<std::int64_t>(std::int64_t{y} + height, static_cast<std::int64_t>(state->rows.size())));
   for (int row = std::max(y, 0); row < end; ++row) {
     if (!state->rows[static_cast<std::size_t>(row)]) {
@@ -306,16 +341,38 @@ void OnAreaUpdated(GdkPixbufLoader*, gint, gint y, gint, gint height, gpointer d
 
 PictureSize ReadPictureSize(std::string_view bytes, const std::string& name) {
   std::size_t gifFrameEnd = 0;
-  return ReadSize(bytes, name, gifFrameEnd);
+  std::int64_t pixels = 0;
+  return ReadSize(bytes, name, gifFrameEnd, pixels);
 }
 
-PictureSize ReadPictureFileSize(const std::string& path) { return ReadPictureSize(ReadPictureFile(path), path); }
+PictureSize ReadPictureFileSize(const std::string& path) {
+  return ReadPictureSize(ReadPictureFile(path, kMaxPictureFileBytes), path);
+}
 
-Surface LoadImage(const std::string& path) { return DecodeImage(ReadPictureFile(path), path); }
+PictureSize ReadDecodablePictureFileSize(const std::string& path) {
+  std::size_t gifFrameEnd = 0;
+  return ReadDecodableSize(ReadPictureFile(path, kMaxDecodedFileBytes), path, gifFrameEnd, ProcessBudget());
+}
+
+void LowerDecodeBudget(const DecodeBudget& budget) {
+  std::int64_t pixels = g_budgetPixels.load();
+  while (budget.pixels < pixels && !g_budgetPixels.compare_exchange_weak(pixels, budget.pixels)) {
+  }
+  int milliseconds = g_budgetMilliseconds.load();
+  while (budget.milliseconds < milliseconds &&
+         !g_budgetMilliseconds.compare_exchange_weak(milliseconds, budget.milliseconds)) {
+  }
+}
+
+Surface LoadImage(const std::string& path) { return DecodeImage(ReadPictureFile(path, kMaxDecodedFileBytes), path); }
 
 Surface DecodeImage(std::string_view bytes, const std::string& path) {
+  return DecodeImage(bytes, path, ProcessBudget());
+}
+
+Surface DecodeImage(std::string_view bytes, const std::string& path, const DecodeBudget& budget) {
   std::size_t gifFrameEnd = 0;
-  ReadSize(bytes, path, gifFrameEnd);
+  ReadDecodableSize(bytes, path, gifFrameEnd, budget);
   const char* format = FormatOf(bytes);
   // A GIF is decoded up to the end of its first frame, then told to end.
   std::string firstFrame;
@@ -327,6 +384,8 @@ Surface DecodeImage(std::string_view bytes, const std::string& path) {
   const Pixbuf& api = Api();
   LoadState state;  // outlives the loader that reports into it
   state.countRows = std::strcmp(format, "gif") != 0;
+  state.maxPixels = budget.pixels;
+  state.deadline = ThreadCpuMilliseconds() + budget.milliseconds;
   GError* raw = nullptr;
   Object holder(api.loaderNew(format, &raw));
   std::unique_ptr<GError, FreeError> error(raw);
@@ -336,13 +395,27 @@ Surface DecodeImage(std::string_view bytes, const std::string& path) {
   Connect(loader, "area-prepared", OnAreaPrepared, &state);
   Connect(loader, "area-updated", OnAreaUpdated, &state);
 
-  const bool written = api.loaderWrite(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &raw);
+  // Fed in pieces, so that a decoder past its time is given no more.
+  constexpr std::size_t kPiece = 64 << 10;
+  bool written = true;
+  for (std::size_t at = 0; written && !state.tooSlow && at < bytes.size(); at += kPiece) {
+    const std::size_t n = std::min(kPiece, bytes.size() - at);
+    written = api.loaderWrite(loader, reinterpret_cast<const guchar*>(bytes.data() + at), n, &raw);
+    if (ThreadCpuMilliseconds() > state.deadline) state.tooSlow = true;
+  }
   error.reset(raw);
   raw = nullptr;
   // Close in every case, so the loader never warns about an unfinished load.
+  // Some decoders (GIF) do their work when closed: a picture that took too
+  // long is refused all the same.
   const bool closed = api.loaderClose(loader, written ? &raw : nullptr);
   if (raw) error.reset(raw);
+  if (ThreadCpuMilliseconds() > state.deadline) state.tooSlow = true;
   if (state.tooLarge) throw PictureTooLarge("unable to load image \"" + path + "\", picture too large");
+  if (state.tooSlow) {
+    throw PictureTooLarge("unable to load image \"" + path + "\", decoding it took more than " +
+                          std::to_string(budget.milliseconds) + " ms");
+  }
   if (!written || !closed || (state.countRows && state.missing != 0)) {
     throw Error("unable to load image \"" + path + "\", " + (error ? error->message : "damaged image"));
   }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "platform/fs/Files.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/Png.h"
@@ -157,6 +160,72 @@ TEST(SurfaceTest, PictureClaimingTooLargeASizeIsRefusedFromItsHeader) {
     EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("65535x65535"), std::string::npos) << e.what();
   }
+}
+
+// A GIF whose single-pixel frame claims `frameWidth` x `frameHeight` on a
+// screen of `width` x `height`: 43 bytes whatever it claims.
+std::string ClaimingGif(int width, int height, int frameWidth, int frameHeight) {
+  const auto le16 = [](int v) { return Bytes({v & 0xFF, (v >> 8) & 0xFF}); };
+  return "GIF89a" + le16(width) + le16(height) + Bytes({0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF}) +
+         Bytes({0x21, 0xF9, 0x04, 0x00, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0}) + le16(frameWidth) + le16(frameHeight) +
+         Bytes({0, 0x02, 0x02, 0x4C, 0x01, 0x00, 0x3B});
+}
+
+TEST(SurfaceTest, PictureBeyondTheDecodingBudgetIsRefusedBeforeItIsDecoded) {
+  testing::Sandbox sandbox;
+  std::string png;
+  ASSERT_TRUE(fs::ReadFile(std::string(VELLIARD_SOURCE_DIR) + "/testdata/pictures/limit-8192x4096.png", png));
+  const std::string bmp = Bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0, 0x10, 0, 0, 0, 0x08,
+                                 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 0, 0});
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int width, height;
+  };
+  for (const Case& c : {Case{"6145x4097.gif", ClaimingGif(6145, 4097, 6145, 4097), 6145, 4097},
+                        // The frame is unpacked at its own size, not the screen's.
+                        Case{"wide-frame.gif", ClaimingGif(1, 1, 16384, 2048), 1, 1},
+                        Case{"limit-8192x4096.png", png, 8192, 4096}, Case{"4096x2048.bmp", bmp, 4096, 2048}}) {
+    SCOPED_TRACE(c.name);
+    const fs::Path file = sandbox.path() / c.name;
+    fs::WriteFileAtomic(file, c.bytes);
+    // Its size is still read, from the header alone.
+    const PictureSize size = ReadPictureFileSize(file.string());
+    EXPECT_EQ(size.width, c.width);
+    EXPECT_EQ(size.height, c.height);
+    EXPECT_THROW(ReadDecodablePictureFileSize(file.string()), PictureTooLarge);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      LoadImage(file.string());
+      ADD_FAILURE() << "decoded";
+    } catch (const PictureTooLarge& e) {
+      EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  }
+  // Nor is a file longer than any picture of the budget needs read whole.
+  const fs::Path longFile = sandbox.path() / "long.png";
+  fs::WriteFileAtomic(longFile, EncodePng(Surface(5, 3)));
+  std::filesystem::resize_file(longFile, kMaxDecodedFileBytes + 1);
+  EXPECT_EQ(ReadPictureFileSize(longFile.string()).width, 5);
+  EXPECT_THROW(LoadImage(longFile.string()), PictureTooLarge);
+  EXPECT_THROW(ReadDecodablePictureFileSize(longFile.string()), PictureTooLarge);
+
+  // A picture of exactly the budget is decoded, unless its decoder takes
+  // longer than a budget's time.
+  const std::string largestGif = ClaimingGif(2048, 2048, 2048, 2048);
+  const Surface largest = DecodeImage(largestGif, "2048x2048.gif");
+  EXPECT_EQ(largest.width(), 2048);
+  EXPECT_EQ(largest.height(), 2048);
+  try {
+    DecodeImage(largestGif, "2048x2048.gif", DecodeBudget{kMaxDecodedPixels, 0});
+    ADD_FAILURE() << "decoded";
+  } catch (const PictureTooLarge& e) {
+    EXPECT_NE(std::string(e.what()).find("\"2048x2048.gif\", decoding it took more than 0 ms"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_THROW(DecodeImage(ClaimingGif(64, 64, 64, 64), "64x64.gif", DecodeBudget{4095, 1000}), PictureTooLarge);
 }
 
 TEST(SurfaceTest, HeaderSizesOfEveryFormat) {

@@ -144,7 +144,10 @@ struct TextRenderer::Impl {
   PangoContext* context = nullptr;
 
   Impl() {
-    fontMap = pango_cairo_font_map_new();
+    // The thread's own font map, made once: a new one loads the font
+    // configuration again and starts threads of its own, which cost more
+    // than drawing a whole bar. A font map serves one thread only.
+    fontMap = pango_cairo_font_map_get_default();
     context = pango_font_map_create_context(fontMap);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
@@ -156,10 +159,7 @@ struct TextRenderer::Impl {
     // Unrounded glyph positions keep widths proportional to the em size.
     pango_context_set_round_glyph_positions(context, FALSE);
   }
-  ~Impl() {
-    g_object_unref(context);
-    g_object_unref(fontMap);
-  }
+  ~Impl() { g_object_unref(context); }
 
   // A layout owning its text; null for a text with nothing to show.
   PangoLayout* MakeLayout(std::string_view text, const Font& font, double width, TextAlign align) const {

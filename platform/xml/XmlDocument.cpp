@@ -1,6 +1,7 @@
 #include "platform/xml/XmlDocument.h"
 
 #include <libxml/parser.h>
+#include <libxml/xmlmemory.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -9,13 +10,17 @@
 #include <libxslt/xslt.h>
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
+#include <malloc.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
 #include "platform/fs/Files.h"
+#include "platform/process/CpuTime.h"
 
 namespace platform::xml {
 namespace {
@@ -57,9 +62,12 @@ void ForbidAll(xsltSecurityPrefsPtr prefs) {
   }
 }
 
+void InstallBudgetAllocator();
+
 void Init() {
   static std::once_flag once;
   std::call_once(once, [] {
+    InstallBudgetAllocator();
     xmlInitParser();
     xsltInit();
     xmlSetExternalEntityLoader(RefuseExternalEntity);
@@ -257,6 +265,139 @@ struct SecurityFree {
   void operator()(xsltSecurityPrefsPtr prefs) const { xsltFreeSecurityPrefs(prefs); }
 };
 
+// The budget of the transformation running on this thread. libxml2 and
+// libxslt allocate through the functions below and tell every node they make
+// to the thread's registration hook: both spend the budget there, on the
+// transformation's own thread. A transformation told to stop ends at its
+// next instruction; an allocation past twice the memory budget fails at once.
+class TransformBudget {
+ public:
+  explicit TransformBudget(xsltTransformContextPtr context)
+      : context_(context), previous_(xmlRegisterNodeDefault(&TransformBudget::OnNode)) {
+    t_current = this;
+    if (context->xpathCtxt != nullptr) {
+      context->xpathCtxt->opLimit = kMaxTransformXPathOperations;
+      context->xpathCtxt->opCount = 0;
+    }
+  }
+  ~TransformBudget() {
+    xmlRegisterNodeDefault(previous_);
+    t_current = nullptr;
+  }
+  TransformBudget(const TransformBudget&) = delete;
+  TransformBudget& operator=(const TransformBudget&) = delete;
+
+  static TransformBudget* Current() { return t_current; }
+
+  // Why the transformation was stopped; empty while it was not.
+  std::string Exceeded() const {
+    if (!exceeded_.empty()) return exceeded_;
+    const xmlXPathContextPtr xpath = context_->xpathCtxt;
+    if (xpath != nullptr && xpath->opCount >= xpath->opLimit) {
+      return "the transformation was stopped: it did more than " + std::to_string(kMaxTransformXPathOperations) +
+             " XPath operations";
+    }
+    return std::string();
+  }
+
+  // Whether `bytes` more may be taken; past the budget the transformation
+  // is stopped, past twice the budget the allocation is refused.
+  bool MayTake(std::size_t bytes) const {
+    constexpr auto kMost = static_cast<std::int64_t>(2 * kMaxTransformBytes);
+    return bytes <= 2 * kMaxTransformBytes && held_ + static_cast<std::int64_t>(bytes) <= kMost;
+  }
+  void Took(std::size_t bytes) {
+    held_ += static_cast<std::int64_t>(bytes);
+    if (held_ > static_cast<std::int64_t>(kMaxTransformBytes)) {
+      Stop("the transformation was stopped: it needed more than " + std::to_string(kMaxTransformBytes >> 20) +
+           " MB");
+    }
+    Tick();
+  }
+  void Gave(std::size_t bytes) { held_ -= static_cast<std::int64_t>(bytes); }
+
+ private:
+  static void OnNode(xmlNodePtr) {
+    if (TransformBudget* self = t_current) self->Tick();
+  }
+
+  void Tick() {
+    if ((++ticks_ & 255) == 0 && exceeded_.empty() && process::ThreadCpuMilliseconds() > deadline_) {
+      Stop("the transformation was stopped: it took longer than " + std::to_string(kMaxTransformMilliseconds) +
+           " ms");
+    }
+  }
+
+  void Stop(std::string reason) {
+    if (!exceeded_.empty()) return;
+    exceeded_ = std::move(reason);
+    context_->state = XSLT_STATE_STOPPED;
+  }
+
+  static thread_local TransformBudget* t_current;
+
+  xsltTransformContextPtr context_;
+  xmlRegisterNodeFunc previous_;
+  // In the thread's processor time.
+  const std::int64_t deadline_ = process::ThreadCpuMilliseconds() + kMaxTransformMilliseconds;
+  std::int64_t held_ = 0;  // bytes taken less bytes given back while it runs
+  std::uint32_t ticks_ = 0;
+  std::string exceeded_;
+};
+
+thread_local TransformBudget* TransformBudget::t_current = nullptr;
+
+// libxml2's allocation functions, wrapped to keep the budget of a
+// transformation running on the calling thread; outside one they only pass
+// through. Installed only over the C library's own, whose block sizes can be
+// asked.
+xmlFreeFunc g_free = nullptr;
+xmlMallocFunc g_malloc = nullptr;
+xmlReallocFunc g_realloc = nullptr;
+
+void BudgetFree(void* block) {
+  if (block != nullptr) {
+    if (TransformBudget* budget = TransformBudget::Current()) budget->Gave(malloc_usable_size(block));
+  }
+  g_free(block);
+}
+
+void* BudgetMalloc(std::size_t size) {
+  TransformBudget* budget = TransformBudget::Current();
+  if (budget == nullptr) return g_malloc(size);
+  if (!budget->MayTake(size)) return nullptr;
+  void* block = g_malloc(size);
+  if (block != nullptr) budget->Took(malloc_usable_size(block));
+  return block;
+}
+
+void* BudgetRealloc(void* block, std::size_t size) {
+  TransformBudget* budget = TransformBudget::Current();
+  if (budget == nullptr) return g_realloc(block, size);
+  const std::size_t before = block != nullptr ? malloc_usable_size(block) : 0;
+  if (size > before && !budget->MayTake(size - before)) return nullptr;
+  void* moved = g_realloc(block, size);
+  if (moved != nullptr) {
+    budget->Gave(before);
+    budget->Took(malloc_usable_size(moved));
+  }
+  return moved;
+}
+
+char* BudgetStrdup(const char* text) {
+  const std::size_t size = std::strlen(text) + 1;
+  auto* copy = static_cast<char*>(BudgetMalloc(size));
+  if (copy != nullptr) std::memcpy(copy, text, size);
+  return copy;
+}
+
+void InstallBudgetAllocator() {
+  xmlStrdupFunc strdupFunc = nullptr;
+  if (xmlMemGet(&g_free, &g_malloc, &g_realloc, &strdupFunc) != 0) return;
+  if (g_free != &::free || g_malloc != &::malloc || g_realloc != &::realloc) return;
+  xmlMemSetup(BudgetFree, BudgetMalloc, BudgetRealloc, BudgetStrdup);
+}
+
 Element Transform(xmlDocPtr doc, const std::string& path, const std::string& stylesheetPath) {
   DocPtr styleDoc = ParseDocument(ReadBounded(stylesheetPath, Stage::kStylesheet), stylesheetPath, Stage::kStylesheet);
   t_messages.clear();
@@ -273,7 +414,14 @@ Element Transform(xmlDocPtr doc, const std::string& path, const std::string& sty
   ForbidAll(prefs.get());
   xsltSetCtxtSecurityPrefs(prefs.get(), context.get());
   xsltSetTransformErrorFunc(context.get(), nullptr, CollectMessage);
-  DocPtr result(xsltApplyStylesheetUser(style.get(), doc, nullptr, nullptr, nullptr, context.get()));
+  DocPtr result;
+  std::string exceeded;
+  {
+    TransformBudget budget(context.get());
+    result.reset(xsltApplyStylesheetUser(style.get(), doc, nullptr, nullptr, nullptr, context.get()));
+    exceeded = budget.Exceeded();
+  }
+  if (!exceeded.empty()) throw Error(Stage::kTransformation, stylesheetPath, 0, 0, 0, exceeded);
   if (!result || context->state != XSLT_STATE_OK) {
     throw Error(Stage::kTransformation, stylesheetPath, 0, 0, 0,
                 TrimmedMessage(t_messages.empty() ? "the transformation failed" : t_messages));

@@ -20,6 +20,14 @@ namespace platform::xml {
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 // The most text (in bytes) that entity references of one document may expand to.
 constexpr std::size_t kMaxEntityText = 4u << 20;
+// What one transformation may spend: a stylesheet can loop over the document
+// as often as it likes, and double a text at every step. Past any of these
+// it is stopped: its processor time (measured as it allocates and makes
+// nodes), the memory it holds, and its XPath operations (libxml2's own
+// count, which bounds the loops that allocate nothing).
+constexpr long long kMaxTransformMilliseconds = 5000;
+constexpr std::size_t kMaxTransformBytes = 64u << 20;
+constexpr unsigned long kMaxTransformXPathOperations = 20000000;
 
 // An element with its attributes and content, in document order. All text is
 // UTF-8 with character and entity references replaced.

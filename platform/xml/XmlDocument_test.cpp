@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
@@ -147,6 +149,59 @@ TEST(XmlDocumentTest, StylesheetsMayNeitherWriteNorReadFiles) {
     }
   }
   EXPECT_FALSE(fs::exists(written));
+}
+
+// Forty nodes, and loops nested over them: one that writes elements, one
+// that writes a long text again and again into one text node, one that only
+// asks XPath questions; and a text doubled at every step without a node.
+TEST(XmlDocumentTest, StopsATransformationThatLoopsPastItsBudget) {
+  platform::testing::Sandbox box;
+  std::string pages = "<pages><blob>" + std::string(1000, 'x') + "</blob>";
+  for (int i = 0; i < 40; ++i) pages += "<page>" + std::to_string(i) + "</page>";
+  const std::string doc = Write(box.path() / "in.xml", pages + "</pages>");
+  const std::string loops =
+      "<xsl:variable name=\"big\" select=\"string(/pages/blob)\"/>"
+      "<xsl:for-each select=\"//page\"><xsl:for-each select=\"//page\"><xsl:for-each select=\"//page\">"
+      "<xsl:for-each select=\"//page\">BODY</xsl:for-each></xsl:for-each></xsl:for-each></xsl:for-each>";
+  auto nested = [&](const std::string& body) {
+    std::string text = loops;
+    return text.replace(text.find("BODY"), 4, body);
+  };
+  const std::string doubling =
+      "<xsl:call-template name=\"grow\"><xsl:with-param name=\"s\" select=\"'ab'\"/>"
+      "<xsl:with-param name=\"n\" select=\"40\"/></xsl:call-template>"
+      "</sitemap></xsl:template><xsl:template name=\"grow\"><xsl:param name=\"s\"/><xsl:param name=\"n\"/>"
+      "<xsl:choose><xsl:when test=\"$n &gt; 0\"><xsl:call-template name=\"grow\">"
+      "<xsl:with-param name=\"s\" select=\"concat($s,$s)\"/><xsl:with-param name=\"n\" select=\"$n - 1\"/>"
+      "</xsl:call-template></xsl:when><xsl:otherwise><node><xsl:value-of select=\"string-length($s)\"/></node>"
+      "</xsl:otherwise></xsl:choose></xsl:template><xsl:template name=\"unused\"><sitemap>";
+  // The loop that only asks questions meets the XPath limit or the time
+  // limit first, as the build is fast or slow; the others need memory.
+  struct Case {
+    std::string body;
+    std::vector<std::string> reasons;
+  };
+  for (const Case& c : {Case{nested("<node><text><xsl:value-of select=\".\"/></text></node>"), {" MB"}},
+                        Case{nested("<xsl:value-of select=\"$big\"/>"), {" MB"}},
+                        Case{nested("<xsl:if test=\"count(//page[. = current()]) = 2\">x</xsl:if>"), {"XPath", " ms"}},
+                        Case{doubling, {" MB"}}}) {
+    const std::string xslt = Write(box.path() / "loop.xsl", std::string(kStylesheetHead) +
+                                                                "<xsl:template match=\"/\"><sitemap>" + c.body +
+                                                                "</sitemap></xsl:template>\n</xsl:stylesheet>\n");
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      platform::xml::LoadFile(doc, xslt);
+      ADD_FAILURE() << "no error for " << c.body;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.stage, Stage::kTransformation);
+      EXPECT_EQ(e.url, xslt);
+      EXPECT_NE(e.reason.find("the transformation was stopped"), std::string::npos) << e.reason;
+      EXPECT_TRUE(std::any_of(c.reasons.begin(), c.reasons.end(),
+                              [&](const std::string& r) { return e.reason.find(r) != std::string::npos; }))
+          << e.reason;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << c.body;
+  }
 }
 
 TEST(XmlDocumentTest, NamesTheStageOfABadStylesheet) {
