@@ -327,15 +327,33 @@ function play(id) {
 
 // ---- pop-up building -----------------------------------------------------
 
+// Adds a style sheet of `text` to `doc`: a constructed one where the engine
+// has them, as a page's strict content security policy refuses written
+// <style> elements but not the CSSOM; after the page's own sheets, so that
+// the menu's rules win over a framework's of the same weight.
+function addSheet(doc, text) {
+  var win = doc.defaultView;
+  try {
+    if (win && win.CSSStyleSheet && doc.adoptedStyleSheets) {
+      var sheet = new win.CSSStyleSheet();
+      sheet.replaceSync(text);
+      doc.adoptedStyleSheets = Array.prototype.slice.call(doc.adoptedStyleSheets).concat([sheet]);
+      return;
+    }
+  } catch (e) { /* no constructed sheets */ }
+  var style = doc.createElement('style');
+  style.textContent = text;
+  (doc.head || doc.body).appendChild(style);
+}
+
 function pageStyle(doc) {
   if (doc.kvStyled) return;
   doc.kvStyled = true;
-  var style = doc.createElement('style');
   // The focus ring, for the keyboard's focus, lies around the item in its
   // text colour (a pop-up row draws its item's); on pictures, a black and
   // white ring shows on any colour. Engines that cannot tell the keyboard's
   // focus keep their own ring.
-  style.textContent = '.kvmi:focus:not(:focus-visible),.kvpop .kvmi:focus,area.kvmi:focus{outline:none}' +
+  var text = '.kvmi:focus:not(:focus-visible),.kvpop .kvmi:focus,area.kvmi:focus{outline:none}' +
       '.kvbar .kvmi:focus-visible{outline:2px solid currentColor;outline-offset:2px}' +
       '.kvbar td.kvmi:focus-visible{outline-offset:-2px}' +
       '.kvbar .kvmi.kvpic{display:inline-block;vertical-align:top}' +
@@ -345,7 +363,7 @@ function pageStyle(doc) {
       '.kvarrow{flex:none}' +
       '.kvpop[data-side=left] .kvarrow:not([data-dir]),.kvarrow[data-dir=left]{transform:scaleX(-1)}' +
       '.kvarrow[data-dir=down]{transform:rotate(90deg)}.kvarrow[data-dir=up]{transform:rotate(-90deg)}';
-  (doc.head || doc.body).appendChild(style);
+  addSheet(doc, text);
 }
 
 function backgroundPicture(m, k) {
@@ -430,6 +448,7 @@ function buildRows(st, el, upto) {
     // Visible whatever the pop-up is: see closeTo.
     part.style.visibility = 'visible';
     part.innerHTML = html.join('');
+    restyle(part);
     el.kvList.appendChild(part);
     for (var c = part.firstChild; c; c = c.nextSibling) kv.rows.push(c);
     kv.built = to;
@@ -505,6 +524,7 @@ function buildPopup(st, name, doc) {
     list = edge(4, m.v10) + list + edge(6, 0);
   }
   el.innerHTML = list;
+  restyle(el);
   el.kvList = el.querySelector('.kvlist');
   el.kvName = name;
   el.kvOwner = st;
@@ -940,6 +960,7 @@ function addScrollButtons(st, el, room) {
     b.style.cssText = 'text-align:center;cursor:pointer;overflow:hidden;line-height:' + band + 'px;height:' + band + 'px';
     b.innerHTML = '<img src="' + escapeAttr(absolute((m.v21 || '.') + '/' + m.fnm + picture, doc)) + '" height="' +
         SCROLL_PICTURE + '" style="vertical-align:middle" alt="" />';
+    restyle(b);
     on(b, 'mouseover', function () {
       W.clearInterval(st.scrollTimer);
       st.scrollTimer = W.setInterval(function () { list.scrollTop += direction * (m.scrollStep || 10); }, m.v55);
@@ -1112,6 +1133,131 @@ function tapRow(st, popup, cell, wasOpen, e) {
   return true;
 }
 
+// ---- a page's strict content security policy ------------------------------
+//
+// A policy without 'unsafe-inline' keeps the bar's event handler attributes
+// from running and its style attributes and written <style> elements from
+// applying; what the CSSOM sets still applies. The runtime then sets those
+// styles itself, gives the pop-ups it builds theirs the same way, and runs
+// the bar's handler texts: only calls of the menu's own functions, read and
+// never evaluated.
+
+var refused = false;  // the page refuses the menu's style attributes
+
+function styleRefused(el) {
+  var text = el.getAttribute('style');
+  return !!text && text.indexOf(':') >= 0 && !el.style.length;
+}
+
+// Applies through the CSSOM the style attributes of `root` and below it
+// that the page refused (those the runtime set itself apply already).
+function restyle(root) {
+  if (!refused || !root || !root.querySelectorAll) return;
+  var list = Array.prototype.slice.call(root.querySelectorAll('[style]'));
+  list.push(root);
+  for (var i = 0; i < list.length; i++) {
+    if (styleRefused(list[i])) list[i].style.cssText = list[i].getAttribute('style');
+  }
+}
+
+// The elements the generated page writes for menu `m` outside its bar.
+function looseParts(m) {
+  var n = m.name;
+  return D.querySelectorAll('[id^="pre0' + n + 'tlm"],[id^="pre1' + n + 'tlm"],[id^="' + n + 'menubg"],' +
+      '[id^="' + n + '_"],#TrackPath_' + n + ',#menubar_' + n + ',#' + n + 'tl');
+}
+
+// The outermost element of the bar.
+function barRoot(st) {
+  var m = st.m, items = topItems(st);
+  return byId('menubar_' + m.name) || byId(m.name + 'mainKVMenu1') || items.container ||
+      byId(m.name + 'tl') || (items.box && items.box.parentNode);
+}
+
+function strictPolicy(st) {
+  var m = st.m, root = barRoot(st), parts = looseParts(m), i, list = [];
+  if (root) list = Array.prototype.slice.call(root.querySelectorAll('[style]'));
+  for (i = 0; i < parts.length; i++) list.push(parts[i]);
+  if (root) list.push(root);
+  for (i = 0; i < list.length && !refused; i++) refused = styleRefused(list[i]);
+  if (refused) {
+    for (i = 0; i < list.length; i++) if (styleRefused(list[i])) list[i].style.cssText = list[i].getAttribute('style');
+    // The bar's written style sheet.
+    var sheets = D.getElementsByTagName('style');
+    for (i = 0; i < sheets.length; i++) {
+      var text = sheets[i].textContent;
+      if (!sheets[i].kvCopied && text.indexOf('.' + m.name + 'CL0') >= 0 && !(sheets[i].sheet && sheets[i].sheet.cssRules.length)) {
+        sheets[i].kvCopied = true;
+        addSheet(D, text);
+      }
+    }
+  }
+  runHandlers(st);
+}
+
+var HANDLER_CALLS = {chgBg: chgBg, exM: exM, coM: coM, f55: f55, f58: f58};
+var HANDLER_EVENTS = ['mouseover', 'mouseout', 'mousedown', 'click'];
+
+// The calls of a handler text ("chgBg(m1,'m1tlm0',3);exM(m1,'m1mn1','m1tlm0',event)"):
+// each statement that is a whole call of one of the menu's functions with
+// literal arguments; anything else is skipped.
+function handlerCalls(text) {
+  var calls = [], statements = text.match(/(?:'(?:[^'\\]|\\.)*'|"(?:[^"\\]|\\.)*"|[^;'"])+/g) || [];
+  for (var i = 0; i < statements.length; i++) {
+    var call = /^\s*([A-Za-z_$][\w$]*)\s*\(([\s\S]*)\)\s*$/.exec(statements[i]);
+    if (!call || !HANDLER_CALLS.hasOwnProperty(call[1])) continue;
+    var args = call[2].match(/'(?:[^'\\]|\\.)*'|"(?:[^"\\]|\\.)*"|[^,\s][^,]*/g) || [];
+    calls.push({fn: HANDLER_CALLS[call[1]], args: args});
+  }
+  return calls;
+}
+
+function handlerValue(arg, el, e) {
+  arg = arg.replace(/\s+$/, '');
+  var q = arg.charAt(0);
+  if (q == "'" || q == '"') {
+    return arg.slice(1, -1).replace(/\\(x[0-9a-fA-F]{2}|u[0-9a-fA-F]{4}|[\s\S])/g, function (all, c) {
+      if (c.length > 1) return String.fromCharCode(parseInt(c.substring(1), 16));
+      return {n: '\n', r: '\r', t: '\t'}[c] || c;
+    });
+  }
+  if (arg == 'event') return e;
+  if (arg == 'this') return el;
+  if (/^m\d+$/.test(arg)) return W[arg];
+  if (/^-?\d+(\.\d+)?$/.test(arg)) return +arg;
+  return undefined;
+}
+
+// Runs the bar's handler texts when the page refuses to: whether it does
+// shows in the handler property, which is null for a refused text.
+function runHandlers(st) {
+  var items = topItems(st), seen = [];
+  for (var i = 0; i < items.length; i++) {
+    var els = [items[i].cell, items[i].focus, items[i].root];
+    for (var k = 0; k < els.length; k++) {
+      var el = els[k];
+      if (seen.indexOf(el) >= 0) continue;
+      seen.push(el);
+      for (var t = 0; t < HANDLER_EVENTS.length; t++) {
+        var type = HANDLER_EVENTS[t], text = el.getAttribute('on' + type);
+        if (!text || typeof el['on' + type] == 'function') continue;
+        var calls = handlerCalls(text);
+        if (calls.length) on(el, type, replay(el, calls));
+      }
+    }
+  }
+}
+
+function replay(el, calls) {
+  return function (e) {
+    for (var i = 0; i < calls.length; i++) {
+      var args = [];
+      for (var k = 0; k < calls[i].args.length; k++) args.push(handlerValue(calls[i].args[k], el, e));
+      calls[i].fn.apply(null, args);
+    }
+  };
+}
+
 // ---- the top-level bar ---------------------------------------------------
 
 var HANDLER_POPUP = /exM\(\s*\w+\s*,\s*'([^']*)'/;
@@ -1191,6 +1337,7 @@ function drawBarArrows(st, item) {
         : 'display:block;' + (st.rtl ? 'margin-right:auto;' : 'margin-left:auto;');
     var holder = D.createElement('span');
     holder.innerHTML = arrowHtml(size, style, barDirection(st));
+    restyle(holder);
     img.parentNode.replaceChild(holder.firstChild, img);
   }
   item.arrows = item.root.getElementsByTagName('svg');
@@ -1600,6 +1747,7 @@ function setup() {
       }
     }
     st.top = null;
+    strictPolicy(st);
     setupBar(st);
     keepVisible(st);
     if (m.v62) syncWithUrl(st);
