@@ -362,9 +362,50 @@ function pageStyle(doc) {
       '.kvpop a,.kvpop span.kvmi{display:block}' +
       '.kvarrow{flex:none}' +
       '.kvpop[data-side=left] .kvarrow:not([data-dir]),.kvarrow[data-dir=left]{transform:scaleX(-1)}' +
-      '.kvarrow[data-dir=down]{transform:rotate(90deg)}.kvarrow[data-dir=up]{transform:rotate(-90deg)}';
+      '.kvarrow[data-dir=down]{transform:rotate(90deg)}.kvarrow[data-dir=up]{transform:rotate(-90deg)}' +
+      HOST_RESET + '@media print{.kvpop{display:none!important}}';
   addSheet(doc, text);
 }
+
+// A host page's style sheets (a CSS framework's resets) must not change the
+// menu: what its elements rely on is set back to the engine's own defaults,
+// scoped to the menu. Rules about cells weigh no more than an element rule,
+// so that the menu's own classes and style attributes still win.
+var HOST_RESET =
+    ':where(.kvroot,.kvpop){line-height:normal}' +
+    ':where(.kvroot,.kvpop),:where(.kvroot,.kvpop) *{box-sizing:content-box}' +
+    '.kvroot table,table.kvroot{border-collapse:separate;max-width:none;margin:0;table-layout:auto}' +
+    '.kvroot table:not([width]),table.kvroot:not([width]){width:auto}' +
+    ':where(.kvroot tr,.kvroot tbody){background:none;border:0}' +
+    ':where(.kvroot) td{border:0;vertical-align:inherit;text-align:inherit;background-color:transparent;' +
+        'color:inherit;font-weight:inherit;line-height:inherit}' +
+    ':where(.kvroot) svg,.kvpop svg{display:inline;vertical-align:baseline}' +
+    ':where(.kvroot,.kvpop) img{display:inline;max-width:none;vertical-align:baseline}' +
+    ':where(.kvpop) div{margin:0;padding:0}';
+
+// The cell spacing and padding that the bar's tables' attributes give,
+// which a framework's table rules would replace.
+function tableReset(root) {
+  var doc = root.ownerDocument, done = doc.kvTables || (doc.kvTables = {}), rules = [];
+  var tables = Array.prototype.slice.call(root.querySelectorAll('table'));
+  if (root.tagName == 'TABLE') tables.push(root);
+  tables.push(null);  // a table without the attributes
+  for (var i = 0; i < tables.length; i++) {
+    var t = tables[i];
+    var spacing = t ? t.getAttribute('cellspacing') : null, padding = t ? t.getAttribute('cellpadding') : null;
+    var key = spacing + '/' + padding;
+    if (done[key] || (spacing !== null && !/^\d{1,3}$/.test(spacing)) || (padding !== null && !/^\d{1,3}$/.test(padding))) continue;
+    done[key] = true;
+    var sel = '[cellspacing' + (spacing === null ? '' : '="' + spacing + '"') + ']';
+    var pad = '[cellpadding' + (padding === null ? '' : '="' + padding + '"') + ']';
+    var table = 'table' + (spacing === null ? ':not([cellspacing])' : sel) + (padding === null ? ':not([cellpadding])' : pad);
+    rules.push('.kvroot ' + table + ',' + table + '.kvroot{border-spacing:' + (spacing === null ? 2 : +spacing) + 'px}');
+    rules.push(':where(.kvroot ' + table + '>tbody>tr,' + table + '.kvroot>tbody>tr)>td{padding:' +
+        (padding === null ? 1 : +padding) + 'px}');
+  }
+  if (rules.length) addSheet(doc, rules.join(''));
+}
+
 
 function backgroundPicture(m, k) {
   var pre = byId(m.name + 'menubg' + k);
@@ -1365,6 +1406,11 @@ function setupBar(st) {
   if (!items.length) return;
   st.rtl = isRtl(bar || items[0].root);
   pageStyle(D);
+  var root = barRoot(st);
+  if (root) {
+    root.classList.add('kvroot');
+    tableReset(root);
+  }
   if (bar) {
     bar.setAttribute('role', 'menubar');
     bar.setAttribute('aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
