@@ -488,7 +488,7 @@ function buildRows(st, el, upto) {
     }
     // Visible whatever the pop-up is: see closeTo.
     part.style.visibility = 'visible';
-    part.innerHTML = html.join('');
+    part.innerHTML = styled(html.join(''));
     restyle(part);
     el.kvList.appendChild(part);
     for (var c = part.firstChild; c; c = c.nextSibling) kv.rows.push(c);
@@ -564,7 +564,7 @@ function buildPopup(st, name, doc) {
     };
     list = edge(4, m.v10) + list + edge(6, 0);
   }
-  el.innerHTML = list;
+  el.innerHTML = styled(list);
   restyle(el);
   el.kvList = el.querySelector('.kvlist');
   el.kvName = name;
@@ -999,8 +999,8 @@ function addScrollButtons(st, el, room) {
     // A fixed band, so that the pop-up's height is known before the picture loads.
     var band = SCROLL_PICTURE + (m.scrollHeight || 0);
     b.style.cssText = 'text-align:center;cursor:pointer;overflow:hidden;line-height:' + band + 'px;height:' + band + 'px';
-    b.innerHTML = '<img src="' + escapeAttr(absolute((m.v21 || '.') + '/' + m.fnm + picture, doc)) + '" height="' +
-        SCROLL_PICTURE + '" style="vertical-align:middle" alt="" />';
+    b.innerHTML = styled('<img src="' + escapeAttr(absolute((m.v21 || '.') + '/' + m.fnm + picture, doc)) + '" height="' +
+        SCROLL_PICTURE + '" style="vertical-align:middle" alt="" />');
     restyle(b);
     on(b, 'mouseover', function () {
       W.clearInterval(st.scrollTimer);
@@ -1183,21 +1183,39 @@ function tapRow(st, popup, cell, wasOpen, e) {
 // the bar's handler texts: only calls of the menu's own functions, read and
 // never evaluated.
 
-var refused = false;  // the page refuses the menu's style attributes
+// Whether the page refuses style attributes; a probe of the runtime's own
+// (some engines keep a refused attribute's text, others drop it).
+var refused = (function () {
+  var probe = D.createElement('div');
+  probe.innerHTML = '<i style="display:none"></i>';
+  return !probe.firstChild.style.length;
+})();
 
 function styleRefused(el) {
   var text = el.getAttribute('style');
   return !!text && text.indexOf(':') >= 0 && !el.style.length;
 }
 
-// Applies through the CSSOM the style attributes of `root` and below it
-// that the page refused (those the runtime set itself apply already).
+// Markup the runtime writes: under a refusing page, its style attributes
+// travel as data-kvstyle, which restyle() applies.
+function styled(html) {
+  return refused ? html.replace(/(<[^<>]*?\s)style="/g, '$1data-kvstyle="') : html;
+}
+
+// Applies through the CSSOM the styles of `root` and below it that the page
+// refused (those the runtime set itself apply already).
 function restyle(root) {
   if (!refused || !root || !root.querySelectorAll) return;
-  var list = Array.prototype.slice.call(root.querySelectorAll('[style]'));
+  var list = Array.prototype.slice.call(root.querySelectorAll('[style],[data-kvstyle]'));
   list.push(root);
   for (var i = 0; i < list.length; i++) {
-    if (styleRefused(list[i])) list[i].style.cssText = list[i].getAttribute('style');
+    var el = list[i], written = el.getAttribute('data-kvstyle');
+    if (written !== null) {
+      el.removeAttribute('data-kvstyle');
+      el.style.cssText += ';' + written;
+    } else if (styleRefused(el)) {
+      el.style.cssText = el.getAttribute('style');
+    }
   }
 }
 
@@ -1220,7 +1238,6 @@ function strictPolicy(st) {
   if (root) list = Array.prototype.slice.call(root.querySelectorAll('[style]'));
   for (i = 0; i < parts.length; i++) list.push(parts[i]);
   if (root) list.push(root);
-  for (i = 0; i < list.length && !refused; i++) refused = styleRefused(list[i]);
   if (refused) {
     for (i = 0; i < list.length; i++) if (styleRefused(list[i])) list[i].style.cssText = list[i].getAttribute('style');
     // The bar's written style sheet.
@@ -1377,7 +1394,7 @@ function drawBarArrows(st, item) {
         ? 'vertical-align:middle;' + (st.rtl ? 'margin-right:4px;' : 'margin-left:4px;')
         : 'display:block;' + (st.rtl ? 'margin-right:auto;' : 'margin-left:auto;');
     var holder = D.createElement('span');
-    holder.innerHTML = arrowHtml(size, style, barDirection(st));
+    holder.innerHTML = styled(arrowHtml(size, style, barDirection(st)));
     restyle(holder);
     img.parentNode.replaceChild(holder.firstChild, img);
   }
