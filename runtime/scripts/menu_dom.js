@@ -418,7 +418,7 @@ function popupLook(st, name, doc) {
   var align = m.v22 == 1 ? 'center' : (m.v22 == 2 ? 'end' : 'start');
   var start = m.ppLeftPad || 0, end = m.v01 || 0;
   return {
-    prop: prop, rtl: rtl, doc: doc,
+    prop: prop, rtl: rtl, doc: doc, name: name,
     back: prop.p || (m.v11 ? '' : attr(m, 4, 'white')),
     cell: 'padding:' + (m.vertSpace || 1) + 'px ' + (rtl ? start : end) + 'px ' + (m.vertSpace || 1) + 'px ' +
         (rtl ? end : start) + 'px;text-align:' + align + ';',
@@ -457,7 +457,7 @@ function rowHtml(st, look, r, pos, last) {
   // right-to-left page keeps its closing quote at its end.
   content += icon + '<bdi>' + r.text + '</bdi>';
   var common = ' class="kvmi" role="menuitem" tabindex="-1" style="' + escapeAttr(style) + '"' +
-      (a.s ? ' title="' + escapeAttr(a.s) + '"' : '') + (sub ? ' aria-haspopup="true" aria-expanded="false"' : '') +
+      (a.s ? ' title="' + escapeAttr(a.s) + '"' : '') + (sub ? ' aria-haspopup="true" aria-expanded="false" aria-controls="kvpop_' + look.name + '_' + pos + '"' : '') +
       (!sub && !url ? ' aria-disabled="true"' : '');
   var target = r.target || (m.v19 ? m.cntFrame : '');
   var body = url ? '<a href="' + escapeAttr(absolute(link(m, url), doc)) + '"' +
@@ -1442,11 +1442,22 @@ function setupBar(st) {
   } else if (items.box) {
     items.box.kvOwner = st;
     items.box.parentNode.classList.add('kvbar');
+    // An image map's areas are the bar's items: the map holds them all.
+    bar = D.querySelector('map[name="' + m.name + 'map"]');
+    if (bar) {
+      bar.setAttribute('role', 'menubar');
+      bar.setAttribute('aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
+    }
   }
+  if (bar && !bar.getAttribute('aria-label') && !bar.getAttribute('aria-labelledby')) {
+    bar.setAttribute('aria-label', (D.title || '').replace(/\s+/g, ' ').trim() || 'Menu');
+  }
+  // Pop-ups drawn in another frame are not this document's to name.
+  var here = popupWindow(m) == W;
   st.roving = 0;
   for (var i = 0; i < items.length; i++) {
     var item = items[i], f = item.focus;
-    if (!item.area) f.setAttribute('role', 'menuitem');
+    f.setAttribute('role', 'menuitem');
     f.classList.add('kvmi');
     if (f.getElementsByTagName('img').length && !f.textContent.replace(/\s/g, '')) f.classList.add('kvpic');
     f.setAttribute('tabindex', i == 0 ? '0' : '-1');
@@ -1454,6 +1465,7 @@ function setupBar(st) {
     if (item.popup) {
       f.setAttribute('aria-haspopup', 'true');
       f.setAttribute('aria-expanded', 'false');
+      if (here) f.setAttribute('aria-controls', 'kvpop_' + item.popup);
     }
     if (item.area && !f.getAttribute('alt') && !f.getAttribute('aria-label')) {
       var href = f.getAttribute('href') || '';
@@ -1575,6 +1587,17 @@ function areaAnchor(area) {
   var c = (area.getAttribute('coords') || '').split(',');
   var map = area.parentNode, img = map && D.querySelector('img[usemap="#' + map.getAttribute('name') + '"]');
   return {el: img || area, coords: [+c[0] || 0, +c[1] || 0, +c[2] || 0, +c[3] || 0]};
+}
+
+// The bar's area at the rectangle `coords` (handlers that pass no event).
+function areaAt(st, coords) {
+  var items = topItems(st);
+  for (var i = 0; i < items.length; i++) {
+    if (!items[i].area) continue;
+    var c = areaAnchor(items[i].cell).coords;
+    if (c[0] == coords[0] && c[1] == coords[1] && c[2] == coords[2] && c[3] == coords[3]) return items[i].cell;
+  }
+  return null;
 }
 
 function openTop(st, name, anchor, opener) {
@@ -1737,7 +1760,7 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   }
   var anchor, opener;
   if (anchorId == 'coords') {
-    var area = e && e.target && e.target.tagName == 'AREA' ? e.target : null;
+    var area = e && e.target && e.target.tagName == 'AREA' ? e.target : areaAt(st, [l, t, r, b]);
     anchor = area ? areaAnchor(area) : {el: byId(m.name + 'tl'), coords: [l || 0, t || 0, r || 0, b || 0]};
     if (!area && anchor.el) anchor.el = anchor.el.getElementsByTagName('img')[0] || anchor.el;
     opener = area;
