@@ -900,6 +900,8 @@ function place(st, entry) {
     fit = verticalPlace(h, 0, vh, [], top, false);
   } else if (first && m.menuHorizontal) {
     left = rtl ? r.right - w - xo : r.left + xo;
+    // Its folders open towards the side the text runs to.
+    entry.left = rtl;
     left = Math.max(0, Math.min(left, vw - w));
     if (bar) keepOut.push(bar);
     keepOut.push(r);
@@ -1472,12 +1474,41 @@ function setupBar(st) {
       f.setAttribute('alt', /^javascript:/i.test(href) || !href ? 'Menu ' + (i + 1) : href);
     }
     if (m.v19 && f.tagName == 'A' && !f.getAttribute('target') && m.cntFrame) f.setAttribute('target', m.cntFrame);
-    if (!item.area) drawBarArrows(st, item);
+    if (!item.area) {
+      drawBarArrows(st, item);
+      isolateCaption(f);
+    }
     on(f, 'keydown', barKey(st, i));
     on(f, 'focus', barFocus(st, i, true));
     on(f, 'blur', barFocus(st, i, false));
   }
   watchPointer(D);
+}
+
+// Each caption keeps its own direction, whatever the page's: its text (the
+// children from the first to the last that hold text, below the layout
+// cells of an icon column) goes into a <bdi>.
+function isolateCaption(el) {
+  if (el.getElementsByTagName('bdi').length) return;
+  var cells = el.getElementsByTagName('td');
+  if (cells.length) {
+    for (var c = 0; c < cells.length; c++) if (!cells[c].getElementsByTagName('td').length) isolateCaption(cells[c]);
+    return;
+  }
+  var first = null, last = null;
+  for (var n = el.firstChild; n; n = n.nextSibling) {
+    var text = n.nodeType == 3 || (n.nodeType == 1 && n.getAttribute('class') != 'kvarrow') ? n.textContent : '';
+    if (!/\S/.test(text)) continue;
+    if (!first) first = n;
+    last = n;
+  }
+  if (!first) return;
+  var bdi = el.ownerDocument.createElement('bdi');
+  el.insertBefore(bdi, first);
+  for (var next; first; first = next) {
+    next = first == last ? null : first.nextSibling;
+    bdi.appendChild(first);
+  }
 }
 
 function setPresentation(outer, bar) {
