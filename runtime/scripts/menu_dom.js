@@ -1236,12 +1236,23 @@ function barRoot(st) {
 }
 
 function strictPolicy(st) {
-  var m = st.m, root = barRoot(st), parts = looseParts(m), i, list = [];
-  if (root) list = Array.prototype.slice.call(root.querySelectorAll('[style]'));
-  for (i = 0; i < parts.length; i++) list.push(parts[i]);
-  if (root) list.push(root);
+  var m = st.m, root = barRoot(st), parts = looseParts(m), i, bar = [], dropped = false;
   if (refused) {
-    for (i = 0; i < list.length; i++) if (styleRefused(list[i])) list[i].style.cssText = list[i].getAttribute('style');
+    if (root) {
+      bar = Array.prototype.slice.call(root.querySelectorAll('[style]'));
+      if (root.hasAttribute('style')) bar.unshift(root);
+    }
+    var list = bar.concat(Array.prototype.slice.call(parts));
+    for (i = 0; i < list.length; i++) {
+      if (styleRefused(list[i])) list[i].style.cssText = list[i].getAttribute('style');
+      else if (list[i].getAttribute('style') === '' && !list[i].style.length) dropped = true;
+    }
+    // The pictures the page preloads stay out of sight.
+    for (i = 0; i < parts.length; i++) {
+      if (parts[i].tagName == 'IMG' && parts[i].getAttribute('width') == '1' && !parts[i].style.length) {
+        parts[i].style.display = 'none';
+      }
+    }
     // The bar's written style sheet.
     var sheets = D.getElementsByTagName('style');
     for (i = 0; i < sheets.length; i++) {
@@ -1251,8 +1262,36 @@ function strictPolicy(st) {
         addSheet(D, text);
       }
     }
+    if (dropped && root) recoverDropped(st, root, bar);
   }
   runHandlers(st);
+}
+
+// Some engines drop the text of a refused style attribute: the bar's styles
+// are then read from the page's own markup, fetched again and parsed inertly
+// (no script runs, nothing loads). The elements with style attributes pair up
+// in document order; a markup that differs from the bar is left alone.
+function recoverDropped(st, root, targets) {
+  if (!root.id || !W.fetch || !W.DOMParser || !W.TextDecoder) return;
+  W.fetch(D.URL, {credentials: 'same-origin'}).then(function (response) {
+    return response.ok ? response.arrayBuffer() : null;
+  }).then(function (bytes) {
+    if (!bytes) return;
+    var decoder;
+    try { decoder = new W.TextDecoder(D.characterSet || 'utf-8'); } catch (e) { decoder = new W.TextDecoder(); }
+    var copy = new W.DOMParser().parseFromString(decoder.decode(bytes), 'text/html').getElementById(root.id);
+    if (!copy) return;
+    var sources = Array.prototype.slice.call(copy.querySelectorAll('[style]'));
+    if (copy.hasAttribute('style')) sources.unshift(copy);
+    if (sources.length != targets.length) return;
+    for (var i = 0; i < targets.length; i++) if (targets[i].tagName != sources[i].tagName) return;
+    for (i = 0; i < targets.length; i++) {
+      // What the runtime set meanwhile (a highlight) stays on top.
+      targets[i].style.cssText = sources[i].getAttribute('style') + ';' + targets[i].style.cssText;
+    }
+    st.orig = {};
+    for (i = 0; i < st.top.length; i++) colourBarArrows(st.top[i]);
+  })['catch'](function () { /* the policy refuses the request too */ });
 }
 
 var HANDLER_CALLS = {chgBg: chgBg, exM: exM, coM: coM, f55: f55, f58: f58};

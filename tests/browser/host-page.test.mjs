@@ -118,9 +118,7 @@ for (const mode of ['', 'vertical']) {
   });
 }
 
-// A page that allows scripts and styles from its own site only. Firefox
-// drops the text of a refused style attribute, so there the bar's own styles
-// are not recovered: only what the menu does is compared.
+// A page that allows scripts and styles from its own site only.
 const strictPolicy = (html) => html.replace('<head>',
   "<head>\n<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'self'; style-src 'self'\" />");
 const separate = '[Output]\r\nSeparateJS=True\r\n';
@@ -131,6 +129,9 @@ test(`under a strict content security policy the separate-file menu works by mou
     const page = await session.newPage();
     try {
       await page.goto(session.url(generate({ ini: separate, edit })));
+      // The bar's cells have their colour (some engines get it back only
+      // from the page's markup, read again).
+      await page.waitFor(() => getComputedStyle(document.getElementById('m1tlm0')).backgroundColor === 'rgb(178, 207, 235)');
       await openBoth(page);
       shapes.push(await page.evaluate(geometry));
       assert.equal(await page.evaluate(() => document.getElementById('m1tlm0a').getAttribute('aria-expanded')), 'true');
@@ -154,11 +155,9 @@ test(`under a strict content security policy the separate-file menu works by mou
   }
   const [open, strict] = shapes;
   assertNear(strict.popups, open.popups, 'pop-up');
-  if (engine !== 'firefox') {
-    assertNear([strict.bar], [open.bar], 'bar');
-    assertNear(strict.items, open.items, 'item');
-    assert.deepEqual(strict.fonts, open.fonts);
-  }
+  assertNear([strict.bar], [open.bar], 'bar');
+  assertNear(strict.items, open.items, 'item');
+  assert.deepEqual(strict.fonts, open.fonts);
 });
 
 test(`under a strict content security policy a tap on a phone opens the separate-file menu (${engine})`, async () => {
