@@ -374,7 +374,7 @@ function pageStyle(doc) {
 var HOST_RESET =
     ':where(.kvroot,.kvpop){line-height:normal}' +
     ':where(.kvroot,.kvpop),:where(.kvroot,.kvpop) *{box-sizing:content-box}' +
-    '.kvroot table,table.kvroot{border-collapse:separate;max-width:none;margin:0;table-layout:auto}' +
+    '.kvroot table,table.kvroot{border-collapse:separate;max-width:none;table-layout:auto}.kvroot table{margin:0}' +
     '.kvroot table:not([width]),table.kvroot:not([width]){width:auto}' +
     ':where(.kvroot tr,.kvroot tbody){background:none;border:0}' +
     ':where(.kvroot) td{border:0;vertical-align:inherit;text-align:inherit;background-color:transparent;' +
@@ -394,7 +394,8 @@ function tableReset(root) {
     var t = tables[i];
     var spacing = t ? t.getAttribute('cellspacing') : null, padding = t ? t.getAttribute('cellpadding') : null;
     var key = spacing + '/' + padding;
-    if (done[key] || (spacing !== null && !/^\d{1,3}$/.test(spacing)) || (padding !== null && !/^\d{1,3}$/.test(padding))) continue;
+    var number = /^\d{1,3}$/;
+    if (done[key] || (spacing !== null && !number.test(spacing)) || (padding !== null && !number.test(padding))) continue;
     done[key] = true;
     var sel = '[cellspacing' + (spacing === null ? '' : '="' + spacing + '"') + ']';
     var pad = '[cellpadding' + (padding === null ? '' : '="' + padding + '"') + ']';
@@ -405,7 +406,6 @@ function tableReset(root) {
   }
   if (rules.length) addSheet(doc, rules.join(''));
 }
-
 
 function backgroundPicture(m, k) {
   var pre = byId(m.name + 'menubg' + k);
@@ -457,7 +457,8 @@ function rowHtml(st, look, r, pos, last) {
   // right-to-left page keeps its closing quote at its end.
   content += icon + '<bdi>' + r.text + '</bdi>';
   var common = ' class="kvmi" role="menuitem" tabindex="-1" style="' + escapeAttr(style) + '"' +
-      (a.s ? ' title="' + escapeAttr(a.s) + '"' : '') + (sub ? ' aria-haspopup="true" aria-expanded="false" aria-controls="kvpop_' + look.name + '_' + pos + '"' : '') +
+      (a.s ? ' title="' + escapeAttr(a.s) + '"' : '') +
+      (sub ? ' aria-haspopup="true" aria-expanded="false" aria-controls="kvpop_' + look.name + '_' + pos + '"' : '') +
       (!sub && !url ? ' aria-disabled="true"' : '');
   var target = r.target || (m.v19 ? m.cntFrame : '');
   var body = url ? '<a href="' + escapeAttr(absolute(link(m, url), doc)) + '"' +
