@@ -1229,11 +1229,13 @@ function looseParts(m) {
       '[id^="' + n + '_"],#TrackPath_' + n + ',#menubar_' + n + ',#' + n + 'tl');
 }
 
-// The outermost element of the bar.
+// The outermost element of the bar (an image map's picture lies in a layout
+// table of its own).
 function barRoot(st) {
-  var m = st.m, items = topItems(st);
-  return byId('menubar_' + m.name) || byId(m.name + 'mainKVMenu1') || items.container ||
-      byId(m.name + 'tl') || (items.box && items.box.parentNode);
+  var m = st.m, items = topItems(st), picture = byId(m.name + 'tl');
+  if (picture && picture.parentNode.closest) picture = picture.parentNode.closest('table') || picture;
+  return byId('menubar_' + m.name) || byId(m.name + 'mainKVMenu1') || items.container || picture ||
+      (items.box && items.box.parentNode);
 }
 
 function strictPolicy(st) {

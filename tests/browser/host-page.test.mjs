@@ -8,27 +8,40 @@ import { join, relative, sep } from 'node:path';
 import { engine, launchBrowser, workFolder } from './lib/browser.mjs';
 
 let session;
-before(async () => { session = await launchBrowser(); });
+let program;
+before(async () => {
+  session = await launchBrowser();
+  // A program folder with bitmap schemes of a user's own.
+  program = execFileSync('python3', [process.env.BITMAP_SCHEMES, process.env.VELLIARD_BIN_DIR,
+    join(workFolder(), 'program')], { encoding: 'utf8' }).trim();
+});
 after(async () => { if (session) await session.close(); });
 
 // Generates the sample menu (hand-over file `ini`, form `mode`) and edits its
 // page with `edit(html, folder)`; returns the page's path below the served folder.
-function generate({ mode = '', ini = '', edit = (html) => html } = {}) {
+function generate({ mode = '', ini = '', raw = null, edit = (html) => html } = {}) {
   const folder = mkdtempSync(join(workFolder(), 'page-'));
   const args = [folder, ...(mode ? [mode] : [])];
+  if (raw) {
+    ini += `[Raw]\r\n${Object.entries(raw).map(([k, v]) => `${k}=${v}\r\n`).join('')}`;
+    args.push(`program=${program}`);
+  }
   if (ini) {
     writeFileSync(join(folder, 'handover.ini'), ini);
     args.push(`ini=${join(folder, 'handover.ini')}`);
   }
-  const page = execFileSync(process.env.SAMPLE_MENU_PAGE, args, { encoding: 'utf8' }).trim();
+  // The image plug-in's font libraries keep their caches to the end of the process.
+  const env = { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' };
+  const page = execFileSync(process.env.SAMPLE_MENU_PAGE, args, { encoding: 'utf8', env }).trim();
   writeFileSync(page, edit(readFileSync(page, 'latin1'), folder), 'latin1');
   return relative(workFolder(), page).split(sep).join('/');
 }
 
-// Runs in the page: the boxes of the bar, its two items and the open pop-ups,
-// relative to the bar's top left corner, and the pop-ups' fonts.
+// Runs in the page: the boxes of the bar, its items' elements (the cells or
+// pictures) and the open pop-ups, relative to the bar's top left corner, and
+// the pop-ups' fonts.
 function geometry() {
-  const bar = document.getElementById('m1mainKVMenu2').getBoundingClientRect();
+  const bar = document.querySelector('.kvroot').getBoundingClientRect();
   const box = (el) => {
     const r = el.getBoundingClientRect();
     return [r.left - bar.left, r.top - bar.top, r.width, r.height].map((v) => Math.round(v));
@@ -36,7 +49,7 @@ function geometry() {
   const popups = Array.from(document.querySelectorAll('.kvpop')).filter((p) => p.style.visibility === 'visible');
   return {
     bar: [Math.round(bar.width), Math.round(bar.height)],
-    items: ['m1tlm0', 'm1tlm1'].map((id) => box(document.getElementById(id))),
+    items: Array.from(document.querySelectorAll('.kvroot td, .kvroot img')).map(box),
     popups: popups.map(box),
     fonts: popups.map((p) => {
       const a = p.querySelector('a');
@@ -45,8 +58,8 @@ function geometry() {
   };
 }
 
-async function openBoth(page) {
-  await page.hover('#m1tlm0a');
+async function openBoth(page, item = '#m1tlm0a') {
+  await page.hover(item);
   await page.waitFor(() => Array.from(document.querySelectorAll('.kvpop'))
     .filter((p) => p.style.visibility === 'visible').length === 1);
   await page.hover({ frame: null, selector: '#kvpop_m1mn1 [data-pos="2"]' });
@@ -82,11 +95,19 @@ function hostStyles() {
     read('host-text', ['lineHeight', 'fontFamily', 'marginTop']), read('host-svg', ['display', 'verticalAlign'])];
 }
 
-for (const mode of ['', 'vertical']) {
-  test(`CSS frameworks change neither the ${mode || 'horizontal'} bar nor its pop-ups, and the menu changes nothing of the page (${engine})`, async () => {
+const forms = [
+  { name: 'horizontal bar' },
+  { name: 'vertical bar', mode: 'vertical' },
+  { name: 'bitmap bar', raw: { gi2004: 1, gs2000: 'TestBar', gi2660: 1 } },
+  { name: 'vertical bitmap bar', mode: 'vertical', raw: { gi2004: 1, gs2000: 'TestColumn', gi2660: 1 } },
+  { name: 'image map', raw: { gi2004: 1, gs2000: 'TestBar', gi2660: 2 }, item: 'map[name="m1map"] area' },
+];
+for (const form of forms) {
+  test(`CSS frameworks change neither the ${form.name} nor its pop-ups, and the menu changes nothing of the page (${engine})`, async () => {
     const measure = async (css) => {
       const path = generate({
-        mode,
+        mode: form.mode,
+        raw: form.raw,
         edit: (html, folder) => {
           let out = html.replace('</body>', `${hostContent}</body>`);
           if (css) {
@@ -100,7 +121,7 @@ for (const mode of ['', 'vertical']) {
       try {
         await page.goto(session.url(path));
         const before = await page.evaluate(hostStyles);
-        await openBoth(page);
+        await openBoth(page, form.item);
         const shape = await page.evaluate(geometry);
         assert.deepEqual(await page.evaluate(hostStyles), before, 'the page around the menu');
         return { shape, host: before };
