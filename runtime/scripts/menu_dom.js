@@ -1189,9 +1189,13 @@ function tapRow(st, popup, cell, wasOpen, e) {
 // Whether the page refuses style attributes; a probe of the runtime's own
 // (some engines keep a refused attribute's text, others drop it).
 var refused = (function () {
-  var probe = D.createElement('div');
-  probe.innerHTML = '<i style="display:none"></i>';
-  return !probe.firstChild.style.length;
+  try {
+    var probe = D.createElement('div');
+    probe.innerHTML = '<i style="display:none"></i>';
+    return !probe.firstChild.style.length;
+  } catch (e) {
+    return false;  // markup from strings is refused altogether
+  }
 })();
 
 function styleRefused(el) {
