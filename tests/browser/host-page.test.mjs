@@ -104,7 +104,10 @@ const forms = [
 ];
 for (const form of forms) {
   test(`CSS frameworks change neither the ${form.name} nor its pop-ups, and the menu changes nothing of the page (${engine})`, async () => {
+    // The page with the menu, and the same page with only its own content:
+    // the page's content looks the same in both.
     const measure = async (css) => {
+      let plain = '';
       const path = generate({
         mode: form.mode,
         raw: form.raw,
@@ -114,27 +117,29 @@ for (const form of forms) {
             copyFileSync(join(modules, css), join(folder, 'framework.css'));
             out = out.replace('<head>', '<head>\n<link rel="stylesheet" href="framework.css" />');
           }
+          writeFileSync(join(folder, 'plain.html'), out.replace(/<body>[\s\S]*<\/body>/, `<body>${hostContent}</body>`));
+          plain = 'plain.html';
           return out;
         },
       });
       const page = await session.newPage();
       try {
+        await page.goto(session.url(path.replace(/[^/]*$/, plain)));
+        const alone = await page.evaluate(hostStyles);
         await page.goto(session.url(path));
-        const before = await page.evaluate(hostStyles);
         await openBoth(page, form.item);
-        const shape = await page.evaluate(geometry);
-        assert.deepEqual(await page.evaluate(hostStyles), before, 'the page around the menu');
-        return { shape, host: before };
+        assert.deepEqual(await page.evaluate(hostStyles), alone, 'the page around the menu');
+        return page.evaluate(geometry);
       } finally {
         await page.close();
       }
     };
     const bare = await measure(null);
     for (const [name, css] of frameworks) {
-      const { shape } = await measure(css);
-      assertNear([shape.bar], [bare.shape.bar], `${name}: bar`);
-      assertNear(shape.items, bare.shape.items, `${name}: item`);
-      assertNear(shape.popups, bare.shape.popups, `${name}: pop-up`);
+      const shape = await measure(css);
+      assertNear([shape.bar], [bare.bar], `${name}: bar`);
+      assertNear(shape.items, bare.items, `${name}: item`);
+      assertNear(shape.popups, bare.popups, `${name}: pop-up`);
     }
   });
 }
