@@ -122,14 +122,20 @@ for (const form of forms) {
           return out;
         },
       });
-      const page = await session.newPage();
+      let alone;
+      let page = await session.newPage();
       try {
         await page.goto(session.url(path.replace(/[^/]*$/, plain)));
-        const alone = await page.evaluate(hostStyles);
+        alone = await page.evaluate(hostStyles);
+      } finally {
+        await page.close();
+      }
+      page = await session.newPage();
+      try {
         await page.goto(session.url(path));
         await openBoth(page, form.item);
         assert.deepEqual(await page.evaluate(hostStyles), alone, 'the page around the menu');
-        return page.evaluate(geometry);
+        return await page.evaluate(geometry);
       } finally {
         await page.close();
       }
