@@ -327,15 +327,33 @@ function play(id) {
 
 // ---- pop-up building -----------------------------------------------------
 
+// Adds a style sheet of `text` to `doc`: a constructed one where the engine
+// has them, as a page's strict content security policy refuses written
+// <style> elements but not the CSSOM; after the page's own sheets, so that
+// the menu's rules win over a framework's of the same weight.
+function addSheet(doc, text) {
+  var win = doc.defaultView;
+  try {
+    if (win && win.CSSStyleSheet && doc.adoptedStyleSheets) {
+      var sheet = new win.CSSStyleSheet();
+      sheet.replaceSync(text);
+      doc.adoptedStyleSheets = Array.prototype.slice.call(doc.adoptedStyleSheets).concat([sheet]);
+      return;
+    }
+  } catch (e) { /* no constructed sheets */ }
+  var style = doc.createElement('style');
+  style.textContent = text;
+  (doc.head || doc.body).appendChild(style);
+}
+
 function pageStyle(doc) {
   if (doc.kvStyled) return;
   doc.kvStyled = true;
-  var style = doc.createElement('style');
   // The focus ring, for the keyboard's focus, lies around the item in its
   // text colour (a pop-up row draws its item's); on pictures, a black and
   // white ring shows on any colour. Engines that cannot tell the keyboard's
   // focus keep their own ring.
-  style.textContent = '.kvmi:focus:not(:focus-visible),.kvpop .kvmi:focus,area.kvmi:focus{outline:none}' +
+  var text = '.kvmi:focus:not(:focus-visible),.kvpop .kvmi:focus,area.kvmi:focus{outline:none}' +
       '.kvbar .kvmi:focus-visible{outline:2px solid currentColor;outline-offset:2px}' +
       '.kvbar td.kvmi:focus-visible{outline-offset:-2px}' +
       '.kvbar .kvmi.kvpic{display:inline-block;vertical-align:top}' +
@@ -344,8 +362,49 @@ function pageStyle(doc) {
       '.kvpop a,.kvpop span.kvmi{display:block}' +
       '.kvarrow{flex:none}' +
       '.kvpop[data-side=left] .kvarrow:not([data-dir]),.kvarrow[data-dir=left]{transform:scaleX(-1)}' +
-      '.kvarrow[data-dir=down]{transform:rotate(90deg)}.kvarrow[data-dir=up]{transform:rotate(-90deg)}';
-  (doc.head || doc.body).appendChild(style);
+      '.kvarrow[data-dir=down]{transform:rotate(90deg)}.kvarrow[data-dir=up]{transform:rotate(-90deg)}' +
+      HOST_RESET + '@media print{.kvpop{display:none!important}}';
+  addSheet(doc, text);
+}
+
+// A host page's style sheets (a CSS framework's resets) must not change the
+// menu: what its elements rely on is set back to the engine's own defaults,
+// scoped to the menu. Rules about cells weigh no more than an element rule,
+// so that the menu's own classes and style attributes still win.
+var HOST_RESET =
+    ':where(.kvroot,.kvpop){line-height:normal}' +
+    ':where(.kvroot,.kvpop),:where(.kvroot,.kvpop) *{box-sizing:content-box}' +
+    '.kvroot table,table.kvroot{border-collapse:separate;max-width:none;table-layout:auto}.kvroot table{margin:0}' +
+    '.kvroot table:not([width]),table.kvroot:not([width]){width:auto}' +
+    ':where(.kvroot tr,.kvroot tbody){background:none;border:0}' +
+    ':where(.kvroot) td{border:0;vertical-align:inherit;text-align:inherit;background-color:transparent;' +
+        'color:inherit;font-weight:inherit;line-height:inherit}' +
+    ':where(.kvroot) svg,.kvpop svg{display:inline;vertical-align:baseline}' +
+    ':where(.kvroot,.kvpop) img{display:inline;max-width:none;vertical-align:baseline}' +
+    ':where(.kvpop) div{margin:0;padding:0}';
+
+// The cell spacing and padding that the bar's tables' attributes give,
+// which a framework's table rules would replace.
+function tableReset(root) {
+  var doc = root.ownerDocument, done = doc.kvTables || (doc.kvTables = {}), rules = [];
+  var tables = Array.prototype.slice.call(root.querySelectorAll('table'));
+  if (root.tagName == 'TABLE') tables.push(root);
+  tables.push(null);  // a table without the attributes
+  for (var i = 0; i < tables.length; i++) {
+    var t = tables[i];
+    var spacing = t ? t.getAttribute('cellspacing') : null, padding = t ? t.getAttribute('cellpadding') : null;
+    var key = spacing + '/' + padding;
+    var number = /^\d{1,3}$/;
+    if (done[key] || (spacing !== null && !number.test(spacing)) || (padding !== null && !number.test(padding))) continue;
+    done[key] = true;
+    var sel = '[cellspacing' + (spacing === null ? '' : '="' + spacing + '"') + ']';
+    var pad = '[cellpadding' + (padding === null ? '' : '="' + padding + '"') + ']';
+    var table = 'table' + (spacing === null ? ':not([cellspacing])' : sel) + (padding === null ? ':not([cellpadding])' : pad);
+    rules.push('.kvroot ' + table + ',' + table + '.kvroot{border-spacing:' + (spacing === null ? 2 : +spacing) + 'px}');
+    rules.push(':where(.kvroot ' + table + '>tbody>tr,' + table + '.kvroot>tbody>tr)>td{padding:' +
+        (padding === null ? 1 : +padding) + 'px}');
+  }
+  if (rules.length) addSheet(doc, rules.join(''));
 }
 
 function backgroundPicture(m, k) {
@@ -359,7 +418,7 @@ function popupLook(st, name, doc) {
   var align = m.v22 == 1 ? 'center' : (m.v22 == 2 ? 'end' : 'start');
   var start = m.ppLeftPad || 0, end = m.v01 || 0;
   return {
-    prop: prop, rtl: rtl, doc: doc,
+    prop: prop, rtl: rtl, doc: doc, name: name,
     back: prop.p || (m.v11 ? '' : attr(m, 4, 'white')),
     cell: 'padding:' + (m.vertSpace || 1) + 'px ' + (rtl ? start : end) + 'px ' + (m.vertSpace || 1) + 'px ' +
         (rtl ? end : start) + 'px;text-align:' + align + ';',
@@ -398,7 +457,8 @@ function rowHtml(st, look, r, pos, last) {
   // right-to-left page keeps its closing quote at its end.
   content += icon + '<bdi>' + r.text + '</bdi>';
   var common = ' class="kvmi" role="menuitem" tabindex="-1" style="' + escapeAttr(style) + '"' +
-      (a.s ? ' title="' + escapeAttr(a.s) + '"' : '') + (sub ? ' aria-haspopup="true" aria-expanded="false"' : '') +
+      (a.s ? ' title="' + escapeAttr(a.s) + '"' : '') +
+      (sub ? ' aria-haspopup="true" aria-expanded="false" aria-controls="kvpop_' + look.name + '_' + pos + '"' : '') +
       (!sub && !url ? ' aria-disabled="true"' : '');
   var target = r.target || (m.v19 ? m.cntFrame : '');
   var body = url ? '<a href="' + escapeAttr(absolute(link(m, url), doc)) + '"' +
@@ -429,7 +489,8 @@ function buildRows(st, el, upto) {
     }
     // Visible whatever the pop-up is: see closeTo.
     part.style.visibility = 'visible';
-    part.innerHTML = html.join('');
+    part.innerHTML = styled(html.join(''));
+    restyle(part);
     el.kvList.appendChild(part);
     for (var c = part.firstChild; c; c = c.nextSibling) kv.rows.push(c);
     kv.built = to;
@@ -504,7 +565,8 @@ function buildPopup(st, name, doc) {
     };
     list = edge(4, m.v10) + list + edge(6, 0);
   }
-  el.innerHTML = list;
+  el.innerHTML = styled(list);
+  restyle(el);
   el.kvList = el.querySelector('.kvlist');
   el.kvName = name;
   el.kvOwner = st;
@@ -839,6 +901,8 @@ function place(st, entry) {
     fit = verticalPlace(h, 0, vh, [], top, false);
   } else if (first && m.menuHorizontal) {
     left = rtl ? r.right - w - xo : r.left + xo;
+    // Its folders open towards the side the text runs to.
+    entry.left = rtl;
     left = Math.max(0, Math.min(left, vw - w));
     if (bar) keepOut.push(bar);
     keepOut.push(r);
@@ -938,8 +1002,9 @@ function addScrollButtons(st, el, room) {
     // A fixed band, so that the pop-up's height is known before the picture loads.
     var band = SCROLL_PICTURE + (m.scrollHeight || 0);
     b.style.cssText = 'text-align:center;cursor:pointer;overflow:hidden;line-height:' + band + 'px;height:' + band + 'px';
-    b.innerHTML = '<img src="' + escapeAttr(absolute((m.v21 || '.') + '/' + m.fnm + picture, doc)) + '" height="' +
-        SCROLL_PICTURE + '" style="vertical-align:middle" alt="" />';
+    b.innerHTML = styled('<img src="' + escapeAttr(absolute((m.v21 || '.') + '/' + m.fnm + picture, doc)) + '" height="' +
+        SCROLL_PICTURE + '" style="vertical-align:middle" alt="" />');
+    restyle(b);
     on(b, 'mouseover', function () {
       W.clearInterval(st.scrollTimer);
       st.scrollTimer = W.setInterval(function () { list.scrollTop += direction * (m.scrollStep || 10); }, m.v55);
@@ -1112,6 +1177,193 @@ function tapRow(st, popup, cell, wasOpen, e) {
   return true;
 }
 
+// ---- a page's strict content security policy ------------------------------
+//
+// A policy without 'unsafe-inline' keeps the bar's event handler attributes
+// from running and its style attributes and written <style> elements from
+// applying; what the CSSOM sets still applies. The runtime then sets those
+// styles itself, gives the pop-ups it builds theirs the same way, and runs
+// the bar's handler texts: only calls of the menu's own functions, read and
+// never evaluated.
+
+// Whether the page refuses style attributes; a probe of the runtime's own
+// (some engines keep a refused attribute's text, others drop it).
+var refused = (function () {
+  try {
+    var probe = D.createElement('div');
+    probe.innerHTML = '<i style="display:none"></i>';
+    return !probe.firstChild.style.length;
+  } catch (e) {
+    return false;  // markup from strings is refused altogether
+  }
+})();
+
+function styleRefused(el) {
+  var text = el.getAttribute('style');
+  return !!text && text.indexOf(':') >= 0 && !el.style.length;
+}
+
+// Markup the runtime writes: under a refusing page, its style attributes
+// travel as data-kvstyle, which restyle() applies.
+function styled(html) {
+  return refused ? html.replace(/(<[^<>]*?\s)style="/g, '$1data-kvstyle="') : html;
+}
+
+// Applies through the CSSOM the styles of `root` and below it that the page
+// refused (those the runtime set itself apply already).
+function restyle(root) {
+  if (!refused || !root || !root.querySelectorAll) return;
+  var list = Array.prototype.slice.call(root.querySelectorAll('[style],[data-kvstyle]'));
+  list.push(root);
+  for (var i = 0; i < list.length; i++) {
+    var el = list[i], written = el.getAttribute('data-kvstyle');
+    if (written !== null) {
+      el.removeAttribute('data-kvstyle');
+      el.style.cssText += ';' + written;
+    } else if (styleRefused(el)) {
+      el.style.cssText = el.getAttribute('style');
+    }
+  }
+}
+
+// The elements the generated page writes for menu `m` outside its bar.
+function looseParts(m) {
+  var n = m.name;
+  return D.querySelectorAll('[id^="pre0' + n + 'tlm"],[id^="pre1' + n + 'tlm"],[id^="' + n + 'menubg"],' +
+      '[id^="' + n + '_"],#TrackPath_' + n + ',#menubar_' + n + ',#' + n + 'tl');
+}
+
+// The outermost element of the bar (an image map's picture lies in a layout
+// table of its own).
+function barRoot(st) {
+  var m = st.m, items = topItems(st), picture = byId(m.name + 'tl');
+  if (picture && picture.parentNode.closest) picture = picture.parentNode.closest('table') || picture;
+  return byId('menubar_' + m.name) || byId(m.name + 'mainKVMenu1') || items.container || picture ||
+      (items.box && items.box.parentNode);
+}
+
+function strictPolicy(st) {
+  var m = st.m, root = barRoot(st), parts = looseParts(m), i, bar = [], dropped = false;
+  if (refused) {
+    if (root) {
+      bar = Array.prototype.slice.call(root.querySelectorAll('[style]'));
+      if (root.hasAttribute('style')) bar.unshift(root);
+    }
+    var list = bar.concat(Array.prototype.slice.call(parts));
+    for (i = 0; i < list.length; i++) {
+      if (styleRefused(list[i])) list[i].style.cssText = list[i].getAttribute('style');
+      else if (list[i].getAttribute('style') === '' && !list[i].style.length) dropped = true;
+    }
+    // The pictures the page preloads stay out of sight.
+    for (i = 0; i < parts.length; i++) {
+      if (parts[i].tagName == 'IMG' && parts[i].getAttribute('width') == '1' && !parts[i].style.length) {
+        parts[i].style.display = 'none';
+      }
+    }
+    // The bar's written style sheet.
+    var sheets = D.getElementsByTagName('style');
+    for (i = 0; i < sheets.length; i++) {
+      var text = sheets[i].textContent;
+      if (!sheets[i].kvCopied && text.indexOf('.' + m.name + 'CL0') >= 0 && !(sheets[i].sheet && sheets[i].sheet.cssRules.length)) {
+        sheets[i].kvCopied = true;
+        addSheet(D, text);
+      }
+    }
+    if (dropped && root) recoverDropped(st, root, bar);
+  }
+  runHandlers(st);
+}
+
+// Some engines drop the text of a refused style attribute: the bar's styles
+// are then read from the page's own markup, fetched again and parsed inertly
+// (no script runs, nothing loads). The elements with style attributes pair up
+// in document order; a markup that differs from the bar is left alone.
+function recoverDropped(st, root, targets) {
+  if (!root.id || !W.fetch || !W.DOMParser || !W.TextDecoder) return;
+  W.fetch(D.URL, {credentials: 'same-origin'}).then(function (response) {
+    return response.ok ? response.arrayBuffer() : null;
+  }).then(function (bytes) {
+    if (!bytes) return;
+    var decoder;
+    try { decoder = new W.TextDecoder(D.characterSet || 'utf-8'); } catch (e) { decoder = new W.TextDecoder(); }
+    var copy = new W.DOMParser().parseFromString(decoder.decode(bytes), 'text/html').getElementById(root.id);
+    if (!copy) return;
+    var sources = Array.prototype.slice.call(copy.querySelectorAll('[style]'));
+    if (copy.hasAttribute('style')) sources.unshift(copy);
+    if (sources.length != targets.length) return;
+    for (var i = 0; i < targets.length; i++) if (targets[i].tagName != sources[i].tagName) return;
+    for (i = 0; i < targets.length; i++) {
+      // What the runtime set meanwhile (a highlight) stays on top.
+      targets[i].style.cssText = sources[i].getAttribute('style') + ';' + targets[i].style.cssText;
+    }
+    st.orig = {};
+    for (i = 0; i < st.top.length; i++) colourBarArrows(st.top[i]);
+  })['catch'](function () { /* the policy refuses the request too */ });
+}
+
+var HANDLER_CALLS = {chgBg: chgBg, exM: exM, coM: coM, f55: f55, f58: f58};
+var HANDLER_EVENTS = ['mouseover', 'mouseout', 'mousedown', 'click'];
+
+// The calls of a handler text ("chgBg(m1,'m1tlm0',3);exM(m1,'m1mn1','m1tlm0',event)"):
+// each statement that is a whole call of one of the menu's functions with
+// literal arguments; anything else is skipped.
+function handlerCalls(text) {
+  var calls = [], statements = text.match(/(?:'(?:[^'\\]|\\.)*'|"(?:[^"\\]|\\.)*"|[^;'"])+/g) || [];
+  for (var i = 0; i < statements.length; i++) {
+    var call = /^\s*([A-Za-z_$][\w$]*)\s*\(([\s\S]*)\)\s*$/.exec(statements[i]);
+    if (!call || !HANDLER_CALLS.hasOwnProperty(call[1])) continue;
+    var args = call[2].match(/'(?:[^'\\]|\\.)*'|"(?:[^"\\]|\\.)*"|[^,\s][^,]*/g) || [];
+    calls.push({fn: HANDLER_CALLS[call[1]], args: args});
+  }
+  return calls;
+}
+
+function handlerValue(arg, el, e) {
+  arg = arg.replace(/\s+$/, '');
+  var q = arg.charAt(0);
+  if (q == "'" || q == '"') {
+    return arg.slice(1, -1).replace(/\\(x[0-9a-fA-F]{2}|u[0-9a-fA-F]{4}|[\s\S])/g, function (all, c) {
+      if (c.length > 1) return String.fromCharCode(parseInt(c.substring(1), 16));
+      return {n: '\n', r: '\r', t: '\t'}[c] || c;
+    });
+  }
+  if (arg == 'event') return e;
+  if (arg == 'this') return el;
+  if (/^m\d+$/.test(arg)) return W[arg];
+  if (/^-?\d+(\.\d+)?$/.test(arg)) return +arg;
+  return undefined;
+}
+
+// Runs the bar's handler texts when the page refuses to: whether it does
+// shows in the handler property, which is null for a refused text.
+function runHandlers(st) {
+  var items = topItems(st), seen = [];
+  for (var i = 0; i < items.length; i++) {
+    var els = [items[i].cell, items[i].focus, items[i].root];
+    for (var k = 0; k < els.length; k++) {
+      var el = els[k];
+      if (seen.indexOf(el) >= 0) continue;
+      seen.push(el);
+      for (var t = 0; t < HANDLER_EVENTS.length; t++) {
+        var type = HANDLER_EVENTS[t], text = el.getAttribute('on' + type);
+        if (!text || typeof el['on' + type] == 'function') continue;
+        var calls = handlerCalls(text);
+        if (calls.length) on(el, type, replay(el, calls));
+      }
+    }
+  }
+}
+
+function replay(el, calls) {
+  return function (e) {
+    for (var i = 0; i < calls.length; i++) {
+      var args = [];
+      for (var k = 0; k < calls[i].args.length; k++) args.push(handlerValue(calls[i].args[k], el, e));
+      calls[i].fn.apply(null, args);
+    }
+  };
+}
+
 // ---- the top-level bar ---------------------------------------------------
 
 var HANDLER_POPUP = /exM\(\s*\w+\s*,\s*'([^']*)'/;
@@ -1190,7 +1442,8 @@ function drawBarArrows(st, item) {
         ? 'vertical-align:middle;' + (st.rtl ? 'margin-right:4px;' : 'margin-left:4px;')
         : 'display:block;' + (st.rtl ? 'margin-right:auto;' : 'margin-left:auto;');
     var holder = D.createElement('span');
-    holder.innerHTML = arrowHtml(size, style, barDirection(st));
+    holder.innerHTML = styled(arrowHtml(size, style, barDirection(st)));
+    restyle(holder);
     img.parentNode.replaceChild(holder.firstChild, img);
   }
   item.arrows = item.root.getElementsByTagName('svg');
@@ -1218,6 +1471,11 @@ function setupBar(st) {
   if (!items.length) return;
   st.rtl = isRtl(bar || items[0].root);
   pageStyle(D);
+  var root = barRoot(st);
+  if (root) {
+    root.classList.add('kvroot');
+    tableReset(root);
+  }
   if (bar) {
     bar.setAttribute('role', 'menubar');
     bar.setAttribute('aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
@@ -1232,11 +1490,22 @@ function setupBar(st) {
   } else if (items.box) {
     items.box.kvOwner = st;
     items.box.parentNode.classList.add('kvbar');
+    // An image map's areas are the bar's items: the map holds them all.
+    bar = D.querySelector('map[name="' + m.name + 'map"]');
+    if (bar) {
+      bar.setAttribute('role', 'menubar');
+      bar.setAttribute('aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
+    }
   }
+  if (bar && !bar.getAttribute('aria-label') && !bar.getAttribute('aria-labelledby')) {
+    bar.setAttribute('aria-label', (D.title || '').replace(/\s+/g, ' ').trim() || 'Menu');
+  }
+  // Pop-ups drawn in another frame are not this document's to name.
+  var here = popupWindow(m) == W;
   st.roving = 0;
   for (var i = 0; i < items.length; i++) {
     var item = items[i], f = item.focus;
-    if (!item.area) f.setAttribute('role', 'menuitem');
+    f.setAttribute('role', 'menuitem');
     f.classList.add('kvmi');
     if (f.getElementsByTagName('img').length && !f.textContent.replace(/\s/g, '')) f.classList.add('kvpic');
     f.setAttribute('tabindex', i == 0 ? '0' : '-1');
@@ -1244,18 +1513,48 @@ function setupBar(st) {
     if (item.popup) {
       f.setAttribute('aria-haspopup', 'true');
       f.setAttribute('aria-expanded', 'false');
+      if (here) f.setAttribute('aria-controls', 'kvpop_' + item.popup);
     }
     if (item.area && !f.getAttribute('alt') && !f.getAttribute('aria-label')) {
       var href = f.getAttribute('href') || '';
       f.setAttribute('alt', /^javascript:/i.test(href) || !href ? 'Menu ' + (i + 1) : href);
     }
     if (m.v19 && f.tagName == 'A' && !f.getAttribute('target') && m.cntFrame) f.setAttribute('target', m.cntFrame);
-    if (!item.area) drawBarArrows(st, item);
+    if (!item.area) {
+      drawBarArrows(st, item);
+      isolateCaption(f);
+    }
     on(f, 'keydown', barKey(st, i));
     on(f, 'focus', barFocus(st, i, true));
     on(f, 'blur', barFocus(st, i, false));
   }
   watchPointer(D);
+}
+
+// Each caption keeps its own direction, whatever the page's: its text (the
+// children from the first to the last that hold text, below the layout
+// cells of an icon column) goes into a <bdi>.
+function isolateCaption(el) {
+  if (el.getElementsByTagName('bdi').length) return;
+  var cells = el.getElementsByTagName('td');
+  if (cells.length) {
+    for (var c = 0; c < cells.length; c++) if (!cells[c].getElementsByTagName('td').length) isolateCaption(cells[c]);
+    return;
+  }
+  var first = null, last = null;
+  for (var n = el.firstChild; n; n = n.nextSibling) {
+    var text = n.nodeType == 3 || (n.nodeType == 1 && n.getAttribute('class') != 'kvarrow') ? n.textContent : '';
+    if (!/\S/.test(text)) continue;
+    if (!first) first = n;
+    last = n;
+  }
+  if (!first) return;
+  var bdi = el.ownerDocument.createElement('bdi');
+  el.insertBefore(bdi, first);
+  for (var next; first; first = next) {
+    next = first == last ? null : first.nextSibling;
+    bdi.appendChild(first);
+  }
 }
 
 function setPresentation(outer, bar) {
@@ -1365,6 +1664,17 @@ function areaAnchor(area) {
   var c = (area.getAttribute('coords') || '').split(',');
   var map = area.parentNode, img = map && D.querySelector('img[usemap="#' + map.getAttribute('name') + '"]');
   return {el: img || area, coords: [+c[0] || 0, +c[1] || 0, +c[2] || 0, +c[3] || 0]};
+}
+
+// The bar's area at the rectangle `coords` (handlers that pass no event).
+function areaAt(st, coords) {
+  var items = topItems(st);
+  for (var i = 0; i < items.length; i++) {
+    if (!items[i].area) continue;
+    var c = areaAnchor(items[i].cell).coords;
+    if (c[0] == coords[0] && c[1] == coords[1] && c[2] == coords[2] && c[3] == coords[3]) return items[i].cell;
+  }
+  return null;
 }
 
 function openTop(st, name, anchor, opener) {
@@ -1527,7 +1837,7 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   }
   var anchor, opener;
   if (anchorId == 'coords') {
-    var area = e && e.target && e.target.tagName == 'AREA' ? e.target : null;
+    var area = e && e.target && e.target.tagName == 'AREA' ? e.target : areaAt(st, [l, t, r, b]);
     anchor = area ? areaAnchor(area) : {el: byId(m.name + 'tl'), coords: [l || 0, t || 0, r || 0, b || 0]};
     if (!area && anchor.el) anchor.el = anchor.el.getElementsByTagName('img')[0] || anchor.el;
     opener = area;
@@ -1600,6 +1910,7 @@ function setup() {
       }
     }
     st.top = null;
+    strictPolicy(st);
     setupBar(st);
     keepVisible(st);
     if (m.v62) syncWithUrl(st);

@@ -485,6 +485,30 @@ function kvIsItemLine(element) {
 
 // Gives the lines, folders and containers below `root` their roles; the
 // links and toggles inside a line leave the tab order to the line.
+// Each caption keeps its own direction, whatever the page's: the children of
+// a line from the first to the last that hold text (not its pictures, toggle
+// or line break) go into a <bdi>; a caption that is one link, inside it.
+function kvIsolateCaption(line) {
+  if (line.getElementsByTagName('bdi').length) return;
+  var first = null, last = null;
+  for (var n = line.firstChild; n; n = n.nextSibling) {
+    if (!/\S/.test(n.textContent || '')) continue;
+    if (!first) first = n;
+    last = n;
+  }
+  if (!first) return;
+  if (first == last && first.nodeType == 1 && first.tagName == 'A') {
+    kvIsolateCaption(first);
+    return;
+  }
+  var bdi = document.createElement('bdi');
+  line.insertBefore(bdi, first);
+  for (var next; first; first = next) {
+    next = first == last ? null : first.nextSibling;
+    bdi.appendChild(first);
+  }
+}
+
 function kvPrepare(root) {
   var divisions = root.getElementsByTagName('div');
   for (var i = 0; i < divisions.length; ++i) {
@@ -512,6 +536,7 @@ function kvPrepare(root) {
       continue;
     }
     if (element.getAttribute('role') == 'treeitem') {
+      kvIsolateCaption(element);
       if (!element.hasAttribute('tabindex')) element.setAttribute('tabindex', '-1');
       // Browsers show no status bar text: the line's status text is its tooltip.
       var status = element.getAttribute('st');
