@@ -114,7 +114,8 @@ void MainWindow::SelectTab(Tab tab) {
 
 void MainWindow::SetCommandEnabled(Command command, bool enabled) {
   const ElementPtr element = GetElementById(IdOf(command));
-  if (!element) return;
+  // Every edit asks again; a state that stays costs no new layout of the page.
+  if (!element || element->HasAttribute("disabled") != enabled) return;
   if (enabled) {
     RemoveAttribute(element, "disabled");
   } else {

@@ -95,7 +95,9 @@ void MenuEditorView::Refresh() {
     UpdateScrollBars();
     ScrollIntoView(state_.currentId);
   }
-  Redraw(nullptr, pw::redraw::kInvalidate | pw::redraw::kErase | pw::redraw::kUpdateNow);
+  // Painted with the next frame, after the input already queued: a held key
+  // repeats edits without a paint for each.
+  Redraw(nullptr, pw::redraw::kInvalidate | pw::redraw::kErase);
 }
 
 void MenuEditorView::UpdateScrollBars() {

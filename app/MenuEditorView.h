@@ -47,7 +47,7 @@ class MenuEditorView : public platform::window::Window {
   platform::window::Point ScrollPosition() const { return {-offsetX_, -offsetY_}; }
 
   // Takes the orientation from the model, opens the levels that lead to the
-  // current item, scrolls it into view and paints at once.
+  // current item, scrolls it into view and paints with the next frame.
   void Refresh();
   void Rotate() { OnCommand(kRotate); }
   void Insert() { OnCommand(kInsert); }

@@ -21,10 +21,17 @@ namespace ui = platform::ui;
 using pw::Point;
 using pw::Rect;
 
-// The tree with its scroll handler in reach.
+// The tree with its scroll handler in reach, counting its paints.
 class TestView : public MenuEditorView {
  public:
   using MenuEditorView::OnScroll;
+  int paints = 0;
+
+ protected:
+  void OnPaint(pw::Canvas& canvas, const Rect& dirty) override {
+    ++paints;
+    MenuEditorView::OnPaint(canvas, dirty);
+  }
 };
 
 class MenuEditorViewTest : public pw::testing::HeadlessTest {
@@ -155,6 +162,18 @@ TEST_F(MenuEditorViewTest, ClickSelectsAndOpensTheLevelsThatLeadToTheItem) {
   EXPECT_EQ(log_, (Log{"selection"}));
   EXPECT_FALSE(view_.CanInsert());
   EXPECT_FALSE(view_.HasItems());
+}
+
+// A held key repeats faster than a frame is drawn: the edits queued so far
+// are all made, then painted once.
+TEST_F(MenuEditorViewTest, QueuedEditsArePaintedOnce) {
+  Pump();
+  const std::size_t before = model_.items.size();
+  view_.paints = 0;
+  for (int i = 0; i < 5; ++i) input_.Key(vk::kInsert);
+  Pump();
+  EXPECT_EQ(model_.items.size(), before + 5);
+  EXPECT_EQ(view_.paints, 1);
 }
 
 TEST_F(MenuEditorViewTest, ArrowKeysFollowTheRowAndTheColumns) {

@@ -112,11 +112,13 @@ void Document::ImportXml(const std::string& path) {
   ItemMap previousItems = model.items;
   const ItemId previousLastId = model.lastId;
   const std::string previousFile = model.siteTools.sitemapXmlFile;
+  const std::uint64_t previousState = model.undo.State();
   model.ResetItems();
   try {
     io->Load(path, model);
   } catch (...) {
     model.items = std::move(previousItems);
+    model.undo.RestoreState(previousState);
     model.lastId = previousLastId;
     model.siteTools.sitemapXmlFile = previousFile;
     // What the reader recorded before it failed refers to items that were
@@ -311,31 +313,31 @@ bool Document::Replay(bool forward) {
       ResetViewState();
     }
   }
-  modified = !(baseline_ && Content() == *baseline_);
+  modified = !AtBaseline();
   changed();
   return true;
 }
 
-std::string Document::Content() const {
+std::string Document::SettingsContent() const {
   MenuModel validated;
   validated.settings = model_->settings;
   validated.siteTools = model_->siteTools;
-  validated.extensionRecords = model_->extensionRecords;
-  validated.extensionTableName = model_->extensionTableName;
   // Saving validates the settings first; so does generating a preview, which
   // is no change of the document.
   validated.ValidateSettings();
   platform::archive::ArchiveWriter out;
   validated.siteTools.Serialize(out);
   validated.settings.Serialize(out);
-  MenuArchive::WriteItems(*model_, out, kRootId);
-  MenuArchive::WriteExtension(out, validated);
   return out.Take();
+}
+
+bool Document::AtBaseline() const {
+  return baseline_ && model_->undo.State() == baseline_->items && SettingsContent() == baseline_->settings;
 }
 
 void Document::SetBaseline() {
   if (keepBaseline_) {
-    baseline_ = Content();
+    baseline_ = Baseline{model_->undo.State(), SettingsContent()};
   } else {
     baseline_.reset();
   }
@@ -346,6 +348,6 @@ void Document::KeepBaseline(bool keep) {
   if (!keep) baseline_.reset();
 }
 
-bool Document::HasUnsavedChanges() const { return modified && !(baseline_ && Content() == *baseline_); }
+bool Document::HasUnsavedChanges() const { return modified && !AtBaseline(); }
 
 }  // namespace Menu

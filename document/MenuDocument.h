@@ -109,11 +109,13 @@ class Document {
   // take it themselves.
   void SetBaseline();
   // Whether the baseline is kept at all (by default it is). A run without a
-  // window never asks to save, and a large menu's baseline is as large as
-  // its file: without one, unsaved changes are what `modified` says.
+  // window never asks to save: without one, unsaved changes are what
+  // `modified` says.
   void KeepBaseline(bool keep);
   // Modified, and the content differs from the baseline in what a save
-  // would write.
+  // would write: the settings as validated, and the items as the history
+  // names them (items edited away and back by other steps than undo count
+  // as changed). Costs nothing that grows with the menu.
   bool HasUnsavedChanges() const;
 
   // The tree view's state, reset after every rebuild of the items. The view
@@ -134,9 +136,16 @@ class Document {
  private:
   void ResetViewState();
   bool Replay(bool forward);
-  // What a save would write of the menu (settings as validated, items,
-  // extension records), for comparison only.
-  std::string Content() const;
+  // What a save would write of the settings (as validated), for comparison
+  // only. The items are compared by their state in the history; the
+  // extension records change only when a file is read.
+  std::string SettingsContent() const;
+  bool AtBaseline() const;
+
+  struct Baseline {
+    std::uint64_t items = 0;
+    std::string settings;
+  };
 
   std::unique_ptr<MenuModel> model_;
   MenuTreeListener listener_;
@@ -144,7 +153,7 @@ class Document {
   HostRecord host_;
   SchemeOptionSet options_;
   SchemeOptionBinder binder_;
-  std::optional<std::string> baseline_;
+  std::optional<Baseline> baseline_;
   bool keepBaseline_ = true;
 };
 

@@ -10,6 +10,8 @@
 #include "document/MenuViewState.h"
 #include "document/SchemeFile.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/Locations.h"
+#include "platform/ini/IniFile.h"
 #include "platform/testing/Sandbox.h"
 
 namespace {
@@ -358,6 +360,37 @@ TEST_F(MenuDocumentFilesTest, TheSavedCaptionIsAStepOfItsOwnAndAnOpenedFileIsNot
   EXPECT_FALSE(opened.HasUnsavedChanges());
   opened.SetModified();  // a commit that changed nothing
   EXPECT_FALSE(opened.HasUnsavedChanges());
+}
+
+// The history keeps only the newest steps: undoing as far as it goes
+// reaches the saved menu only when the steps since the save are all kept.
+TEST_F(MenuDocumentFilesTest, UndoReachesTheSavedMenuOnlyThroughTheStepsTheHistoryKept) {
+  std::filesystem::create_directories(platform::fs::SystemProfilePath().parent_path());
+  platform::ini::WriteValue(platform::fs::SystemProfilePath(), "Settings", "UndoSize", "10");
+  const std::string path = (sandbox.path() / "menu.tws").string();
+  struct Case {
+    int after;
+    bool markedAtTheOldest;
+  };
+  for (const Case c : {Case{10, false}, Case{11, true}}) {
+    SCOPED_TRACE(c.after);
+    doc.New();
+    MenuModel& m = doc.GetModel();
+    // Captions of two items in turn: each is a step of its own.
+    const ItemId items[] = {m.items.at(kRootId).children[0], m.items.at(kRootId).children[1]};
+    for (int i = 0; i < 3; ++i) MenuTree::SetItemText(true, items[i % 2], "Before " + std::to_string(i), m, nullptr);
+    doc.Save(path);
+    for (int i = 0; i < c.after; ++i) MenuTree::SetItemText(true, items[i % 2], "After " + std::to_string(i), m, nullptr);
+    doc.SetModified();
+    EXPECT_TRUE(doc.HasUnsavedChanges());
+    while (doc.Undo()) {
+    }
+    EXPECT_EQ(doc.modified, c.markedAtTheOldest);
+    EXPECT_EQ(doc.HasUnsavedChanges(), c.markedAtTheOldest);
+    while (doc.Redo()) {
+    }
+    EXPECT_TRUE(doc.HasUnsavedChanges());
+  }
 }
 
 TEST_F(MenuDocumentFilesTest, DamagedFileLeavesTheDocumentAsItWas) {

@@ -20,6 +20,7 @@ MenuModel::MenuModel() { ResetItems(); }
 
 void MenuModel::ResetItems() {
   items.clear();
+  undo.Touch();
   MenuItem& root = items[kRootId];
   root.id = kRootId;
   root.parent = kNoItem;

@@ -17,6 +17,9 @@ struct UndoEntry {
 
   std::int32_t kind;
   std::int32_t stepStart;  // 1 on the first entry of one user action
+  // The states of the items before and after this entry (see UndoStack::State).
+  std::uint64_t before = 0;
+  std::uint64_t after = 0;
 };
 
 // An inserted (kInsert) or removed (kRemove) item.
@@ -118,13 +121,27 @@ class UndoStack {
   const UndoEntry& at(std::size_t i) const { return *entries_.at(i); }
   // Index of the most recently recorded (or redone) entry, or kNone.
   std::size_t current() const { return current_; }
-  void SetCurrent(std::size_t index) { current_ = index; }
+  // Makes `index` (or kNone) the current entry after a replay: the items
+  // are then in the state that entry left them in.
+  void SetCurrent(std::size_t index);
+
+  // Names the items' content without looking at it: equal states mean equal
+  // items. Every recorded entry and every folded value change makes a new
+  // state; undo and redo return to the states the entries noted, so undoing
+  // back to a state reaches it again. A change made outside the history must
+  // call Touch. States are unique in the process, across documents.
+  std::uint64_t State() const { return state_; }
+  // The items were changed without an entry (a whole tree rebuilt).
+  void Touch();
+  // The items are back to what they were in `state` (a failed import undone).
+  void RestoreState(std::uint64_t state) { state_ = state; }
 
  private:
   std::deque<std::unique_ptr<UndoEntry>> entries_;
   std::size_t current_ = kNone;
   std::size_t floor_ = kNone;
   bool sealed_ = false;
+  std::uint64_t state_ = 0;
   // The limit while a LimitHold is in force; 0 when none is.
   std::size_t heldLimit_ = 0;
 };

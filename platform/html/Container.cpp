@@ -14,6 +14,8 @@ namespace platform::html {
 
 struct Container::Font {
   PangoFontDescription* description = nullptr;
+  // The description as text: the key of the measures kept for this font.
+  std::string key;
   unsigned decoration = 0;
   litehtml::font_metrics metrics;
 };
@@ -189,6 +191,22 @@ litehtml::uint_ptr Container::create_font(const litehtml::tchar_t* faceName, int
     pango_font_description_set_weight(font->description, static_cast<PangoWeight>(std::clamp(weight, 100, 1000)));
     pango_font_description_set_style(font->description,
                                      italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    char* key = pango_font_description_to_string(font->description);
+    font->key = key;
+    g_free(key);
+    font->key += '\n';
+    font->metrics.draw_spaces = (decoration & litehtml::font_decoration_underline) != 0 ||
+                                (decoration & litehtml::font_decoration_linethrough) != 0;
+    // Every layout of the page makes its fonts again; the measures of one
+    // stay what they were.
+    if (const auto known = fontMetrics_.find(font->key); known != fontMetrics_.end()) {
+      font->metrics.ascent = known->second.ascent;
+      font->metrics.descent = known->second.descent;
+      font->metrics.height = known->second.height;
+      font->metrics.x_height = known->second.x_height;
+      if (fm != nullptr) *fm = font->metrics;
+      return reinterpret_cast<litehtml::uint_ptr>(font.release());
+    }
     PangoFontMetrics* m = pango_context_get_metrics(context_, font->description, nullptr);
     font->metrics.ascent = static_cast<int>(std::ceil(pango_font_metrics_get_ascent(m) / double(PANGO_SCALE)));
     font->metrics.descent = static_cast<int>(std::ceil(pango_font_metrics_get_descent(m) / double(PANGO_SCALE)));
@@ -201,8 +219,7 @@ litehtml::uint_ptr Container::create_font(const litehtml::tchar_t* faceName, int
     pango_layout_get_pixel_extents(layout, &ink, nullptr);
     g_object_unref(layout);
     font->metrics.x_height = ink.height > 0 ? ink.height : font->metrics.ascent / 2;
-    font->metrics.draw_spaces = (decoration & litehtml::font_decoration_underline) != 0 ||
-                                (decoration & litehtml::font_decoration_linethrough) != 0;
+    fontMetrics_.emplace(font->key, font->metrics);
     if (fm != nullptr) *fm = font->metrics;
     return reinterpret_cast<litehtml::uint_ptr>(font.release());
   } catch (...) {
@@ -220,12 +237,19 @@ void Container::delete_font(litehtml::uint_ptr hFont) {
 int Container::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
   auto* font = reinterpret_cast<Font*>(hFont);
   if (font == nullptr || text == nullptr) return 0;
+  // Every layout of the page measures every word again: shaping dominates
+  // a layout, so each width is measured once.
+  std::string key = font->key;
+  key += text;
+  if (const auto known = textWidths_.find(key); known != textWidths_.end()) return known->second;
   PangoLayout* layout = pango_layout_new(context_);
   pango_layout_set_font_description(layout, font->description);
   pango_layout_set_text(layout, text, -1);
   PangoRectangle logical{};
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
   g_object_unref(layout);
+  if (textWidths_.size() >= kMaxTextWidths) textWidths_.clear();
+  textWidths_.emplace(std::move(key), logical.width);
   return logical.width;
 }
 

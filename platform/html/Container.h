@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/html/Events.h"
@@ -95,6 +96,12 @@ class Container : public litehtml::document_container {
   Page& page_;
   PangoFontMap* fontMap_ = nullptr;
   PangoContext* context_ = nullptr;
+  // Widths of the texts measured, by font and text, and the measures of the
+  // fonts made, by font: the font map and the context stay the same for the
+  // container's life. The widths are dropped when there are this many.
+  static constexpr std::size_t kMaxTextWidths = 16384;
+  std::unordered_map<std::string, int> textWidths_;
+  std::unordered_map<std::string, litehtml::font_metrics> fontMetrics_;
   std::map<std::string, SurfacePtr> images_;
   std::map<std::string, std::string> styleSheets_;
   std::vector<Clip> clips_;
