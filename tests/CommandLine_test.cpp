@@ -90,6 +90,15 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwo) {
     EXPECT_EQ(run.output.rfind("Velliard: Error: invalid command line options\n", 0), 0u) << run.output;
     EXPECT_NE(run.output.find("\nTry 'Velliard --help' for more information.\n"), std::string::npos) << run.output;
   }
+  // A generation needs a menu: one from a document or an XML structure.
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--generate"}, {"/g", HandOver(site)}, {"--fix", "--generate=true"}}) {
+    SCOPED_TRACE(args.front());
+    const RunResult run = Velliard(args);
+    EXPECT_EQ(run.code, 2) << run.output;
+    EXPECT_EQ(run.output.rfind("Velliard: --generate needs a menu document", 0), 0u) << run.output;
+  }
+  EXPECT_FALSE(fs::exists(site));
 }
 
 // The older switches do what the options do: "/g" generates the document
@@ -244,9 +253,33 @@ TEST_F(CommandLineTest, WritesTheSchemeIntoTheFileNamed) {
     const RunResult run = Velliard({"--kvs=" + target.string(), SampleDocument()});
     ASSERT_EQ(run.code, 0) << run.output;
     EXPECT_EQ(run.output.find("replace"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("The scheme is written to \"" + target.string() + "\".\n"), std::string::npos)
+        << run.output;
     std::string bytes;
     ASSERT_TRUE(platform::fs::ReadFile(target, bytes));
     EXPECT_GT(bytes.size(), 100u);
+  }
+}
+
+// A bare name is a scheme of the user's schemes folder: the extension is
+// added once, whether or not the name carries it, and the run says where.
+TEST_F(CommandLineTest, ASchemeNamedWithOrWithoutItsExtensionGetsItOnce) {
+  struct Case {
+    const char* name;
+    const char* file;
+  };
+  for (const Case& c : {Case{"Plain", "Plain.kvs"}, Case{"Dotted.kvs", "Dotted.kvs"}, Case{"Loud.KVS", "Loud.kvs"}}) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = Velliard({std::string("--kvs=") + c.name, SampleDocument()});
+    ASSERT_EQ(run.code, 0) << run.output;
+    const std::string said = "The scheme is written to \"";
+    const std::size_t from = run.output.find(said);
+    ASSERT_NE(from, std::string::npos) << run.output;
+    const std::size_t begin = from + said.size();
+    const fs::path written = run.output.substr(begin, run.output.find('"', begin) - begin);
+    EXPECT_EQ(written.filename(), c.file);
+    EXPECT_EQ(written.parent_path().filename(), "Schemes");
+    EXPECT_TRUE(fs::is_regular_file(written)) << written;
   }
 }
 
@@ -262,39 +295,54 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
   // ends such a wait, and the FIFO lets the reader go after a while.
   const platform::testing::UnwrittenFifo fifo(sandbox.path() / "pipe");
 
+  const std::string menu = SampleDocument();
+  const std::string fifoPath = fifo.path().string();
+  const std::string missingDocument = (sandbox.path() / "none.tws").string();
+
+  // `first`: how the first line begins, the file and the reason the terminal
+  // is told before the whole chain.
   struct Case {
     const char* what;
     std::vector<std::string> args;
     std::string reason;
+    std::string first;
   };
   const std::vector<Case> cases = {
-      {"missing document", {"--generate", HandOver(site), (sandbox.path() / "none.tws").string()},
-       "The menu document cannot be found under"},
+      {"missing document", {"--generate", HandOver(site), missingDocument}, "The menu document cannot be found under",
+       missingDocument + ": No such file or directory\n"},
       // Its first letter once made it a switch ("/s": write a scheme).
       {"mistyped absolute document", {"--generate", HandOver(site), "/srv-velliard-none/menus/typo.tws"},
-       "The menu document cannot be found under"},
-      {"damaged document", {"--generate", HandOver(site), damaged.string()}, "Cannot open file. Invalid file format."},
-      {"unwritable output", {"--generate", HandOver(blocker / "site"), SampleDocument()}, "Error:"},
-      {"missing INI file", {"--generate", "--ini=" + missingIni, SampleDocument()},
-       "The INI file cannot be found under \"" + missingIni + "\"."},
-      {"missing gallery", {"--gallery=None"}, "The gallery \"None.gal\" cannot be found under"},
+       "The menu document cannot be found under", "/srv-velliard-none/menus/typo.tws: No such file or directory\n"},
+      {"damaged document", {"--generate", HandOver(site), damaged.string()}, "Cannot open file. Invalid file format.",
+       damaged.string() + ": "},
+      // The folder that cannot be made, with the system's reason.
+      {"unwritable output", {"--generate", HandOver(blocker / "site"), menu},
+       "could not create " + (blocker / "site").string() + ": Not a directory",
+       menu + ": could not create " + (blocker / "site").string() + ": Not a directory\n"},
+      {"missing INI file", {"--generate", "--ini=" + missingIni, menu},
+       "The INI file cannot be found under \"" + missingIni + "\".", missingIni + ": No such file or directory\n"},
+      {"INI file that cannot be reached", {"--generate", "--ini=" + (blocker / "h.ini").string(), menu},
+       "The INI file cannot be found under", (blocker / "h.ini").string() + ": Not a directory\n"},
+      {"missing gallery", {"--gallery=None"}, "The gallery \"None.gal\" cannot be found under", "None.gal: "},
       // The advice is for a command line, not for the designer's windows.
-      {"no output folder", {"--generate", noOutputFolder, SampleDocument()},
+      {"no output folder", {"--generate", noOutputFolder, menu},
        "Error: Output directory for menu files not specified. Name it as OutputDir in the [Output] section of a "
-       "file given with --ini, or save it in the menu document."},
-      {"FIFO as the document", {"--generate", HandOver(site), fifo.path().string()}, "not a regular file"},
-      {"FIFO as the hand-over", {"--generate", "--ini=" + fifo.path().string(), SampleDocument("fifo.tws")},
-       "not a regular file"},
+       "file given with --ini, or save it in the menu document.",
+       menu + ": Output directory for menu files not specified."},
+      {"FIFO as the document", {"--generate", HandOver(site), fifoPath}, "not a regular file", fifoPath + ": "},
+      {"FIFO as the hand-over", {"--generate", "--ini=" + fifoPath, SampleDocument("fifo.tws")}, "not a regular file",
+       fifoPath + ": "},
       {"device as the hand-over", {"--generate", "--ini=/dev/zero", SampleDocument("device.tws")},
-       "not a regular file"},
-      {"FIFO as the XML structure", {"--generate", "--xml=" + fifo.path().string(), HandOver(site)},
-       "not a regular file"},
+       "not a regular file", "/dev/zero: "},
+      {"FIFO as the XML structure", {"--generate", "--xml=" + fifoPath, HandOver(site)}, "not a regular file",
+       fifoPath + ": "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SampleDocument();  // as it was, whatever an earlier run did
     const RunResult run = Velliard(c.args);
     EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_EQ(run.output.rfind("Velliard: " + c.first, 0), 0u) << run.output;
     EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("window"), std::string::npos) << run.output;
     EXPECT_EQ(Read(site / "index.htm"), "good page");
