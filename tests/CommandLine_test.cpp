@@ -54,6 +54,27 @@ class CommandLineTest : public ::testing::Test {
     return copy.string();
   }
 
+  // The build's program folder when user 65534 can read it, else a copy of
+  // it in the sandbox: a clone in a private folder (root's home is 0700) is
+  // out of that user's reach. Links where the file system allows them.
+  fs::path ProgramFolderFor65534() {
+    const fs::path built = VELLIARD_BIN_DIR;
+    std::string output;
+    const int readable = RunRedirectedFor(
+        CommandLine::FromArguments({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                    "/usr/bin/test", "-r", (built / "libvelliard-core.so").string()}),
+        false, output, std::chrono::seconds(60));
+    if (readable == 0) return built;
+    const fs::path copy = sandbox.path() / "program";
+    std::error_code ec;
+    fs::copy(built, copy, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+    if (ec) {
+      fs::remove_all(copy);
+      fs::copy(built, copy, fs::copy_options::recursive);
+    }
+    return copy;
+  }
+
   static std::string Read(const fs::path& p) {
     std::string s;
     EXPECT_TRUE(platform::fs::ReadFile(p, s)) << p;
@@ -359,10 +380,12 @@ TEST_F(CommandLineTest, AGalleryThatCannotBeWrittenIsReadAndTheGenerationGoesOn)
                                       fs::perms::others_read | fs::perms::others_exec);
   const std::string menu = SampleDocument();
   const std::string handOver = HandOver(site);
+  const fs::path program = ProgramFolderFor65534();
   auto run = [&] {
     std::vector<std::string> args = {"/usr/bin/env", "-i", "HOME=" + home.string(), "PATH=/usr/bin:/bin",
+                                     "LD_LIBRARY_PATH=" + program.string(),
                                      "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                     std::string(VELLIARD_BIN_DIR) + "/Velliard", "--generate", handOver, menu};
+                                     (program / "Velliard").string(), "--generate", handOver, menu};
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
       if (const char* value = std::getenv(name)) args.insert(args.begin() + 2, std::string(name) + "=" + value);
     }
