@@ -143,9 +143,9 @@ done
 (cd "$user" && as_user "$prefix/bin/Velliard" --kvs=look "$user/menu.tws") || fail "the scheme export failed"
 [ -n "$(find "$user/home/.local/share" -name look.kvs)" ] || fail "the scheme export wrote no scheme below the user's data folder"
 
-# The add-in, registered through the launcher, finds the designer's help in
-# the program folder.
-as_user "$prefix/bin/Skellbridge" register --designer "$prefix/bin/Velliard" || fail "registering the add-in failed"
+# The add-in, registered through the launcher, records the designer
+# installed beside it and finds the designer's help in the program folder.
+as_user "$prefix/bin/Skellbridge" register || fail "registering the add-in failed"
 help=$(as_user "$prefix/bin/Skellbridge" help) || fail "the add-in's help failed"
 [ "$help" = "$prefix/lib/velliard/Help/Help.html" ] || fail "the add-in's help is \"$help\""
 [ -s "$help" ] || fail "no help page at $help"
