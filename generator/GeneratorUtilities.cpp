@@ -176,7 +176,7 @@ bool CreateFolderPath(const std::string& folder, std::string& reason) {
   if (folder.empty()) return true;
   const std::optional<stdfs::path> native = FsPath(folder);
   if (!native) {
-    reason = "not a valid folder name";
+    reason = "not a folder name of this system";
     return false;
   }
   std::error_code made;
