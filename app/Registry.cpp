@@ -108,7 +108,8 @@ class FileFailure : public std::runtime_error {
 // The innermost cause of an error chain (its last line), without the
 // "Error: " that opens it.
 std::string InnermostReason(const std::string& chain) {
-  std::string line = chain.substr(chain.find_last_of('\n') == std::string::npos ? 0 : chain.find_last_of('\n') + 1);
+  const std::size_t lineFeed = chain.find_last_of('\n');
+  std::string line = lineFeed == std::string::npos ? chain : chain.substr(lineFeed + 1);
   if (line.rfind("Error: ", 0) == 0) line.erase(0, 7);
   return line;
 }
