@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,17 +55,35 @@ class CommandLineTest : public ::testing::Test {
     return copy.string();
   }
 
+  // The designer run by user 65534 with a home of its own and nothing else
+  // of this process's environment but the sanitizers' options.
+  RunResult VelliardAs65534(const fs::path& home, const std::vector<std::string>& arguments) {
+    const fs::path program = ProgramFolderFor65534();
+    std::vector<std::string> args = {"/usr/bin/env", "-i", "HOME=" + home.string(), "PATH=/usr/bin:/bin",
+                                     "LD_LIBRARY_PATH=" + program.string(),
+                                     "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                     (program / "Velliard").string()};
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      if (const char* value = std::getenv(name)) args.insert(args.begin() + 2, std::string(name) + "=" + value);
+    }
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    RunResult result;
+    result.code = RunRedirectedFor(CommandLine::FromArguments(args), false, result.output, std::chrono::seconds(120));
+    return result;
+  }
+
   // The build's program folder when user 65534 can read it, else a copy of
   // it in the sandbox: a clone in a private folder (root's home is 0700) is
   // out of that user's reach. Links where the file system allows them.
   fs::path ProgramFolderFor65534() {
+    if (program65534_) return *program65534_;
     const fs::path built = VELLIARD_BIN_DIR;
     std::string output;
     const int readable = RunRedirectedFor(
         CommandLine::FromArguments({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
                                     "/usr/bin/test", "-r", (built / "libvelliard-core.so").string()}),
         false, output, std::chrono::seconds(60));
-    if (readable == 0) return built;
+    if (readable == 0) return *(program65534_ = built);
     const fs::path copy = sandbox.path() / "program";
     std::error_code ec;
     fs::copy(built, copy, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
@@ -72,8 +91,9 @@ class CommandLineTest : public ::testing::Test {
       fs::remove_all(copy);
       fs::copy(built, copy, fs::copy_options::recursive);
     }
-    return copy;
+    return *(program65534_ = copy);
   }
+  std::optional<fs::path> program65534_;
 
   static std::string Read(const fs::path& p) {
     std::string s;
@@ -380,19 +400,7 @@ TEST_F(CommandLineTest, AGalleryThatCannotBeWrittenIsReadAndTheGenerationGoesOn)
                                       fs::perms::others_read | fs::perms::others_exec);
   const std::string menu = SampleDocument();
   const std::string handOver = HandOver(site);
-  const fs::path program = ProgramFolderFor65534();
-  auto run = [&] {
-    std::vector<std::string> args = {"/usr/bin/env", "-i", "HOME=" + home.string(), "PATH=/usr/bin:/bin",
-                                     "LD_LIBRARY_PATH=" + program.string(),
-                                     "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                     (program / "Velliard").string(), "--generate", handOver, menu};
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-      if (const char* value = std::getenv(name)) args.insert(args.begin() + 2, std::string(name) + "=" + value);
-    }
-    RunResult result;
-    result.code = RunRedirectedFor(CommandLine::FromArguments(args), false, result.output, std::chrono::seconds(120));
-    return result;
-  };
+  auto run = [&] { return VelliardAs65534(home, {"--generate", handOver, menu}); };
   ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chown(site.c_str(), 65534, 65534), 0);
   const RunResult first = run();  // makes the user's folders and gallery
@@ -411,6 +419,24 @@ TEST_F(CommandLineTest, AGalleryThatCannotBeWrittenIsReadAndTheGenerationGoesOn)
       << later.output;
   EXPECT_NE(Read(site / "index.htm").find("Sample folder 1"), std::string::npos);
   EXPECT_TRUE(Read(gallery) == before);
+}
+
+// A hand-over file its user may not read is named, with the system's reason.
+TEST_F(CommandLineTest, AnIniFileThatCannotBeReadIsNamedWithTheReason) {
+  if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "another user's run needs root and setpriv";
+  const fs::path home = sandbox.path() / "home";
+  fs::create_directories(home);
+  fs::permissions(sandbox.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+  const std::string menu = SampleDocument();
+  const fs::path ini = HandOver(site).substr(std::string("--ini=").size());
+  fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write);  // root's alone
+  const RunResult run = VelliardAs65534(home, {"--generate", "--ini=" + ini.string(), menu});
+  EXPECT_EQ(run.code, 1) << run.output;
+  EXPECT_EQ(run.output.rfind("Velliard: " + ini.string() + ": ", 0), 0u) << run.output;
+  EXPECT_NE(run.output.find("Permission denied"), std::string::npos) << run.output;
+  EXPECT_FALSE(fs::exists(site / "index.htm"));
 }
 
 // The program's folder is shared by every user of the machine; a run writes
