@@ -55,6 +55,13 @@ int RunDesigner(const std::vector<std::string>& arguments) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
+  // Generating a new, empty menu over a site is never what was meant.
+  if (options->Has("generate") && options->DocumentPath.empty() && !options->Has("xml")) {
+    std::fprintf(stderr,
+                 "Velliard: --generate needs a menu document (or an XML structure given with --xml)\n"
+                 "Try 'Velliard --help' for more information.\n");
+    return 2;
+  }
   int exitCode = 0;
   try {
     gfx::GdiPlusManager::Instance();
@@ -64,6 +71,12 @@ int RunDesigner(const std::vector<std::string>& arguments) {
     Registry::SetArguments(arguments);
     Registry& registry = Registry::Instance();
     exitCode = registry.Start() ? RunMessageLoop() : registry.BatchExitCode();
+  } catch (const Registry::Exception& e) {
+    // The terminal hears the file and the reason first, as other programs
+    // say it; the whole chain follows.
+    if (!e.File().empty()) std::fprintf(stderr, "Velliard: %s: %s\n", e.File().c_str(), e.Reason().c_str());
+    ShowError(e.what());
+    exitCode = 1;
   } catch (const std::exception& e) {
     ShowError(e.what());
     exitCode = 1;

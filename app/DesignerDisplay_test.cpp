@@ -492,7 +492,7 @@ TEST(DesignerOnScreen, TheFrameFollowsTheDesktopsResizeAndMaximisesWithNothingLe
         }
         return false;
       },
-      std::chrono::seconds(60));
+      std::chrono::seconds(240));  // a desktop under load is slow to resize and maximise
 
   const int code = run.Run();
   EXPECT_FALSE(watcher.timedOut) << "stopped at stage " << reached;

@@ -14,6 +14,7 @@
 #include "generator/GenerationLog.h"
 #include "generator/SchemeGallery.h"
 #include "platform/fs/Files.h"
+#include "platform/text/NoCase.h"
 #include "platform/ui/UiService.h"
 #include "skins/OldTwsEnvironment.h"
 #include "skins/OutputDriver.h"
@@ -94,10 +95,55 @@ void TellSkipped(const std::string& file, const std::string& reason) {
   std::cerr << "Skipped the scheme \"" << file << "\": " << reason << std::endl;
 }
 
+// A batch step's failure on one file, carried up to the start's own
+// exception so that the terminal is told the file and the reason first.
+class FileFailure : public std::runtime_error {
+ public:
+  FileFailure(std::string file, std::string reason, const std::string& chain)
+      : std::runtime_error(chain), file(std::move(file)), reason(std::move(reason)) {}
+  std::string file;
+  std::string reason;
+};
+
+// The innermost cause of an error chain (its last line), without the
+// "Error: " that opens it.
+std::string InnermostReason(const std::string& chain) {
+  const std::size_t lineFeed = chain.find_last_of('\n');
+  std::string line = lineFeed == std::string::npos ? chain : chain.substr(lineFeed + 1);
+  if (line.rfind("Error: ", 0) == 0) line.erase(0, 7);
+  return line;
+}
+
+// Runs a step that works on `file`; what it throws names that file.
+template <typename Step>
+void OnFile(const std::string& file, Step step) {
+  try {
+    step();
+  } catch (const FileFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw FileFailure(file, InnermostReason(e.what()), e.what());
+  }
+}
+
+// Why nothing usable stands at `path`, in the system's words.
+std::string WhyMissing(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(platform::fs::ToNative(path), ec);
+  return ec ? ec.message() : std::filesystem::exists(status) ? std::string("not usable") : std::string("not found");
+}
+
 }  // namespace
 
 Registry::Exception::Exception(const std::string& text, const std::string& causeText)
     : std::runtime_error("Error: " + text + (causeText.empty() ? std::string() : "\n" + causeText)) {}
+
+Registry::Exception::Exception(const std::string& text, const std::string& causeText, std::string file,
+                               std::string reason)
+    : Exception(text, causeText) {
+  file_ = std::move(file);
+  reason_ = std::move(reason);
+}
 
 void Registry::SetArguments(std::vector<std::string> arguments) {
   std::lock_guard<std::mutex> hold(g_lock);
@@ -184,6 +230,8 @@ bool Registry::Start() {
     frontend_->Show();
     StartComparison();
     return true;
+  } catch (const FileFailure& e) {
+    throw Exception("unable to initialize application", e.what(), e.file, e.reason);
   } catch (const std::exception& e) {
     throw Exception("unable to initialize application", e.what());
   }
@@ -270,14 +318,18 @@ void Registry::CheckDocument(bool batch) {
             .str();
     // A batch run cannot ask for another location, and generating an empty
     // menu over real output would do harm: it fails instead.
-    if (batch) throw std::runtime_error(message);
+    if (batch) throw FileFailure(path, WhyMissing(path), message);
     platform::ui::Show({message, "Velliard", platform::ui::Buttons::Ok, platform::ui::Icon::None,
                         platform::ui::Answer::Ok});
     path = frontend_->AskOpenFile();
   }
   if (FileExists(path)) {
     try {
-      document_->Open(path);
+      if (batch) {
+        OnFile(path, [&] { document_->Open(path); });
+      } else {
+        document_->Open(path);
+      }
       options_.DocumentPath = path;
       return;
     } catch (const std::exception& e) {
@@ -316,34 +368,60 @@ void Registry::StartComparison() {
 
 bool Registry::RunCommandLineActions() {
   const ProgramOptions actions(arguments_);
-  if (actions.Has("xml")) document_->ImportXml(actions.Get("xml"));
+  // What a batch failure names when it concerns the menu as a whole.
+  const std::string menuFile = !options_.DocumentPath.empty() ? options_.DocumentPath : actions.Get("xml");
+  if (actions.Has("xml")) {
+    const std::string xml = actions.Get("xml");
+    OnFile(xml, [&] { document_->ImportXml(xml); });
+  }
   if (actions.Has("ini")) {
     const std::string ini = actions.Get("ini");
     // Without it the run would go on with the document's own output folder,
     // or none, and say only that.
     if (!FileExists(ini)) {
-      throw std::runtime_error((boost::format("The INI file cannot be found under \"%1%\".") % ini).str());
+      throw FileFailure(ini, WhyMissing(ini),
+                        (boost::format("The INI file cannot be found under \"%1%\".") % ini).str());
     }
-    document_->ImportSettings(ini);
+    OnFile(ini, [&] { document_->ImportSettings(ini); });
   }
-  if (actions.Has("fix")) document_->Fix(1);
+  if (actions.Has("fix")) OnFile(menuFile, [&] { document_->Fix(1); });
   if (actions.Has("generate")) {
-    Generate();
+    OnFile(menuFile, [&] { Generate(); });
     return false;
   }
   if (actions.Has("gallery")) {
-    BuildGallery(actions.Get("gallery") + ".gal");
+    const std::string gallery = actions.Get("gallery") + ".gal";
+    OnFile(gallery, [&] { BuildGallery(gallery); });
     return false;
   }
   if (actions.Has("kvs")) {
-    // The file named on the command line is replaced: a batch run has no one
-    // to ask.
-    if (!document_->SaveScheme(actions.Get("kvs"), true)) {
-      throw std::runtime_error("Error: could not create the scheme \"" + actions.Get("kvs") + "\"");
-    }
+    SaveScheme(actions.Get("kvs"));
     return false;
   }
   return true;
+}
+
+void Registry::SaveScheme(const std::string& name) {
+  // A bare name is a scheme of the user's schemes folder, to which the
+  // extension is added; one given with it keeps it as it is.
+  std::string path = name;
+  if (name.find('/') == std::string::npos) {
+    std::string bare = name;
+    if (bare.size() > 4 && platform::text::CompareNoCase(bare.substr(bare.size() - 4), ".kvs") == 0) {
+      bare.resize(bare.size() - 4);
+    }
+    OnFile(name, [&] { path = SchemeFile::GetWritePath(bare); });
+  }
+  // The file named on the command line is replaced: a batch run has no one
+  // to ask.
+  bool written = false;
+  OnFile(path, [&] { written = document_->SaveScheme(path, true); });
+  if (!written) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::string reason = folder.empty() || FileExists(folder) ? "could not be written" : WhyMissing(folder);
+    throw FileFailure(path, reason, "Error: could not create the scheme \"" + path + "\"");
+  }
+  std::cout << "The scheme is written to \"" << path << "\"." << std::endl;
 }
 
 void Registry::BuildGallery(const std::string& galleryName) {

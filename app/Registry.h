@@ -29,6 +29,17 @@ class Registry {
   class Exception : public std::runtime_error {
    public:
     explicit Exception(const std::string& text, const std::string& causeText = std::string());
+    Exception(const std::string& text, const std::string& causeText, std::string file, std::string reason);
+
+    // The file a batch step failed on and the reason alone, which a batch
+    // run tells first on the terminal as "Velliard: FILE: reason"; empty
+    // when the failure concerns no one file.
+    const std::string& File() const { return file_; }
+    const std::string& Reason() const { return reason_; }
+
+   private:
+    std::string file_;
+    std::string reason_;
   };
 
   // The arguments the controller parses (without the program's own path);
@@ -78,6 +89,8 @@ class Registry {
   Registry(std::vector<std::string> arguments, FrontendFactory factory);
 
   void InitializeEngine();
+  // The --kvs action: writes the scheme and says where.
+  void SaveScheme(const std::string& name);
   // A new user's gallery gets the skins that come with the program.
   void StoreShippedSkins();
   void InitializeUserInterface(bool batch);

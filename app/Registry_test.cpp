@@ -105,7 +105,8 @@ TEST_F(RegistryTest, GenerationFailureExitsWithOneAndTheReason) {
   const auto ini = Write("handover.ini", "[Output]\r\nOutputDir=" + (blocker / "site").string() + "\r\n");
   platform::ui::ScriptedUi ui;
   platform::ui::ScopedUi use(ui);
-  EXPECT_EQ(RunDesigner({"--ini=" + ini.string(), "--generate"}), 1);
+  const std::string menu = (std::filesystem::path(VELLIARD_SOURCE_DIR) / "samples" / "sample.tws").string();
+  EXPECT_EQ(RunDesigner({"--ini=" + ini.string(), "--generate", menu}), 1);
   ASSERT_EQ(ui.Shown().size(), 1u);
   const std::string text = ui.Shown()[0].text;
   EXPECT_EQ(text.substr(0, text.find('\n')), "Error: unable to initialize application");

@@ -1,7 +1,9 @@
 # `cmake --install`: the program folder (the executables, the plug-in, the
-# optimiser, the add-in's module and the runtime files side by side, as in
-# the build's program folder) below the library folder, launchers in the
-# binary folder, and the desktop entry with its icons.
+# optimiser and the add-in's module side by side, with links to the runtime
+# files, as in the build's program folder) below the library folder, the
+# runtime files below the data folder, launchers in the binary folder, and
+# what the desktop needs: the entry with its icons, the file types, the
+# metainfo, the manual pages and the shell's completion.
 #
 # The program only ever reads its program folder; whatever a run writes goes
 # below the user's own folders or the folder the user chose.
@@ -21,11 +23,29 @@ install(TARGETS Dunmarrow LIBRARY DESTINATION ${_program}/extensions)
 # runs and the XML structure file's module: all found beside the program.
 install(TARGETS velliard-core velliard-ui velliard-xml LIBRARY DESTINATION ${_program})
 
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/ DESTINATION ${_program}
+# The runtime files and the skin database are the same on every
+# architecture: they go below the data folder, and the program folder links
+# to each, so that the program finds them beside itself as it does in the
+# build's program folder.
+set(VELLIARD_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/velliard" CACHE STRING
+    "The runtime files and the shipped skins, relative to the installation prefix")
+set(_data ${VELLIARD_INSTALL_DATADIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/ DESTINATION ${_data}
         PATTERN CMakeLists.txt EXCLUDE
         PATTERN desktop EXCLUDE)
 # The skin database made from the shipped skins, beside them.
-install(FILES ${VELLIARD_BIN_DIR}/skins.db DESTINATION ${_program})
+install(FILES ${VELLIARD_BIN_DIR}/skins.db DESTINATION ${_data})
+file(GLOB _runtime_entries RELATIVE ${PROJECT_SOURCE_DIR}/runtime ${PROJECT_SOURCE_DIR}/runtime/*)
+list(REMOVE_ITEM _runtime_entries CMakeLists.txt desktop)
+file(RELATIVE_PATH _to_data /prefix/${_program} /prefix/${_data})
+foreach(_entry IN LISTS _runtime_entries ITEMS skins.db)
+  install(CODE "
+    set(_link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${_program}/${_entry}\")
+    message(STATUS \"Installing: \${_link}\")
+    file(REMOVE_RECURSE \"\${_link}\")
+    file(CREATE_LINK \"${_to_data}/${_entry}\" \"\${_link}\" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${_link}\")")
+endforeach()
 
 # The launchers are links: the program finds its folder through the link's
 # target, as it does when started from the program folder itself.
@@ -54,3 +74,33 @@ install(FILES ${_desktop}/velliard.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${_desktop}/velliard.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
+
+# What the desktop knows of the program: its file types, its entry in
+# software centres, its manual pages and the shell's completion.
+install(FILES ${_desktop}/velliard-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME velliard.xml)
+install(FILES ${_desktop}/com.quandor.Velliard.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(_exe IN ITEMS Velliard Skellbridge)
+  install(FILES ${_desktop}/completion.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          RENAME ${_exe})
+endforeach()
+# Manual pages compressed, as the distribution keeps them.
+find_program(GZIP gzip REQUIRED)
+set(_manuals)
+foreach(_page IN ITEMS Velliard.1 Skellbridge.1)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${_page}.gz
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+                     COMMAND sh -c "\"$1\" -9nc \"$2\" > \"$3\"" sh ${GZIP} ${_desktop}/${_page}
+                             ${CMAKE_BINARY_DIR}/man/${_page}.gz
+                     DEPENDS ${_desktop}/${_page}
+                     VERBATIM)
+  list(APPEND _manuals ${CMAKE_BINARY_DIR}/man/${_page}.gz)
+endforeach()
+add_custom_target(manuals ALL DEPENDS ${_manuals})
+install(FILES ${_manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Removes what `cmake --install` wrote and the folders it leaves empty.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+          -P ${PROJECT_SOURCE_DIR}/cmake/Uninstall.cmake
+  VERBATIM)

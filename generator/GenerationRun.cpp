@@ -106,8 +106,9 @@ bool Run(const std::string& targetPath, bool preview, bool noMessage, MenuModel&
   } else {
     page = targetPath;
     const std::string folder = GetFolderPart(page);
-    if (!CreateFolderPath(folder)) {
-      WriteGenerationLog("Error: could not create " + folder);
+    std::string reason;
+    if (!CreateFolderPath(folder, reason)) {
+      WriteGenerationLog("Error: could not create " + folder + ": " + reason);
       return false;
     }
   }

@@ -367,14 +367,14 @@ TEST(GenerationRunTest, BadOutputFoldersFailWithoutTouchingTheGoodPage) {
     WriteBytes(run.box.path() / "blocked", "file");
     run.model.settings.outputDir = (run.box.path() / "blocked" / "site").string();
     EXPECT_FALSE(OutputCreator::Generate(true, run.model));
-    EXPECT_TRUE(run.log.Contains("Error: could not create " + run.model.settings.outputDir));
+    EXPECT_TRUE(run.log.Contains("Error: could not create " + run.model.settings.outputDir + ": Not a directory"));
     EXPECT_EQ(run.log.Lines().back(), "Errors encountered");
     EXPECT_EQ(ReadBytes(run.box.path() / "blocked"), "file");
 
     // A drive path of a document made on Windows.
     run.model.settings.outputDir = "C:\\Web";
     EXPECT_FALSE(OutputCreator::Generate(true, run.model));
-    EXPECT_TRUE(run.log.Contains("Error: could not create C:\\Web"));
+    EXPECT_TRUE(run.log.Contains("Error: could not create C:\\Web: not a folder name of this system"));
   }
   {
     // The include file cannot be written: no page replaces the good one.

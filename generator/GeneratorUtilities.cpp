@@ -168,12 +168,25 @@ bool CopyFileOver(const std::string& source, const std::string& destination, std
 }
 
 bool CreateFolderPath(const std::string& folder) {
+  std::string reason;
+  return CreateFolderPath(folder, reason);
+}
+
+bool CreateFolderPath(const std::string& folder, std::string& reason) {
   if (folder.empty()) return true;
   const std::optional<stdfs::path> native = FsPath(folder);
-  if (!native) return false;
+  if (!native) {
+    reason = "not a folder name of this system";
+    return false;
+  }
+  std::error_code made;
+  stdfs::create_directories(*native, made);
   std::error_code ec;
-  stdfs::create_directories(*native, ec);
-  return stdfs::is_directory(*native, ec);
+  if (stdfs::is_directory(*native, ec)) return true;
+  // A name taken by a file makes create_directories succeed or fail
+  // without saying so; the folder's absence is then the reason.
+  reason = made ? made.message() : std::make_error_code(std::errc::not_a_directory).message();
+  return false;
 }
 
 void DeleteFolderFiles(const std::string& folder, std::string_view pattern, bool recursive) {

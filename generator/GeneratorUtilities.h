@@ -76,6 +76,8 @@ bool CopyFileOver(const std::string& source, const std::string& destination, std
 // Creates the folder with every missing parent; true when it exists
 // afterwards, and for an empty path (there is nothing to create).
 bool CreateFolderPath(const std::string& folder);
+// The same, with the system's reason when it fails.
+bool CreateFolderPath(const std::string& folder, std::string& reason);
 // Deletes the files (not folders) of `folder` whose names match `pattern`;
 // `recursive` also empties every sub-folder whose name does not begin with "."
 // the same way and removes it. Links are deleted as links, never followed.

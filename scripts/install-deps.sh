@@ -1,23 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need.
-# Safe to run again: when everything is present it touches nothing.
+# Installs the Debian packages the program needs to run, to be built and to
+# be tested (all three unless groups are named). Safe to run again: when
+# everything is present it touches nothing.
 set -euo pipefail
 
-packages=(
+# What the program needs to run: the libraries of the package's
+# dependencies, and the fonts it draws with (DejaVu; Noto for the other
+# scripts and colour emoji).
+runtime=(
+  libgtk-3-0
+  libwebkit2gtk-4.1-0
+  libsqlite3-0
+  libxml2
+  libxslt1.1
+  libcairo2
+  libpango-1.0-0
+  libgdk-pixbuf-2.0-0
+  libpng16-16
+  liblitehtml0
+  libboost-program-options1.74.0
+  fontconfig
+  fonts-dejavu-core
+  fonts-noto-core
+  fonts-noto-color-emoji
+)
+
+# What building it and its Debian package needs.
+build=(
   build-essential
   cmake
   ninja-build
   clang
   pkg-config
-  libgtest-dev
-  libgmock-dev
-  libbenchmark-dev
+  dpkg-dev
   libboost-dev
-  libboost-filesystem-dev
   libboost-program-options-dev
-  libboost-regex-dev
-  libboost-thread-dev
-  libboost-iostreams-dev
   libsqlite3-dev
   libxml2-dev
   libxslt1-dev
@@ -26,25 +43,52 @@ packages=(
   libgdk-pixbuf-2.0-dev
   libpng-dev
   liblitehtml-dev
-  fontconfig
-  fonts-dejavu-core
+  libgtk-3-dev
+  libwebkit2gtk-4.1-dev
+  python3
+)
+
+# What the tests, benchmarks and the scripts that draw the shipped pictures
+# need besides: the browsers and their drivers, a virtual display, the fonts
+# the shipped snapshots were drawn with, and the validators of the package
+# and of what the desktop is told.
+test=(
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
   fonts-liberation2
+  fonts-urw-base35
   chromium
   firefox-esr
   webkit2gtk-driver
   nodejs
   npm
-  libgtk-3-dev
-  libwebkit2gtk-4.1-dev
   xvfb
   xclip
   xauth
   imagemagick
-  python3
   python3-numpy
   python3-pil
   desktop-file-utils
+  shared-mime-info
+  libglib2.0-bin
+  appstream
+  man-db
+  lintian
 )
+
+# install-deps.sh [runtime|build|test]...: the groups named, by default all.
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(runtime build test)
+packages=()
+for group in "${groups[@]}"; do
+  case $group in
+    runtime) packages+=("${runtime[@]}") ;;
+    build) packages+=("${build[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    *) echo "install-deps.sh: unknown group \"$group\" (runtime, build or test)" >&2; exit 2 ;;
+  esac
+done
 
 # A package counts as present when its command is, whoever installed it: a
 # Node.js from elsewhere brings npm along and refuses Debian's npm package.

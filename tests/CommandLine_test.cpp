@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,46 @@ class CommandLineTest : public ::testing::Test {
     return copy.string();
   }
 
+  // The designer run by user 65534 with a home of its own and nothing else
+  // of this process's environment but the sanitizers' options.
+  RunResult VelliardAs65534(const fs::path& home, const std::vector<std::string>& arguments) {
+    const fs::path program = ProgramFolderFor65534();
+    std::vector<std::string> args = {"/usr/bin/env", "-i", "HOME=" + home.string(), "PATH=/usr/bin:/bin",
+                                     "LD_LIBRARY_PATH=" + program.string(),
+                                     "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                     (program / "Velliard").string()};
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      if (const char* value = std::getenv(name)) args.insert(args.begin() + 2, std::string(name) + "=" + value);
+    }
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    RunResult result;
+    result.code = RunRedirectedFor(CommandLine::FromArguments(args), false, result.output, std::chrono::seconds(120));
+    return result;
+  }
+
+  // The build's program folder when user 65534 can read it, else a copy of
+  // it in the sandbox: a clone in a private folder (root's home is 0700) is
+  // out of that user's reach. Links where the file system allows them.
+  fs::path ProgramFolderFor65534() {
+    if (program65534_) return *program65534_;
+    const fs::path built = VELLIARD_BIN_DIR;
+    std::string output;
+    const int readable = RunRedirectedFor(
+        CommandLine::FromArguments({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                    "/usr/bin/test", "-r", (built / "libvelliard-core.so").string()}),
+        false, output, std::chrono::seconds(60));
+    if (readable == 0) return *(program65534_ = built);
+    const fs::path copy = sandbox.path() / "program";
+    std::error_code ec;
+    fs::copy(built, copy, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+    if (ec) {
+      fs::remove_all(copy);
+      fs::copy(built, copy, fs::copy_options::recursive);
+    }
+    return *(program65534_ = copy);
+  }
+  std::optional<fs::path> program65534_;
+
   static std::string Read(const fs::path& p) {
     std::string s;
     EXPECT_TRUE(platform::fs::ReadFile(p, s)) << p;
@@ -90,6 +131,15 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwo) {
     EXPECT_EQ(run.output.rfind("Velliard: Error: invalid command line options\n", 0), 0u) << run.output;
     EXPECT_NE(run.output.find("\nTry 'Velliard --help' for more information.\n"), std::string::npos) << run.output;
   }
+  // A generation needs a menu: one from a document or an XML structure.
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--generate"}, {"/g", HandOver(site)}, {"--fix", "--generate=true"}}) {
+    SCOPED_TRACE(args.front());
+    const RunResult run = Velliard(args);
+    EXPECT_EQ(run.code, 2) << run.output;
+    EXPECT_EQ(run.output.rfind("Velliard: --generate needs a menu document", 0), 0u) << run.output;
+  }
+  EXPECT_FALSE(fs::exists(site));
 }
 
 // The older switches do what the options do: "/g" generates the document
@@ -292,9 +342,33 @@ TEST_F(CommandLineTest, WritesTheSchemeIntoTheFileNamed) {
     const RunResult run = Velliard({"--kvs=" + target.string(), SampleDocument()});
     ASSERT_EQ(run.code, 0) << run.output;
     EXPECT_EQ(run.output.find("replace"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("The scheme is written to \"" + target.string() + "\".\n"), std::string::npos)
+        << run.output;
     std::string bytes;
     ASSERT_TRUE(platform::fs::ReadFile(target, bytes));
     EXPECT_GT(bytes.size(), 100u);
+  }
+}
+
+// A bare name is a scheme of the user's schemes folder: the extension is
+// added once, whether or not the name carries it, and the run says where.
+TEST_F(CommandLineTest, ASchemeNamedWithOrWithoutItsExtensionGetsItOnce) {
+  struct Case {
+    const char* name;
+    const char* file;
+  };
+  for (const Case& c : {Case{"Plain", "Plain.kvs"}, Case{"Dotted.kvs", "Dotted.kvs"}, Case{"Loud.KVS", "Loud.kvs"}}) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = Velliard({std::string("--kvs=") + c.name, SampleDocument()});
+    ASSERT_EQ(run.code, 0) << run.output;
+    const std::string said = "The scheme is written to \"";
+    const std::size_t from = run.output.find(said);
+    ASSERT_NE(from, std::string::npos) << run.output;
+    const std::size_t begin = from + said.size();
+    const fs::path written = run.output.substr(begin, run.output.find('"', begin) - begin);
+    EXPECT_EQ(written.filename(), c.file);
+    EXPECT_EQ(written.parent_path().filename(), "Schemes");
+    EXPECT_TRUE(fs::is_regular_file(written)) << written;
   }
 }
 
@@ -310,39 +384,54 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
   // ends such a wait, and the FIFO lets the reader go after a while.
   const platform::testing::UnwrittenFifo fifo(sandbox.path() / "pipe");
 
+  const std::string menu = SampleDocument();
+  const std::string fifoPath = fifo.path().string();
+  const std::string missingDocument = (sandbox.path() / "none.tws").string();
+
+  // `first`: how the first line begins, the file and the reason the terminal
+  // is told before the whole chain.
   struct Case {
     const char* what;
     std::vector<std::string> args;
     std::string reason;
+    std::string first;
   };
   const std::vector<Case> cases = {
-      {"missing document", {"--generate", HandOver(site), (sandbox.path() / "none.tws").string()},
-       "The menu document cannot be found under"},
+      {"missing document", {"--generate", HandOver(site), missingDocument}, "The menu document cannot be found under",
+       missingDocument + ": No such file or directory\n"},
       // Its first letter once made it a switch ("/s": write a scheme).
       {"mistyped absolute document", {"--generate", HandOver(site), "/srv-velliard-none/menus/typo.tws"},
-       "The menu document cannot be found under"},
-      {"damaged document", {"--generate", HandOver(site), damaged.string()}, "Cannot open file. Invalid file format."},
-      {"unwritable output", {"--generate", HandOver(blocker / "site"), SampleDocument()}, "Error:"},
-      {"missing INI file", {"--generate", "--ini=" + missingIni, SampleDocument()},
-       "The INI file cannot be found under \"" + missingIni + "\"."},
-      {"missing gallery", {"--gallery=None"}, "The gallery \"None.gal\" cannot be found under"},
+       "The menu document cannot be found under", "/srv-velliard-none/menus/typo.tws: No such file or directory\n"},
+      {"damaged document", {"--generate", HandOver(site), damaged.string()}, "Cannot open file. Invalid file format.",
+       damaged.string() + ": "},
+      // The folder that cannot be made, with the system's reason.
+      {"unwritable output", {"--generate", HandOver(blocker / "site"), menu},
+       "could not create " + (blocker / "site").string() + ": Not a directory",
+       menu + ": could not create " + (blocker / "site").string() + ": Not a directory\n"},
+      {"missing INI file", {"--generate", "--ini=" + missingIni, menu},
+       "The INI file cannot be found under \"" + missingIni + "\".", missingIni + ": No such file or directory\n"},
+      {"INI file that cannot be reached", {"--generate", "--ini=" + (blocker / "h.ini").string(), menu},
+       "The INI file cannot be found under", (blocker / "h.ini").string() + ": Not a directory\n"},
+      {"missing gallery", {"--gallery=None"}, "The gallery \"None.gal\" cannot be found under", "None.gal: "},
       // The advice is for a command line, not for the designer's windows.
-      {"no output folder", {"--generate", noOutputFolder, SampleDocument()},
+      {"no output folder", {"--generate", noOutputFolder, menu},
        "Error: Output directory for menu files not specified. Name it as OutputDir in the [Output] section of a "
-       "file given with --ini, or save it in the menu document."},
-      {"FIFO as the document", {"--generate", HandOver(site), fifo.path().string()}, "not a regular file"},
-      {"FIFO as the hand-over", {"--generate", "--ini=" + fifo.path().string(), SampleDocument("fifo.tws")},
-       "not a regular file"},
+       "file given with --ini, or save it in the menu document.",
+       menu + ": Output directory for menu files not specified."},
+      {"FIFO as the document", {"--generate", HandOver(site), fifoPath}, "not a regular file", fifoPath + ": "},
+      {"FIFO as the hand-over", {"--generate", "--ini=" + fifoPath, SampleDocument("fifo.tws")}, "not a regular file",
+       fifoPath + ": "},
       {"device as the hand-over", {"--generate", "--ini=/dev/zero", SampleDocument("device.tws")},
-       "not a regular file"},
-      {"FIFO as the XML structure", {"--generate", "--xml=" + fifo.path().string(), HandOver(site)},
-       "not a regular file"},
+       "not a regular file", "/dev/zero: "},
+      {"FIFO as the XML structure", {"--generate", "--xml=" + fifoPath, HandOver(site)}, "not a regular file",
+       fifoPath + ": "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SampleDocument();  // as it was, whatever an earlier run did
     const RunResult run = Velliard(c.args);
     EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_EQ(run.output.rfind("Velliard: " + c.first, 0), 0u) << run.output;
     EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("window"), std::string::npos) << run.output;
     EXPECT_EQ(Read(site / "index.htm"), "good page");
@@ -359,17 +448,7 @@ TEST_F(CommandLineTest, AGalleryThatCannotBeWrittenIsReadAndTheGenerationGoesOn)
                                       fs::perms::others_read | fs::perms::others_exec);
   const std::string menu = SampleDocument();
   const std::string handOver = HandOver(site);
-  auto run = [&] {
-    std::vector<std::string> args = {"/usr/bin/env", "-i", "HOME=" + home.string(), "PATH=/usr/bin:/bin",
-                                     "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                     std::string(VELLIARD_BIN_DIR) + "/Velliard", "--generate", handOver, menu};
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-      if (const char* value = std::getenv(name)) args.insert(args.begin() + 2, std::string(name) + "=" + value);
-    }
-    RunResult result;
-    result.code = RunRedirectedFor(CommandLine::FromArguments(args), false, result.output, std::chrono::seconds(120));
-    return result;
-  };
+  auto run = [&] { return VelliardAs65534(home, {"--generate", handOver, menu}); };
   ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chown(site.c_str(), 65534, 65534), 0);
   const RunResult first = run();  // makes the user's folders and gallery
@@ -388,6 +467,24 @@ TEST_F(CommandLineTest, AGalleryThatCannotBeWrittenIsReadAndTheGenerationGoesOn)
       << later.output;
   EXPECT_NE(Read(site / "index.htm").find("Sample folder 1"), std::string::npos);
   EXPECT_TRUE(Read(gallery) == before);
+}
+
+// A hand-over file its user may not read is named, with the system's reason.
+TEST_F(CommandLineTest, AnIniFileThatCannotBeReadIsNamedWithTheReason) {
+  if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "another user's run needs root and setpriv";
+  const fs::path home = sandbox.path() / "home";
+  fs::create_directories(home);
+  fs::permissions(sandbox.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+  const std::string menu = SampleDocument();
+  const fs::path ini = HandOver(site).substr(std::string("--ini=").size());
+  fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write);  // root's alone
+  const RunResult run = VelliardAs65534(home, {"--generate", "--ini=" + ini.string(), menu});
+  EXPECT_EQ(run.code, 1) << run.output;
+  EXPECT_EQ(run.output.rfind("Velliard: " + ini.string() + ": ", 0), 0u) << run.output;
+  EXPECT_NE(run.output.find("Permission denied"), std::string::npos) << run.output;
+  EXPECT_FALSE(fs::exists(site / "index.htm"));
 }
 
 // The program's folder is shared by every user of the machine; a run writes

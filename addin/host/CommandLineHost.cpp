@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "addin/ComServer.h"
+#include "addin/HandOver.h"
 #include "addin/host/HtmlFileHost.h"
 #include "document/RegistryKey.h"
 #include "platform/dl/DynamicLibrary.h"
@@ -25,9 +26,10 @@ constexpr char kUsage[] =
     "Commands:\n"
     "  register [--module PATH] [--designer PATH]\n"
     "                              register the add-in module (by default\n"
-    "                              Skellbridge.so beside this program); with\n"
-    "                              --designer, also record the menu designer\n"
-    "                              that the add-in starts\n"
+    "                              Skellbridge.so beside this program) and\n"
+    "                              record the menu designer that the add-in\n"
+    "                              starts (by default the one recorded before,\n"
+    "                              else Velliard beside this program)\n"
     "  unregister [--module PATH]  remove the add-in's registration\n"
     "  insert PAGE                 insert a menu into PAGE\n"
     "  edit PAGE                   edit the menu at the active element of PAGE\n"
@@ -43,6 +45,9 @@ constexpr char kUsage[] =
     "                   design view\n"
     "  --yes            answer Yes to questions (by default No)\n"
     "  -o OUT           write the changed page to OUT rather than to PAGE\n"
+    "\n"
+    "  --NAME=VALUE stands for --NAME VALUE; after -- every argument is the\n"
+    "  page, even one that begins with a dash.\n"
     "\n"
     "  -h, --help       display this help\n"
     "  --version        display the program's version\n"
@@ -127,15 +132,35 @@ int Parse(const std::vector<std::string>& arguments, Options& options, std::ostr
   if (!pageCommand && !registration && options.command != "help" && options.command != "bar") {
     return usage("unknown command \"" + options.command + "\"");
   }
+  bool optionsEnded = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
+    // "--name=value" stands for "--name value", as in the designer's options.
+    std::string a = arguments[i];
+    std::optional<std::string> attached;
+    if (!optionsEnded && a.rfind("--", 0) == 0) {
+      if (const std::size_t equals = a.find('='); equals != std::string::npos) {
+        attached = a.substr(equals + 1);
+        a.erase(equals);
+      }
+    }
     auto value = [&](std::string& into) {
+      if (attached) {
+        into = *attached;
+        attached.reset();
+        return true;
+      }
       if (i + 1 >= arguments.size()) return false;
       into = arguments[++i];
       return true;
     };
     bool ok = true;
-    if (registration && a == "--module") {
+    if (optionsEnded) {
+      // After "--" every argument is the page, even one that begins with "-".
+      if (!pageCommand || !options.page.empty()) return usage("unexpected argument \"" + a + "\"");
+      options.page = a;
+    } else if (a == "--") {
+      optionsEnded = true;
+    } else if (registration && a == "--module") {
       ok = value(options.module);
     } else if (options.command == "register" && a == "--designer") {
       ok = value(options.designer);
@@ -153,18 +178,39 @@ int Parse(const std::vector<std::string>& arguments, Options& options, std::ostr
     } else if (pageCommand && options.page.empty() && !a.empty() && a[0] != '-') {
       options.page = a;
     } else {
-      return usage("unexpected argument \"" + a + "\"");
+      return usage("unexpected argument \"" + arguments[i] + "\"");
     }
     if (!ok) return usage("option \"" + a + "\" needs a value");
+    if (attached) return usage("option \"" + a + "\" takes no value");
   }
   if (pageCommand && options.page.empty()) return usage("no page given");
   return 0;
 }
 
-std::string DefaultModule() {
+std::filesystem::path OwnFolder() {
   const std::optional<std::string> self = platform::fs::ModulePath();
-  const std::filesystem::path folder = self ? std::filesystem::path(*self).parent_path() : std::filesystem::path(".");
-  return (folder / "Skellbridge.so").string();
+  return self ? std::filesystem::path(*self).parent_path() : std::filesystem::path(".");
+}
+
+std::string DefaultModule() { return (OwnFolder() / "Skellbridge.so").string(); }
+
+bool IsProgram(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// The designer that a registration without --designer records: one recorded
+// earlier that is still there stays (it was chosen on purpose), else the
+// designer installed beside this program. Empty when there is neither.
+std::string DefaultDesigner() {
+  try {
+    const std::string recorded = GetPlugInProgramPath(kFrontPage);
+    if (IsProgram(recorded)) return recorded;
+  } catch (const std::exception&) {
+    // An unreadable record is replaced.
+  }
+  const std::string beside = (OwnFolder() / "Velliard").string();
+  return IsProgram(beside) ? beside : std::string();
 }
 
 // What an installation of the designer records: where the add-in finds the
@@ -207,7 +253,17 @@ int Register(const Options& options, std::ostream& err) {
     err << "Skellbridge: " << e.what() << "\n";
     return 1;
   }
-  return options.designer.empty() ? 0 : RecordDesigner(options.designer, err);
+  if (options.command == "unregister") return 0;
+  std::string designer = options.designer;
+  if (designer.empty()) {
+    designer = DefaultDesigner();
+    if (designer.empty()) {
+      err << "Skellbridge: no designer stands beside this program at \"" << (OwnFolder() / "Velliard").string()
+          << "\"; name it with --designer\n";
+      return 1;
+    }
+  }
+  return RecordDesigner(designer, err);
 }
 
 void PrintBars(CommandBarSet& bars, std::ostream& out) {

@@ -96,8 +96,9 @@ class CommandLineHostTest : public ::testing::Test {
     fs::path err;
   };
 
-  Running Start(std::vector<std::string> args, const std::string& name = "run") {
-    args.insert(args.begin(), SKELLBRIDGE_PATH);
+  Running Start(std::vector<std::string> args, const std::string& name = "run",
+                const std::string& program = SKELLBRIDGE_PATH) {
+    args.insert(args.begin(), program);
     Running run{std::make_unique<platform::process::Process>(), sandbox.path() / (name + ".out"),
                 sandbox.path() / (name + ".err")};
     const int outFd = ::open(run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -153,6 +154,15 @@ TEST_F(CommandLineHostTest, UsageErrorsAndAMissingRegistration) {
                         Case{{"insert", "a.html", "b.html"}, 2, "unexpected argument \"b.html\""},
                         Case{{"edit", "a.html", "--view-mode", "one"}, 2, "option \"--view-mode\" needs a value"},
                         Case{{"bar", "--yes"}, 2, "unexpected argument \"--yes\""},
+                        Case{{"insert", "a.html", "--yes=no"}, 2, "option \"--yes\" takes no value"},
+                        Case{{"insert", "--view-mode=one", "a.html"}, 2, "option \"--view-mode\" needs a value"},
+                        Case{{"insert", "--frobnicate=1", "a.html"}, 2, "unexpected argument \"--frobnicate=1\""},
+                        Case{{"insert", "--", "a.html", "b.html"}, 2, "unexpected argument \"b.html\""},
+                        Case{{"register", "--", "--module"}, 2, "unexpected argument \"--module\""},
+                        // Read as the designer reads them: these get as far as the registration.
+                        Case{{"insert", "--web=/w", "--view-mode=1", "a.html"}, 1,
+                             "the add-in is not registered"},
+                        Case{{"insert", "--web", "/w", "--", "-a.html"}, 1, "the add-in is not registered"},
                         Case{{"insert", "a.html"}, 1, "the add-in is not registered"}}) {
     const Outcome run = Skellbridge(c.args);
     SCOPED_TRACE(run.err);
@@ -175,9 +185,11 @@ TEST_F(CommandLineHostTest, UsageErrorsAndAMissingRegistration) {
 TEST_F(CommandLineHostTest, RegistrationWritesTheAddinsKeysAndRemovesOnlyThose) {
   reg::DeleteKey(reg::Root::CurrentUser, {"Software"});  // the designer's key, which is not the add-in's
   ASSERT_EQ(Skellbridge({"register"}).code, 0);
+  reg::DeleteKey(reg::Root::CurrentUser, {"Software", "Quandor"});  // the designer's record, tested below
   const std::string golden = Read(fs::path(VELLIARD_SOURCE_DIR) / "testdata" / "addin" / "registration.txt");
   EXPECT_EQ(Dump(), golden);
   ASSERT_EQ(Skellbridge({"register", "--module", SKELLBRIDGE_MODULE}).code, 0);
+  reg::DeleteKey(reg::Root::CurrentUser, {"Software", "Quandor"});
   EXPECT_EQ(Dump(), golden);
 
   bool created = false;
@@ -220,6 +232,31 @@ TEST_F(CommandLineHostTest, RegistrationCanRecordTheDesigner) {
   const Outcome help = Skellbridge({"help"});
   ASSERT_EQ(help.code, 0) << help.err;
   EXPECT_EQ(help.out, (fs::canonical(designer).parent_path() / "Help" / "Help.html").string() + "\n");
+
+  // Without --designer a recorded designer that is still there stays, and
+  // with none the one installed beside the add-in's program is recorded.
+  ASSERT_EQ(Skellbridge({"register"}).code, 0);
+  EXPECT_EQ(GetPlugInProgramPath(kFrontPage), fs::canonical(designer).string());
+  fs::remove(designer);
+  ASSERT_EQ(Skellbridge({"register"}).code, 0);
+  const fs::path beside = fs::canonical(SKELLBRIDGE_PATH).parent_path() / "Velliard";
+  EXPECT_EQ(GetPlugInProgramPath(kFrontPage), fs::canonical(beside).string());
+}
+
+// A copy of the program with no designer beside it and none recorded says
+// so, rather than recording an empty path that fails at the first insert.
+TEST_F(CommandLineHostTest, RegistrationWithoutADesignerToRecordFails) {
+  reg::DeleteKey(reg::Root::CurrentUser, {"Software"});
+  const fs::path alone = sandbox.path() / "alone" / "Skellbridge";
+  fs::create_directories(alone.parent_path());
+  fs::copy_file(SKELLBRIDGE_PATH, alone);
+  const Outcome outcome = Finish(Start({"register", "--module", SKELLBRIDGE_MODULE}, "alone", alone.string()));
+  EXPECT_EQ(outcome.code, 1) << outcome.err;
+  EXPECT_NE(outcome.err.find("no designer stands beside this program at \"" + (alone.parent_path() / "Velliard").string() +
+                             "\"; name it with --designer"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(GetPlugInProgramPath(kFrontPage), "");
 }
 
 // Insert at the caret, edit and remove the menu through the module the

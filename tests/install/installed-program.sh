@@ -20,6 +20,8 @@ trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 755 "$work"
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
+manifest=$work/manifest.txt
+cp "$build/install_manifest.txt" "$manifest"
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
@@ -33,6 +35,51 @@ done
 for program in Velliard Skellbridge; do
   [ -x "$prefix/bin/$program" ] || fail "no launcher bin/$program"
 done
+grep -qx "MimeType=application/x-velliard-menu;" "$entry" || fail "the desktop entry opens no menu documents"
+
+# The file types: the desktop's database made from them alone, asked about
+# a menu document by its first bytes (whatever its name) and a scheme by its
+# name.
+mime=$work/mime
+mkdir -p "$mime/mime/packages"
+cp "$prefix/share/mime/packages/velliard.xml" "$mime/mime/packages/"
+update-mime-database "$mime/mime" >/dev/null 2>&1 || fail "the file types are refused by update-mime-database"
+printf 'XCOMPFILE\0\005\0\0\0' > "$mime/menu.dat"
+printf '\001\000\000\000' > "$mime/look.kvs"
+for probe in "menu.dat application/x-velliard-menu" "look.kvs application/x-velliard-scheme"; do
+  set -- $probe
+  type=$(XDG_DATA_HOME="$mime" XDG_DATA_DIRS="$mime" gio info -a standard::content-type "$mime/$1" |
+    sed -n 's/^ *standard::content-type: //p')
+  [ "$type" = "$2" ] || fail "$1 is taken as \"$type\", not $2"
+done
+
+# What software centres, the manual and the shell are told.
+appstreamcli validate --no-net "$prefix/share/metainfo/com.quandor.Velliard.metainfo.xml" >&2 ||
+  fail "the metainfo is not valid"
+for page in Velliard Skellbridge; do
+  manual=$prefix/share/man/man1/$page.1.gz
+  [ -s "$manual" ] || fail "no manual page $page(1)"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$manual" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "the manual page $page(1) has faults: $warnings"
+  lexgrog "$manual" | grep -q "\"$page - " || fail "the manual page $page(1) has no NAME line"
+  completion=$prefix/share/bash-completion/completions/$page
+  bash -n "$completion" || fail "the completion of $page is not valid"
+  # Loaded without bash-completion's helpers, it still registers itself.
+  registered=$(bash -c '_init_completion() { :; }; source "$1"; complete -p "$2"' sh "$completion" "$page") ||
+    fail "the completion of $page registers nothing"
+  [[ $registered == *" $page" ]] || fail "the completion of $page is for \"$registered\""
+done
+
+# The data that is the same on every machine lies below share/, and the
+# program folder links to it; nothing there is a program.
+data=$prefix/share/velliard
+for item in skins.db Schemes Graphics Snapshots scripts Resource Help; do
+  [ -e "$data/$item" ] || fail "no $item below share/velliard"
+  [ -L "$prefix/lib/velliard/$item" ] && [ "$(readlink -f "$prefix/lib/velliard/$item")" = "$(readlink -f "$data/$item")" ] ||
+    fail "the program folder does not lead to share/velliard/$item"
+done
+programs=$(LC_ALL=C grep -rlaP '\A\x7fELF' "$data" || true)
+[ -z "$programs" ] || fail "share/velliard holds programs: $programs"
 
 # Every program and library that the build puts into its program folder
 # (the modules loaded at run time included) is in the installed one. Other
@@ -96,9 +143,9 @@ done
 (cd "$user" && as_user "$prefix/bin/Velliard" --kvs=look "$user/menu.tws") || fail "the scheme export failed"
 [ -n "$(find "$user/home/.local/share" -name look.kvs)" ] || fail "the scheme export wrote no scheme below the user's data folder"
 
-# The add-in, registered through the launcher, finds the designer's help in
-# the program folder.
-as_user "$prefix/bin/Skellbridge" register --designer "$prefix/bin/Velliard" || fail "registering the add-in failed"
+# The add-in, registered through the launcher, records the designer
+# installed beside it and finds the designer's help in the program folder.
+as_user "$prefix/bin/Skellbridge" register || fail "registering the add-in failed"
 help=$(as_user "$prefix/bin/Skellbridge" help) || fail "the add-in's help failed"
 [ "$help" = "$prefix/lib/velliard/Help/Help.html" ] || fail "the add-in's help is \"$help\""
 [ -s "$help" ] || fail "no help page at $help"
@@ -122,4 +169,10 @@ grep -q "cannot be made" <<< "$notice" || fail "a read-only data folder went unt
   diff <(echo "$installed") <(listing) >&2 || true
   fail "the run changed the program folder"
 }
+# Uninstalling through the manifest leaves nothing behind: no file, and no
+# folder the installation made.
+chmod -R u+w "$prefix"
+cmake -DMANIFEST="$manifest" -P "$source/cmake/Uninstall.cmake" >/dev/null || fail "uninstalling failed"
+left=$(cd "$prefix" && find . -mindepth 1 ! -path ./bin ! -path ./lib ! -path ./share ! -path ./share/man)
+[ -z "$left" ] || fail "uninstalling left behind: $left"
 echo "the installed program ran for another user from a read-only prefix"

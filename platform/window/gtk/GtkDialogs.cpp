@@ -142,10 +142,24 @@ std::optional<Colour> GtkDialogs::ChooseColour(const ColourDialogRequest& r, Cus
     for (Colour c : custom) kept.push_back(ToRgba(c));
     gtk_color_chooser_add_palette(chooser, GTK_ORIENTATION_HORIZONTAL, 8, static_cast<gint>(basic.size()), basic.data());
     gtk_color_chooser_add_palette(chooser, GTK_ORIENTATION_HORIZONTAL, 8, static_cast<gint>(kept.size()), kept.data());
-    const GdkRGBA initial = ToRgba(r.initial);
-    gtk_color_chooser_set_rgba(chooser, &initial);
-    g_object_set(dialog.Widget(), "show-editor", r.fullOpen ? TRUE : FALSE, nullptr);
-    if (dialog.Run() != GTK_RESPONSE_OK) return;
+    // The colour being edited, whatever the desktop remembers: GTK selects
+    // the last colour chosen in any program (kept in GSettings) when the
+    // chooser is made and resets the editor when the dialog is mapped, so
+    // both are set again once it is on the screen.
+    struct Opening {
+      GdkRGBA colour;
+      gboolean editor;
+    } opening{ToRgba(r.initial), r.fullOpen ? TRUE : FALSE};
+    auto apply = +[](GtkWidget* widget, gpointer data) {
+      const Opening* o = static_cast<const Opening*>(data);
+      gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(widget), &o->colour);
+      g_object_set(widget, "show-editor", o->editor, nullptr);
+    };
+    apply(dialog.Widget(), &opening);
+    const gulong mapped = g_signal_connect_after(dialog.Widget(), "map", G_CALLBACK(apply), &opening);
+    const int response = dialog.Run();
+    g_signal_handler_disconnect(dialog.Widget(), mapped);
+    if (response != GTK_RESPONSE_OK) return;
     GdkRGBA chosen;
     gtk_color_chooser_get_rgba(chooser, &chosen);
     result = FromRgba(chosen);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/fs/Files.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
@@ -293,11 +295,21 @@ TEST_F(GtkDialogsTest, ColourAndFontDialogsAnswerWhatWasChosen) {
     gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(d), &mixed);
     gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
   };
+  // A desktop that remembers the last colour chosen elsewhere (the tests
+  // keep GTK's settings in memory, so this is the only memory it has).
+  const char* backend = std::getenv("GSETTINGS_BACKEND");
+  if (backend != nullptr && std::string(backend) == "memory") {
+    GSettings* remembered = g_settings_new("org.gtk.Settings.ColorChooser");
+    g_settings_set(remembered, "selected-color", "(bdddd)", TRUE, 0.1, 0.2, 0.3, 1.0);
+    g_settings_set_value(remembered, "custom-colors", g_variant_new_parsed("[(0.1, 0.2, 0.3, 1.0)]"));
+    g_object_unref(remembered);
+  }
   Rescue rescue;
   EXPECT_EQ(dialogs.ChooseColour({person_.Handle(), Colour::Rgb(0xE3, 0xF2, 0xC2), true}, custom),
             Colour::Rgb(0x12, 0x34, 0x56));
   EXPECT_TRUE(editor);
   EXPECT_EQ(std::lround(initial.red * 255), 0xE3);
+  EXPECT_EQ(std::lround(initial.green * 255), 0xF2);
   EXPECT_EQ(std::lround(initial.blue * 255), 0xC2);
   EXPECT_EQ(custom[0], Colour::Rgb(0x12, 0x34, 0x56));
 
