@@ -449,6 +449,14 @@ TEST(DesignerOnScreen, TheFrameFollowsTheDesktopsResizeAndMaximisesWithNothingLe
   win::Rect before, resized, maximised;
   win::Size wanted;
   int blackResized = -1, blackMaximised = -1;
+  // A busy X server may show the new size a moment before the paint that
+  // fills it: black edges count only once they stay for a while.
+  std::chrono::steady_clock::time_point settled{};
+  const auto stillBlack = [&settled](int black) {
+    const auto now = std::chrono::steady_clock::now();
+    if (settled == std::chrono::steady_clock::time_point{}) settled = now + std::chrono::seconds(10);
+    return black != 0 && now < settled;
+  };
   Watcher watcher(
       [&]() -> bool {
         MainFrame* frame = FindFrame(system);
@@ -468,6 +476,8 @@ TEST(DesignerOnScreen, TheFrameFollowsTheDesktopsResizeAndMaximisesWithNothingLe
             if (frame->Bounds().GetSize() != wanted || frame->HasPendingPaint()) return false;
             resized = frame->Bounds();
             blackResized = BlackAlongTheEdges(resized);
+            if (stillBlack(blackResized)) return false;
+            settled = {};
             SaveScreenshot(resized, "designer-resized.png");
             frame->ToggleMaximize();
             stage = kMaximised;
@@ -482,6 +492,7 @@ TEST(DesignerOnScreen, TheFrameFollowsTheDesktopsResizeAndMaximisesWithNothingLe
             if (width != maximised.Width() || height != maximised.Height()) return false;
             if (win::testing::ServerOrigin(native) != maximised.TopLeft()) return false;
             blackMaximised = BlackAlongTheEdges(maximised);
+            if (stillBlack(blackMaximised)) return false;
             SaveScreenshot(maximised, "designer-maximised.png");
             ClickOn(system, frame->GetMainWindow(), "button_cancel");
             stage = kDone;
