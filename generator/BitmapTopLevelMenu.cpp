@@ -79,20 +79,6 @@ int FontSize(const std::string& text) {
 
 PlugInColour ColourOrWhite(const std::string& text) { return text.empty() ? 0xFFFFFF : ParseHtmlColour(text); }
 
-// The name comes from the scheme file: it may name a sub-folder, but an
-// absolute path or a ".." would reach outside the graphics folder.
-bool StaysInsideFolder(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
-  if (name.size() >= 2 && name[1] == ':') return false;  // a drive
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    const std::size_t end = std::min(name.find_first_of("\\/", start), name.size());
-    if (name.substr(start, end - start) == "..") return false;
-    start = end + 1;
-  }
-  return true;
-}
-
 // A caption as plain text for an attribute: tags dropped, every run of
 // blanks and line breaks one blank; character references stay as typed.
 std::string AccessibleName(const std::string& caption) {

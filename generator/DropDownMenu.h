@@ -9,6 +9,7 @@
 
 #include "generator/OutputContext.h"
 #include "generator/OutputTree.h"
+#include "generator/SiteFiles.h"
 
 struct MenuSettings;
 struct SiteToolsSettings;
@@ -91,8 +92,8 @@ void WriteTopLevelCellContent(std::ostream& out, const MenuSettings& settings, O
                               const std::string& name, int index, int subMenuNumber, bool hasSubMenu,
                               const OutputItem& item);
 // An icon picture; `className` may be null. The file is registered for
-// copying into the image folder.
-void WriteItemIcon(const std::string& path, OutputContext& context, const MenuSettings& settings,
+// copying into the image folder as the picture of the item property `icon`.
+void WriteItemIcon(const std::string& path, ItemIcon icon, OutputContext& context, const MenuSettings& settings,
                    std::ostream& out, const char* className, bool trailingBlank, int columnWidth);
 void WriteTopLevelArrow(std::ostream& out, const MenuSettings& settings, const std::string& name,
                         const OutputContext& context);

@@ -451,6 +451,50 @@ TEST(ScriptCopyingTest, GenerationCopiesTheRuntimeAndTheMenusButtonImages) {
   EXPECT_TRUE(MatchesGolden(listing, "dropdown-copied-files.txt"));
 }
 
+// A skin's scheme file names its background pictures relative to the
+// graphics folder; the skin may come from a stranger, so a name that leaves
+// that folder, or a file there that is no picture, is not put on the site.
+TEST(ScriptCopyingTest, ASkinsBackgroundGoesOntoTheSiteOnlyAsAPictureOfTheGraphicsFolder) {
+  DropDown d;
+  WriteSampleBitmapScheme(d.box.program());
+  UseBuiltRuntimeFiles(d.box.program());
+  const fs::path graphics = d.box.program() / "Graphics";
+  WriteBytes(graphics / "notes.png", "my private notes\n");
+  WriteBytes(d.box.path() / "secret.png", ReadBytes(graphics / "open.png"));
+  struct Case {
+    const char* name;
+    const char* reason;  // nullptr: copied
+  };
+  for (const Case& c : {Case{"open.png", nullptr}, Case{"notes.png", "is not a picture"},
+                        Case{"../../secret.png", "invalid image name \"../../secret.png\""},
+                        Case{"/etc/passwd", "invalid image name \"/etc/passwd\""}}) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(d.box.program() / "Schemes" / "Sample.sbs",
+               std::string("[BitmapPaths]\r\nTopLevelOpen=") + c.name + "\r\n");
+    d.s.hasBitmapScheme = 1;
+    d.s.skinName = "Sample";
+    d.s.topGenerationMethod = 0;
+    fs::remove_all(d.site);
+    const std::size_t before = d.log.Lines().size();
+    d.Script();
+    const fs::path copy = d.site / "index_m1bg0.gif";
+    EXPECT_EQ(d.context.writeError, c.reason != nullptr);
+    if (c.reason == nullptr) {
+      EXPECT_EQ(ReadBytes(copy), ReadBytes(graphics / "open.png"));
+      continue;
+    }
+    EXPECT_FALSE(fs::exists(copy));
+    const std::vector<std::string> lines = d.log.Lines();
+    int refused = 0;
+    for (std::size_t i = before; i < lines.size(); ++i) {
+      if (lines[i].rfind("Error: Could not copy image from ", 0) != 0 || !Has(lines[i], "bg0.gif")) continue;
+      ++refused;
+      EXPECT_NE(lines[i].find(c.reason), std::string::npos) << lines[i];
+    }
+    EXPECT_EQ(refused, 1);
+  }
+}
+
 TEST(ScriptCopyingTest, MissingPicturesAndScriptAreReported) {
   DropDown d;
   d.Export();

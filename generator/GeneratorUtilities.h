@@ -105,6 +105,9 @@ std::string GetFileTitle(std::string_view name);
 // A name that stays inside the folder it is joined to: not empty, no
 // separator, not "." or "..".
 bool IsPlainFileName(std::string_view name);
+// Whether a relative name that a scheme file gives (it may name a sub-folder)
+// stays inside the folder it is joined to: no absolute path, drive or "..".
+bool StaysInsideFolder(std::string_view name);
 // The process's private temporary folder (platform::fs::PrivateTempRoot);
 // throws platform::fs::Error when it cannot be made.
 std::string GetTempFolder();

@@ -10,6 +10,7 @@
 #include "generator/BitmapScheme.h"
 #include "generator/GeneratorUtilities.h"
 #include "generator/OutputCreator.h"
+#include "generator/SiteFiles.h"
 
 namespace OutputCreator {
 
@@ -81,8 +82,9 @@ void WriteItemAttributes(std::ostream& out, const MenuSettings& settings, Output
                          const OutputItem& item) {
   out << ",\"";
   if (!item.leftIcon.empty()) {
-    out << EscapeJsString(
-        JoinPath("(imgdir)", UrlPathSegment(context.fileMap.Add(item.leftIcon.str())), PathSeparator::Slash));
+    const std::string name =
+        AddSiteFile(context, kPictureFile, ItemIconOption(ItemIcon::Left), item.leftIcon.str());
+    out << EscapeJsString(JoinPath("(imgdir)", UrlPathSegment(name), PathSeparator::Slash));
   }
   if (!item.bgColor.empty() && !PopupsUseBitmaps(settings)) out << ";b:" << EscapeJsString(item.bgColor);
   if (!item.textColor.empty()) out << ";c:" << EscapeJsString(item.textColor);

@@ -79,7 +79,7 @@ void WriteItemCallArguments(std::ostream& out, const MenuSettings& s, OutputCont
   out << "\"" << EscapeItemText(text) << EscapeItemText(suffix);
   if (!item.rightIcon.empty()) {
     std::ostringstream icon;
-    WriteItemIcon(item.rightIcon.str(), context, s, icon, nullptr, true, 0);
+    WriteItemIcon(item.rightIcon.str(), ItemIcon::Right, context, s, icon, nullptr, true, 0);
     out << EscapeJsString(icon.str());
   }
   if (item.level > 0) {

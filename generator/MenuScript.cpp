@@ -15,10 +15,28 @@
 #include "generator/GeneratorUtilities.h"
 #include "generator/OutputCreator.h"
 #include "generator/ScriptText.h"
+#include "generator/SiteFiles.h"
 #include "platform/text/NoCase.h"
 
 namespace OutputCreator {
 namespace {
+
+// A skin's background picture, named by its scheme file relative to the
+// graphics folder: the skin may come from a stranger, so the name must stay
+// in that folder and the file must be a picture before it goes onto the site.
+bool CopyPictureOver(const std::string& name, const std::string& source, const std::string& destination,
+                     std::string& error) {
+  if (!StaysInsideFolder(name)) {
+    error = "invalid image name \"" + name + "\"";
+    return false;
+  }
+  std::string bytes;
+  error = ReadSiteFile(kPictureFile, source, bytes);
+  if (!error.empty()) return false;
+  if (WriteFileBytes(destination, bytes)) return true;
+  error = "cannot write \"" + destination + "\"";
+  return false;
+}
 
 // The frame links load into. With the pop-ups in the menu's frame the pop-up
 // frame is the menu's own: its links go to the frame the frameset page
@@ -75,11 +93,11 @@ SchemeState ReadSchemeSettings(MenuSettings& s, OutputContext& context, const st
                                       PathSeparator::Slash));
       const std::string destination =
           JoinPath(folder, prefix + "bg" + std::to_string(i) + ".gif", PathSeparator::Slash);
-      const bool named = !metrics.paths[static_cast<std::size_t>(i)].empty();
+      const std::string& name = metrics.paths[static_cast<std::size_t>(i)];
       std::string error;
-      if (!named) {
+      if (name.empty()) {
         state.allCopied = false;
-      } else if (!CopyFileOver(source, destination, error)) {
+      } else if (!CopyPictureOver(name, source, destination, error)) {
         // The menu would show a part without its picture: the run fails.
         WriteGenerationLog("Error: Could not copy image from " + source + " to " + destination + ": " + error);
         context.writeError = true;

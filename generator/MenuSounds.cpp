@@ -3,10 +3,6 @@
 #include <cstring>
 
 #include "document/MenuSettings.h"
-#include "document/PathNames.h"
-#include "generator/GeneratorUtilities.h"
-#include "platform/fs/Files.h"
-#include "platform/text/NoCase.h"
 
 namespace OutputCreator {
 namespace {
@@ -36,7 +32,7 @@ bool IsAdtsFrame(std::string_view b) {
 
 const char* const kSoundExtensions[] = {".wav", ".wave", ".mp3", ".mid", ".midi", ".rmi", ".kar", ".ogg", ".oga",
                                         ".opus", ".spx", ".aif", ".aiff", ".aifc", ".au", ".snd", ".flac", ".webm",
-                                        ".weba", ".m4a", ".mp4", ".aac"};
+                                        ".weba", ".m4a", ".mp4", ".aac", nullptr};
 
 }  // namespace
 
@@ -55,39 +51,16 @@ std::string_view SoundFormat(std::string_view b) {
   return std::string_view();
 }
 
-bool HasSoundExtension(const std::string& name) {
-  const std::string_view n(name);
-  for (const char* extension : kSoundExtensions) {
-    const std::size_t k = std::strlen(extension);
-    // Something must come before the extension: ".wav" alone names no sound.
-    if (n.size() > k && platform::text::EqualsNoCase(n.substr(n.size() - k), extension)) return true;
-  }
-  return false;
-}
+const SiteFileKind kSoundFile = {"sound", kSoundExtensions, ".wav, .mp3, .mid, .ogg, ...",
+                                 "WAV, MP3, MIDI, Ogg, AIFF, AU, FLAC, WebM or M4A", kMaxSoundBytes, SoundFormat};
+
+bool HasSoundExtension(const std::string& name) { return HasExtensionOf(kSoundFile, name); }
 
 std::string AddMenuSound(OutputContext& context, const std::string& option, const std::string& path) {
-  if (PairListLookup(context.soundOptions, path).empty()) context.soundOptions.push_back({path, option});
-  return context.fileMap.Add(path);
+  return AddSiteFile(context, kSoundFile, option, path);
 }
 
-std::string ReadSoundFile(const std::string& path, std::string& bytes) {
-  if (!HasSoundExtension(GetFileNamePart(path))) {
-    return "\"" + path + "\" is not named as a sound file (.wav, .mp3, .mid, .ogg, ...)";
-  }
-  try {
-    bytes = platform::fs::ReadRegularFile(platform::fs::ResolveNoCase(platform::fs::ToNative(path)), kMaxSoundBytes,
-                                          platform::fs::FinalLink::Refuse);
-  } catch (const platform::fs::Error& e) {
-    return e.what();
-  } catch (const std::bad_alloc&) {
-    return "cannot read \"" + path + "\"";
-  }
-  if (SoundFormat(bytes).empty()) {
-    bytes.clear();
-    return "\"" + path + "\" is not a sound (WAV, MP3, MIDI, Ogg, AIFF, AU, FLAC, WebM or M4A)";
-  }
-  return std::string();
-}
+std::string ReadSoundFile(const std::string& path, std::string& bytes) { return ReadSiteFile(kSoundFile, path, bytes); }
 
 void GetMenuSounds(const MenuSettings& s, MenuSound (&sounds)[3]) {
   sounds[0] = {"Item hover sound", &s.hoverSound};

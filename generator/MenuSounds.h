@@ -9,10 +9,15 @@
 #include <string_view>
 
 #include "generator/OutputContext.h"
+#include "generator/SiteFiles.h"
 
 struct MenuSettings;
 
 namespace OutputCreator {
+
+// WAV, MP3, MIDI, Ogg, AIFF, AU, FLAC, WebM, M4A and AAC, by their first
+// bytes and a sound's extension.
+extern const SiteFileKind kSoundFile;
 
 // A hover or click sound is short; a file above this is no menu's sound, and
 // every visitor of the site would load it.

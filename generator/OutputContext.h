@@ -3,8 +3,14 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "document/OutputFileMap.h"
+#include "platform/text/NoCase.h"
+
+namespace OutputCreator {
+struct SiteFileKind;
+}
 
 struct OutputContext {
   // The folder for the menu's files: the preview folder in a preview, else
@@ -34,7 +40,12 @@ struct OutputContext {
   };
   std::map<std::string, IconSize> iconSizes;
 
-  // The sources of the file map that a sound option names, with the option:
-  // the copy takes only a sound for them.
-  StringPairList soundOptions;
+  // What each source of the file map was registered as (AddSiteFile): the
+  // copy takes a file only when it is of every kind, and names the option
+  // of the first kind it is not. Keyed as the file map is, ignoring case.
+  struct SiteFileUse {
+    const OutputCreator::SiteFileKind* kind;
+    std::string option;
+  };
+  std::map<std::string, std::vector<SiteFileUse>, platform::text::NoCaseLess> siteFileUses;
 };

@@ -148,7 +148,7 @@ void WriteTopLevelCellContent(std::ostream& out, const MenuSettings& s, OutputCo
     out << "<table cellpadding='0' cellspacing='0' style='width:100%'><tr>";
     if (ShowsLeftIconColumn(s, context)) {
       out << "<td style='width:" << s.iconColumnWidth << "px'>";
-      WriteItemIcon(item.leftIcon.str(), context, s, out, nullptr, true, 0);
+      WriteItemIcon(item.leftIcon.str(), ItemIcon::Left, context, s, out, nullptr, true, 0);
       out << "</td>";
     }
     out << "<td ";
@@ -178,9 +178,9 @@ void WriteTopLevelCellContent(std::ostream& out, const MenuSettings& s, OutputCo
       out << "href=\"" << TopLevelHref(s, item) << "\" " << TargetAttribute(s, item) << " ";
     }
     out << ">";
-    if (!layoutTable) WriteItemIcon(item.leftIcon.str(), context, s, out, nullptr, true, 0);
+    if (!layoutTable) WriteItemIcon(item.leftIcon.str(), ItemIcon::Left, context, s, out, nullptr, true, 0);
     out << DisplayText(item) << item.extraText3;
-    WriteItemIcon(item.rightIcon.str(), context, s, out, nullptr, false, 0);
+    WriteItemIcon(item.rightIcon.str(), ItemIcon::Right, context, s, out, nullptr, false, 0);
     if (!layoutTable && s.topShowArrows != 0 && !IsVertical(s)) WriteTopLevelArrow(out, s, name, context);
     out << "</a>";
   } else if (!item.link.empty()) {
@@ -189,10 +189,10 @@ void WriteTopLevelCellContent(std::ostream& out, const MenuSettings& s, OutputCo
     WriteLinkStyle(out, item, bold, italic);
     out << "class=\"" << name << "CL0\" ";
     out << "href=\"" << TopLevelHref(s, item) << "\" " << TargetAttribute(s, item) << ">";
-    if (!layoutTable) WriteItemIcon(item.leftIcon.str(), context, s, out, nullptr, true, 0);
+    if (!layoutTable) WriteItemIcon(item.leftIcon.str(), ItemIcon::Left, context, s, out, nullptr, true, 0);
     out << DisplayText(item) << "</a>" << item.extraText3;
   } else {
-    if (!layoutTable) WriteItemIcon(item.leftIcon.str(), context, s, out, nullptr, true, 0);
+    if (!layoutTable) WriteItemIcon(item.leftIcon.str(), ItemIcon::Left, context, s, out, nullptr, true, 0);
     out << DisplayText(item);
   }
 
@@ -203,15 +203,15 @@ void WriteTopLevelCellContent(std::ostream& out, const MenuSettings& s, OutputCo
   }
 }
 
-void WriteItemIcon(const std::string& path, OutputContext& context, const MenuSettings& s, std::ostream& out,
-                   const char* className, bool trailingBlank, int columnWidth) {
+void WriteItemIcon(const std::string& path, ItemIcon icon, OutputContext& context, const MenuSettings& s,
+                   std::ostream& out, const char* className, bool trailingBlank, int columnWidth) {
   if (path.empty()) return;
   if (path == "(icon)") {
     out << path;
     return;
   }
-  const std::string url =
-      JoinPath(GetImageFolderUrl(context, s), UrlPathSegment(context.fileMap.Add(path)), PathSeparator::Slash);
+  const std::string name = AddSiteFile(context, kPictureFile, ItemIconOption(icon), path);
+  const std::string url = JoinPath(GetImageFolderUrl(context, s), UrlPathSegment(name), PathSeparator::Slash);
   auto known = context.iconSizes.find(path);
   if (known == context.iconSizes.end()) {
     OutputContext::IconSize size;

@@ -14,6 +14,7 @@
 #include "generator/GeneratorUtilities.h"
 #include "generator/MenuSounds.h"
 #include "generator/OutputCreator.h"
+#include "generator/SiteFiles.h"
 
 namespace {
 
@@ -174,8 +175,18 @@ class TreeWriter {
     const auto copy = [&](const std::string& name, const std::string& target) {
       if (name.empty()) return;
       const bool plain = name.find_first_of("\\/") == std::string::npos;
-      const std::string source =
-          plain ? FindProgramFileIn(programFolder_, JoinFs(GraphicsFolderName(), name)) : name;
+      if (!plain) {
+        // A path the document gives: only a picture goes onto the site.
+        std::string bytes;
+        const std::string refused = OutputCreator::ReadSiteFile(OutputCreator::kPictureFile, name, bytes);
+        if (refused.empty() && WriteFileBytes(JoinFs(imageFolder, target), bytes)) return;
+        WriteGenerationLog("Error: the picture of the option \"" + std::string(kTreeImagesOption) +
+                           "\" is not copied into the site: " +
+                           (refused.empty() ? "cannot write \"" + JoinFs(imageFolder, target) + "\"" : refused));
+        failed.push_back(name);
+        return;
+      }
+      const std::string source = FindProgramFileIn(programFolder_, JoinFs(GraphicsFolderName(), name));
       std::string error;
       if (!CopyFileOver(source, JoinFs(imageFolder, target), error)) {
         WriteGenerationLog("Error: " + error);
@@ -207,6 +218,13 @@ class TreeWriter {
       // Without its script the tree cannot open a single folder.
       ReportFailedCopies(context_, "Error: could not copy script file(s): ", {kTreeScript});
     }
+  }
+
+  // The tree's pictures as the options list shows them.
+  static constexpr const char* kTreeImagesOption = "'Expand/collapse folder' images";
+
+  std::string AddPicture(const char* option, const std::string& path) {
+    return OutputCreator::AddSiteFile(context_, OutputCreator::kPictureFile, option, path);
   }
 
   const std::string& FolderImage(int index) const { return s_.field2596[static_cast<std::size_t>(index)]; }
@@ -408,9 +426,10 @@ class TreeWriter {
     return frame.empty() ? std::string() : "target=\"" + AttributeText(frame) + "\"";
   }
 
-  void WriteIcon(const std::string& icon, std::ostream& os) {
+  void WriteIcon(const std::string& icon, OutputCreator::ItemIcon which, std::ostream& os) {
     if (icon.empty()) return;
-    os << " <img src='" << AttributeText(JoinFs(imageUrl_, UrlPathSegment(context_.fileMap.Add(icon))))
+    const std::string name = AddPicture(OutputCreator::ItemIconOption(which), icon);
+    os << " <img src='" << AttributeText(JoinFs(imageUrl_, UrlPathSegment(name)))
        << "' style='border-style:none;vertical-align:middle' alt='' />";
   }
 
@@ -451,8 +470,8 @@ class TreeWriter {
     }
     os << folder.caption;
     if (linked) os << "</a>";
-    WriteIcon(folder.leftIcon.str(), os);
-    WriteIcon(folder.rightIcon.str(), os);
+    WriteIcon(folder.leftIcon.str(), OutputCreator::ItemIcon::Left, os);
+    WriteIcon(folder.rightIcon.str(), OutputCreator::ItemIcon::Right, os);
     os << "<br />\n</div>\n\n";
     WriteContainer(folder, "I" + l + "KVE" + std::to_string(number) + "KVC", expanded, os);
   }
@@ -520,7 +539,8 @@ class TreeWriter {
     }
     std::string picture;
     if (!item.leftIcon.empty()) {
-      picture = JoinFs(imageUrl_, UrlPathSegment(context_.fileMap.Add(item.leftIcon.str())));
+      const char* option = OutputCreator::ItemIconOption(OutputCreator::ItemIcon::Left);
+      picture = JoinFs(imageUrl_, UrlPathSegment(AddPicture(option, item.leftIcon.str())));
     } else if (!FolderImage(4).empty()) {
       picture = imageUrl_ + "/" + titleUrl_ + "i4.gif";
     }

@@ -144,7 +144,7 @@ TEST(TreeMenuTest, ScriptVariablesFollowTheSettings) {
 TEST(TreeMenuTest, PicturesComeFromTheGraphicsFolderOrTheirOwnPathAndAMissingOneIsReported) {
   TreeRun run;
   MenuSettings& s = run.model.settings;
-  WriteBytes(run.box.path() / "own" / "open.gif", "OPEN");
+  WriteBytes(run.box.path() / "own" / "open.gif", "GIF89aOPEN");
   run.model.ValidateSettings();
   s.verticalNoPopups = 1;
   s.orientation = 1;
@@ -166,7 +166,7 @@ TEST(TreeMenuTest, PicturesComeFromTheGraphicsFolderOrTheirOwnPathAndAMissingOne
   OutputCreator::WriteTreeMenu(out, root, run.box.program().string(), second, s, files);
   // A second run into the same folder replaces the pictures without complaint.
   EXPECT_FALSE(second.copyError);
-  EXPECT_EQ(ReadBytes(run.site / "treei2.gif"), "OPEN");
+  EXPECT_EQ(ReadBytes(run.site / "treei2.gif"), "GIF89aOPEN");
   EXPECT_EQ(ReadBytes(run.site / "treei3.gif"), ReadBytes(run.box.program() / "Graphics" / "open3.gif"));
   EXPECT_EQ(ReadBytes(run.site / "treei4.gif"), ReadBytes(run.box.program() / "Graphics" / "file4.gif"));
   EXPECT_TRUE(Has(out.str(), "var n02 = true ;\n"));
@@ -192,6 +192,51 @@ TEST(TreeMenuTest, PicturesComeFromTheGraphicsFolderOrTheirOwnPathAndAMissingOne
   OutputCreator::WriteTreeMenu(out, root, run.box.program().string(), quiet, s, files);
   EXPECT_TRUE(quiet.copyError);
   EXPECT_EQ(run.ui.Shown().size(), 1u);
+}
+
+// A picture the document names by its path goes onto the site only when it
+// is a picture: the page's visitors would load any file put in its place.
+TEST(TreeMenuTest, APictureNamedByItsPathIsCopiedOnlyWhenItIsAPicture) {
+  TreeRun run;
+  const fs::path own = run.box.path() / "own";
+  WriteBytes(own / "open.gif", "GIF89aOPEN");
+  WriteBytes(own / "notes.gif", "my private notes\n");
+  fs::create_symlink(own / "open.gif", own / "link.gif");
+  struct Case {
+    std::string path;
+    const char* reason;  // nullptr: copied
+  };
+  for (const Case& c : {Case{(own / "open.gif").string(), nullptr},
+                        Case{(own / "notes.gif").string(), "is not a picture"},
+                        Case{(own / "link.gif").string(), "a symbolic link, not followed"},
+                        Case{"/etc/passwd", "is not named as a picture file"}}) {
+    SCOPED_TRACE(c.path);
+    fs::remove_all(run.site);
+    const std::size_t before = run.log.Lines().size();
+    OutputContext context;
+    context.noMessage = true;
+    // A set beyond the known ones keeps the expand picture the settings hold.
+    run.model.settings.treeFolderImageSet = 99;
+    run.model.settings.field2596[0] = c.path;
+    WriteTree(run, {}, context);
+    EXPECT_EQ(context.writeError, c.reason != nullptr);
+    if (c.reason == nullptr) {
+      EXPECT_EQ(ReadBytes(run.site / "treei0.gif"), "GIF89aOPEN");
+      continue;
+    }
+    EXPECT_FALSE(fs::exists(run.site / "treei0.gif"));
+    const std::string says = "Error: the picture of the option \"'Expand/collapse folder' images\" is not copied "
+                             "into the site: ";
+    int refused = 0;
+    const std::vector<std::string> lines = run.log.Lines();
+    for (std::size_t i = before; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      if (line.rfind(says, 0) != 0) continue;
+      ++refused;
+      EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+    }
+    EXPECT_EQ(refused, 1);
+  }
 }
 
 TEST(TreeMenuTest, AMissingTreeScriptFailsTheMenu) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "document/MenuDocument.h"
+#include "document/MenuTree.h"
 #include "generator/ChildProcessRunner.h"
 #include "platform/fs/Files.h"
 #include "platform/testing/Fifo.h"
@@ -327,6 +329,79 @@ TEST_F(CommandLineTest, ASoundOptionPutsOnlyASoundOnTheSite) {
     EXPECT_EQ(sounds, c.code == 0 ? 1 : 0);
     if (c.raw.find("gi3324=1") != std::string::npos) {
       EXPECT_TRUE(fs::exists(site / "tree_dom.js"));
+    }
+  }
+}
+
+// A document's item icons name files that the run copies onto the site:
+// only a picture goes there, and a run asked for anything else fails with
+// the option's name, putting nothing of that file on the site.
+TEST_F(CommandLineTest, AnItemIconPutsOnlyAPictureOnTheSite) {
+  const std::string gif("GIF89a\x01\0\x01\0\x80\0\0\xFF\xFF\xFF\0\0\0!\xF9\x04\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02"
+                        "D\x01\0;",
+                        43);
+  const fs::path home = Write("home.gif", gif);
+  const fs::path notes = Write("notes.gif", "my private notes\n");
+  const fs::path page = Write("page.html", gif + "<script>alert(1)</script>");
+  struct Case {
+    const char* property;
+    std::string icon;
+    std::string raw;
+    int code;
+    const char* says;
+  };
+  const std::string tree = "gi1944=1\r\ngi3324=1";
+  for (const Case& c : {Case{"LeftIcon", notes.string(), "", 1, "Main (left) Icon"},
+                        Case{"RightIcon", "/etc/passwd", "", 1, "Additional (right) Icon"},
+                        Case{"RightIcon", page.string(), "", 1, "Additional (right) Icon"},
+                        Case{"LeftIcon", home.string(), "", 0, nullptr},
+                        // A tree menu copies its icons too.
+                        Case{"LeftIcon", notes.string(), tree, 1, "Main (left) Icon"},
+                        Case{"LeftIcon", home.string(), tree, 0, nullptr}}) {
+    SCOPED_TRACE(c.icon + " " + c.raw);
+    fs::remove_all(site);
+    fs::create_directories(site);
+    const fs::path document = sandbox.path() / "icons.tws";
+    {
+      Menu::Document doc;
+      doc.Clear();
+      doc.New();
+      MenuItemData item;
+      item.text = "With an icon";
+      item.properties = {{"URL", "icon.htm"}, {c.property, c.icon}};
+      const ItemId parent = MenuTree::InsertItem(false, 0, std::move(item), kRootId, -1, doc.GetModel(), nullptr);
+      // With a pop-up: a top-level item shows its right icon only then.
+      MenuItemData inner;
+      inner.text = "Inner";
+      inner.properties = {{"URL", "inner.htm"}};
+      MenuTree::InsertItem(false, 0, std::move(inner), parent, -1, doc.GetModel(), nullptr);
+      MenuTree::EnsurePlaceholders(kRootId, doc.GetModel(), nullptr);
+      doc.Save(document.string());
+    }
+    const fs::path ini = Write("icon.ini", "[Output]\r\nOutputDir=" + site.string() +
+                                               "\r\nOutputName=index.htm\r\n[Raw]\r\n" + c.raw + "\r\n");
+    const RunResult run = Velliard({"--generate", "--ini=" + ini.string(), document.string()});
+    EXPECT_EQ(run.code, c.code) << run.output;
+    if (c.says != nullptr) {
+      EXPECT_NE(run.output.find(std::string("Error: the picture of the option \"") + c.says + "\" is not copied"),
+                std::string::npos)
+          << run.output;
+    }
+    int pictures = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(site)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string bytes = Read(entry.path());
+      EXPECT_EQ(bytes.find("my private notes"), std::string::npos) << entry.path();
+      EXPECT_EQ(bytes.find("root:x:0:0:"), std::string::npos) << entry.path();
+      EXPECT_EQ(bytes.find("<script>alert(1)"), std::string::npos) << entry.path();
+      if (bytes == gif) {
+        ++pictures;
+        EXPECT_EQ(entry.path().extension(), ".gif");
+      }
+    }
+    EXPECT_EQ(pictures, c.code == 0 ? 1 : 0);
+    if (c.code == 0) {
+      EXPECT_NE(Read(site / "index.htm").find("With an icon"), std::string::npos);
     }
   }
 }
