@@ -33,7 +33,7 @@ int SchemeInt(const MenuSettings& s, const char* key) {
   return value;
 }
 
-std::string WidthText(const std::string& width) { return width + (IsAllDigits(width) ? "px" : ""); }
+std::string WidthText(const std::string& width) { return CssValue(width) + (IsAllDigits(width) ? "px" : ""); }
 
 // The bar's own style with `css` added. One style attribute only: a second
 // one on the same element would be ignored, and with it the border colour.

@@ -20,59 +20,6 @@ constexpr char kTreeScript[] = "tree_dom.js";
 // The width of the tree's pictures; the spacer stands in for a missing one.
 constexpr int kPictureWidth = 16;
 
-// Text for a JavaScript string quoted with `quote` inside a script element.
-std::string ScriptText(std::string_view text, char quote = '\'') {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == quote || c == '\\') {
-      out.push_back('\\');
-      out.push_back(c);
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '/' && i > 0 && text[i - 1] == '<') {
-      out += "\\/";  // no "</" may end the script element early
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
-// Text for a double-quoted HTML attribute.
-std::string AttributeText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '<': out += "&lt;"; break;
-      default: out.push_back(c);
-    }
-  }
-  return out;
-}
-
-// Text for a single-quoted JavaScript string inside a double-quoted HTML
-// attribute.
-std::string HandlerText(std::string_view text) {
-  std::string js;
-  for (char c : text) {
-    switch (c) {
-      case '\\': js += "\\\\"; break;
-      case '\'': js += "\\'"; break;
-      case '\r': js += "\\r"; break;
-      case '\n': js += "\\n"; break;
-      default: js.push_back(c);
-    }
-  }
-  return AttributeText(js);
-}
-
 int ParsePixels(std::string_view text) {
   int value = 0;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -157,7 +104,7 @@ class TreeWriter {
     const std::string imageFolder = OutputCreator::GetImageFolder(context_, s_);
     if (!imageFolder.empty()) OutputCreator::CopyReferencedFiles(context_, imageFolder);
     if (o_.dynamicUpdate && !firstPage_.empty()) {
-      out_ << "<iframe name='dyntree_frame' frameborder='0' src='" << AttributeText(UrlPathSegment(firstPage_))
+      out_ << "<iframe name='dyntree_frame' frameborder='0' src='" << OutputCreator::HtmlAttributeText(UrlPathSegment(firstPage_))
            << "' style='width:1;height:1;visibility:hidden'></iframe>\n\n";
     }
   }
@@ -211,7 +158,7 @@ class TreeWriter {
   const std::string& FolderImage(int index) const { return s_.field2596[static_cast<std::size_t>(index)]; }
 
   std::string LocationExpression() const {
-    if (s_.generateFrameset != 0) return "parent.frames['" + HandlerText(s_.popupFrame) + "'].location";
+    if (s_.generateFrameset != 0) return "parent.frames['" + OutputCreator::EscapeHandlerAttribute(s_.popupFrame) + "'].location";
     return "document.location";
   }
 
@@ -220,23 +167,23 @@ class TreeWriter {
     out_ << "\n<script type=\"text/javascript\">\n<!--\n";
     out_ << "var ver='4.0.3';\n";
     out_ << "var n03=" << (o_.dynamicUpdate ? 1 : 0) << ";\n";
-    out_ << "var dynPref='" << ScriptText(titleUrl_) << "';\n";
+    out_ << "var dynPref='" << OutputCreator::EscapeJsSingle(titleUrl_) << "';\n";
     out_ << "var n04 = " << (s_.treeHideAboveLevel - 1) << " ;\n";
     out_ << "document.n05 = " << (s_.treeClickFolderToggles != 0 ? 1 : 0) << ";\n";
-    out_ << "var imf = \"" << ScriptText(imageUrl_, '"') << "\" ;\n";
+    out_ << "var imf = \"" << OutputCreator::EscapeJsString(imageUrl_) << "\" ;\n";
     for (int i = 0; i < 4; ++i) {
-      out_ << "var imf" << i << " = imf+\"/" << ScriptText(titleUrl_, '"') << "i" << i << ".gif\";\n";
+      out_ << "var imf" << i << " = imf+\"/" << OutputCreator::EscapeJsString(titleUrl_) << "i" << i << ".gif\";\n";
     }
     out_ << "var syncEl = null;\n";
     out_ << "var singleFolder = " << (s_.treeCollapseSiblings != 0 ? "true" : "false") << ";\n";
     out_ << "var autoSync = " << autoSync << ";\n";
-    out_ << "var syncBgColor='" << ScriptText(o_.syncBgColor) << "';\n";
-    out_ << "var syncTxColor='" << ScriptText(o_.syncTextColor) << "';\n";
+    out_ << "var syncBgColor='" << OutputCreator::EscapeJsSingle(OutputCreator::CssValue(o_.syncBgColor)) << "';\n";
+    out_ << "var syncTxColor='" << OutputCreator::EscapeJsSingle(OutputCreator::CssValue(o_.syncTextColor)) << "';\n";
     out_ << "function doAutoSync(){if(autoSync==2)setTimeout(\"doAutoSync()\",2000);if(autoSync)synchronize("
          << LocationExpression() << ");}\n";
     out_ << "var n02 = " << (!FolderImage(2).empty() && !FolderImage(3).empty() ? "true ;\n" : "false ;\n");
     out_ << "var nDays = " << (s_.treeRememberExpanded != 0 ? "30" : "0") << " ;\n";
-    out_ << "document.write(\"<\"+\"script language='JavaScript1.2' src='" << ScriptText(scriptUrl_, '"') << "/"
+    out_ << "document.write(\"<\"+\"script language='JavaScript1.2' src='" << OutputCreator::EscapeJsString(scriptUrl_) << "/"
          << kTreeScript << "'><\"+\"/\"+\"script>\");\n";
     out_ << "document.write(\"<\"+\"style type='text/css'>\");\n";
     WriteStyleSheet();
@@ -244,7 +191,7 @@ class TreeWriter {
     out_ << "\n//-->\n</script>\n";
   }
 
-  void Rule(const std::string& rule) { out_ << "document.write (\"" << ScriptText(rule, '"') << "\");\n"; }
+  void Rule(const std::string& rule) { out_ << "document.write (\"" << OutputCreator::EscapeJsString(rule) << "\");\n"; }
 
   static std::string FontCss(const MenuSettings& s, int level, int variant) {
     std::ostringstream css;
@@ -275,8 +222,8 @@ class TreeWriter {
       const std::string l = std::to_string(level);
       const std::string suffix = ItemClassSuffix(level);
       if (visited) {
-        Rule(".KVLP" + l + ":visited {color:" + s_.treeVisitedLinkColor + "}");
-        Rule(".KVL" + suffix + ":visited {color:" + s_.treeVisitedLinkColor + "}");
+        Rule(".KVLP" + l + ":visited {color:" + OutputCreator::CssValue(s_.treeVisitedLinkColor) + "}");
+        Rule(".KVL" + suffix + ":visited {color:" + OutputCreator::CssValue(s_.treeVisitedLinkColor) + "}");
       }
       const bool hoverUnderline = UnderlineMode(level) == 1;
       if (hoverUnderline || hoverBold) {
@@ -308,9 +255,9 @@ class TreeWriter {
       int size = 0;
       OutputCreator::GetTopBorder(s_, size, separatorColour);
     }
-    if (separators && !separatorColour.empty()) rule += ";border-bottom:1px solid " + separatorColour + ";margin-bottom:1px";
+    if (separators && !separatorColour.empty()) rule += ";border-bottom:1px solid " + OutputCreator::CssValue(separatorColour) + ";margin-bottom:1px";
     const std::size_t k = Entry(level, 1);
-    if (s_.levelFlagE[k] != 0 && !s_.bgColors[k].empty()) rule += ";background-color:" + s_.bgColors[k];
+    if (s_.levelFlagE[k] != 0 && !s_.bgColors[k].empty()) rule += ";background-color:" + OutputCreator::CssValue(s_.bgColors[k]);
     return rule + "}";
   }
 
@@ -321,7 +268,7 @@ class TreeWriter {
     if (s_.topFullWidth != 0) {
       width = "100%";
     } else if (!s_.menuBarWidth.empty()) {
-      width = s_.menuBarWidth + (OutputCreator::IsAllDigits(s_.menuBarWidth) ? "px" : "");
+      width = OutputCreator::CssValue(s_.menuBarWidth) + (OutputCreator::IsAllDigits(s_.menuBarWidth) ? "px" : "");
     }
     out_ << "<table id=\"" << name_ << "mainKVMenu2\" cellspacing=\"0\" cellpadding=\"0\" ";
     out_ << " ";
@@ -334,7 +281,7 @@ class TreeWriter {
     const std::string* sounds[] = {&s_.hoverSound, &s_.clickSound, &s_.popupOpenSound};
     for (int i = 0; i < 3; ++i) {
       if (sounds[i]->empty()) continue;
-      out_ << "<embed src='" << AttributeText(JoinFs(imageUrl_, UrlPathSegment(context_.fileMap.Add(*sounds[i]))))
+      out_ << "<embed src='" << OutputCreator::HtmlAttributeText(JoinFs(imageUrl_, UrlPathSegment(context_.fileMap.Add(*sounds[i]))))
            << "' autostart='false' hidden='true' id='" << kIds[i] << "' enablejavascript='true' />\n";
     }
   }
@@ -361,8 +308,8 @@ class TreeWriter {
   void WriteHoverHandlers(const OutputItem& item, std::ostream& os) const {
     const std::string colour = HoverColour(item.level);
     if (item.statusText.empty() && colour.empty()) return;
-    os << " onmouseover=\"itemHL(this,'" << HandlerText(item.statusText) << "'";
-    if (!colour.empty()) os << ",'" << HandlerText(colour) << "'";
+    os << " onmouseover=\"itemHL(this,'" << OutputCreator::EscapeHandlerAttribute(item.statusText) << "'";
+    if (!colour.empty()) os << ",'" << OutputCreator::EscapeHandlerAttribute(OutputCreator::CssValue(colour)) << "'";
     os << ")\" onmouseout=\"itemHL(this)\" ";
   }
 
@@ -377,12 +324,12 @@ class TreeWriter {
     const bool style = separator || !bg.empty() || !item.textColor.empty() || bold || italic;
     if (item.statusText.empty() && !style) return;
     os << ' ';
-    if (!item.statusText.empty()) os << "st=\"" << AttributeText(item.statusText) << "\" ";
+    if (!item.statusText.empty()) os << "st=\"" << OutputCreator::HtmlAttributeText(item.statusText) << "\" ";
     if (!style) return;
     os << "style=\"";
     if (separator) os << "height:" << s_.spacerHeight << "px;";
-    if (!bg.empty()) os << "background-color:" << AttributeText(bg) << ";";
-    if (!item.textColor.empty()) os << "color:" << AttributeText(item.textColor) << ";";
+    if (!bg.empty()) os << "background-color:" << OutputCreator::CssValue(bg) << ";";
+    if (!item.textColor.empty()) os << "color:" << OutputCreator::CssValue(item.textColor) << ";";
     if (bold) os << "font-weight:bold;";
     if (italic) os << "font-style:italic;";
     os << "\" ";
@@ -402,12 +349,12 @@ class TreeWriter {
   std::string TargetAttribute(const OutputItem& item) const {
     std::string frame = item.targetFrame.str();
     if (frame.empty() && s_.generateFrameset != 0) frame = s_.popupFrame;
-    return frame.empty() ? std::string() : "target=\"" + AttributeText(frame) + "\"";
+    return frame.empty() ? std::string() : "target=\"" + OutputCreator::HtmlAttributeText(frame) + "\"";
   }
 
   void WriteIcon(const std::string& icon, std::ostream& os) {
     if (icon.empty()) return;
-    os << " <img src='" << AttributeText(JoinFs(imageUrl_, UrlPathSegment(context_.fileMap.Add(icon))))
+    os << " <img src='" << OutputCreator::HtmlAttributeText(JoinFs(imageUrl_, UrlPathSegment(context_.fileMap.Add(icon))))
        << "' style='border-style:none;vertical-align:middle' alt='' />";
   }
 
@@ -432,7 +379,7 @@ class TreeWriter {
     os << "class=\"KVP" << l << "\">\n";
     if (s_.treeFolderImageSet > 0) {
       if (!nameToggles) os << "\t<a href=\"javascript:void(0);\" onclick=\"" << toggle << ";return false\">\n";
-      os << "\t<img id=\"M" << id << "\" src=\"" << AttributeText(imageUrl_) << "/" << AttributeText(titleUrl_) << "i"
+      os << "\t<img id=\"M" << id << "\" src=\"" << OutputCreator::HtmlAttributeText(imageUrl_) << "/" << OutputCreator::HtmlAttributeText(titleUrl_) << "i"
          << (expanded ? 1 : 0) << ".gif\" " << (o_.folderImageLayout != 2 ? "class=\"im\"" : "")
          << " style=\"border-style:none;" << (o_.folderImageLayout != 2 ? "vertical-align:bottom" : "") << "\" "
          << (o_.alternativeTexts ? "alt=\"Click to expand or collapse folder\" " : "") << " />";
@@ -524,7 +471,7 @@ class TreeWriter {
     if (picture.empty()) {
       OutputCreator::WriteTreeSpacer(os, context_, s_, kPictureWidth, "im", false);
     } else {
-      os << "<img src=\"" << AttributeText(picture) << "\" alt=\"" << (o_.alternativeTexts ? "Item" : "")
+      os << "<img src=\"" << OutputCreator::HtmlAttributeText(picture) << "\" alt=\"" << (o_.alternativeTexts ? "Item" : "")
          << "\" style=\"vertical-align:bottom\" class=\"im\" />";
     }
     if (HasLink(item)) {
@@ -596,7 +543,7 @@ std::string WriteTreeDefines(const MenuSettings& settings, const TreeMenuOptions
 
 void WriteTreeSpacer(std::ostream& out, const OutputContext& context, const MenuSettings& settings, int width,
                      std::string_view cssClass, bool lineBreak) {
-  out << " <img src='" << AttributeText(JoinFs(GetImageFolderUrl(context, settings), "empty.gif")) << "' width='"
+  out << " <img src='" << OutputCreator::HtmlAttributeText(JoinFs(GetImageFolderUrl(context, settings), "empty.gif")) << "' width='"
       << width << "' height='1' ";
   if (!cssClass.empty()) out << "class='" << cssClass << "' ";
   out << "style='border-style:none;vertical-align:middle' alt='' />";
