@@ -72,7 +72,7 @@ std::string EscapeHandlerAttribute(std::string_view text) {
   return HtmlAttributeText(js);
 }
 
-std::string HtmlAttributeText(std::string_view text) {
+std::string HtmlAttributeText(std::string_view text, char quote) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -80,7 +80,12 @@ std::string HtmlAttributeText(std::string_view text) {
       case '&': out += "&amp;"; break;
       case '"': out += "&quot;"; break;
       case '<': out += "&lt;"; break;
-      default: out.push_back(c);
+      default:
+        if (c == quote) {
+          out += "&#39;";
+        } else {
+          out.push_back(c);
+        }
     }
   }
   return out;

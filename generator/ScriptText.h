@@ -32,8 +32,9 @@ std::string EscapeHandlerAttribute(std::string_view text);
 
 // ---- HTML ------------------------------------------------------------------------------
 
-// Text for a double-quoted HTML attribute: '&', '"' and '<' as references.
-std::string HtmlAttributeText(std::string_view text);
+// Text for an HTML attribute in `quote`s: '&', '"', '<' and the quote as
+// references.
+std::string HtmlAttributeText(std::string_view text, char quote = '"');
 // A value for a double-quoted attribute that leaves '&' alone (links, frame
 // names): '"' becomes "&quot;", '\' "&#92;".
 std::string QuotedAttributeValue(std::string_view text);
