@@ -40,7 +40,8 @@ class Catalogue {
 
  private:
   void Collect(const SchemeOption& option) {
-    if (option.GetBinding().type != SchemeOption::Binding::kUnbound) fields_.emplace(option.GetBinding().field, &option);
+    const SchemeOption::Binding& binding = option.GetBinding();
+    if (binding.type != SchemeOption::Binding::kUnbound) fields_.emplace(binding.field, &option);
     for (const auto& child : option.GetChildren()) Collect(*child);
   }
 

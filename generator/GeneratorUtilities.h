@@ -119,7 +119,7 @@ platform::fs::TempFolder CreateUniqueTempFolder(const std::string& base);
 // separator), each component found ignoring case.
 std::string GetProgramFilePath(std::string_view relative);
 
-// ---- texts (the escapers are in ScriptText.h) ----------------------------------------------------------------------------
+// ---- texts (the escapers are in ScriptText.h) ----------------------------------------
 
 // Generated HTML in plain ASCII, so that it reads the same however the page
 // is served, saved or pasted into a page of any charset: each character

@@ -18,7 +18,9 @@ void WriteFontCss(const MenuSettings& settings, std::ostream& out, int level, in
   const std::size_t k = MenuSettings::LevelEntry(static_cast<std::size_t>(std::clamp(level, 0, 9)),
                                                  variant != 0 ? 1 : 0);
   const std::string& colour = settings.colors[k][MenuSettings::kTextColour];
-  if (settings.levelStyle[k][MenuSettings::kTextColour] != 0 && !colour.empty()) out << "color:" << CssValue(colour) << "; ";
+  if (settings.levelStyle[k][MenuSettings::kTextColour] != 0 && !colour.empty()) {
+    out << "color:" << CssValue(colour) << "; ";
+  }
   if (colourOnly) return;
   if (settings.levelFlagB[k] != 0) {
     out << "font-weight:bold; ";
@@ -64,8 +66,8 @@ void WriteBarStyle(const MenuSettings& settings, std::ostream& out, std::string_
         << ";-moz-opacity:" << FormatFixed(settings.topOpacity / 100.0, 2);
   }
   if (border) {
-    out << ";border-style:solid;border-color:" << CssValue(borderColour) << ";border-width:" << std::to_string(borderSize)
-        << "px";
+    out << ";border-style:solid;border-color:" << CssValue(borderColour) << ";border-width:"
+        << std::to_string(borderSize) << "px";
     if (settings.topItemSeparators != 0) out << ";border-bottom-width:" << std::to_string(borderSize - 1) << "px";
   }
   out << extra << "\"";

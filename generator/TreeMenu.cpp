@@ -16,6 +16,12 @@
 
 namespace {
 
+using OutputCreator::CssValue;
+using OutputCreator::EscapeHandlerAttribute;
+using OutputCreator::EscapeJsSingle;
+using OutputCreator::EscapeJsString;
+using OutputCreator::HtmlAttributeText;
+
 constexpr char kTreeScript[] = "tree_dom.js";
 // The width of the tree's pictures; the spacer stands in for a missing one.
 constexpr int kPictureWidth = 16;
@@ -104,7 +110,7 @@ class TreeWriter {
     const std::string imageFolder = OutputCreator::GetImageFolder(context_, s_);
     if (!imageFolder.empty()) OutputCreator::CopyReferencedFiles(context_, imageFolder);
     if (o_.dynamicUpdate && !firstPage_.empty()) {
-      out_ << "<iframe name='dyntree_frame' frameborder='0' src='" << OutputCreator::HtmlAttributeText(UrlPathSegment(firstPage_))
+      out_ << "<iframe name='dyntree_frame' frameborder='0' src='" << HtmlAttributeText(UrlPathSegment(firstPage_))
            << "' style='width:1;height:1;visibility:hidden'></iframe>\n\n";
     }
   }
@@ -158,7 +164,7 @@ class TreeWriter {
   const std::string& FolderImage(int index) const { return s_.field2596[static_cast<std::size_t>(index)]; }
 
   std::string LocationExpression() const {
-    if (s_.generateFrameset != 0) return "parent.frames['" + OutputCreator::EscapeHandlerAttribute(s_.popupFrame) + "'].location";
+    if (s_.generateFrameset != 0) return "parent.frames['" + EscapeHandlerAttribute(s_.popupFrame) + "'].location";
     return "document.location";
   }
 
@@ -167,23 +173,23 @@ class TreeWriter {
     out_ << "\n<script type=\"text/javascript\">\n<!--\n";
     out_ << "var ver='4.0.3';\n";
     out_ << "var n03=" << (o_.dynamicUpdate ? 1 : 0) << ";\n";
-    out_ << "var dynPref='" << OutputCreator::EscapeJsSingle(titleUrl_) << "';\n";
+    out_ << "var dynPref='" << EscapeJsSingle(titleUrl_) << "';\n";
     out_ << "var n04 = " << (s_.treeHideAboveLevel - 1) << " ;\n";
     out_ << "document.n05 = " << (s_.treeClickFolderToggles != 0 ? 1 : 0) << ";\n";
-    out_ << "var imf = \"" << OutputCreator::EscapeJsString(imageUrl_) << "\" ;\n";
+    out_ << "var imf = \"" << EscapeJsString(imageUrl_) << "\" ;\n";
     for (int i = 0; i < 4; ++i) {
-      out_ << "var imf" << i << " = imf+\"/" << OutputCreator::EscapeJsString(titleUrl_) << "i" << i << ".gif\";\n";
+      out_ << "var imf" << i << " = imf+\"/" << EscapeJsString(titleUrl_) << "i" << i << ".gif\";\n";
     }
     out_ << "var syncEl = null;\n";
     out_ << "var singleFolder = " << (s_.treeCollapseSiblings != 0 ? "true" : "false") << ";\n";
     out_ << "var autoSync = " << autoSync << ";\n";
-    out_ << "var syncBgColor='" << OutputCreator::EscapeJsSingle(OutputCreator::CssValue(o_.syncBgColor)) << "';\n";
-    out_ << "var syncTxColor='" << OutputCreator::EscapeJsSingle(OutputCreator::CssValue(o_.syncTextColor)) << "';\n";
+    out_ << "var syncBgColor='" << EscapeJsSingle(CssValue(o_.syncBgColor)) << "';\n";
+    out_ << "var syncTxColor='" << EscapeJsSingle(CssValue(o_.syncTextColor)) << "';\n";
     out_ << "function doAutoSync(){if(autoSync==2)setTimeout(\"doAutoSync()\",2000);if(autoSync)synchronize("
          << LocationExpression() << ");}\n";
     out_ << "var n02 = " << (!FolderImage(2).empty() && !FolderImage(3).empty() ? "true ;\n" : "false ;\n");
     out_ << "var nDays = " << (s_.treeRememberExpanded != 0 ? "30" : "0") << " ;\n";
-    out_ << "document.write(\"<\"+\"script language='JavaScript1.2' src='" << OutputCreator::EscapeJsString(scriptUrl_) << "/"
+    out_ << "document.write(\"<\"+\"script language='JavaScript1.2' src='" << EscapeJsString(scriptUrl_) << "/"
          << kTreeScript << "'><\"+\"/\"+\"script>\");\n";
     out_ << "document.write(\"<\"+\"style type='text/css'>\");\n";
     WriteStyleSheet();
@@ -191,7 +197,7 @@ class TreeWriter {
     out_ << "\n//-->\n</script>\n";
   }
 
-  void Rule(const std::string& rule) { out_ << "document.write (\"" << OutputCreator::EscapeJsString(rule) << "\");\n"; }
+  void Rule(const std::string& rule) { out_ << "document.write (\"" << EscapeJsString(rule) << "\");\n"; }
 
   static std::string FontCss(const MenuSettings& s, int level, int variant) {
     std::ostringstream css;
@@ -222,8 +228,8 @@ class TreeWriter {
       const std::string l = std::to_string(level);
       const std::string suffix = ItemClassSuffix(level);
       if (visited) {
-        Rule(".KVLP" + l + ":visited {color:" + OutputCreator::CssValue(s_.treeVisitedLinkColor) + "}");
-        Rule(".KVL" + suffix + ":visited {color:" + OutputCreator::CssValue(s_.treeVisitedLinkColor) + "}");
+        Rule(".KVLP" + l + ":visited {color:" + CssValue(s_.treeVisitedLinkColor) + "}");
+        Rule(".KVL" + suffix + ":visited {color:" + CssValue(s_.treeVisitedLinkColor) + "}");
       }
       const bool hoverUnderline = UnderlineMode(level) == 1;
       if (hoverUnderline || hoverBold) {
@@ -255,9 +261,11 @@ class TreeWriter {
       int size = 0;
       OutputCreator::GetTopBorder(s_, size, separatorColour);
     }
-    if (separators && !separatorColour.empty()) rule += ";border-bottom:1px solid " + OutputCreator::CssValue(separatorColour) + ";margin-bottom:1px";
+    if (separators && !separatorColour.empty()) {
+      rule += ";border-bottom:1px solid " + CssValue(separatorColour) + ";margin-bottom:1px";
+    }
     const std::size_t k = Entry(level, 1);
-    if (s_.levelFlagE[k] != 0 && !s_.bgColors[k].empty()) rule += ";background-color:" + OutputCreator::CssValue(s_.bgColors[k]);
+    if (s_.levelFlagE[k] != 0 && !s_.bgColors[k].empty()) rule += ";background-color:" + CssValue(s_.bgColors[k]);
     return rule + "}";
   }
 
@@ -268,7 +276,7 @@ class TreeWriter {
     if (s_.topFullWidth != 0) {
       width = "100%";
     } else if (!s_.menuBarWidth.empty()) {
-      width = OutputCreator::CssValue(s_.menuBarWidth) + (OutputCreator::IsAllDigits(s_.menuBarWidth) ? "px" : "");
+      width = CssValue(s_.menuBarWidth) + (OutputCreator::IsAllDigits(s_.menuBarWidth) ? "px" : "");
     }
     out_ << "<table id=\"" << name_ << "mainKVMenu2\" cellspacing=\"0\" cellpadding=\"0\" ";
     out_ << " ";
@@ -281,7 +289,7 @@ class TreeWriter {
     const std::string* sounds[] = {&s_.hoverSound, &s_.clickSound, &s_.popupOpenSound};
     for (int i = 0; i < 3; ++i) {
       if (sounds[i]->empty()) continue;
-      out_ << "<embed src='" << OutputCreator::HtmlAttributeText(JoinFs(imageUrl_, UrlPathSegment(context_.fileMap.Add(*sounds[i]))))
+      out_ << "<embed src='" << HtmlAttributeText(JoinFs(imageUrl_, UrlPathSegment(context_.fileMap.Add(*sounds[i]))))
            << "' autostart='false' hidden='true' id='" << kIds[i] << "' enablejavascript='true' />\n";
     }
   }
@@ -308,8 +316,8 @@ class TreeWriter {
   void WriteHoverHandlers(const OutputItem& item, std::ostream& os) const {
     const std::string colour = HoverColour(item.level);
     if (item.statusText.empty() && colour.empty()) return;
-    os << " onmouseover=\"itemHL(this,'" << OutputCreator::EscapeHandlerAttribute(item.statusText) << "'";
-    if (!colour.empty()) os << ",'" << OutputCreator::EscapeHandlerAttribute(OutputCreator::CssValue(colour)) << "'";
+    os << " onmouseover=\"itemHL(this,'" << EscapeHandlerAttribute(item.statusText) << "'";
+    if (!colour.empty()) os << ",'" << EscapeHandlerAttribute(CssValue(colour)) << "'";
     os << ")\" onmouseout=\"itemHL(this)\" ";
   }
 
@@ -324,12 +332,12 @@ class TreeWriter {
     const bool style = separator || !bg.empty() || !item.textColor.empty() || bold || italic;
     if (item.statusText.empty() && !style) return;
     os << ' ';
-    if (!item.statusText.empty()) os << "st=\"" << OutputCreator::HtmlAttributeText(item.statusText) << "\" ";
+    if (!item.statusText.empty()) os << "st=\"" << HtmlAttributeText(item.statusText) << "\" ";
     if (!style) return;
     os << "style=\"";
     if (separator) os << "height:" << s_.spacerHeight << "px;";
-    if (!bg.empty()) os << "background-color:" << OutputCreator::CssValue(bg) << ";";
-    if (!item.textColor.empty()) os << "color:" << OutputCreator::CssValue(item.textColor) << ";";
+    if (!bg.empty()) os << "background-color:" << CssValue(bg) << ";";
+    if (!item.textColor.empty()) os << "color:" << CssValue(item.textColor) << ";";
     if (bold) os << "font-weight:bold;";
     if (italic) os << "font-style:italic;";
     os << "\" ";
@@ -349,12 +357,12 @@ class TreeWriter {
   std::string TargetAttribute(const OutputItem& item) const {
     std::string frame = item.targetFrame.str();
     if (frame.empty() && s_.generateFrameset != 0) frame = s_.popupFrame;
-    return frame.empty() ? std::string() : "target=\"" + OutputCreator::HtmlAttributeText(frame) + "\"";
+    return frame.empty() ? std::string() : "target=\"" + HtmlAttributeText(frame) + "\"";
   }
 
   void WriteIcon(const std::string& icon, std::ostream& os) {
     if (icon.empty()) return;
-    os << " <img src='" << OutputCreator::HtmlAttributeText(JoinFs(imageUrl_, UrlPathSegment(context_.fileMap.Add(icon))))
+    os << " <img src='" << HtmlAttributeText(JoinFs(imageUrl_, UrlPathSegment(context_.fileMap.Add(icon))))
        << "' style='border-style:none;vertical-align:middle' alt='' />";
   }
 
@@ -379,8 +387,8 @@ class TreeWriter {
     os << "class=\"KVP" << l << "\">\n";
     if (s_.treeFolderImageSet > 0) {
       if (!nameToggles) os << "\t<a href=\"javascript:void(0);\" onclick=\"" << toggle << ";return false\">\n";
-      os << "\t<img id=\"M" << id << "\" src=\"" << OutputCreator::HtmlAttributeText(imageUrl_) << "/" << OutputCreator::HtmlAttributeText(titleUrl_) << "i"
-         << (expanded ? 1 : 0) << ".gif\" " << (o_.folderImageLayout != 2 ? "class=\"im\"" : "")
+      os << "\t<img id=\"M" << id << "\" src=\"" << HtmlAttributeText(imageUrl_) << "/" << HtmlAttributeText(titleUrl_)
+         << "i" << (expanded ? 1 : 0) << ".gif\" " << (o_.folderImageLayout != 2 ? "class=\"im\"" : "")
          << " style=\"border-style:none;" << (o_.folderImageLayout != 2 ? "vertical-align:bottom" : "") << "\" "
          << (o_.alternativeTexts ? "alt=\"Click to expand or collapse folder\" " : "") << " />";
       if (!nameToggles) os << "</a>";
@@ -471,7 +479,7 @@ class TreeWriter {
     if (picture.empty()) {
       OutputCreator::WriteTreeSpacer(os, context_, s_, kPictureWidth, "im", false);
     } else {
-      os << "<img src=\"" << OutputCreator::HtmlAttributeText(picture) << "\" alt=\"" << (o_.alternativeTexts ? "Item" : "")
+      os << "<img src=\"" << HtmlAttributeText(picture) << "\" alt=\"" << (o_.alternativeTexts ? "Item" : "")
          << "\" style=\"vertical-align:bottom\" class=\"im\" />";
     }
     if (HasLink(item)) {
@@ -543,7 +551,7 @@ std::string WriteTreeDefines(const MenuSettings& settings, const TreeMenuOptions
 
 void WriteTreeSpacer(std::ostream& out, const OutputContext& context, const MenuSettings& settings, int width,
                      std::string_view cssClass, bool lineBreak) {
-  out << " <img src='" << OutputCreator::HtmlAttributeText(JoinFs(GetImageFolderUrl(context, settings), "empty.gif")) << "' width='"
+  out << " <img src='" << HtmlAttributeText(JoinFs(GetImageFolderUrl(context, settings), "empty.gif")) << "' width='"
       << width << "' height='1' ";
   if (!cssClass.empty()) out << "class='" << cssClass << "' ";
   out << "style='border-style:none;vertical-align:middle' alt='' />";

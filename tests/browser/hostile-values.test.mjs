@@ -43,8 +43,9 @@ function generate(mode, extra) {
   const folder = mkdtempSync(join(workFolder(), 'hostile-'));
   const args = [folder, ...(mode ? [mode] : []), ...extra(folder)];
   const env = { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' };
-  const page = execFileSync(process.env.SAMPLE_MENU_PAGE, args, { encoding: 'utf8', env, stdio: ['ignore', 'pipe', 'pipe'] })
-    .trim();
+  // The refused values are reported on standard error.
+  const options = { encoding: 'utf8', env, stdio: ['ignore', 'pipe', 'pipe'] };
+  const page = execFileSync(process.env.SAMPLE_MENU_PAGE, args, options).trim();
   return relative(workFolder(), page).split(sep).join('/');
 }
 
