@@ -1,5 +1,6 @@
 #include "document/StoredValues.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -134,10 +135,17 @@ std::string DescribeRefusedValues(const std::string& file, const std::vector<Ref
 bool CheckStoredValues(MenuSettings& settings, const std::string& file, bool quiet) {
   const std::vector<RefusedValue> refused = RefuseInvalidValues(settings);
   if (refused.empty()) return true;
-  const std::string text = DescribeRefusedValues(file, refused);
   if (quiet) {
-    std::cerr << text << "\n";
+    std::cerr << DescribeRefusedValues(file, refused) << "\n";
   } else {
+    // A box of a hundred lines would not fit the screen.
+    constexpr std::size_t kShown = 8;
+    std::string text = DescribeRefusedValues(
+        file, std::vector<RefusedValue>(refused.begin(), refused.begin() + std::min(refused.size(), kShown)));
+    if (refused.size() > kShown) {
+      text += "\n" + std::to_string(refused.size() - kShown) + " more values of \"" + file +
+              "\" are refused; their options keep their defaults.";
+    }
     platform::ui::MessageBox box;
     box.text = text;
     box.caption = "Tarnwick Studio";

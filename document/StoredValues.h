@@ -27,8 +27,8 @@ std::vector<RefusedValue> RefuseInvalidValues(MenuSettings& settings);
 std::string DescribeRefusedValues(const std::string& file, const std::vector<RefusedValue>& refused);
 
 // Checks `settings` as read from `file` and reports what was refused: a
-// warning box unless `quiet`, otherwise standard error. True when nothing was
-// refused.
+// warning box of the first few unless `quiet`, otherwise every one on
+// standard error. True when nothing was refused.
 bool CheckStoredValues(MenuSettings& settings, const std::string& file, bool quiet);
 
 }  // namespace Document

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -146,6 +147,18 @@ TEST_F(StoredValuesFileTest, EveryReaderChecksWhatItReads) {
         << shown[i].text;
     EXPECT_EQ(shown[i].icon, platform::ui::Icon::Warning);
   }
+}
+
+TEST_F(StoredValuesFileTest, AWarningBoxNamesTheFirstFewAndCountsTheRest) {
+  MenuSettings settings;
+  for (std::size_t k = 0; k < MenuSettings::kLevelEntries; ++k) settings.bgColors[k] = kBreakout;
+  EXPECT_FALSE(CheckStoredValues(settings, "many.kvs", false));
+  const auto shown = ui.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(std::count(shown[0].text.begin(), shown[0].text.end(), '\n'), 8) << shown[0].text;
+  EXPECT_NE(shown[0].text.find("\n12 more values of \"many.kvs\" are refused"), std::string::npos) << shown[0].text;
+  EXPECT_TRUE(CheckStoredValues(settings, "many.kvs", false));
+  EXPECT_EQ(ui.Shown().size(), 1u);
 }
 
 TEST(StoredValuesShippedTest, EveryShippedSchemeIsTakenWhole) {
