@@ -7,9 +7,7 @@ namespace OutputCreator {
 
 namespace {
 
-// With `inAttribute`, '"' becomes a character reference, since the string
-// stands inside a double-quoted attribute.
-std::string EscapeSingleQuoted(std::string_view text, bool inAttribute) {
+std::string EscapeSingleQuoted(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   char previous = '\0';
@@ -23,12 +21,6 @@ std::string EscapeSingleQuoted(std::string_view text, bool inAttribute) {
       case '\'': out += "\\'"; break;
       case '\r': out += "\\r"; break;
       case '\n': out += "\\n"; break;
-      case '"':
-        if (inAttribute) {
-          out += "&quot;";
-          break;
-        }
-        [[fallthrough]];
       default: out.push_back(c);
     }
   }
@@ -37,7 +29,7 @@ std::string EscapeSingleQuoted(std::string_view text, bool inAttribute) {
 
 }  // namespace
 
-std::string EscapeJsSingle(std::string_view text) { return EscapeSingleQuoted(text, false); }
+std::string EscapeJsSingle(std::string_view text) { return EscapeSingleQuoted(text); }
 
 std::string EscapeJsString(std::string_view text) {
   std::string out;
@@ -58,19 +50,7 @@ std::string EscapeJsString(std::string_view text) {
   return out;
 }
 
-std::string EscapeHandlerAttribute(std::string_view text) {
-  std::string js;
-  for (char c : text) {
-    switch (c) {
-      case '\\': js += "\\\\"; break;
-      case '\'': js += "\\'"; break;
-      case '\r': js += "\\r"; break;
-      case '\n': js += "\\n"; break;
-      default: js.push_back(c);
-    }
-  }
-  return HtmlAttributeText(js);
-}
+std::string EscapeHandlerAttribute(std::string_view text) { return HtmlAttributeText(EscapeSingleQuoted(text)); }
 
 std::string HtmlAttributeText(std::string_view text, char quote) {
   std::string out;
@@ -126,8 +106,6 @@ std::string CssFontFamily(std::string_view face) {
   }
   return CssValue(face);
 }
-
-std::string EscapeHandlerText(std::string_view text) { return EscapeSingleQuoted(text, true); }
 
 std::string EscapeItemText(std::string_view text) {
   static constexpr std::string_view kEnd = "</script";

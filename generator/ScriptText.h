@@ -25,9 +25,8 @@ std::string EscapeJsString(std::string_view text);
 // "</script" is broken up.
 std::string EscapeItemText(std::string_view text);
 // A text for a single-quoted script string inside a double-quoted HTML
-// attribute (the status texts of event handlers).
-std::string EscapeHandlerText(std::string_view text);
-// The same, with the attribute's text escaped as HtmlAttributeText does.
+// attribute (the status texts of event handlers): '\', ''', CR and LF
+// escaped for the script, then '&', '"' and '<' as references.
 std::string EscapeHandlerAttribute(std::string_view text);
 
 // ---- HTML ------------------------------------------------------------------------------

@@ -46,7 +46,7 @@ void WriteStatusPart(std::ostream& out, const OutputItem& item) {
     out << item.statusText;
     return;
   }
-  out << "onmouseover=\"window.status='" << EscapeHandlerText(item.statusText) << "';return true\" "
+  out << "onmouseover=\"window.status='" << EscapeHandlerAttribute(item.statusText) << "';return true\" "
       << "onmouseout=\"window.status='';return true\" ";
 }
 
