@@ -67,17 +67,17 @@ bool IsRgbArguments(std::string_view text, bool alpha) {
   return text.empty();
 }
 
-// Comma-separated pieces, each passing `check` after trimming; empty pieces
-// (a trailing comma) pass.
+// Pieces between `separators`, each passing `check` once trimmed as the
+// settings split them (SplitStringList); empty pieces (a trailing comma) pass.
 template <class Check>
-bool IsList(std::string_view text, Check check) {
+bool IsList(std::string_view text, std::string_view separators, Check check) {
   if (text.size() > kMaxList) return false;
   while (true) {
-    const std::size_t comma = text.find(',');
-    const std::string_view piece = TrimSpaces(text.substr(0, comma));
+    const std::size_t end = text.find_first_of(separators);
+    const std::string_view piece = platform::text::TrimBlanks(text.substr(0, end));
     if (!piece.empty() && !check(piece)) return false;
-    if (comma == std::string_view::npos) return true;
-    text.remove_prefix(comma + 1);
+    if (end == std::string_view::npos) return true;
+    text.remove_prefix(end + 1);
   }
 }
 
@@ -107,7 +107,8 @@ bool IsCssColour(std::string_view text) {
 }
 
 bool IsCssColourList(std::string_view text) {
-  return IsList(text, [](std::string_view piece) { return IsCssColour(piece); });
+  // The generator splits colour lists at commas only.
+  return IsList(text, ",", [](std::string_view piece) { return IsCssColour(piece); });
 }
 
 bool IsFontSize(std::string_view text) {
@@ -153,7 +154,8 @@ bool IsFontFamily(std::string_view text) {
 }
 
 bool IsFontFaceList(std::string_view text) {
-  return IsList(text, [](std::string_view piece) { return IsFontFamily(piece); });
+  // The settings split font names at either.
+  return IsList(text, ";,", [](std::string_view piece) { return IsFontFamily(piece); });
 }
 
 bool IsCssLength(std::string_view text) {

@@ -20,7 +20,7 @@ enum class ValueKind : std::int32_t {
   kColour,      // a colour name, "transparent", #RGB, #RRGGBB, rgb(), rgba()
   kColourList,  // colours separated by commas
   kFontSize,    // a size keyword, or a number with an optional CSS unit
-  kFontFaces,   // family names separated by commas
+  kFontFaces,   // family names separated by commas or semicolons
   kLength,      // a number, with "px" or "%"
   kPixels,      // a whole number of pixels, maybe negative
 };

@@ -56,6 +56,7 @@ TEST(OptionValuesTest, ValuesAreCheckedAgainstTheirKind) {
            Case{K::kFontFaces, "Arial, Helvetica", true},
            Case{K::kFontFaces, "-apple-system,Segoe UI,sans-serif", true},
            Case{K::kFontFaces, "'Times New Roman', \"Trebuchet MS\"", true},
+           Case{K::kFontFaces, "Verdana; Arial;\tHelvetica", true},  // split as the settings split them
            Case{K::kFontFaces, "Arial;}body{display:none}", false},
            Case{K::kFontFaces, "Arial</style>", false},
            Case{K::kFontFaces, "'Unclosed", false},
