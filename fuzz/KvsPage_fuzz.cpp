@@ -1,11 +1,12 @@
 // Scheme files made of the fuzzer's bytes, as a stranger's skin brings them,
 // written into a page: the style sheet of the top-level menu, the style of
-// every level, the bar's style attribute and the pop-ups' attribute array
-// that the runtime puts into styles. Whatever the file holds, each value
-// stays one CSS value: no '<' or '"' reaches these contexts and no ';', '{'
-// or '}' of a value ends its declaration or rule. Checked twice: with the
-// values as the file holds them (the writers' escaping alone) and after the
-// settings check (the values a skin really brings).
+// every level, the bar's tables and their style attributes and the pop-ups'
+// attribute array that the runtime puts into styles. Whatever the file
+// holds, each value stays one CSS value: no '<' or '"' reaches these
+// contexts and no ';', '{' or '}' of a value ends its declaration or rule.
+// Checked twice: with the values as the file holds them (the writers'
+// escaping alone) and after the settings check (the values a skin really
+// brings).
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "document/SiteToolsSettings.h"
 #include "document/StoredValues.h"
 #include "generator/DropDownMenu.h"
+#include "generator/OutputContext.h"
 #include "generator/OutputCreator.h"
 #include "platform/archive/Archive.h"
 
@@ -69,6 +71,27 @@ void CheckBar(MenuSettings s) {
                             "border-bottom-width"});
 }
 
+// The bar's opening tables: every '"' ends or starts an attribute value,
+// and no value holds a '<'.
+void CheckBarTables(MenuSettings s) {
+  s.hasBitmapScheme = 0;  // bitmap bars read their scheme's file
+  for (const std::int32_t vertical : {0, 1}) {
+    s.verticalNoPopups = vertical;
+    std::ostringstream out;
+    OutputCreator::WriteTopLevelBarOpen(out, s, OutputContext{}, "m1");
+    const std::string html = out.str();
+    for (std::size_t i = 0; i < html.size(); ++i) {
+      if (html[i] != '"') continue;
+      Require(i > 0 && html[i - 1] == '=');
+      const std::size_t end = html.find('"', i + 1);
+      Require(end != std::string::npos);
+      const std::string_view value = std::string_view(html).substr(i + 1, end - i - 1);
+      Require(value.find_first_of("<>{}") == std::string_view::npos);
+      i = end;
+    }
+  }
+}
+
 void CheckStyleSheet(const MenuSettings& s) {
   constexpr std::string_view kHead = "document.write(\"<style type='text/css'>\\n";
   constexpr std::string_view kTail = "\"+\"</\"+\"style>\");\n";
@@ -108,6 +131,7 @@ void CheckAttributeArray(const MenuSettings& s) {
 void CheckPage(const MenuSettings& s) {
   CheckLevels(s);
   CheckBar(s);
+  CheckBarTables(s);
   CheckStyleSheet(s);
   CheckAttributeArray(s);
 }

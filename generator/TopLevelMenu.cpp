@@ -151,7 +151,7 @@ void WriteTopLevelBarOpen(std::ostream& out, const MenuSettings& s, const Output
   std::string borderColour;
   const bool outer = HasOuterTable(s, borderSize, borderColour);
   if (outer) {
-    std::string css = "background-color:" + borderColour;
+    std::string css = "background-color:" + CssValue(borderColour);
     if (s.topFullWidth != 0) {
       css += ";width:100%";
     } else if (!s.menuBarWidth.empty()) {
