@@ -8,6 +8,8 @@
 #include "document/SettingsFields.h"
 #include "platform/fs/Files.h"
 #include "platform/ini/IniFile.h"
+#include "document/QuietMode.h"
+#include "document/StoredValues.h"
 #include "platform/text/NoCase.h"
 
 namespace {
@@ -84,15 +86,16 @@ void ApplyHandOverFile(const std::string& path, MenuModel& model, std::int32_t& 
   if (!std::filesystem::exists(file, ec)) return;
   // A FIFO or a device is refused at once rather than waited on, and a file
   // that cannot be read is an error, not an empty hand-over.
-  ApplyHandOver(IniFile::Parse(platform::fs::ReadRegularFile(file, kMaxHandOverBytes)), model, hostMode);
+  ApplyHandOver(IniFile::Parse(platform::fs::ReadRegularFile(file, kMaxHandOverBytes)), model, hostMode, path);
 }
 
-void ApplyHandOver(const IniFile& ini, MenuModel& model, std::int32_t& hostMode) {
+void ApplyHandOver(const IniFile& ini, MenuModel& model, std::int32_t& hostMode, const std::string& source) {
   MenuSettings& s = model.settings;
 
   s.optimizeScript = Bool(ini, "General", "OptimizeJS");
   s.trackPath = Bool(ini, "General", "TrackPath");
   ApplyRaw(ini, model);
+  Document::CheckStoredValues(s, source, IsQuietMode());
   const std::string mode = Text(ini, "General", "Mode");
   hostMode = (!mode.empty() && platform::text::EqualsNoCase(mode, "dreamweaver")) ? 2 : 0;
   s.separateScript = Bool(ini, "Output", "SeparateJS");

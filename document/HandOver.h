@@ -17,5 +17,8 @@ class IniFile;
 // Throws what stops it (a malformed "ObjectNumber", say); fields applied
 // before keep their new values.
 void ApplyHandOverFile(const std::string& path, MenuModel& model, std::int32_t& hostMode);
-// The same for a file already read.
-void ApplyHandOver(const platform::ini::IniFile& ini, MenuModel& model, std::int32_t& hostMode);
+// The same for a file already read. A "Raw" value that is not of its
+// option's kind is refused and reported naming `source`; the option keeps
+// its default.
+void ApplyHandOver(const platform::ini::IniFile& ini, MenuModel& model, std::int32_t& hostMode,
+                   const std::string& source = "hand-over file");

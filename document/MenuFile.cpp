@@ -11,6 +11,8 @@
 #include "document/MenuArchive.h"
 #include "document/MenuModel.h"
 #include "document/MenuTreeListener.h"
+#include "document/QuietMode.h"
+#include "document/StoredValues.h"
 #include "document/SettingsHooks.h"
 #include "document/XCompFile.h"
 #include "platform/archive/Archive.h"
@@ -169,6 +171,7 @@ void DoRead(const std::string& path, MenuModel& model) {
       Invalid(path, std::string(kExtensionEntry) + ": " + e.what());
     }
   }
+  Document::CheckStoredValues(scratch.settings, path, IsQuietMode());
   model = std::move(scratch);
 }
 

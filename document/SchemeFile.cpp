@@ -16,6 +16,7 @@
 #include "document/SettingsFields.h"
 #include "document/SettingsHooks.h"
 #include "document/SiteToolsSettings.h"
+#include "document/StoredValues.h"
 #include "platform/archive/Archive.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Utf8.h"
@@ -242,7 +243,9 @@ bool ReadFile(bool quiet, const std::string& path, MenuSettings& settings, SiteT
     return false;
   }
   ArchiveReader archive(bytes);
-  return Read(archive, settings, siteTools, quiet);
+  if (!Read(archive, settings, siteTools, quiet)) return false;
+  Document::CheckStoredValues(settings, path, Quiet(quiet));
+  return true;
 }
 
 bool LoadByName(bool quiet, const std::string& name, MenuModel* model, MenuTreeListener* listener) {
@@ -258,8 +261,10 @@ bool LoadByName(bool quiet, const std::string& name, MenuModel* model, MenuTreeL
   return ok;
 }
 
-bool ReadIntoMenu(ArchiveReader& archive, MenuModel& model) {
-  return Read(archive, model.settings, model.siteTools, true);
+bool ReadIntoMenu(ArchiveReader& archive, MenuModel& model, const std::string& source) {
+  if (!Read(archive, model.settings, model.siteTools, true)) return false;
+  Document::CheckStoredValues(model.settings, source, true);
+  return true;
 }
 
 std::string GetPath(const std::string& name) {

@@ -46,18 +46,23 @@ bool Write(bool quiet, const MenuSettings& settings, const SiteToolsSettings& si
 // kMaxFontNames names or bytes that end before the blocks they announce (an
 // empty or truncated file) make the file invalid: the records are left as
 // they were, "Error: Invalid file format" is shown unless quiet, `failure`
-// (when given) says why, and the result is false.
+// (when given) says why, and the result is false. The values are taken as
+// the file holds them: callers that hand them on check them
+// (Document::CheckStoredValues), as ReadFile and ReadIntoMenu do.
 bool Read(platform::archive::ArchiveReader& archive, MenuSettings& settings, SiteToolsSettings& siteTools, bool quiet,
           std::string* failure = nullptr);
 // Read of the file at `path`; "Error: could not open <path>" and false when it
-// cannot be read.
+// cannot be read. A value that is not of its option's kind is refused and
+// reported naming the file, and the option keeps its default.
 bool ReadFile(bool quiet, const std::string& path, MenuSettings& settings, SiteToolsSettings& siteTools);
 // Reads the scheme `name` (GetPath) into the model's settings, then normalises
 // them and tells `listener` whatever the outcome. False at once without a
 // model; false for a name that is not a plain file name.
 bool LoadByName(bool quiet, const std::string& name, MenuModel* model, MenuTreeListener* listener);
-// Read into the model's settings, quietly.
-bool ReadIntoMenu(platform::archive::ArchiveReader& archive, MenuModel& model);
+// Read into the model's settings, quietly; `source` names the scheme in the
+// report of refused values.
+bool ReadIntoMenu(platform::archive::ArchiveReader& archive, MenuModel& model,
+                  const std::string& source = "scheme file");
 // <folder>/Schemes/<name>.kvs, of the user's folder, the program folder or the
 // executable's folder, the first that has it (FindProgramFile).
 std::string GetPath(const std::string& name);

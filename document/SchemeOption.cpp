@@ -76,7 +76,21 @@ std::string SchemeOption::GetText() const {
 
 std::string SchemeOption::GetValue() const { return value_; }
 
-void SchemeOption::SetValue(const std::string& text) { value_ = text; }
+void SchemeOption::SetValue(const std::string& text) {
+  if (!AcceptsText(text)) {
+    throw InvalidValueException(std::string("Invalid value: it must be ") + DescribeKind(valueKind_) + ".", name_,
+                                text);
+  }
+  value_ = text;
+}
+
+std::string SchemeOption::GetPathText() const {
+  std::string text = name_;
+  for (const SchemeOption* group = owner_; group != nullptr && group->owner_ != nullptr; group = group->owner_) {
+    text = group->name_ + " > " + text;
+  }
+  return text;
+}
 
 void SchemeOption::Accept(SchemeOptionVisitor& visitor) {
   switch (kind_) {

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "document/Exception.h"
+#include "document/OptionValues.h"
 
 class SchemeOptionVisitor;
 
@@ -52,6 +54,12 @@ class SchemeOption {
     std::string rejectedText_;
   };
 
+  // The numbers an integer option takes.
+  struct Range {
+    std::int32_t min = INT32_MIN;
+    std::int32_t max = INT32_MAX;
+  };
+
   using Path = std::vector<std::string>;
   using Children = std::vector<std::shared_ptr<SchemeOption>>;
 
@@ -67,6 +75,8 @@ class SchemeOption {
   // value ("gs2000=Untitled"); empty when unbound.
   virtual std::string GetText() const;
   virtual std::string GetValue() const;
+  // Throws InvalidValueException for a text that is not of the option's
+  // value kind; the value is left as it was.
   virtual void SetValue(const std::string& text);
   // Runs the visitor operation of the option's kind; a kind this class does
   // not carry throws Exception.
@@ -84,6 +94,19 @@ class SchemeOption {
   // Sets the value text as a settings record holds it, without the checks
   // that a user's text goes through: a stored value is loaded as it is.
   void AssignStoredValue(const std::string& text) { value_ = text; }
+
+  // What the text of a text or colour option must be; free text unless set.
+  ValueKind GetValueKind() const { return valueKind_; }
+  void SetValueKind(ValueKind kind) { valueKind_ = kind; }
+  // The numbers an integer option takes; any unless set.
+  const Range& GetRange() const { return range_; }
+  void SetRange(Range range) { range_ = range; }
+  // True when `text` may be the option's value (of its value kind).
+  bool AcceptsText(const std::string& text) const { return IsValueOfKind(valueKind_, text); }
+  bool AcceptsNumber(std::int32_t value) const { return value >= range_.min && value <= range_.max; }
+  // The names of the groups above it and its own, joined by " > "
+  // ("Top-level menu > Fonts & Colors > Text color"), without the root's.
+  std::string GetPathText() const;
 
   const std::string& GetName() const { return name_; }
   const std::string& GetDescription() const { return description_; }
@@ -108,6 +131,8 @@ class SchemeOption {
   Kind kind_;
   std::int32_t state_ = 3;
   Binding binding_;
+  ValueKind valueKind_ = ValueKind::kFreeText;
+  Range range_;
   SchemeOption* owner_ = nullptr;  // cleared when the owner goes first
 };
 

@@ -298,6 +298,68 @@ constexpr Declaration kCatalogue[] = {
 };
 // clang-format on
 
+// What the text options hold, by bound field; the generator writes these
+// into style sheets and script strings.
+struct TextKind {
+  std::int32_t field;
+  Document::ValueKind kind;
+};
+constexpr TextKind kTextKinds[] = {
+    {2740, Document::ValueKind::kFontFaces},  {2748, Document::ValueKind::kFontFaces},
+    {1284, Document::ValueKind::kFontSize},   {1292, Document::ValueKind::kFontSize},
+    {2980, Document::ValueKind::kLength},     {2988, Document::ValueKind::kColourList},
+    {2992, Document::ValueKind::kColourList}, {1716, Document::ValueKind::kPixels},
+};
+
+// The numbers the integer options take, by bound field. Generous: they keep
+// out what no menu means (a negative width, an opacity of 1000), not unusual
+// taste.
+struct NumberRange {
+  std::int32_t field;
+  std::int32_t min;
+  std::int32_t max;
+};
+constexpr std::int32_t kMaxPixels = 10000;
+constexpr std::int32_t kMaxMilliseconds = 600000;
+constexpr NumberRange kRanges[] = {
+    {2976, 0, 100},  // opacity
+    {1920, 0, 100},
+    {3000, -128, 128},  // colour shifts
+    {3036, -128, 128},
+    {3032, -128, 128},
+    {2764, -kMaxPixels, kMaxPixels},  // pop-up offsets
+    {2768, -kMaxPixels, kMaxPixels},
+    {3332, -kMaxPixels, kMaxPixels},
+    {3336, -kMaxPixels, kMaxPixels},
+    {3048, -kMaxPixels, kMaxPixels},  // top margin
+    {3100, -1, kMaxPixels},           // top border size; -1 takes the pop-ups' border
+    {1912, 0, kMaxMilliseconds},      // times
+    {3140, 0, kMaxMilliseconds},
+    {3308, 0, kMaxMilliseconds},
+    {1972, 0, kMaxMilliseconds},
+    {3208, 0, kMaxMilliseconds},
+    {3144, 0, 1000},  // transition steps
+    {1780, 0, 100},   // tree levels
+};
+// Every other integer option is a size in pixels.
+constexpr NumberRange kSizeRange = {0, 0, kMaxPixels};
+
+void Type(SchemeOption& option, const Declaration& d) {
+  if (d.kind == kColour) option.SetValueKind(Document::ValueKind::kColour);
+  if (d.kind == kText) {
+    for (const TextKind& t : kTextKinds) {
+      if (t.field == d.field) option.SetValueKind(t.kind);
+    }
+  }
+  if (d.kind == kInteger) {
+    NumberRange range = kSizeRange;
+    for (const NumberRange& r : kRanges) {
+      if (r.field == d.field) range = r;
+    }
+    option.SetRange({range.min, range.max});
+  }
+}
+
 std::shared_ptr<SchemeOption> Make(const Declaration& d) {
   const Binding binding{d.field, d.fieldType};
   switch (d.kind) {
@@ -355,6 +417,7 @@ void SchemeOptionSet::BuildCatalogue() {
   for (const Declaration& d : kCatalogue) {
     SchemeOption& parent = Container(d.group, containers);
     std::shared_ptr<SchemeOption> option = Make(d);
+    Type(*option, d);
     if (d.kind == kSkinName) skinName = static_cast<Document::SchemeNameOption*>(option.get());
     if (d.kind == kCompound) containers.emplace(std::string(d.group) + '|' + d.name, option.get());
     parent.Add(std::move(option));

@@ -141,10 +141,15 @@ void SetOtherValue(SchemeOption& option) {
   const std::string n = std::to_string(option.GetBinding().field);
   switch (option.GetKind()) {
     case SchemeOption::kText:
-      option.SetValue("Skin " + n);
-      break;
     case SchemeOption::kColour:
-      option.SetValue("#" + n);
+      switch (option.GetValueKind()) {
+        case Document::ValueKind::kColour:
+        case Document::ValueKind::kColourList: option.SetValue("#" + std::string(6 - n.size(), '0') + n); break;
+        case Document::ValueKind::kFontSize: option.SetValue(n + "pt"); break;
+        case Document::ValueKind::kLength: option.SetValue(n + "%"); break;
+        case Document::ValueKind::kPixels: option.SetValue("-" + n); break;
+        default: option.SetValue("Skin " + n);
+      }
       break;
     case SchemeOption::kInteger:
       option.SetValue("-" + n);

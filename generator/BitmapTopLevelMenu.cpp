@@ -138,12 +138,6 @@ void Margins(const MenuSettings& s, int horizontalAlign, int& left, int& right) 
 
 bool Contains(std::string_view text, const char* word) { return text.find(word) != std::string_view::npos; }
 
-void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
-    text.replace(at, what.size(), with);
-  }
-}
-
 void AddIcon(const std::string& path, std::vector<std::string>& list) {
   if (path.empty()) return;
   if (FileExists(path)) {

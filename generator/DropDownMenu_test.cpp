@@ -92,9 +92,9 @@ TEST(MenuScriptTest, VariablesFollowTheSettings) {
        [](MenuSettings& s) {
          s.glowOn = 1;
          s.glowSize = 3;
-         s.glowColor = "it's";
+         s.glowColor = "it's";  // a quote that would end the string is a CSS escape
        },
-       {"m1.shs=-3;\nm1.shc='it\\'s';\n"},
+       {"m1.shs=-3;\nm1.shc='it\\\\27 s';\n"},
        {}},
       {"colour cycles",
        [](MenuSettings& s) {
@@ -195,7 +195,8 @@ TEST(MenuScriptTest, SettingTextsCannotEndTheScript) {
     std::transform(script.begin(), script.end(), script.begin(), [](unsigned char c) { return std::tolower(c); });
     EXPECT_EQ(script.find("</script"), script.rfind("</script")) << script;
     EXPECT_EQ(script.substr(script.find("</script")), "</script>\n\n");
-    EXPECT_TRUE(Has(script, "m1.bordercol=\"red\\\"<\\/script><b>\";\n")) << script;
+    // The colour is one CSS value, as data in its string.
+    EXPECT_TRUE(Has(script, "m1.bordercol=\"red\\\\22 \\\\3c \\\\2f script\\\\3e \\\\3c b\\\\3e \";\n")) << script;
   }
 }
 
@@ -647,7 +648,8 @@ TEST(TopLevelCellTest, HostileItemValuesStayInsideTheirAttributesInEveryForm) {
     for (const platform::xml::HtmlPage::Node* element : page.Select("//*")) {
       targetSeen = targetSeen || page.Attribute(element, "target") == target;
       const std::optional<std::string> style = page.Attribute(element, "style");
-      colourSeen = colourSeen || (style && Has(*style, colour));
+      // As one CSS value: nothing in it ends the declaration.
+      colourSeen = colourSeen || (style && Has(*style, "color:" + OutputCreator::CssValue(colour) + ";"));
     }
     EXPECT_TRUE(targetSeen) << html;
     EXPECT_EQ(colourSeen, c.coloursInPage) << html;

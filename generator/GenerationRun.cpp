@@ -49,23 +49,6 @@ std::string PageText(const std::string& headCode, const std::string& bodyCode) {
   return page;
 }
 
-// A frame name inside a single-quoted attribute of the frameset page: the
-// names come from documents and hand-over files.
-std::string FrameNameAttribute(std::string_view name) {
-  std::string out;
-  out.reserve(name.size());
-  for (char c : name) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '\'': out += "&#39;"; break;
-      case '"': out += "&quot;"; break;
-      case '<': out += "&lt;"; break;
-      default: out.push_back(c);
-    }
-  }
-  return out;
-}
-
 bool WriteOrLog(const std::string& path, const std::string& text) {
   if (WriteTextFile(path, text)) return true;
   WriteGenerationLog("Error: could not create " + path);
@@ -301,8 +284,8 @@ bool WriteIndexPage(bool preview, const std::string& pagePath, const std::string
   const std::string frameset = HtmlToAscii(
       std::string("<html>\n<head>\n") + kCharsetMeta + "</head>\n<frameset " +
       (s.orientation != 0 ? "cols='200,*'" : "rows='80,*'") + ">\n" + "<frame name='" +
-      FrameNameAttribute(s.topFrame) + "' src='" + UrlPathSegment(menuPageName) + "'>\n" + "<frame name='" +
-      FrameNameAttribute(contentFrame) + "' src='" + UrlPathSegment(contentPageName) + "'>\n" +
+      HtmlAttributeText(s.topFrame, '\'') + "' src='" + UrlPathSegment(menuPageName) + "'>\n" + "<frame name='" +
+      HtmlAttributeText(contentFrame, '\'') + "' src='" + UrlPathSegment(contentPageName) + "'>\n" +
       "</frameset>\n</html>\n");
   WriteGenerationLog("Creating file: " + contentPage);
   // The frameset goes last, so that it never points at pages that failed.

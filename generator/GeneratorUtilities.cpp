@@ -350,39 +350,6 @@ std::streamsize TextOutput::Buffer::xsputn(const char* s, std::streamsize n) {
 
 // ---- texts ----------------------------------------------------------------------------
 
-void QuoteHtmlAttribute(std::string& text) {
-  if (text.find('"') == std::string::npos && text.find('\\') == std::string::npos) return;
-  std::string out;
-  out.reserve(text.size() + 16);
-  for (char c : text) {
-    if (c == '"') {
-      out += "&quot;";
-    } else if (c == '\\') {
-      out += "&#92;";
-    } else {
-      out.push_back(c);
-    }
-  }
-  text = std::move(out);
-}
-
-std::string EscapeXml(std::string_view text) {
-  const std::string utf8 = platform::text::RepairUtf8(text);
-  std::string out;
-  out.reserve(utf8.size() + utf8.size() / 8);
-  for (char c : utf8) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '\'': out += "&apos;"; break;
-      case '"': out += "&quot;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out.push_back(c);
-    }
-  }
-  return out;
-}
-
 namespace {
 
 bool IsAscii(std::string_view text) {
@@ -517,28 +484,6 @@ std::string ScriptToAscii(std::string_view script) {
 std::string ConvertToUtf8(std::string_view text, int length, unsigned codePage) {
   if (length > 0 && static_cast<std::size_t>(length) < text.size()) text = text.substr(0, static_cast<std::size_t>(length));
   return platform::text::ToUtf8(text, codePage);
-}
-
-void AppendPercentEscaped(std::string& url, unsigned char byte) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  url += '%';
-  url += kHex[byte >> 4];
-  url += kHex[byte & 0x0F];
-}
-
-std::string UrlPathSegment(std::string_view name) {
-  static constexpr std::string_view kUnsafe = " \"#%'<>?\\`";
-  std::string url;
-  url.reserve(name.size());
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 || byte < 0x20 || byte == 0x7F || kUnsafe.find(c) != std::string_view::npos) {
-      AppendPercentEscaped(url, byte);
-    } else {
-      url += c;
-    }
-  }
-  return url;
 }
 
 bool IsAbsoluteUrl(std::string_view text) {

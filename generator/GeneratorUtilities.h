@@ -16,6 +16,7 @@
 #include "document/ProgramFolder.h"
 #include "document/StringPair.h"
 #include "document/TextLists.h"
+#include "generator/ScriptText.h"
 #include "platform/fs/Files.h"
 #include "platform/ui/UiService.h"
 
@@ -123,12 +124,8 @@ platform::fs::TempFolder CreateUniqueTempFolder(const std::string& base);
 // separator), each component found ignoring case.
 std::string GetProgramFilePath(std::string_view relative);
 
-// ---- texts ----------------------------------------------------------------------------
+// ---- texts (the escapers are in ScriptText.h) ----------------------------------------
 
-// '"' becomes "&quot;", then '\' becomes "&#92;".
-void QuoteHtmlAttribute(std::string& text);
-// "&", "'", '"', "<", ">" as entities; the text (UTF-8) stays UTF-8.
-std::string EscapeXml(std::string_view text);
 // Generated HTML in plain ASCII, so that it reads the same however the page
 // is served, saved or pasted into a page of any charset: each character
 // beyond ASCII becomes a character reference ("&#1052;"), inside a script
@@ -150,13 +147,6 @@ std::string ConvertToUtf8(std::string_view text, int length, unsigned codePage);
 // False for texts beginning with '/' or '\'; true for the schemes http, https,
 // file, ftp, mailto and javascript, ignoring case.
 bool IsAbsoluteUrl(std::string_view text);
-// A file or folder name as one segment of a page's URL: bytes from 0x80 up,
-// control characters and those a URL or the quoted text around it cannot
-// carry raw (blank " # % ' < > ? \ `) become %XX; the disk keeps the raw
-// name, so the browser's decoded request finds it whatever the page's code page.
-std::string UrlPathSegment(std::string_view name);
-// Appends `byte` as %XX (upper-case hex digits).
-void AppendPercentEscaped(std::string& url, unsigned char byte);
 // Reduces a URL to the form links are compared in: leading blanks, the
 // scheme, "www." and the port go; `slashes` turns '\' into '/'.
 void NormalizeUrl(std::string& text, bool slashes);

@@ -19,7 +19,9 @@ void WriteFontCss(const MenuSettings& settings, std::ostream& out, int level, in
   const std::size_t k = MenuSettings::LevelEntry(static_cast<std::size_t>(std::clamp(level, 0, 9)),
                                                  variant != 0 ? 1 : 0);
   const std::string& colour = settings.colors[k][MenuSettings::kTextColour];
-  if (settings.levelStyle[k][MenuSettings::kTextColour] != 0 && !colour.empty()) out << "color:" << colour << "; ";
+  if (settings.levelStyle[k][MenuSettings::kTextColour] != 0 && !colour.empty()) {
+    out << "color:" << CssValue(colour) << "; ";
+  }
   if (colourOnly) return;
   if (settings.levelFlagB[k] != 0) {
     out << "font-weight:bold; ";
@@ -33,13 +35,11 @@ void WriteFontCss(const MenuSettings& settings, std::ostream& out, int level, in
   }
   const StringList& faces = settings.fontFaceLists[k];
   if (settings.levelFlagA[k] != 0 && !faces.empty()) {
-    out << "font-family:";
-    for (std::size_t i = 0; i < faces.size(); ++i) out << (i == 0 ? "" : ",") << faces[i];
-    out << "; ";
+    out << "font-family:" << CssFontFamilies(faces) << "; ";
   }
   const std::string& size = settings.fontSizes[k];
   if (settings.levelFlagD[k] != 0 && !size.empty()) {
-    out << "font-size:" << size << (IsAllDigits(size) ? "px" : "") << "; ";
+    out << "font-size:" << CssValue(size) << (IsAllDigits(size) ? "px" : "") << "; ";
   }
 }
 
@@ -67,8 +67,8 @@ void WriteBarStyle(const MenuSettings& settings, std::ostream& out, std::string_
         << ";-moz-opacity:" << FormatFixed(settings.topOpacity / 100.0, 2);
   }
   if (border) {
-    out << ";border-style:solid;border-color:" << borderColour << ";border-width:" << std::to_string(borderSize)
-        << "px";
+    out << ";border-style:solid;border-color:" << CssValue(borderColour) << ";border-width:"
+        << std::to_string(borderSize) << "px";
     if (settings.topItemSeparators != 0) out << ";border-bottom-width:" << std::to_string(borderSize - 1) << "px";
   }
   out << extra << "\"";
@@ -86,8 +86,10 @@ void WriteItemAttributes(std::ostream& out, const MenuSettings& settings, Output
         AddSiteFile(context, kPictureFile, ItemIconOption(ItemIcon::Left), item.leftIcon.str());
     out << EscapeJsString(JoinPath("(imgdir)", UrlPathSegment(name), PathSeparator::Slash));
   }
-  if (!item.bgColor.empty() && !PopupsUseBitmaps(settings)) out << ";b:" << EscapeJsString(item.bgColor);
-  if (!item.textColor.empty()) out << ";c:" << EscapeJsString(item.textColor);
+  // The runtime splits these at ';' and sets each as a style: CssValue keeps
+  // a colour from adding entries of its own.
+  if (!item.bgColor.empty() && !PopupsUseBitmaps(settings)) out << ";b:" << EscapeJsString(CssValue(item.bgColor));
+  if (!item.textColor.empty()) out << ";c:" << EscapeJsString(CssValue(item.textColor));
   if (!item.statusText.empty()) out << ";s:" << EscapeJsString(item.statusText);
   if (item.textStyle.find("Bold") != std::string::npos) out << ";h:bold";
   if (item.textStyle.find("Italic") != std::string::npos) out << ";i:italic";
@@ -101,8 +103,8 @@ bool WritePopupAttributes(std::ostream& out, const MenuSettings& settings, const
   if (PopupsUseBitmaps(settings)) return false;
   if (item.popupWidth.empty() && item.popupBgColor.empty()) return false;
   out << prefix;
-  if (!item.popupWidth.empty()) out << ";w:" << EscapeJsString(item.popupWidth);
-  if (!item.popupBgColor.empty()) out << ";p:" << EscapeJsString(item.popupBgColor);
+  if (!item.popupWidth.empty()) out << ";w:" << EscapeJsString(CssValue(item.popupWidth));
+  if (!item.popupBgColor.empty()) out << ";p:" << EscapeJsString(CssValue(item.popupBgColor));
   out << suffix;
   return true;
 }
@@ -178,25 +180,6 @@ std::string EscapeBackslashes(std::string_view text) {
     } else {
       out.push_back(text[i]);
     }
-  }
-  return out;
-}
-
-std::string EscapeJsString(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  char previous = '\0';
-  for (char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      // "</" would end an inline script element in the middle of the string.
-      case '/': out += previous == '<' ? "\\/" : "/"; break;
-      default: out.push_back(c);
-    }
-    previous = c;
   }
   return out;
 }

@@ -128,7 +128,9 @@ void WriteColourArray(std::ostream& out, const std::string& name, const char* va
   // A list of separators alone has no colour to cycle through.
   if (colours.empty()) return;
   out << name << "." << variable << "=new Array(\"\",";
-  for (std::size_t i = 0; i < colours.size(); ++i) out << (i == 0 ? "" : ",") << "\"" << EscapeJsString(colours[i]) << "\"";
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    out << (i == 0 ? "" : ",") << "\"" << EscapeJsString(CssValue(colours[i])) << "\"";
+  }
   out << ");\n";
 }
 
@@ -150,6 +152,8 @@ void WriteVariables(std::ostream& out, const MenuSettings& s, const OutputContex
   const auto text = [&out, &name](const char* variable, const std::string& value) {
     out << name << "." << variable << "=\"" << EscapeJsString(value) << "\";\n";
   };
+  // The runtime puts these into styles.
+  const auto css = [&text](const char* variable, const std::string& value) { text(variable, CssValue(value)); };
   out << name << ".v17=null;\n";
   out << name << ".v17Timeout='';\n";
   out << "var maxZ=1000;\n";
@@ -199,10 +203,10 @@ void WriteVariables(std::ostream& out, const MenuSettings& s, const OutputContex
   line("rev", Flag(s.reverseExpand != 0));
   if (s.shadowOn != 0) {
     line("shs", s.shadowSize);
-    out << name << ".shc='" << EscapeJsSingle(s.shadowColor) << "';\n";
+    out << name << ".shc='" << EscapeJsSingle(CssValue(s.shadowColor)) << "';\n";
   } else if (s.glowOn != 0) {
     out << name << ".shs=-" << s.glowSize << ";\n";
-    out << name << ".shc='" << EscapeJsSingle(s.glowColor) << "';\n";
+    out << name << ".shc='" << EscapeJsSingle(CssValue(s.glowColor)) << "';\n";
   } else {
     out << name << ".shs=0;\n";
   }
@@ -218,8 +222,8 @@ void WriteVariables(std::ostream& out, const MenuSettings& s, const OutputContex
   line("mout", Bool(s.closingEvent != 0));
   line("iconSize", s.smallArrows != 0 ? 8 : 16);
   line("closeDelay", s.popupCloseDelay);
-  text("tlmOrigBg", LevelBackground(s, kTopEntry, ""));
-  text("tlmOrigCol", LevelColour(s, kTopEntry, MenuSettings::kTextColour, ""));
+  css("tlmOrigBg", LevelBackground(s, kTopEntry, ""));
+  css("tlmOrigCol", LevelColour(s, kTopEntry, MenuSettings::kTextColour, ""));
   if (s.boldOnHover != 0) out << name << ".boh=1;\n";
   WriteColourArray(out, name, "adbg", s.extraBgColors);
   WriteColourArray(out, name, "adbg2", s.extraHighlightColors);
@@ -232,9 +236,9 @@ void WriteVariables(std::ostream& out, const MenuSettings& s, const OutputContex
   out << name << ".ppLeftPad = " << (scheme.popupBitmaps ? SchemeInt(s, "PopupLeftPadding") : 5) << ";\n";
   out << name << ".v54 = " << (context.scanFlag ? s.iconColumnWidth : 0) << ";\n";
   line("v01", scheme.popupBitmaps ? SchemeInt(s, "PopupRightPadding") : 2);
-  text("tlmHlBg", LevelColour(s, kTopEntry, MenuSettings::kHighlightBackground, ""));
-  text("tlmHlCol", LevelColour(s, kTopEntry, MenuSettings::kHighlightTextColour, "blue"));
-  text("borderCol", s.popupBorderColor);
+  css("tlmHlBg", LevelColour(s, kTopEntry, MenuSettings::kHighlightBackground, ""));
+  css("tlmHlCol", LevelColour(s, kTopEntry, MenuSettings::kHighlightTextColour, "blue"));
+  css("borderCol", s.popupBorderColor);
   if (s.generateFrameset != 0) line("menuPos", s.expandDirection);
   line("menuHorizontal", Bool(s.orientation == 0));
   out << name << ".scrollHeight=6;\n";
@@ -262,14 +266,16 @@ void WriteAttributeArray(std::ostream& out, const MenuSettings& s, const std::st
   const std::string background = LevelBackground(s, k, white);
   std::string faces;
   if (s.levelFlagA[k] != 0 && !s.fontFaceLists[k].empty()) {
-    for (const std::string& face : s.fontFaceLists[k]) faces += (faces.empty() ? "" : ",") + face;
+    faces = CssFontFamilies(s.fontFaceLists[k]);
   } else {
     faces = "Arial";
   }
-  const auto q = [](const std::string& value) { return "\"" + EscapeJsString(value) + "\""; };
+  // Each is put into a style by the runtime.
+  const auto q = [](const std::string& value) { return "\"" + EscapeJsString(CssValue(value)) + "\""; };
   out << name << ".attr = new Array (" << q(size) << "," << Bool(s.levelFlagB[k] != 0) << ","
       << Bool(s.levelFlagC[k] != 0) << "," << q(LevelColour(s, k, MenuSettings::kTextColour, "black")) << ","
-      << q(background) << "," << q(LevelColour(s, k, MenuSettings::kHighlightTextColour, "blue")) << "," << q(faces)
+      << q(background) << "," << q(LevelColour(s, k, MenuSettings::kHighlightTextColour, "blue")) << ","
+      << "\"" << EscapeJsString(faces) << "\""
       << "," << q(LevelColour(s, k, MenuSettings::kHighlightBackground, background)) << ","
       << q(LevelColour(s, kTopEntry, MenuSettings::kTextColour, "black")) << ","
       << q(LevelBackground(s, kTopEntry, white)) << ");\n\n";

@@ -16,6 +16,7 @@
 #include "generator/ChildProcessRunner.h"
 #include "generator/OutputContext.h"
 #include "generator/OutputTree.h"
+#include "generator/ScriptText.h"
 
 class MenuModel;
 struct MenuSettings;
@@ -171,8 +172,6 @@ void GetExpandImagePath(bool skip, const MenuSettings& settings, std::string& pa
 // Doubles every backslash; a backslash before a quote becomes three, so an
 // escaped quote survives one more level of string quoting.
 std::string EscapeBackslashes(std::string_view text);
-// `text` for a double-quoted JavaScript string: '\', '"', CR and LF escaped.
-std::string EscapeJsString(std::string_view text);
 // True when the pop-ups use the bitmap scheme's backgrounds.
 bool PopupsUseBitmaps(const MenuSettings& settings);
 bool ShowsIcons(const MenuSettings& settings, const OutputContext& context);

@@ -65,22 +65,6 @@ std::string ReadTemplate(const std::string& path) {
   return text;  // a missing template is an empty part
 }
 
-// A scheme name for a single-quoted script string inside a double-quoted
-// HTML attribute.
-std::string SchemeArgument(std::string_view name) {
-  std::string out;
-  for (char c : name) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\'': out += "\\'"; break;
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      default: out.push_back(c);
-    }
-  }
-  return out;
-}
-
 enum class EntryKind { kFile, kOthers, kPersonal };
 
 struct GalleryEntry {
@@ -160,9 +144,9 @@ std::string WriteGalleryPage(const PageJob& job, bool& complete) {
       complete = false;
     }
     headCode += head + "\n";
-    const std::string item = ReplaceTokens(itemTemplate, {{"(item-code)", code},
-                                                          {"(item-name)", scheme},
-                                                          {"(item-link)", "OnSchemeSelected ('" + SchemeArgument(scheme) + "')"}});
+    const std::string link = "OnSchemeSelected ('" + OutputCreator::EscapeHandlerAttribute(scheme) + "')";
+    const std::string item =
+        ReplaceTokens(itemTemplate, {{"(item-code)", code}, {"(item-name)", scheme}, {"(item-link)", link}});
     const int column = static_cast<int>(j % static_cast<std::size_t>(columns));
     if (column == 0) table += "<tr>";
     table += "<td>" + item + "</td>";

@@ -26,18 +26,9 @@ bool Contains(std::string_view text, const char* word) { return text.find(word) 
 
 std::string DisplayText(const OutputItem& item) { return item.extraText2 + item.caption; }
 
-// A frame name or colour inside a double-quoted attribute: the item's own
-// values come from documents and structure files, so a '"' must not end
-// the attribute. The template tokens pass unchanged.
-std::string AttributeValue(std::string_view value) {
-  std::string text(value);
-  QuoteHtmlAttribute(text);
-  return text;
-}
-
 std::string TargetAttribute(const MenuSettings& s, const OutputItem& item) {
-  if (!item.targetFrame.empty()) return "target=\"" + AttributeValue(item.targetFrame) + "\"";
-  if (s.generateFrameset != 0) return "target=\"" + AttributeValue(s.targetFrame) + "\"";
+  if (!item.targetFrame.empty()) return "target=\"" + QuotedAttributeValue(item.targetFrame) + "\"";
+  if (s.generateFrameset != 0) return "target=\"" + QuotedAttributeValue(s.targetFrame) + "\"";
   return std::string();
 }
 
@@ -55,14 +46,14 @@ void WriteStatusPart(std::ostream& out, const OutputItem& item) {
     out << item.statusText;
     return;
   }
-  out << "onmouseover=\"window.status='" << EscapeHandlerText(item.statusText) << "';return true\" "
+  out << "onmouseover=\"window.status='" << EscapeHandlerAttribute(item.statusText) << "';return true\" "
       << "onmouseout=\"window.status='';return true\" ";
 }
 
 void WriteLinkStyle(std::ostream& out, const OutputItem& item, bool bold, bool italic) {
   if (item.textColor.empty() && !bold && !italic) return;
   out << "style=\"";
-  if (!item.textColor.empty()) out << "color:" << AttributeValue(item.textColor) << ";";
+  if (!item.textColor.empty()) out << "color:" << CssValue(item.textColor) << ";";
   if (bold) out << "font-weight:bold;";
   if (italic) out << "font-style:italic;";
   out << "\" ";
@@ -109,7 +100,7 @@ void WriteTopLevelCellStart(std::ostream& out, const MenuSettings& s, const Outp
   const bool bitmapScheme = HasBitmapScheme(s);
   std::string background;
   if (!bitmapScheme && (item.bgColor == "(bgcol)" || (s.levelFlagE[kTopEntry] != 0 && !s.bgColors[kTopEntry].empty()))) {
-    background = "background-color:" + AttributeValue(item.bgColor.empty() ? s.bgColors[kTopEntry] : item.bgColor) + ";";
+    background = "background-color:" + CssValue(item.bgColor.empty() ? s.bgColors[kTopEntry] : item.bgColor) + ";";
   }
   std::string width;
   if (!IsVertical(s) && s.topFixedWidthOn != 0 && s.topFixedWidth > 0) {
@@ -120,7 +111,7 @@ void WriteTopLevelCellStart(std::ostream& out, const MenuSettings& s, const Outp
   if (bitmapScheme || !background.empty() || !width.empty() || !item.textColor.empty() ||
       (dummy && (bold || italic))) {
     out << "style=\"" << width;
-    if (!item.textColor.empty()) out << "color:" << AttributeValue(item.textColor) << ";";
+    if (!item.textColor.empty()) out << "color:" << CssValue(item.textColor) << ";";
     if (bitmapScheme) {
       out << "background-repeat:" << (IsVertical(s) ? "repeat-y" : "repeat-x") << ";"
           << "background-image:url(" << GetImageFolderUrl(context, s) << "/"
@@ -156,7 +147,7 @@ void WriteTopLevelCellContent(std::ostream& out, const MenuSettings& s, OutputCo
         s.topTextAlignment != 2 ? std::string("text-align:") + GetAlignmentName(s.topTextAlignment) + ";" : "";
     if (!align.empty() || !item.textColor.empty() || (dummy && (bold || italic))) {
       out << "style=\"";
-      if (!item.textColor.empty()) out << "color:" << AttributeValue(item.textColor) << ";";
+      if (!item.textColor.empty()) out << "color:" << CssValue(item.textColor) << ";";
       out << align;
       if (dummy && bold) out << "font-weight:bold;";
       if (dummy && italic) out << "font-style:italic;";
@@ -255,7 +246,8 @@ void WriteTopLevelStyleSheet(std::ostream& out, const MenuSettings& s, bool keep
 
   const bool visited = s.visitedLinkColorOn != 0 && !s.treeVisitedLinkColor.empty();
   out << "." << name << "CL0:visited{" << "color:"
-      << EscapeJsString(visited ? s.treeVisitedLinkColor : s.colors[kTopEntry][MenuSettings::kTextColour]) << "}\\n";
+      << EscapeJsString(CssValue(visited ? s.treeVisitedLinkColor : s.colors[kTopEntry][MenuSettings::kTextColour]))
+      << "}\\n";
   if (s.topUnderlineLinks == 1) out << "." << name << "CL0:hover{" << "text-decoration:underline}\\n";
 
   int left = s.topItemSpacing / 2;

@@ -34,7 +34,7 @@ int SchemeInt(const MenuSettings& s, const char* key) {
   return value;
 }
 
-std::string WidthText(const std::string& width) { return width + (IsAllDigits(width) ? "px" : ""); }
+std::string WidthText(const std::string& width) { return CssValue(width) + (IsAllDigits(width) ? "px" : ""); }
 
 // The bar's own style with `css` added. One style attribute only: a second
 // one on the same element would be ignored, and with it the border colour.
@@ -152,7 +152,7 @@ void WriteTopLevelBarOpen(std::ostream& out, const MenuSettings& s, const Output
   std::string borderColour;
   const bool outer = HasOuterTable(s, borderSize, borderColour);
   if (outer) {
-    std::string css = "background-color:" + borderColour;
+    std::string css = "background-color:" + CssValue(borderColour);
     if (s.topFullWidth != 0) {
       css += ";width:100%";
     } else if (!s.menuBarWidth.empty()) {

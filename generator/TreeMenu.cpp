@@ -18,62 +18,15 @@
 
 namespace {
 
+using OutputCreator::CssValue;
+using OutputCreator::EscapeHandlerAttribute;
+using OutputCreator::EscapeJsSingle;
+using OutputCreator::EscapeJsString;
+using OutputCreator::HtmlAttributeText;
+
 constexpr char kTreeScript[] = "tree_dom.js";
 // The width of the tree's pictures; the spacer stands in for a missing one.
 constexpr int kPictureWidth = 16;
-
-// Text for a JavaScript string quoted with `quote` inside a script element.
-std::string ScriptText(std::string_view text, char quote = '\'') {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == quote || c == '\\') {
-      out.push_back('\\');
-      out.push_back(c);
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '/' && i > 0 && text[i - 1] == '<') {
-      out += "\\/";  // no "</" may end the script element early
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
-// Text for a double-quoted HTML attribute.
-std::string AttributeText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '<': out += "&lt;"; break;
-      default: out.push_back(c);
-    }
-  }
-  return out;
-}
-
-// Text for a single-quoted JavaScript string inside a double-quoted HTML
-// attribute.
-std::string HandlerText(std::string_view text) {
-  std::string js;
-  for (char c : text) {
-    switch (c) {
-      case '\\': js += "\\\\"; break;
-      case '\'': js += "\\'"; break;
-      case '\r': js += "\\r"; break;
-      case '\n': js += "\\n"; break;
-      default: js.push_back(c);
-    }
-  }
-  return AttributeText(js);
-}
 
 int ParsePixels(std::string_view text) {
   int value = 0;
@@ -159,7 +112,7 @@ class TreeWriter {
     const std::string imageFolder = OutputCreator::GetImageFolder(context_, s_);
     if (!imageFolder.empty()) OutputCreator::CopyReferencedFiles(context_, imageFolder);
     if (o_.dynamicUpdate && !firstPage_.empty()) {
-      out_ << "<iframe name='dyntree_frame' frameborder='0' src='" << AttributeText(UrlPathSegment(firstPage_))
+      out_ << "<iframe name='dyntree_frame' frameborder='0' src='" << HtmlAttributeText(UrlPathSegment(firstPage_))
            << "' style='width:1;height:1;visibility:hidden'></iframe>\n\n";
     }
   }
@@ -230,7 +183,7 @@ class TreeWriter {
   const std::string& FolderImage(int index) const { return s_.field2596[static_cast<std::size_t>(index)]; }
 
   std::string LocationExpression() const {
-    if (s_.generateFrameset != 0) return "parent.frames['" + HandlerText(s_.popupFrame) + "'].location";
+    if (s_.generateFrameset != 0) return "parent.frames['" + EscapeHandlerAttribute(s_.popupFrame) + "'].location";
     return "document.location";
   }
 
@@ -239,23 +192,23 @@ class TreeWriter {
     out_ << "\n<script type=\"text/javascript\">\n<!--\n";
     out_ << "var ver='4.0.3';\n";
     out_ << "var n03=" << (o_.dynamicUpdate ? 1 : 0) << ";\n";
-    out_ << "var dynPref='" << ScriptText(titleUrl_) << "';\n";
+    out_ << "var dynPref='" << EscapeJsSingle(titleUrl_) << "';\n";
     out_ << "var n04 = " << (s_.treeHideAboveLevel - 1) << " ;\n";
     out_ << "document.n05 = " << (s_.treeClickFolderToggles != 0 ? 1 : 0) << ";\n";
-    out_ << "var imf = \"" << ScriptText(imageUrl_, '"') << "\" ;\n";
+    out_ << "var imf = \"" << EscapeJsString(imageUrl_) << "\" ;\n";
     for (int i = 0; i < 4; ++i) {
-      out_ << "var imf" << i << " = imf+\"/" << ScriptText(titleUrl_, '"') << "i" << i << ".gif\";\n";
+      out_ << "var imf" << i << " = imf+\"/" << EscapeJsString(titleUrl_) << "i" << i << ".gif\";\n";
     }
     out_ << "var syncEl = null;\n";
     out_ << "var singleFolder = " << (s_.treeCollapseSiblings != 0 ? "true" : "false") << ";\n";
     out_ << "var autoSync = " << autoSync << ";\n";
-    out_ << "var syncBgColor='" << ScriptText(o_.syncBgColor) << "';\n";
-    out_ << "var syncTxColor='" << ScriptText(o_.syncTextColor) << "';\n";
+    out_ << "var syncBgColor='" << EscapeJsSingle(CssValue(o_.syncBgColor)) << "';\n";
+    out_ << "var syncTxColor='" << EscapeJsSingle(CssValue(o_.syncTextColor)) << "';\n";
     out_ << "function doAutoSync(){if(autoSync==2)setTimeout(\"doAutoSync()\",2000);if(autoSync)synchronize("
          << LocationExpression() << ");}\n";
     out_ << "var n02 = " << (!FolderImage(2).empty() && !FolderImage(3).empty() ? "true ;\n" : "false ;\n");
     out_ << "var nDays = " << (s_.treeRememberExpanded != 0 ? "30" : "0") << " ;\n";
-    out_ << "document.write(\"<\"+\"script language='JavaScript1.2' src='" << ScriptText(scriptUrl_, '"') << "/"
+    out_ << "document.write(\"<\"+\"script language='JavaScript1.2' src='" << EscapeJsString(scriptUrl_) << "/"
          << kTreeScript << "'><\"+\"/\"+\"script>\");\n";
     out_ << "document.write(\"<\"+\"style type='text/css'>\");\n";
     WriteStyleSheet();
@@ -263,7 +216,7 @@ class TreeWriter {
     out_ << "\n//-->\n</script>\n";
   }
 
-  void Rule(const std::string& rule) { out_ << "document.write (\"" << ScriptText(rule, '"') << "\");\n"; }
+  void Rule(const std::string& rule) { out_ << "document.write (\"" << EscapeJsString(rule) << "\");\n"; }
 
   static std::string FontCss(const MenuSettings& s, int level, int variant) {
     std::ostringstream css;
@@ -294,8 +247,8 @@ class TreeWriter {
       const std::string l = std::to_string(level);
       const std::string suffix = ItemClassSuffix(level);
       if (visited) {
-        Rule(".KVLP" + l + ":visited {color:" + s_.treeVisitedLinkColor + "}");
-        Rule(".KVL" + suffix + ":visited {color:" + s_.treeVisitedLinkColor + "}");
+        Rule(".KVLP" + l + ":visited {color:" + CssValue(s_.treeVisitedLinkColor) + "}");
+        Rule(".KVL" + suffix + ":visited {color:" + CssValue(s_.treeVisitedLinkColor) + "}");
       }
       const bool hoverUnderline = UnderlineMode(level) == 1;
       if (hoverUnderline || hoverBold) {
@@ -327,9 +280,11 @@ class TreeWriter {
       int size = 0;
       OutputCreator::GetTopBorder(s_, size, separatorColour);
     }
-    if (separators && !separatorColour.empty()) rule += ";border-bottom:1px solid " + separatorColour + ";margin-bottom:1px";
+    if (separators && !separatorColour.empty()) {
+      rule += ";border-bottom:1px solid " + CssValue(separatorColour) + ";margin-bottom:1px";
+    }
     const std::size_t k = Entry(level, 1);
-    if (s_.levelFlagE[k] != 0 && !s_.bgColors[k].empty()) rule += ";background-color:" + s_.bgColors[k];
+    if (s_.levelFlagE[k] != 0 && !s_.bgColors[k].empty()) rule += ";background-color:" + CssValue(s_.bgColors[k]);
     return rule + "}";
   }
 
@@ -340,7 +295,7 @@ class TreeWriter {
     if (s_.topFullWidth != 0) {
       width = "100%";
     } else if (!s_.menuBarWidth.empty()) {
-      width = s_.menuBarWidth + (OutputCreator::IsAllDigits(s_.menuBarWidth) ? "px" : "");
+      width = CssValue(s_.menuBarWidth) + (OutputCreator::IsAllDigits(s_.menuBarWidth) ? "px" : "");
     }
     out_ << "<table id=\"" << name_ << "mainKVMenu2\" cellspacing=\"0\" cellpadding=\"0\" ";
     out_ << " ";
@@ -355,7 +310,7 @@ class TreeWriter {
     for (int i = 0; i < 3; ++i) {
       if (sounds[i].path->empty()) continue;
       const std::string name = OutputCreator::AddMenuSound(context_, sounds[i].option, *sounds[i].path);
-      out_ << "<embed src='" << AttributeText(JoinFs(imageUrl_, UrlPathSegment(name)))
+      out_ << "<embed src='" << HtmlAttributeText(JoinFs(imageUrl_, UrlPathSegment(name)))
            << "' autostart='false' hidden='true' id='" << kIds[i] << "' enablejavascript='true' />\n";
     }
   }
@@ -382,8 +337,8 @@ class TreeWriter {
   void WriteHoverHandlers(const OutputItem& item, std::ostream& os) const {
     const std::string colour = HoverColour(item.level);
     if (item.statusText.empty() && colour.empty()) return;
-    os << " onmouseover=\"itemHL(this,'" << HandlerText(item.statusText) << "'";
-    if (!colour.empty()) os << ",'" << HandlerText(colour) << "'";
+    os << " onmouseover=\"itemHL(this,'" << EscapeHandlerAttribute(item.statusText) << "'";
+    if (!colour.empty()) os << ",'" << EscapeHandlerAttribute(CssValue(colour)) << "'";
     os << ")\" onmouseout=\"itemHL(this)\" ";
   }
 
@@ -398,12 +353,12 @@ class TreeWriter {
     const bool style = separator || !bg.empty() || !item.textColor.empty() || bold || italic;
     if (item.statusText.empty() && !style) return;
     os << ' ';
-    if (!item.statusText.empty()) os << "st=\"" << AttributeText(item.statusText) << "\" ";
+    if (!item.statusText.empty()) os << "st=\"" << HtmlAttributeText(item.statusText) << "\" ";
     if (!style) return;
     os << "style=\"";
     if (separator) os << "height:" << s_.spacerHeight << "px;";
-    if (!bg.empty()) os << "background-color:" << AttributeText(bg) << ";";
-    if (!item.textColor.empty()) os << "color:" << AttributeText(item.textColor) << ";";
+    if (!bg.empty()) os << "background-color:" << CssValue(bg) << ";";
+    if (!item.textColor.empty()) os << "color:" << CssValue(item.textColor) << ";";
     if (bold) os << "font-weight:bold;";
     if (italic) os << "font-style:italic;";
     os << "\" ";
@@ -423,13 +378,13 @@ class TreeWriter {
   std::string TargetAttribute(const OutputItem& item) const {
     std::string frame = item.targetFrame.str();
     if (frame.empty() && s_.generateFrameset != 0) frame = s_.popupFrame;
-    return frame.empty() ? std::string() : "target=\"" + AttributeText(frame) + "\"";
+    return frame.empty() ? std::string() : "target=\"" + HtmlAttributeText(frame) + "\"";
   }
 
   void WriteIcon(const std::string& icon, OutputCreator::ItemIcon which, std::ostream& os) {
     if (icon.empty()) return;
     const std::string name = AddPicture(OutputCreator::ItemIconOption(which), icon);
-    os << " <img src='" << AttributeText(JoinFs(imageUrl_, UrlPathSegment(name)))
+    os << " <img src='" << HtmlAttributeText(JoinFs(imageUrl_, UrlPathSegment(name)))
        << "' style='border-style:none;vertical-align:middle' alt='' />";
   }
 
@@ -454,8 +409,8 @@ class TreeWriter {
     os << "class=\"KVP" << l << "\">\n";
     if (s_.treeFolderImageSet > 0) {
       if (!nameToggles) os << "\t<a href=\"javascript:void(0);\" onclick=\"" << toggle << ";return false\">\n";
-      os << "\t<img id=\"M" << id << "\" src=\"" << AttributeText(imageUrl_) << "/" << AttributeText(titleUrl_) << "i"
-         << (expanded ? 1 : 0) << ".gif\" " << (o_.folderImageLayout != 2 ? "class=\"im\"" : "")
+      os << "\t<img id=\"M" << id << "\" src=\"" << HtmlAttributeText(imageUrl_) << "/" << HtmlAttributeText(titleUrl_)
+         << "i" << (expanded ? 1 : 0) << ".gif\" " << (o_.folderImageLayout != 2 ? "class=\"im\"" : "")
          << " style=\"border-style:none;" << (o_.folderImageLayout != 2 ? "vertical-align:bottom" : "") << "\" "
          << (o_.alternativeTexts ? "alt=\"Click to expand or collapse folder\" " : "") << " />";
       if (!nameToggles) os << "</a>";
@@ -547,7 +502,7 @@ class TreeWriter {
     if (picture.empty()) {
       OutputCreator::WriteTreeSpacer(os, context_, s_, kPictureWidth, "im", false);
     } else {
-      os << "<img src=\"" << AttributeText(picture) << "\" alt=\"" << (o_.alternativeTexts ? "Item" : "")
+      os << "<img src=\"" << HtmlAttributeText(picture) << "\" alt=\"" << (o_.alternativeTexts ? "Item" : "")
          << "\" style=\"vertical-align:bottom\" class=\"im\" />";
     }
     if (HasLink(item)) {
@@ -619,7 +574,7 @@ std::string WriteTreeDefines(const MenuSettings& settings, const TreeMenuOptions
 
 void WriteTreeSpacer(std::ostream& out, const OutputContext& context, const MenuSettings& settings, int width,
                      std::string_view cssClass, bool lineBreak) {
-  out << " <img src='" << AttributeText(JoinFs(GetImageFolderUrl(context, settings), "empty.gif")) << "' width='"
+  out << " <img src='" << HtmlAttributeText(JoinFs(GetImageFolderUrl(context, settings), "empty.gif")) << "' width='"
       << width << "' height='1' ";
   if (!cssClass.empty()) out << "class='" << cssClass << "' ";
   out << "style='border-style:none;vertical-align:middle' alt='' />";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "document/MenuModel.h"
@@ -334,6 +335,58 @@ TEST(TreeMenuTest, RuntimeScriptAndPicturesAreComplete) {
   for (const std::string& name : names) {
     EXPECT_TRUE(fs::is_regular_file(runtime / "Graphics" / name)) << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Settings that a file brings unchecked (the writers must hold them anyway):
+// each rule of the tree's style sheet stays one rule, and the bar's style
+// attribute one attribute.
+TEST(TreeMenuTest, HostileSettingValuesStayOneCssValue) {
+  const std::string hostile = "red;}body{display:none}</style><script>x()</script>\"";
+  TreeRun run;
+  MenuSettings& s = run.model.settings;
+  s.treeVisitedLinkColor = hostile;
+  s.popupBorderColor = hostile;
+  s.popupItemSeparators = 1;
+  s.menuBarWidth = "100%\" onmouseover=\"x()";
+  for (std::size_t k = 0; k < MenuSettings::kLevelEntries; ++k) {
+    s.bgColors[k] = hostile;
+    s.fontSizes[k] = hostile;
+    s.fontFaceLists[k] = {"Arial", hostile};
+    s.colors[k] = {hostile, hostile, hostile};
+  }
+  const std::string page = WriteTree(run);
+  // The bar's table: one style attribute, ended by its own quote.
+  const std::size_t table = page.find("<table id=\"m1mainKVMenu2\"");
+  ASSERT_NE(table, std::string::npos) << page;
+  const std::string tag = page.substr(table, page.find('>', table) - table);
+  EXPECT_EQ(std::count(tag.begin(), tag.end(), '"'), 8) << tag;  // id, cellspacing, cellpadding, style
+  EXPECT_FALSE(Has(tag, "onmouseover=\"")) << tag;
+
+  const std::size_t first = page.find("document.write(\"<\"+\"style type='text/css'>\");\n");
+  const std::size_t last = page.find("document.write(\"</\"+\"style>\");\n");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(last, std::string::npos);
+  std::istringstream lines(page.substr(first, last - first));
+  std::string line;
+  std::getline(lines, line);
+  int rules = 0;
+  while (std::getline(lines, line)) {
+    SCOPED_TRACE(line);
+    const std::string head = "document.write (\"";
+    ASSERT_EQ(line.rfind(head, 0), 0u);
+    ASSERT_EQ(line.substr(line.size() - 3), "\");");
+    const std::string rule = line.substr(head.size(), line.size() - head.size() - 3);
+    EXPECT_EQ(rule.find_first_of("<>\""), std::string::npos);
+    EXPECT_EQ(std::count(rule.begin(), rule.end(), '{'), 1);
+    EXPECT_EQ(std::count(rule.begin(), rule.end(), '}'), 1);
+    EXPECT_EQ(rule.back(), '}');
+    ++rules;
+  }
+  EXPECT_GT(rules, 4);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "document/MenuSettings.h"
 #include "document/PathNames.h"
+#include "document/StoredValues.h"
 #include "document/ProgramFolder.h"
 #include "document/SchemeFile.h"
 #include "document/SiteToolsSettings.h"
@@ -82,6 +83,7 @@ Kvs::Kvs(const std::string& bytes)
   if (!SchemeFile::Read(reader, *menu_, *siteTools_, true, &failure)) {
     throw Exception("unable to load .kvs file, " + failure);
   }
+  Document::CheckStoredValues(*menu_, "scheme file", true);
 }
 
 Kvs::~Kvs() = default;

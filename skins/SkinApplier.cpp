@@ -17,7 +17,7 @@ void SkinApplier::Apply(const Skin& skin) {
   document_.SyncOptions(0);
   // A damaged style file leaves the settings as the two steps above made
   // them; the reader says nothing about it, as with any quiet read.
-  SchemeFile::ReadIntoMenu(reader, document_.GetModel());
+  SchemeFile::ReadIntoMenu(reader, document_.GetModel(), SchemeAdapter(skin).GetKvs().name);
   document_.Fix(0);
   document_.SyncOptions(1);
 }

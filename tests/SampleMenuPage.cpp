@@ -3,8 +3,9 @@
 // a browser.
 //
 //   SampleMenuPage <output folder> [vertical | tree] [ini=<hand-over file>] [program=<folder>] [name=<page>]
-//                  [xml=<structure file>] [items=<item file>] [property=<name>=<value>]...
+//                  [xml=<structure file>] [items=<item file>] [kvs=<scheme file>] [property=<name>=<value>]...
 //
+// A scheme file is read as applying a skin reads it, before the hand-over.
 // A hand-over file is applied last (its "Raw" keys reach any setting); a
 // program folder replaces the built one (bitmap schemes of its own). An XML
 // structure file replaces the sample items; so does an item file: one item a
@@ -25,6 +26,7 @@
 #include "document/MenuTree.h"
 #include "document/ProgramFolder.h"
 #include "document/QuietMode.h"
+#include "document/SchemeFile.h"
 #include "document/StructureFile.h"
 #include "generator/Generator.h"
 #include "generator/SitemapXml.h"
@@ -56,7 +58,7 @@ void ReadItems(const std::string& path, MenuModel& model) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string mode, ini, xml, items, program = VELLIARD_BIN_DIR, name = "index.html";
+  std::string mode, ini, xml, items, kvs, program = VELLIARD_BIN_DIR, name = "index.html";
   std::vector<std::pair<std::string, std::string>> properties;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
       xml = arg.substr(4);
     } else if (arg.rfind("items=", 0) == 0) {
       items = arg.substr(6);
+    } else if (arg.rfind("kvs=", 0) == 0) {
+      kvs = arg.substr(4);
     } else {
       mode = arg;
     }
@@ -80,7 +84,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: %s <output folder> [vertical | tree] [ini=<file>] [program=<folder>] [name=<page>] "
-                 "[xml=<file>] [items=<file>] [property=<name>=<value>]...\n",
+                 "[xml=<file>] [items=<file>] [kvs=<file>] [property=<name>=<value>]...\n",
                  argv[0]);
     return 2;
   }
@@ -105,6 +109,13 @@ int main(int argc, char** argv) {
     if (!xml.empty()) {
       InstallStructureFileIo(&SitemapXmlIo());
       document.ImportXml(xml);
+    }
+    if (!kvs.empty()) {
+      if (!SchemeFile::ReadFile(false, kvs, s, document.GetModel().siteTools)) {
+        std::fprintf(stderr, "cannot read %s\n", kvs.c_str());
+        return 1;
+      }
+      document.Fix(0);
     }
     std::int32_t hostMode = 0;
     if (!ini.empty()) ApplyHandOverFile(ini, document.GetModel(), hostMode);
