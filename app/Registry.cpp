@@ -12,8 +12,10 @@
 #include "document/QuietMode.h"
 #include "document/SchemeFile.h"
 #include "generator/GenerationLog.h"
+#include "generator/OutputCreator.h"
 #include "generator/SchemeGallery.h"
 #include "platform/fs/Files.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/ui/UiService.h"
 #include "skins/OldTwsEnvironment.h"
 #include "skins/OutputDriver.h"
@@ -174,8 +176,11 @@ bool Registry::Start() {
     batch_ = batch;
     document_->KeepBaseline(!batch);
     InitializeUserInterface(batch);
-    // On the screen once there is one; a batch run writes to stderr.
-    for (const std::string& notice : galleryNotices_) {
+    // On the screen once there is one; a batch run writes to stderr. The
+    // settings' own notices come first: they tell why settings look reset.
+    std::vector<std::string> notices = platform::registry::TakeNotices();
+    notices.insert(notices.end(), galleryNotices_.begin(), galleryNotices_.end());
+    for (const std::string& notice : notices) {
       platform::ui::Show({notice, "Velliard", platform::ui::Buttons::Ok, platform::ui::Icon::Warning,
                           platform::ui::Answer::Ok});
     }
@@ -191,6 +196,8 @@ bool Registry::Start() {
 
 void Registry::InitializeEngine() {
   try {
+    // What killed runs left behind goes now, whatever this run does later.
+    RemoveLeftoverTemporaries();
     // What this user's runs write about skins goes to the user's own folder
     // beside the skin database, never into the program's folder, which other
     // users share even when this one owns it; files are looked for there

@@ -11,6 +11,7 @@
 #include "document/RegistryKey.h"
 #include "platform/dl/DynamicLibrary.h"
 #include "platform/fs/Files.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/ui/UiService.h"
 
 namespace addin::host {
@@ -191,6 +192,18 @@ int RecordDesigner(const std::string& designer, std::ostream& err) {
 
 int Register(const Options& options, std::ostream& err) {
   const std::string module = options.module.empty() ? DefaultModule() : options.module;
+  // The module keeps its own copy of the settings store; touched here first,
+  // a damaged file is set aside and told by this program, and a store that
+  // cannot be written is found before anything is claimed as registered.
+  namespace reg = platform::registry;
+  bool created = false;
+  reg::CreateKey(reg::Root::CurrentUser, {"Software"}, created);
+  for (const std::string& notice : reg::TakeNotices()) err << "Skellbridge: " << notice << "\n";
+  if (reg::RunsFromMemory(reg::Root::CurrentUser)) {
+    err << "Skellbridge: the add-in cannot be " << (options.command == "register" ? "registered" : "unregistered")
+        << " while the settings cannot be written\n";
+    return 1;
+  }
   try {
     platform::dl::DynamicLibrary library(module);
     const char* name = options.command == "register" ? "DllRegisterServer" : "DllUnregisterServer";
@@ -352,8 +365,11 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
   }
   Options options;
   if (const int status = Parse(arguments, options, err); status != 0) return status;
-  if (options.command == "register" || options.command == "unregister") return Register(options, err);
-  return RunAddin(options, out, err);
+  const int code = options.command == "register" || options.command == "unregister" ? Register(options, err)
+                                                                                       : RunAddin(options, out, err);
+  // A settings file set aside on the way is told, whatever the outcome.
+  for (const std::string& notice : platform::registry::TakeNotices()) err << "Skellbridge: " << notice << "\n";
+  return code;
 }
 
 }  // namespace addin::host
