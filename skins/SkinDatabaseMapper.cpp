@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/fs/Files.h"
+#include "platform/text/Collate.h"
 #include "platform/sqlite/Sqlite3x.h"
 
 using sqlite3x::sqlite3_connection;
@@ -69,16 +70,19 @@ sqlite3_connection& SkinDatabaseMapper::GetConnection() const {
   std::unique_ptr<sqlite3_connection>& slot = t_connections[slot_];
   if (!slot) {
     const std::string file = platform::fs::ToNative(path_).string();
+    std::unique_ptr<sqlite3_connection> connection;
     if (access_ == Access::kReadOnly) {
-      slot = std::make_unique<sqlite3_connection>(file, sqlite3x::open_mode::immutable);
+      connection = std::make_unique<sqlite3_connection>(file, sqlite3x::open_mode::immutable);
     } else {
-      auto connection = std::make_unique<sqlite3_connection>(file);
+      connection = std::make_unique<sqlite3_connection>(file);
       connection->set_busy_retry(kBusyTimeoutMs, kBusyGiveUpMs);
       // With the write-ahead journal this keeps the database whole; only the
       // last stores before a power cut may be lost.
       connection->execute("PRAGMA synchronous=NORMAL");
-      slot = std::move(connection);
     }
+    // The search compares folded texts: LIKE alone folds only ASCII.
+    connection->define_text_function("fold", [](std::string_view text) { return platform::text::FoldCase(text); });
+    slot = std::move(connection);
   }
   return *slot;
 }
@@ -568,10 +572,12 @@ std::string SkinDatabaseMapper::BuildTagQuery(const std::set<std::string>& tags)
   std::string query;
   for (const std::string& tag : tags) {
     if (!query.empty()) query += " INTERSECT ";
-    query += "SELECT s.skin_id FROM Skins s WHERE s.name LIKE \"%" + quoted(tag, true) +
+    // Both sides folded alike, so case is ignored in every script.
+    const std::string folded = platform::text::FoldCase(tag);
+    query += "SELECT s.skin_id FROM Skins s WHERE fold(s.name) LIKE \"%" + quoted(folded, true) +
              "%\" OR EXISTS (SELECT * FROM SkinsTags st, Tags t WHERE st.skin_id = s.skin_id AND st.tag_id = "
-             "t.tag_id AND t.name LIKE \"%" +
-             quoted(tag, false) + "%\")";
+             "t.tag_id AND fold(t.name) LIKE \"%" +
+             quoted(folded, false) + "%\")";
   }
   return query;
 }
