@@ -305,14 +305,30 @@ void MainWindowHandler::OpenDocumentFile(const std::string& path) {
   }
 }
 
+namespace {
+
+// Whether `path` names the open document's own file.
+bool IsDocumentFile(const std::string& path) {
+  const std::string own = Registry::Instance().GetDocumentPath();
+  std::error_code ec;
+  return !own.empty() && std::filesystem::equivalent(platform::fs::ToNative(path), platform::fs::ToNative(own), ec);
+}
+
+}  // namespace
+
 bool MainWindowHandler::SaveDocumentFile(const std::string& path, bool anyExtension) {
   if (path.empty()) return true;
   Menu::Document& document = Registry::Instance().GetDocument();
   const std::string extension = ExtensionOf(path);
   try {
-    if (anyExtension || extension == ".tws") {
+    if (anyExtension || (extension == ".tws" && IsDocumentFile(path))) {
       CreateParentFolder(path);
       document.Save(path);
+    } else if (extension == ".tws") {
+      // A copy elsewhere leaves the document's own file unsaved, and its
+      // mark with it.
+      CreateParentFolder(path);
+      document.SaveCopy(path);
     } else if (extension == ".xml") {
       CreateParentFolder(path);
       if (!document.ExportXml(path)) throw std::runtime_error("the XML structure file could not be written");

@@ -582,6 +582,46 @@ TEST_F(DesignerTest, CtrlZAndCtrlYWalkTheMenusEditsAndTheTitleFollows) {
   EXPECT_EQ(model.items.at(linked).data.Property("StatusText"), "");
 }
 
+// A copy saved elsewhere leaves the document's own file unsaved: the mark
+// stays, and undoing back to the menu as opened clears it.
+TEST_F(DesignerTest, SavingACopyKeepsTheDocumentsOwnMarkUntilUndoReachesTheOpenedMenu) {
+  const std::string doc = Sample();
+  std::string before;
+  ASSERT_TRUE(platform::fs::ReadFile(doc, before));
+  ASSERT_TRUE(Start({doc}));
+  const MenuModel& model = Registry::Instance().GetDocument().GetModel();
+  const auto title = [this] { return Main().GetElementById("title")->InnerText(); };
+  MenuEditorView& tree = Main().GetEditorView();
+  tree.SetFocus();
+  tree.ViewState().Reset(model.items.at(kRootId).children[0], model);
+  input_.Key(win::vk::kInsert);
+  Pump();
+  input_.Type("Home");
+  input_.Key(win::vk::kEscape);
+  Pump();
+  ASSERT_EQ(title(), "menu.tws * - Tarnwick");
+
+  const fs::path copy = sandbox_.path() / "copy" / "other.tws";
+  dialogs_.QueueFile(copy.string());
+  Click("button_export");
+  EXPECT_TRUE(fs::exists(copy));
+  EXPECT_EQ(title(), "menu.tws * - Tarnwick");
+  EXPECT_TRUE(Registry::Instance().GetDocument().HasUnsavedChanges());
+
+  tree.SetFocus();
+  for (int step = 0; step < 2; ++step) {  // the caption, then the insertion
+    input_.KeyDown(win::vk::kControl);
+    input_.Key('Z');
+    input_.KeyUp(win::vk::kControl);
+    Pump();
+  }
+  EXPECT_EQ(title(), "menu.tws - Tarnwick");
+  std::string after;
+  ASSERT_TRUE(platform::fs::ReadFile(doc, after));
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(DesignerTest, AnAccessKeyTakesWhatAnOpenFieldHoldsBeforeItPressesItsButton) {
   const std::string doc = Sample();
   const std::string ini = HandOver(site_);

@@ -102,6 +102,8 @@ void Document::Save(const std::string& path) {
   SetBaseline();
 }
 
+void Document::SaveCopy(const std::string& path) { MenuFile::Write(path, *model_); }
+
 void Document::ImportXml(const std::string& path) {
   if (!FileExists(path)) throw Exception((boost::format("file does not exist \"%1%\"") % path).str());
   StructureFileIo* io = CurrentStructureFileIo();

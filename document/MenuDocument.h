@@ -56,6 +56,10 @@ class Document {
   // Writes the menu file and clears the modified flag; throws on failure,
   // leaving the old file and the flag as they were.
   void Save(const std::string& path);
+  // Writes the menu file as a copy: the document keeps its modified flag and
+  // the content a close compares with, since its own file was not written.
+  // Throws on failure.
+  void SaveCopy(const std::string& path);
   // Replaces the items with those of an XML structure file (through the
   // installed StructureFileIo) and fires the signal. Throws Exception "file
   // does not exist ..." before touching the model; the reader's error passes
