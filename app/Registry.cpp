@@ -363,7 +363,11 @@ void Registry::BuildGallery(const std::string& galleryName) {
     throw std::runtime_error(
         (boost::format("The gallery \"%1%\" cannot be found under \"%2%\".") % galleryName % gallery.GetPath()).str());
   }
-  importer_->ImportSchemes(gallery.GetSchemes());
+  // Only the schemes that changed since they were last stored are read; one
+  // that cannot be read is named, and the others go on.
+  std::vector<std::string> files;
+  for (const std::string& entry : SchemeGallery::ReadEntries(gallery.GetPath())) files.push_back(entry + ".kvs");
+  importer_->ImportFiles(files);
   // The pages are built also when the older installation is the program's
   // own legacy folder: they go where this user may write.
   const bool ok = BuildSchemeGallery(galleryName, [](const std::string& name, MenuModel& model) {

@@ -32,6 +32,9 @@ const char* const kSchema[] = {
     "(skin_id, key))",
     "CREATE TABLE IF NOT EXISTS KnownSchemes (kvs TEXT NOT NULL PRIMARY KEY, guid TEXT NOT NULL UNIQUE)",
     "CREATE INDEX IF NOT EXISTS TagsByName ON Tags (name)",
+    // Schemes are found by their file names: without it every look-up reads
+    // every component, and an import slows down as the gallery grows.
+    "CREATE INDEX IF NOT EXISTS ComponentsByName ON Components (name)",
     "INSERT OR IGNORE INTO Meta (skin_id, key, value) VALUES (\"0\", \"SchemaVersion\", \"1.0\")",
 };
 
@@ -139,6 +142,8 @@ void SkinDatabaseMapper::Open() {
   try {
     sqlite3_connection& connection = GetConnection();
     if (connection.execute_string("PRAGMA journal_mode") != "wal") connection.execute("PRAGMA journal_mode=WAL");
+    // Galleries made before the index got one; made once, then found.
+    connection.execute("CREATE INDEX IF NOT EXISTS ComponentsByName ON Components (name)");
   } catch (const sqlite3x::database_error& e) {
     if (e.damaged()) throw Damaged(path_, e.what());
     throw Exception("unable to create skin database structure", e);

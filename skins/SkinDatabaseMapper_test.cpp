@@ -42,11 +42,12 @@ TEST_F(SkinDatabaseMapperTest, CreatesTheSchemaOnceBelowNewFolders) {
   sqlite3x::sqlite3_statement schema(db.GetConnection(), "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid");
   std::vector<std::string> statements;
   for (sqlite3x::sqlite3_cursor c = schema.open_cursor(); c.step();) statements.push_back(c.get_text(0));
-  ASSERT_EQ(statements.size(), 8u);  // seven tables and the index
+  ASSERT_EQ(statements.size(), 9u);  // seven tables and two indexes
   EXPECT_EQ(statements[0],
             "CREATE TABLE Skins (skin_id INTEGER NOT NULL PRIMARY KEY, name TEXT NOT NULL, snapshot BLOB NOT NULL, "
             "timestamp INTEGER DEFAULT 0, status TEXT DEFAULT NULL)");
-  EXPECT_EQ(statements.back(), "CREATE INDEX TagsByName ON Tags (name)");
+  EXPECT_EQ(statements[7], "CREATE INDEX TagsByName ON Tags (name)");
+  EXPECT_EQ(statements.back(), "CREATE INDEX ComponentsByName ON Components (name)");
   EXPECT_EQ(db.GetConnection().execute_int("SELECT COUNT(*) FROM Meta"), 1);
 
   // A file where the database's folder must be.
