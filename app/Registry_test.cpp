@@ -167,12 +167,22 @@ TEST_F(RegistryTest, GalleryActionImportsTheGallerysSchemes) {
   const std::filesystem::path legacy = OldTwsEnvironment::Instance().GetLegacyFolder();
   skins::testing::WriteFile(legacy / "Schemes" / "Blue.kvs", skins::testing::KvsBytes({false, "", 0, 0, 9}), 100);
   skins::testing::WriteFile(legacy / "Schemes" / "Red.kvs", skins::testing::KvsBytes({}), 100);
-  skins::testing::WriteFile(legacy / "Schemes" / "Mine.gal", "Blue\r\nMissing\r\n", 100);
+  // A bitmap scheme without its .sbs, and a style file cut short.
+  skins::testing::WriteFile(legacy / "Schemes" / "Bitmap.kvs", skins::testing::KvsBytes({true, "NoSbs", 0, 0, 3}), 100);
+  const std::string whole = skins::testing::KvsBytes({false, "", 0, 0, 4});
+  skins::testing::WriteFile(legacy / "Schemes" / "Cut.kvs", whole.substr(0, whole.size() / 2), 100);
+  skins::testing::WriteFile(legacy / "Schemes" / "Mine.gal", "Blue\r\nMissing\r\nBitmap\r\nCut\r\n", 100);
   bool interactive = true;
-  // The page is built, also in the program's own legacy folder, but a
-  // scheme the gallery names and that is not there fails the run.
-  EXPECT_EQ(StartError({"--gallery", "Mine"}),
-            "Error: unable to initialize application\nError: could not load scheme Missing");
+  // The others are imported and shown; each scheme left out is named, and a
+  // scheme the gallery names that is not there fails the run.
+  ::testing::internal::CaptureStderr();
+  const std::string error = StartError({"--gallery", "Mine"});
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error.rfind("Error: unable to initialize application\nError: could not load scheme ", 0), 0u) << error;
+  for (const char* left : {"Missing.kvs", "Bitmap.kvs", "Cut.kvs"}) {
+    EXPECT_NE(told.find(std::string("Skipped the scheme \"") + left + "\": "), std::string::npos) << left << told;
+  }
+  EXPECT_NE(told.find("NoSbs.sbs"), std::string::npos) << told;
   const std::vector<Skin> skins = Registry::Instance().GetSkinRepository().Find("");
   ASSERT_EQ(skins.size(), 1u);
   EXPECT_EQ(skins[0].name, "Blue");
