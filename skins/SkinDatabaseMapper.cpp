@@ -222,6 +222,22 @@ std::string SkinDatabaseMapper::FindGuidByComponent(const std::string& name) con
   }
 }
 
+std::string SkinDatabaseMapper::FindGuidByComponentIgnoringCase(const std::string& name) const {
+  // The exact name first, through the index; the case-blind pass reads every
+  // component name, and only when that one fails.
+  std::string guid = FindGuidByComponent(name);
+  if (!guid.empty()) return guid;
+  try {
+    sqlite3_statement select(GetConnection(),
+                             "SELECT g.guid FROM Skins s, Guids g, Components c WHERE s.skin_id = g.skin_id AND "
+                             "s.skin_id = c.skin_id AND c.name = ? COLLATE NOCASE ORDER BY c.comp_id");
+    select.bind(1, name);
+    return select.execute_string();
+  } catch (const std::exception&) {
+    return std::string();
+  }
+}
+
 std::string SkinDatabaseMapper::FindGuidByComponentOrKnownScheme(const std::string& name) const {
   try {
     sqlite3_statement select(GetConnection(),

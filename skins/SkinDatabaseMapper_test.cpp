@@ -184,6 +184,12 @@ TEST_F(SkinDatabaseMapperTest, FindsGuidsByExactComponentNames) {
     EXPECT_EQ(db.FindGuidByComponent(c.name), c.byComponent);
     EXPECT_EQ(db.FindGuidByComponentOrKnownScheme(c.name), c.orKnown);
   }
+  // A document's skin is found in any case, and '_' and '%' stay plain.
+  for (const Case& c : {Case{"hor_bar.SBS", "G1", ""}, Case{"HOR_BAR.sbs", "G1", ""}, Case{"Hor%Bar.sbs", "", ""},
+                        Case{"hor?bar.sbs", "", ""}, Case{"BLUE12.KVS", "B12", ""}, Case{"Blue_2.kvs", "", ""}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db.FindGuidByComponentIgnoringCase(c.name), c.byComponent);
+  }
   EXPECT_TRUE(db.GetKnownSchemeTags("Known.kvs").empty());
   EXPECT_FALSE(db.Has(""));
 }
