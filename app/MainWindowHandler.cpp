@@ -169,8 +169,29 @@ bool MainWindowHandler::Save() {
   Registry& registry = Registry::Instance();
   std::string path = registry.GetDocumentPath();
   if (!FileExists(path)) path = registry.GetUserInterface().AskSaveFile();
-  if (path.empty()) return false;
+  if (path.empty() || !MayOverwrite(path)) return false;
   return SaveDocumentFile(path, true);
+}
+
+bool MainWindowHandler::MayOverwrite(std::string& path) {
+  Registry& registry = Registry::Instance();
+  if (!registry.GetDocument().ChangedOnDisk(path)) return true;
+  const platform::ui::Answer answer = platform::ui::Show(
+      {(boost::format("The menu file \"%1%\" was changed by another program since it was opened here. Overwrite "
+                      "it with this menu, save this menu under another name, or cancel?") %
+        path)
+           .str(),
+       MainFrame::kTitle, platform::ui::Buttons::OverwriteSaveAsCancel, platform::ui::Icon::Warning,
+       platform::ui::Answer::Cancel});
+  if (answer == platform::ui::Answer::Yes) return true;
+  if (answer != platform::ui::Answer::No) return false;
+  const std::string other = registry.GetUserInterface().AskSaveFile();
+  if (other.empty()) return false;
+  path = other;
+  // The other file may be one this designer read before, changed too.
+  if (!MayOverwrite(path)) return false;
+  registry.SetDocumentPath(path);
+  return true;
 }
 
 void MainWindowHandler::Close() {
@@ -264,7 +285,7 @@ void MainWindowHandler::Finish() {
   if (registry.GetIniPath().empty() && !KnowOutputFolder()) return;
   std::string path = registry.GetDocumentPath();
   if (!FileExists(path)) path = registry.GetUserInterface().AskSaveFile();
-  if (!path.empty() && !SaveDocumentFile(path, true)) return;
+  if (!path.empty() && (!MayOverwrite(path) || !SaveDocumentFile(path, true))) return;
 
   // Without a hand-over file there is nothing to apply and nowhere to say
   // where the menu went.

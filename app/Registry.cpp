@@ -3,6 +3,7 @@
 #include <atomic>
 #include <boost/format.hpp>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
@@ -286,6 +287,7 @@ void Registry::CheckDocument(bool batch) {
     try {
       document_->Open(path);
       options_.DocumentPath = path;
+      if (!batch) LockDocument(path);
       return;
     } catch (const std::exception& e) {
       if (batch) throw;
@@ -303,6 +305,27 @@ void Registry::CheckDocument(bool batch) {
   } catch (...) {
     // Without the default skin the new document simply stays empty.
   }
+}
+
+void Registry::LockDocument(const std::string& path) {
+  documentLock_.reset();
+  platform::fs::LockHolder holder;
+  documentLock_ = platform::fs::EditLock::Take(platform::fs::ToNative(path), holder);
+  if (documentLock_ || holder.pid == 0) return;
+  char since[32] = "an unknown time";
+  const std::time_t when = static_cast<std::time_t>(holder.since);
+  std::tm local{};
+  if (localtime_r(&when, &local) != nullptr) std::strftime(since, sizeof since, "%Y-%m-%d %H:%M", &local);
+  platform::ui::Show({(boost::format("The menu \"%1%\" is open in another designer (user %2%, process %3% on %4%, "
+                                     "since %5%). What either of you saves can replace what the other saved.") %
+                       path % holder.user % holder.pid % holder.host % since)
+                          .str(),
+                      "Velliard", platform::ui::Buttons::Ok, platform::ui::Icon::Warning, platform::ui::Answer::Ok});
+}
+
+void Registry::SetDocumentPath(const std::string& path) {
+  options_.DocumentPath = path;
+  if (!batch_) LockDocument(path);
 }
 
 void Registry::StartComparison() {
