@@ -179,6 +179,8 @@ bool Registry::Start() {
     InitializeUserInterface(batch);
     // On the screen once there is one; a batch run writes to stderr. The
     // settings' own notices come first: they tell why settings look reset.
+    // Told now, not at the first change that would be lost.
+    platform::registry::EnsureWritable(platform::registry::Root::CurrentUser);
     std::vector<std::string> notices = platform::registry::TakeNotices();
     notices.insert(notices.end(), galleryNotices_.begin(), galleryNotices_.end());
     for (const std::string& notice : notices) {

@@ -196,10 +196,10 @@ int Register(const Options& options, std::ostream& err) {
   // a damaged file is set aside and told by this program, and a store that
   // cannot be written is found before anything is claimed as registered.
   namespace reg = platform::registry;
-  bool created = false;
-  reg::CreateKey(reg::Root::CurrentUser, {"Software"}, created);
+  for (const reg::Root root : {reg::Root::CurrentUser, reg::Root::ClassesRoot}) reg::KeyExists(root, {"Software"});
+  const bool writable = reg::EnsureWritable(reg::Root::CurrentUser) && reg::EnsureWritable(reg::Root::ClassesRoot);
   for (const std::string& notice : reg::TakeNotices()) err << "Skellbridge: " << notice << "\n";
-  if (reg::RunsFromMemory(reg::Root::CurrentUser)) {
+  if (!writable) {
     err << "Skellbridge: the add-in cannot be " << (options.command == "register" ? "registered" : "unregistered")
         << " while the settings cannot be written\n";
     return 1;

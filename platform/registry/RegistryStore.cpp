@@ -611,6 +611,20 @@ bool RunsFromMemory(Root root) {
   return g_memory.count(file) != 0;
 }
 
+bool EnsureWritable(Root root) {
+  if (RunsFromMemory(root)) return false;
+  const std::filesystem::path file = StoreFile(root);
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (!ec && ::access(file.parent_path().c_str(), W_OK | X_OK) == 0) return true;
+  if (!IsUserRoot(root)) return false;
+  Keys keys;
+  Load(root, keys);
+  auto nothing = [](Keys&, bool&) { return Status::Ok; };
+  ChangeInMemory(file, keys, nothing);
+  return false;
+}
+
 std::vector<std::string> TakeNotices() {
   std::lock_guard<std::mutex> hold(g_memoryLock);
   std::vector<std::string> notices;

@@ -84,6 +84,10 @@ Status ListTree(Root root, const std::vector<std::string>& subKey, std::vector<K
 std::vector<std::string> TakeNotices();
 // True once the root lives in memory: what is written now is not kept.
 bool RunsFromMemory(Root root);
+// Whether what is written to the root will be kept. A user root whose folder
+// cannot be written moves into memory now, with its notice, rather than at
+// the first write; false then.
+bool EnsureWritable(Root root);
 
 // Points every root at files in one folder while the object lives (tests and
 // isolated runs); restores the previous location afterwards.

@@ -83,6 +83,7 @@ TEST(RegistryStoreTest, GarbledUserFileIsSetAsideAndTheRootStartsAfresh) {
     ASSERT_EQ(GetValue(Root::CurrentUser, {}, "b", got), Status::Ok);
     EXPECT_EQ(got.data, Sz("x").data);
     EXPECT_FALSE(RunsFromMemory(Root::CurrentUser));
+    EXPECT_TRUE(EnsureWritable(Root::CurrentUser));
     EXPECT_TRUE(TakeNotices().empty());
 
     EXPECT_EQ(GetValue(Root::LocalMachine, {"Software"}, "a", got), Status::Corrupt);
@@ -118,6 +119,8 @@ TEST(RegistryStoreTest, UnwritableUserStoreRunsFromMemory) {
       ::chmod(folder.c_str(), 0555);
     }
     TakeNotices();
+    // Found before anything is written, so that it can be told at once.
+    EXPECT_FALSE(EnsureWritable(Root::CurrentUser));
     bool created = false;
     ASSERT_EQ(CreateKey(Root::CurrentUser, kKey, created), Status::Ok);
     EXPECT_TRUE(created);

@@ -1,23 +1,58 @@
 #include "platform/text/Collate.h"
 
-#include <glib.h>
+#include <langinfo.h>
 #include <locale.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
-#include <memory>
 
+#include "platform/dl/DynamicLibrary.h"
+#include "platform/text/NoCase.h"
 #include "platform/text/Utf8.h"
 
 namespace platform::text {
 namespace {
 
-struct GFreeDeleter {
-  void operator()(gchar* p) const { g_free(p); }
+// glib's Unicode tables, loaded at the first fold: a window run has them
+// mapped already, and a batch run, which never searches, never maps them.
+struct Glib {
+  using Normalize = char* (*)(const char*, long, int);
+  using CaseFold = char* (*)(const char*, long);
+  using Free = void (*)(void*);
+  dl::DynamicLibrary* library = nullptr;
+  Normalize normalize = nullptr;
+  CaseFold casefold = nullptr;
+  Free free = nullptr;
 };
-using GText = std::unique_ptr<gchar, GFreeDeleter>;
+constexpr int kNormalizeAllCompose = 3;  // G_NORMALIZE_ALL_COMPOSE (NFKC)
+
+const Glib* LoadGlib() {
+  static const Glib* const glib = []() -> const Glib* {
+    try {
+      // Kept for the life of the process: folds may run until it ends.
+      Glib found;
+      found.library = new dl::DynamicLibrary("libglib-2.0.so.0");
+      auto* library = found.library;
+      found.normalize = library->Find<Glib::Normalize>("g_utf8_normalize");
+      found.casefold = library->Find<Glib::CaseFold>("g_utf8_casefold");
+      found.free = library->Find<Glib::Free>("g_free");
+      if (found.normalize == nullptr || found.casefold == nullptr || found.free == nullptr) {
+        delete library;
+        return nullptr;
+      }
+      return new Glib(found);
+    } catch (const dl::DynamicLibrary::Exception&) {
+      return nullptr;
+    }
+  }();
+  return glib;
+}
+
+std::string AsciiFolded(std::string text) {
+  for (char& c : text) c = FoldAscii(c);
+  return text;
+}
 
 // glib refuses text that is not UTF-8 and stops at NUL; both are mended
 // here so that every text gets an answer.
@@ -51,10 +86,17 @@ bool IsUtf8Locale(locale_t locale) {
 
 std::string FoldCase(std::string_view utf8) {
   const std::string text = Clean(utf8);
-  const GText normal(g_utf8_normalize(text.data(), static_cast<gssize>(text.size()), G_NORMALIZE_ALL_COMPOSE));
-  if (!normal) return text;
-  const GText folded(g_utf8_casefold(normal.get(), -1));
-  return folded ? std::string(folded.get()) : text;
+  const Glib* glib = LoadGlib();
+  // Without the tables, letters beyond ASCII keep their case.
+  if (glib == nullptr) return AsciiFolded(text);
+  char* normal = glib->normalize(text.data(), static_cast<long>(text.size()), kNormalizeAllCompose);
+  if (normal == nullptr) return AsciiFolded(text);
+  char* folded = glib->casefold(normal, -1);
+  glib->free(normal);
+  if (folded == nullptr) return AsciiFolded(text);
+  std::string out(folded);
+  glib->free(folded);
+  return out;
 }
 
 Collator::Collator(const std::string& localeName) {
@@ -76,7 +118,7 @@ Collator::~Collator() {
 bool Collator::HasLocale() const { return locale_ != nullptr; }
 
 std::string Collator::Key(std::string_view utf8) const {
-  if (locale_ == nullptr) return FoldCase(utf8);
+  if (locale_ == nullptr) return AsciiFolded(std::string(utf8));
   const std::string text = Clean(utf8);
   const locale_t locale = static_cast<locale_t>(locale_);
   const std::size_t size = ::strxfrm_l(nullptr, text.c_str(), 0, locale);

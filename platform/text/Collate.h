@@ -18,8 +18,8 @@ std::string FoldCase(std::string_view utf8);
 class Collator {
  public:
   // `localeName` names a locale ("de_DE.UTF-8"); empty takes the user's, as
-  // LC_ALL, LC_COLLATE and LANG say. When that cannot be had, keys order by
-  // the case-folded text.
+  // LC_ALL, LC_COLLATE and LANG say. In the C locale, or when the locale
+  // cannot be had, keys order by the bytes with ASCII letters folded.
   explicit Collator(const std::string& localeName = std::string());
   ~Collator();
   Collator(const Collator&) = delete;
