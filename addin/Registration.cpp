@@ -142,7 +142,17 @@ HResult UnregisterScript(const RegistrationScript& script) {
   return S_OK;
 }
 
+// A store that cannot keep what is written would take the registration in
+// memory for this process only: that is a failure, told before anything.
+HResult CheckStoresKeepChanges() {
+  for (const Root root : {Root::ClassesRoot, Root::CurrentUser}) {
+    if (!reg::EnsureWritable(root)) return E_ACCESSDENIED;
+  }
+  return S_OK;
+}
+
 HResult RegisterServer(const std::string& modulePath) {
+  if (const HResult hr = CheckStoresKeepChanges(); Failed(hr)) return hr;
   if (const HResult hr = RegisterScript(ApplicationIdScript(), modulePath); Failed(hr)) return hr;
   if (const HResult hr = RegisterScript(ClassScript(), modulePath); Failed(hr)) return hr;
   if (const HResult hr = RegisterTypeLibrary(); Failed(hr)) return hr;
@@ -150,6 +160,7 @@ HResult RegisterServer(const std::string& modulePath) {
 }
 
 HResult UnregisterServer() {
+  if (const HResult hr = CheckStoresKeepChanges(); Failed(hr)) return hr;
   if (const HResult hr = UnregisterScript(ClassScript()); Failed(hr)) return hr;
   if (const HResult hr = UnregisterTypeLibrary(); Failed(hr)) return hr;
   if (const HResult hr = UnregisterScript(ApplicationIdScript()); Failed(hr)) return hr;

@@ -41,12 +41,20 @@ TEST(WelcomeFlagTest, OnlyFourBytesCountAndTheKeyIsNeverMade) {
   EXPECT_EQ(value.data, std::string("\x04\x03\x02\x01", 4));
 }
 
-// A registration that cannot write reports the failure and stops there.
+// A registration that cannot keep what it writes reports the failure and
+// stops there; a damaged store is set aside and the registration goes on.
 TEST(RegistrationTest, FailureToWriteIsReported) {
   platform::testing::Sandbox sandbox;
   const std::filesystem::path store = reg::StoreFile(reg::Root::ClassesRoot);
   std::filesystem::create_directories(store.parent_path());
   platform::fs::WriteFileAtomic(store, "not a registry file\n");
+  EXPECT_FALSE(Failed(RegisterServer("/opt/Skellbridge.so")));
+  EXPECT_TRUE(reg::KeyExists(reg::Root::ClassesRoot, {"Tarnwick.Addin"}));
+  reg::TakeNotices();
+
+  // A file where the store's folder must be.
+  platform::testing::Sandbox blocked;
+  platform::fs::WriteFileAtomic(reg::StoreFile(reg::Root::ClassesRoot).parent_path(), "in the way");
   EXPECT_TRUE(Failed(RegisterServer("/opt/Skellbridge.so")));
   EXPECT_FALSE(reg::KeyExists(reg::Root::CurrentUser,
                               {"Software", "Microsoft", "Office", "FrontPage", "Addins", "Tarnwick.Addin"}));

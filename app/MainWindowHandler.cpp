@@ -169,8 +169,29 @@ bool MainWindowHandler::Save() {
   Registry& registry = Registry::Instance();
   std::string path = registry.GetDocumentPath();
   if (!FileExists(path)) path = registry.GetUserInterface().AskSaveFile();
-  if (path.empty()) return false;
+  if (path.empty() || !MayOverwrite(path)) return false;
   return SaveDocumentFile(path, true);
+}
+
+bool MainWindowHandler::MayOverwrite(std::string& path) {
+  Registry& registry = Registry::Instance();
+  if (!registry.GetDocument().ChangedOnDisk(path)) return true;
+  const platform::ui::Answer answer = platform::ui::Show(
+      {(boost::format("The menu file \"%1%\" was changed by another program since it was opened here. Overwrite "
+                      "it with this menu, save this menu under another name, or cancel?") %
+        path)
+           .str(),
+       MainFrame::kTitle, platform::ui::Buttons::OverwriteSaveAsCancel, platform::ui::Icon::Warning,
+       platform::ui::Answer::Cancel});
+  if (answer == platform::ui::Answer::Yes) return true;
+  if (answer != platform::ui::Answer::No) return false;
+  const std::string other = registry.GetUserInterface().AskSaveFile();
+  if (other.empty()) return false;
+  path = other;
+  // The other file may be one this designer read before, changed too.
+  if (!MayOverwrite(path)) return false;
+  registry.SetDocumentPath(path);
+  return true;
 }
 
 void MainWindowHandler::Close() {
@@ -264,7 +285,7 @@ void MainWindowHandler::Finish() {
   if (registry.GetIniPath().empty() && !KnowOutputFolder()) return;
   std::string path = registry.GetDocumentPath();
   if (!FileExists(path)) path = registry.GetUserInterface().AskSaveFile();
-  if (!path.empty() && !SaveDocumentFile(path, true)) return;
+  if (!path.empty() && (!MayOverwrite(path) || !SaveDocumentFile(path, true))) return;
 
   // Without a hand-over file there is nothing to apply and nowhere to say
   // where the menu went.
@@ -305,14 +326,30 @@ void MainWindowHandler::OpenDocumentFile(const std::string& path) {
   }
 }
 
+namespace {
+
+// Whether `path` names the open document's own file.
+bool IsDocumentFile(const std::string& path) {
+  const std::string own = Registry::Instance().GetDocumentPath();
+  std::error_code ec;
+  return !own.empty() && std::filesystem::equivalent(platform::fs::ToNative(path), platform::fs::ToNative(own), ec);
+}
+
+}  // namespace
+
 bool MainWindowHandler::SaveDocumentFile(const std::string& path, bool anyExtension) {
   if (path.empty()) return true;
   Menu::Document& document = Registry::Instance().GetDocument();
   const std::string extension = ExtensionOf(path);
   try {
-    if (anyExtension || extension == ".tws") {
+    if (anyExtension || (extension == ".tws" && IsDocumentFile(path))) {
       CreateParentFolder(path);
       document.Save(path);
+    } else if (extension == ".tws") {
+      // A copy elsewhere leaves the document's own file unsaved, and its
+      // mark with it.
+      CreateParentFolder(path);
+      document.SaveCopy(path);
     } else if (extension == ".xml") {
       CreateParentFolder(path);
       if (!document.ExportXml(path)) throw std::runtime_error("the XML structure file could not be written");

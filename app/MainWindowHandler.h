@@ -57,6 +57,12 @@ class MainWindowHandler {
   void OpenDocumentFile(const std::string& path);
   // False when saving failed (the box has been shown).
   bool SaveDocumentFile(const std::string& path, bool anyExtension);
+  // Before the document's own file is saved over: when another program or
+  // designer changed it since this one read or wrote it, asks whether to
+  // overwrite it, save under another name (`path` then changes and becomes
+  // the document's file) or cancel. False for a cancel. Without a window
+  // the question's answer is the safe one: nothing is overwritten.
+  bool MayOverwrite(std::string& path);
   void RemoveAll();
   void Sample();
   void BindKeys();

@@ -1,6 +1,7 @@
 #include "app/MainWindowHandler.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "document/QuitApplication.h"
 #include "document/StructureFile.h"
 #include "generator/SitemapXml.h"
+#include "platform/fs/EditLock.h"
 #include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
 #include "platform/ui/UiService.h"
@@ -580,6 +582,135 @@ TEST_F(DesignerTest, CtrlZAndCtrlYWalkTheMenusEditsAndTheTitleFollows) {
   EXPECT_EQ(editor->Text(), "");
   EXPECT_EQ(model.items.at(linked).data.Property("URL"), "/start");
   EXPECT_EQ(model.items.at(linked).data.Property("StatusText"), "");
+}
+
+// A copy saved elsewhere leaves the document's own file unsaved: the mark
+// stays, and undoing back to the menu as opened clears it.
+TEST_F(DesignerTest, SavingACopyKeepsTheDocumentsOwnMarkUntilUndoReachesTheOpenedMenu) {
+  const std::string doc = Sample();
+  std::string before;
+  ASSERT_TRUE(platform::fs::ReadFile(doc, before));
+  ASSERT_TRUE(Start({doc}));
+  const MenuModel& model = Registry::Instance().GetDocument().GetModel();
+  const auto title = [this] { return Main().GetElementById("title")->InnerText(); };
+  MenuEditorView& tree = Main().GetEditorView();
+  tree.SetFocus();
+  tree.ViewState().Reset(model.items.at(kRootId).children[0], model);
+  input_.Key(win::vk::kInsert);
+  Pump();
+  input_.Type("Home");
+  input_.Key(win::vk::kEscape);
+  Pump();
+  ASSERT_EQ(title(), "menu.tws * - Tarnwick");
+
+  const fs::path copy = sandbox_.path() / "copy" / "other.tws";
+  dialogs_.QueueFile(copy.string());
+  Click("button_export");
+  EXPECT_TRUE(fs::exists(copy));
+  EXPECT_EQ(title(), "menu.tws * - Tarnwick");
+  EXPECT_TRUE(Registry::Instance().GetDocument().HasUnsavedChanges());
+
+  tree.SetFocus();
+  for (int step = 0; step < 2; ++step) {  // the caption, then the insertion
+    input_.KeyDown(win::vk::kControl);
+    input_.Key('Z');
+    input_.KeyUp(win::vk::kControl);
+    Pump();
+  }
+  EXPECT_EQ(title(), "menu.tws - Tarnwick");
+  std::string after;
+  ASSERT_TRUE(platform::fs::ReadFile(doc, after));
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// A menu that another designer has open is told when it opens; this
+// designer's own lock goes when it ends.
+TEST_F(DesignerTest, OpeningAMenuAnotherDesignerHasOpenSaysWhose) {
+  const std::string doc = Sample();
+  const fs::path lock = platform::fs::EditLock::LockFileOf(doc);
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  // Process 1 of this host lives as long as the host does.
+  Write(lock.filename().string(), "user=ann\nhost=" + std::string(host) + "\npid=1\nsince=1700000000\n");
+  ASSERT_TRUE(Start({doc}));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].rfind("Velliard: The menu \"" + doc + "\" is open in another designer (user ann, process 1 on " +
+                                 host + ", since ",
+                             0),
+            0u)
+      << Boxes()[0];
+  Registry::Stop();
+  std::string kept;
+  ASSERT_TRUE(platform::fs::ReadFile(lock, kept));
+  EXPECT_NE(kept.find("user=ann"), std::string::npos);
+
+  // Once that designer is gone, this one takes the menu and says nothing.
+  Write(lock.filename().string(), "user=ann\nhost=" + std::string(host) + "\npid=999999999\nsince=1700000000\n");
+  ASSERT_TRUE(Start({doc}));
+  EXPECT_EQ(Boxes().size(), 1u);
+  ASSERT_TRUE(platform::fs::ReadFile(lock, kept));
+  EXPECT_NE(kept.find("pid=" + std::to_string(::getpid()) + "\n"), std::string::npos) << kept;
+  Registry::Stop();
+  EXPECT_FALSE(fs::exists(lock));
+}
+
+// Done over a menu file that another designer or program saved meanwhile
+// asks first: a cancel keeps both, "Save as..." saves this menu elsewhere
+// and leaves the other, only "Overwrite" replaces it.
+TEST_F(DesignerTest, AMenuChangedOnDiskIsNeverReplacedWithoutAsking) {
+  const std::string doc = Sample();
+  std::string sample;
+  ASSERT_TRUE(platform::fs::ReadFile(doc, sample));
+  const std::string theirs = "the other designer's menu";
+  const fs::path elsewhere = sandbox_.path() / "mine.tws";
+  struct Case {
+    const char* what;
+    ui::Answer answer;
+    bool ends;
+    std::string docHolds;
+    bool savedElsewhere;
+  };
+  const Case cases[] = {
+      {"cancel", ui::Answer::Cancel, false, theirs, false},
+      {"save as", ui::Answer::No, true, theirs, true},
+      {"overwrite", ui::Answer::Yes, true, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::fs::WriteFileAtomic(doc, sample);
+    fs::remove(elsewhere);
+    const std::string ini = HandOver(site_);
+    ASSERT_TRUE(Start({"--ini=" + ini, doc}));
+    Registry::Instance().GetDocument().SetModified();
+    platform::fs::WriteFileAtomic(doc, theirs);
+    const std::size_t before = ui_.Shown().size();
+    ui_.QueueAnswer(c.answer);
+    if (c.answer == ui::Answer::No) dialogs_.QueueFile(elsewhere.string());
+    Click("button_done");
+    ASSERT_EQ(ui_.Shown().size(), before + 1);
+    const ui::MessageBox asked = ui_.Shown().back();
+    EXPECT_EQ(asked.buttons, ui::Buttons::OverwriteSaveAsCancel);
+    EXPECT_EQ(asked.defaultAnswer, ui::Answer::Cancel);
+    EXPECT_EQ(asked.text.rfind("The menu file \"" + doc + "\" was changed by another program since it was opened here.",
+                               0),
+              0u)
+        << asked.text;
+    EXPECT_EQ(FrameOpen(), !c.ends);
+    std::string now;
+    ASSERT_TRUE(platform::fs::ReadFile(doc, now));
+    if (c.docHolds.empty()) {
+      EXPECT_NE(now, theirs);
+      EXPECT_EQ(now.substr(0, 9), sample.substr(0, 9));
+    } else {
+      EXPECT_EQ(now, c.docHolds);
+    }
+    EXPECT_EQ(fs::exists(elsewhere), c.savedElsewhere);
+    if (c.ends) {
+      EXPECT_EQ(SavedAs(ini), c.savedElsewhere ? elsewhere.string() : doc);
+    }
+    Registry::Stop();
+  }
 }
 
 TEST_F(DesignerTest, AnAccessKeyTakesWhatAnOpenFieldHoldsBeforeItPressesItsButton) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <boost/format.hpp>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
@@ -12,8 +13,10 @@
 #include "document/QuietMode.h"
 #include "document/SchemeFile.h"
 #include "generator/GenerationLog.h"
+#include "generator/OutputCreator.h"
 #include "generator/SchemeGallery.h"
 #include "platform/fs/Files.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/text/NoCase.h"
 #include "platform/ui/UiService.h"
 #include "skins/OldTwsEnvironment.h"
@@ -220,8 +223,13 @@ bool Registry::Start() {
     batch_ = batch;
     document_->KeepBaseline(!batch);
     InitializeUserInterface(batch);
-    // On the screen once there is one; a batch run writes to stderr.
-    for (const std::string& notice : galleryNotices_) {
+    // On the screen once there is one; a batch run writes to stderr. The
+    // settings' own notices come first: they tell why settings look reset.
+    // Told now, not at the first change that would be lost.
+    platform::registry::EnsureWritable(platform::registry::Root::CurrentUser);
+    std::vector<std::string> notices = platform::registry::TakeNotices();
+    notices.insert(notices.end(), galleryNotices_.begin(), galleryNotices_.end());
+    for (const std::string& notice : notices) {
       platform::ui::Show({notice, "Velliard", platform::ui::Buttons::Ok, platform::ui::Icon::Warning,
                           platform::ui::Answer::Ok});
     }
@@ -239,6 +247,8 @@ bool Registry::Start() {
 
 void Registry::InitializeEngine() {
   try {
+    // What killed runs left behind goes now, whatever this run does later.
+    RemoveLeftoverTemporaries();
     // What this user's runs write about skins goes to the user's own folder
     // beside the skin database, never into the program's folder, which other
     // users share even when this one owns it; files are looked for there
@@ -331,6 +341,7 @@ void Registry::CheckDocument(bool batch) {
         document_->Open(path);
       }
       options_.DocumentPath = path;
+      if (!batch) LockDocument(path);
       return;
     } catch (const std::exception& e) {
       if (batch) throw;
@@ -348,6 +359,27 @@ void Registry::CheckDocument(bool batch) {
   } catch (...) {
     // Without the default skin the new document simply stays empty.
   }
+}
+
+void Registry::LockDocument(const std::string& path) {
+  documentLock_.reset();
+  platform::fs::LockHolder holder;
+  documentLock_ = platform::fs::EditLock::Take(platform::fs::ToNative(path), holder);
+  if (documentLock_ || holder.pid == 0) return;
+  char since[32] = "an unknown time";
+  const std::time_t when = static_cast<std::time_t>(holder.since);
+  std::tm local{};
+  if (localtime_r(&when, &local) != nullptr) std::strftime(since, sizeof since, "%Y-%m-%d %H:%M", &local);
+  platform::ui::Show({(boost::format("The menu \"%1%\" is open in another designer (user %2%, process %3% on %4%, "
+                                     "since %5%). What either of you saves can replace what the other saved.") %
+                       path % holder.user % holder.pid % holder.host % since)
+                          .str(),
+                      "Velliard", platform::ui::Buttons::Ok, platform::ui::Icon::Warning, platform::ui::Answer::Ok});
+}
+
+void Registry::SetDocumentPath(const std::string& path) {
+  options_.DocumentPath = path;
+  if (!batch_) LockDocument(path);
 }
 
 void Registry::StartComparison() {
@@ -434,7 +466,11 @@ void Registry::BuildGallery(const std::string& galleryName) {
     throw std::runtime_error(
         (boost::format("The gallery \"%1%\" cannot be found under \"%2%\".") % galleryName % gallery.GetPath()).str());
   }
-  importer_->ImportSchemes(gallery.GetSchemes());
+  // Only the schemes that changed since they were last stored are read; one
+  // that cannot be read is named, and the others go on.
+  std::vector<std::string> files;
+  for (const std::string& entry : SchemeGallery::ReadEntries(gallery.GetPath())) files.push_back(entry + ".kvs");
+  importer_->ImportFiles(files);
   // The pages are built also when the older installation is the program's
   // own legacy folder: they go where this user may write.
   const bool ok = BuildSchemeGallery(galleryName, [](const std::string& name, MenuModel& model) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "app/Frontend.h"
 #include "app/ProgramOptions.h"
+#include "platform/fs/EditLock.h"
 
 namespace Menu {
 class Document;
@@ -69,6 +71,9 @@ class Registry {
   UserInterface& GetUserInterface() { return frontend_->GetUserInterface(); }
   Frontend& GetFrontend() { return *frontend_; }
   std::string GetDocumentPath() const { return options_.DocumentPath; }
+  // The document's own file from now on (a "Save as..." in place of a
+  // file that changed on disk); its edit lock moves along.
+  void SetDocumentPath(const std::string& path);
   std::string GetIniPath() const { return options_.IniPath; }
 
   // Writes the document's output; throws with the generator's reason when
@@ -100,6 +105,8 @@ class Registry {
   void StartComparison();
   void WaitForComparison();
   void CheckDocument(bool batch);
+  // Takes the edit lock beside the document, or says whose designer has it.
+  void LockDocument(const std::string& path);
   bool RunCommandLineActions();
   void BuildGallery(const std::string& galleryName);
 
@@ -118,6 +125,8 @@ class Registry {
   // Set by Start for a run of a batch action.
   bool batch_ = false;
   int batchExitCode_ = 0;
+  // Held while the window run has its document open.
+  std::optional<platform::fs::EditLock> documentLock_;
   std::thread comparison_;
   std::shared_ptr<std::atomic<bool>> comparisonEnded_;
 };

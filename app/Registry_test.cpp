@@ -1,6 +1,7 @@
 #include "app/Registry.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -9,6 +10,7 @@
 #include "document/MenuDocument.h"
 #include "document/RegistryKey.h"
 #include "platform/fs/Files.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/testing/Sandbox.h"
 #include "platform/ui/UiService.h"
 #include "platform/window/HeadlessBackend.h"
@@ -166,12 +168,22 @@ TEST_F(RegistryTest, GalleryActionImportsTheGallerysSchemes) {
   const std::filesystem::path legacy = OldTwsEnvironment::Instance().GetLegacyFolder();
   skins::testing::WriteFile(legacy / "Schemes" / "Blue.kvs", skins::testing::KvsBytes({false, "", 0, 0, 9}), 100);
   skins::testing::WriteFile(legacy / "Schemes" / "Red.kvs", skins::testing::KvsBytes({}), 100);
-  skins::testing::WriteFile(legacy / "Schemes" / "Mine.gal", "Blue\r\nMissing\r\n", 100);
+  // A bitmap scheme without its .sbs, and a style file cut short.
+  skins::testing::WriteFile(legacy / "Schemes" / "Bitmap.kvs", skins::testing::KvsBytes({true, "NoSbs", 0, 0, 3}), 100);
+  const std::string whole = skins::testing::KvsBytes({false, "", 0, 0, 4});
+  skins::testing::WriteFile(legacy / "Schemes" / "Cut.kvs", whole.substr(0, whole.size() / 2), 100);
+  skins::testing::WriteFile(legacy / "Schemes" / "Mine.gal", "Blue\r\nMissing\r\nBitmap\r\nCut\r\n", 100);
   bool interactive = true;
-  // The page is built, also in the program's own legacy folder, but a
-  // scheme the gallery names and that is not there fails the run.
-  EXPECT_EQ(StartError({"--gallery", "Mine"}),
-            "Error: unable to initialize application\nError: could not load scheme Missing");
+  // The others are imported and shown; each scheme left out is named, and a
+  // scheme the gallery names that is not there fails the run.
+  ::testing::internal::CaptureStderr();
+  const std::string error = StartError({"--gallery", "Mine"});
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error.rfind("Error: unable to initialize application\nError: could not load scheme ", 0), 0u) << error;
+  for (const char* left : {"Missing.kvs", "Bitmap.kvs", "Cut.kvs"}) {
+    EXPECT_NE(told.find(std::string("Skipped the scheme \"") + left + "\": "), std::string::npos) << left << told;
+  }
+  EXPECT_NE(told.find("NoSbs.sbs"), std::string::npos) << told;
   const std::vector<Skin> skins = Registry::Instance().GetSkinRepository().Find("");
   ASSERT_EQ(skins.size(), 1u);
   EXPECT_EQ(skins[0].name, "Blue");
@@ -243,6 +255,73 @@ TEST_F(RegistryTest, ADamagedSkinGalleryIsToldAndSetAsideAndTheRunGoesOn) {
     }
     EXPECT_EQ(kept, 1);
     EXPECT_EQ(SkinRepository().Count(), 0);
+  }
+}
+
+// Damaged or unwritable settings never keep the designer from starting, in a
+// batch run or on the screen: the run says why its settings look reset and
+// goes on; a damaged file is kept aside as it was.
+TEST_F(RegistryTest, DamagedOrUnwritableSettingsAreToldAndTheRunGoesOn) {
+  const std::filesystem::path settings = platform::registry::StoreFile(platform::registry::Root::CurrentUser);
+  const auto ini = Write("handover.ini", "[Output]\r\nOutputDir=" + (sandbox.path() / "site").string() +
+                                             "\r\nOutputName=menu.htm\r\n");
+  struct Case {
+    const char* what;
+    std::string bytes;  // empty: the settings folder is made read-only
+    bool batch;
+  };
+  const Case cases[] = {
+      {"truncated line, batch", "[Software\\Quandor]\r\n\"ProgramPath\"=sz:\"/ho", true},
+      {"garbage, on screen", std::string("\x7f\x45LF\0\x02garbage", 12), false},
+      {"unwritable folder, batch", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.bytes.empty() && ::geteuid() == 0) continue;  // permissions do not bind the superuser
+    std::filesystem::remove_all(settings.parent_path());
+    std::filesystem::create_directories(settings.parent_path());
+    std::filesystem::remove_all(sandbox.path() / "site");
+    if (!c.bytes.empty()) platform::fs::WriteFileAtomic(settings, c.bytes);
+    if (c.bytes.empty()) std::filesystem::permissions(settings.parent_path(), std::filesystem::perms::owner_read |
+                                                                                   std::filesystem::perms::owner_exec);
+    platform::registry::TakeNotices();
+    std::unique_ptr<platform::window::WindowSystem> screen;
+    if (!c.batch) {
+      screen = std::make_unique<platform::window::WindowSystem>(std::make_unique<platform::window::HeadlessBackend>());
+    }
+    platform::ui::ScriptedUi ui;
+    platform::ui::ScopedUi use(ui);
+    if (c.batch) {
+      EXPECT_EQ(RunDesigner({"--ini=" + ini.string(), "--generate"}), 0);
+      EXPECT_TRUE(std::filesystem::exists(sandbox.path() / "site" / "menu.htm"));
+    } else {
+      // As the designer starts: the legacy settings first, then the start.
+      OldTwsEnvironment::Instance().SetUpLegacy();
+      bool interactive = false;
+      EXPECT_EQ(StartError({}, &interactive), "");
+      EXPECT_TRUE(interactive);
+    }
+    Registry::Stop();
+    std::filesystem::permissions(settings.parent_path(), std::filesystem::perms::owner_all);
+    ASSERT_GE(ui.Shown().size(), 1u);
+    const std::string text = ui.Shown()[0].text;
+    EXPECT_EQ(ui.Shown()[0].icon, platform::ui::Icon::Warning);
+    if (c.bytes.empty()) {
+      EXPECT_EQ(text.rfind("The settings folder \"" + settings.parent_path().string() + "\" cannot be written", 0), 0u)
+          << text;
+      continue;
+    }
+    EXPECT_EQ(text.rfind("The settings file \"" + settings.string() + "\" is damaged. It was kept as \"", 0), 0u)
+        << text;
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(settings.parent_path())) {
+      std::string bytes;
+      const bool aside = entry.path().filename().string().rfind(settings.filename().string() + ".damaged-", 0) == 0;
+      if (aside && platform::fs::ReadFile(entry.path(), bytes)) kept += bytes == c.bytes ? 1 : 0;
+    }
+    EXPECT_EQ(kept, 1);
+    // The fresh settings work: the legacy folder is recorded again.
+    EXPECT_TRUE(RegistryKey("HKEY_CURRENT_USER\\Software\\Quandor\\TarnwickStudio\\Settings").Exists()) << text;
   }
 }
 

@@ -93,12 +93,18 @@ SkinUpdateWindowHandler::~SkinUpdateWindowHandler() {
 
 std::string SkinUpdateWindowHandler::FoundText(int newCount, int updatedCount,
                                                const std::vector<std::string>& skipped) {
+  // A few names, then how many more: a long list would run over the buttons.
+  constexpr std::size_t kShownNames = 5;
   std::string left;
-  for (const std::string& file : skipped) {
+  for (std::size_t i = 0; i < skipped.size() && i < kShownNames; ++i) {
     left += left.empty() ? " Left out, as they cannot be read: <b>" : "</b>, <b>";
-    platform::html::Markup::AppendEscaped(platform::text::RepairUtf8(file), true, left);
+    platform::html::Markup::AppendEscaped(platform::text::RepairUtf8(skipped[i]), true, left);
   }
-  if (!left.empty()) left += "</b>.";
+  if (skipped.size() > kShownNames) {
+    left += "</b> and <b>" + std::to_string(skipped.size() - kShownNames) + "</b> more.";
+  } else if (!left.empty()) {
+    left += "</b>.";
+  }
   return (boost::format("Found <b>%1%</b> new and <b>%2%</b> updated skins.%3%<br /><br />Would you like to import "
                         "them now?") %
           newCount % updatedCount % left)

@@ -112,6 +112,11 @@ TEST_F(SkinUpdateWindowTest, MessagesAndButtonsAreWrittenExactly) {
   EXPECT_EQ(SkinUpdateWindowHandler::FoundText(1, 2, {"Gone.kvs", "<i>.kvs"}),
             "Found <b>1</b> new and <b>2</b> updated skins. Left out, as they cannot be read: <b>Gone.kvs</b>, "
             "<b>&lt;i&gt;.kvs</b>.<br /><br />Would you like to import them now?");
+  // A long list is cut short, so that it stays above the buttons.
+  EXPECT_EQ(SkinUpdateWindowHandler::FoundText(0, 1, {"1.kvs", "2.kvs", "3.kvs", "4.kvs", "5.kvs", "6.kvs", "7.kvs"}),
+            "Found <b>0</b> new and <b>1</b> updated skins. Left out, as they cannot be read: <b>1.kvs</b>, "
+            "<b>2.kvs</b>, <b>3.kvs</b>, <b>4.kvs</b>, <b>5.kvs</b> and <b>2</b> more.<br /><br />Would you like to "
+            "import them now?");
   EXPECT_EQ(SkinUpdateWindowHandler::ProgressText("B", 2, 5),
             "Importing <b>B</b><br /><br /><input id=\"progress\" type=\"progress\" value=\"2\" maxvalue=\"5\" />");
   EXPECT_EQ(SkinUpdateWindowHandler::ProgressText("<i>&\xe9", 1, 1),

@@ -92,15 +92,32 @@ void Document::Open(const std::string& path) {
   changed();
   modified = false;
   SetBaseline();
+  Remember(path);
 }
 
 void Document::Save(const std::string& path) {
   MenuFile::Write(path, *model_);
+  Remember(path);
   modified = false;
   // Undo and redo can come back to exactly what was saved.
   model_->undo.Seal();
   SetBaseline();
 }
+
+void Document::Remember(const std::string& path) {
+  const std::filesystem::path file = std::filesystem::path(platform::fs::ToNative(path)).lexically_normal();
+  if (const auto identity = platform::fs::IdentityOf(file)) known_[file.string()] = *identity;
+}
+
+bool Document::ChangedOnDisk(const std::string& path) const {
+  const std::filesystem::path file = std::filesystem::path(platform::fs::ToNative(path)).lexically_normal();
+  const auto known = known_.find(file.string());
+  if (known == known_.end()) return false;
+  const auto now = platform::fs::IdentityOf(file);
+  return now && *now != known->second;
+}
+
+void Document::SaveCopy(const std::string& path) { MenuFile::Write(path, *model_); }
 
 void Document::ImportXml(const std::string& path) {
   if (!FileExists(path)) throw Exception((boost::format("file does not exist \"%1%\"") % path).str());

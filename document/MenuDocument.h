@@ -6,6 +6,7 @@
 
 #include <boost/signals2/signal.hpp>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "document/MenuTreeListener.h"
 #include "document/SchemeOptionBinder.h"
 #include "document/SchemeOptionSet.h"
+#include "platform/fs/Files.h"
 
 class MenuViewState;
 
@@ -56,6 +58,14 @@ class Document {
   // Writes the menu file and clears the modified flag; throws on failure,
   // leaving the old file and the flag as they were.
   void Save(const std::string& path);
+  // Whether `path`, a file this document was opened from or saved to, was
+  // changed on disk since then (by another program, or another designer's
+  // save). False for a file it never read or wrote, and for one that is gone.
+  bool ChangedOnDisk(const std::string& path) const;
+  // Writes the menu file as a copy: the document keeps its modified flag and
+  // the content a close compares with, since its own file was not written.
+  // Throws on failure.
+  void SaveCopy(const std::string& path);
   // Replaces the items with those of an XML structure file (through the
   // installed StructureFileIo) and fires the signal. Throws Exception "file
   // does not exist ..." before touching the model; the reader's error passes
@@ -153,7 +163,12 @@ class Document {
   HostRecord host_;
   SchemeOptionSet options_;
   SchemeOptionBinder binder_;
+  // Records how the file looks after this document read or wrote it.
+  void Remember(const std::string& path);
+
   std::optional<Baseline> baseline_;
+  // The files read or written, as they were then, by their native path.
+  std::map<std::string, platform::fs::FileIdentity> known_;
   bool keepBaseline_ = true;
 };
 

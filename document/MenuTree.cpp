@@ -9,7 +9,7 @@
 #include "document/BulkHistory.h"
 #include "document/MenuModel.h"
 #include "document/MenuTreeListener.h"
-#include "platform/text/NoCase.h"
+#include "platform/text/Collate.h"
 
 namespace MenuTree {
 namespace {
@@ -460,21 +460,21 @@ void EnsurePlaceholders(ItemId id, MenuModel& model, MenuTreeListener* listener)
 
 void SortChildrenRecursive(ItemId id, MenuModel& model) {
   ItemMap& items = model.items;
+  // In the user's language: German puts "Ä" with "A", Swedish "å" after "z".
+  // Each caption's key is made once, not at every comparison.
+  const platform::text::Collator collator;
   std::vector<ItemId> pending{id};
   while (!pending.empty()) {
     MenuItem* item = GetItem(pending.back(), items);
     pending.pop_back();
     if (item == nullptr) continue;
-    std::vector<std::pair<const std::string*, ItemId>> keyed;
+    std::vector<std::pair<std::string, ItemId>> keyed;
     keyed.reserve(item->children.size());
-    static const std::string kEmpty;
     for (ItemId child : item->children) {
       const MenuItem* c = GetItem(child, items);
-      keyed.emplace_back(c ? &c->data.text : &kEmpty, child);
+      keyed.emplace_back(c ? collator.Key(c->data.text) : std::string(), child);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-      return platform::text::LessNoCase(*a.first, *b.first);
-    });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<ItemId>& ids = item->children.ids();
     for (std::size_t i = 0; i < keyed.size(); ++i) ids[i] = keyed[i].second;
     pending.insert(pending.end(), ids.begin(), ids.end());

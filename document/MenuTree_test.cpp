@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/fs/Locations.h"
 #include "platform/ini/IniFile.h"
 #include "platform/testing/Sandbox.h"
+#include "platform/text/Collate.h"
 
 namespace {
 
@@ -466,6 +468,36 @@ TEST_F(MenuTreeTest, SortIgnoresCaseAtEveryLevel) {
   MenuTree::InsertItem(true, 0, Text("Eta"), b, -1, model, nullptr);
   MenuTree::SortChildrenRecursive(kRootId, model);
   EXPECT_EQ(Dump(model.items), "[Alpha,beta[Eta,zeta]]");
+}
+
+// The sort follows the user's language, as the environment names it.
+TEST_F(MenuTreeTest, SortFollowsTheUsersLanguage) {
+  struct Case {
+    const char* locale;
+    const char* want;
+  };
+  const char* saved = std::getenv("LC_ALL");
+  const std::string previous = saved != nullptr ? saved : "";
+  int compared = 0;
+  for (const Case& c : {Case{"de_DE.UTF-8", "[Apfel,Äpfel,Birne,Öl,Zitrone]"},
+                        Case{"sv_SE.UTF-8", "[Apfel,Birne,Zitrone,Äpfel,Öl]"}}) {
+    SCOPED_TRACE(c.locale);
+    if (!platform::text::Collator(c.locale).HasLocale()) continue;
+    ++compared;
+    model.Reset();
+    for (const char* caption : {"Öl", "Zitrone", "Äpfel", "Birne", "Apfel"}) {
+      MenuTree::InsertItem(true, 0, Text(caption), kRootId, -1, model, nullptr);
+    }
+    ::setenv("LC_ALL", c.locale, 1);
+    MenuTree::SortChildrenRecursive(kRootId, model);
+    EXPECT_EQ(Dump(model.items), c.want);
+  }
+  if (saved != nullptr) {
+    ::setenv("LC_ALL", previous.c_str(), 1);
+  } else {
+    ::unsetenv("LC_ALL");
+  }
+  if (compared == 0) GTEST_SKIP() << "the German and Swedish locales are not installed (scripts/install-deps.sh)";
 }
 
 TEST_F(MenuTreeTest, ResetLeavesOnlyTheRoot) {

@@ -146,6 +146,8 @@ std::string GetProcessTempFolder() {
   return folder->path().string();
 }
 
+void RemoveLeftoverTemporaries() { RemoveStaleTemporaries(GetProductName()); }
+
 std::string GetPreviewFolder() {
   const std::string base = GetProcessTempFolder();
   if (base.empty()) return std::string();

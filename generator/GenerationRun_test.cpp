@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <regex>
@@ -9,6 +12,8 @@
 #include "generator/GenerationLog.h"
 #include "generator/GeneratorTesting.h"
 #include "generator/Generator.h"
+#include "generator/GeneratorUtilities.h"
+#include "generator/OutputCreator.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/UiService.h"
 
@@ -534,6 +539,58 @@ TEST(PreviewTest, PreviewWritesIndexPageAndRestoresTheModel) {
   ResetPreviewFolderName();
   EXPECT_EQ(GetPreviewFolder(), folder);
   EXPECT_EQ(GetPreviewPageName(), "index.htm");
+}
+
+// A run killed while it generates leaves its work folder, its script define
+// file and its preview folder; the next run removes them when it starts,
+// whatever it goes on to do, and keeps those that a live run holds.
+TEST(GenerationRunTest, TheNextRunRemovesWhatAKilledRunLeft) {
+  GeneratorSandbox box;
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // As far as a generation gets before it is killed.
+    static platform::fs::TempFolder work = CreateUniqueTempFolder(GetTempFolder());
+    // The preview folder as a designer's process makes it.
+    static platform::fs::TempFolder previews(platform::fs::PrivateTempRoot() / GetProductName(), "");
+    stdfs::create_directories(previews.path() / "preview");
+    const std::string made = work.path().string() + "\n" + GetTempFileName() + "\n" +
+                             (previews.path() / "preview").string() + "\n";
+    if (::write(pipe[1], made.data(), made.size()) != static_cast<ssize_t>(made.size())) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(pipe[1]);
+  std::string made;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+    made.append(buffer, static_cast<std::size_t>(n));
+    if (std::count(made.begin(), made.end(), '\n') == 3) break;
+  }
+  ::close(pipe[0]);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  std::vector<stdfs::path> left;
+  for (std::size_t start = 0, end; (end = made.find('\n', start)) != std::string::npos; start = end + 1) {
+    left.emplace_back(made.substr(start, end - start));
+  }
+  ASSERT_EQ(left.size(), 3u);
+  const stdfs::path preview = left[2].parent_path();  // the dead process's folder
+  left[2] = preview;
+  // A live run's work folder, as old as the others.
+  const platform::fs::TempFolder live = CreateUniqueTempFolder(GetTempFolder());
+  const auto old = std::chrono::system_clock::now() - std::chrono::minutes(11);
+  for (const stdfs::path& path : {left[0], left[1], left[2], live.path()}) {
+    ASSERT_TRUE(stdfs::exists(path)) << path;
+    ASSERT_TRUE(platform::fs::SetModificationTime(path, old));
+  }
+
+  RemoveLeftoverTemporaries();
+  for (const stdfs::path& path : left) EXPECT_FALSE(stdfs::exists(path)) << path;
+  EXPECT_TRUE(stdfs::exists(live.path()));
 }
 
 }  // namespace

@@ -277,23 +277,47 @@ bool IsPlainFileName(std::string_view name) {
 
 std::string GetTempFolder() { return platform::fs::PrivateTempRoot().string(); }
 
+namespace {
+
+// A define file lives while a script is made, seconds at most, and holds no
+// lock: one older than this is a killed run's.
+constexpr std::chrono::minutes kDefineFileAge{10};
+
+void RemoveOldDefineFiles(const stdfs::path& folder) {
+  std::error_code ec;
+  const auto cutoff = stdfs::file_time_type::clock::now() - kDefineFileAge;
+  for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("qdr", 0) == 0 && it->is_regular_file(ec) && !it->is_symlink(ec) &&
+        it->last_write_time(ec) < cutoff && !ec) {
+      stdfs::remove(it->path(), ec);
+    }
+    ec.clear();
+  }
+}
+
+}  // namespace
+
 std::string GetTempFileName() {
   try {
     const stdfs::path folder = platform::fs::PrivateTempRoot() / "KVTemp";
-    // A file lives while a script is made, seconds at most: an older one is
-    // a killed run's.
-    std::error_code ec;
-    const auto cutoff = stdfs::file_time_type::clock::now() - std::chrono::minutes(10);
-    for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string name = it->path().filename().string();
-      if (name.rfind("qdr", 0) == 0 && it->is_regular_file(ec) && it->last_write_time(ec) < cutoff && !ec) {
-        stdfs::remove(it->path(), ec);
-      }
-      ec.clear();
-    }
+    RemoveOldDefineFiles(folder);
     return platform::fs::MakeUniqueFile(folder, "qdr").string();
   } catch (const platform::fs::Error&) {
     return std::string();
+  }
+}
+
+void RemoveStaleTemporaries(const std::string& previewParentName) {
+  try {
+    const stdfs::path root = platform::fs::PrivateTempRoot();
+    const stdfs::path work = root / "KVTemp";
+    platform::fs::RemoveDeadTempFolders(work, "~KVUP");
+    platform::fs::RemoveDeadTempFolders(work, "~KVUP", "up");
+    RemoveOldDefineFiles(work);
+    platform::fs::RemoveDeadTempFolders(root / previewParentName, "");
+  } catch (const platform::fs::Error&) {
+    // Without a temporary folder there is nothing of ours to remove.
   }
 }
 

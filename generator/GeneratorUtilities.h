@@ -115,6 +115,13 @@ std::string GetTempFolder();
 // A new empty file in "KVTemp" below the temporary folder, named "qdr..."; it
 // never existed before. Empty when no such file could be made.
 std::string GetTempFileName();
+// Removes what runs that died left in the private temporary folder: the
+// folders of saves, opens and generations ("KVTemp/~KVUP<n>", older versions'
+// "KVTemp/~KVUP<n>up"), old script define files ("KVTemp/qdr...") and the
+// preview folders of dead processes (`previewParentName`/<n>). Only ours,
+// unlocked and left alone for a while go; a live run's stay. Never throws;
+// costs a listing of each folder, so a run calls it once when it starts.
+void RemoveStaleTemporaries(const std::string& previewParentName);
 // A new folder "KVTemp/~KVUP<n>" below `base`, created exclusively and
 // removed with its contents when the object goes away; the first of a
 // process removes those that runs killed meanwhile left there. Throws

@@ -40,6 +40,9 @@ const std::string& GetProductName();
 // temporary folder, kept for the process and removed when it ends; empty when
 // it cannot be made.
 std::string GetProcessTempFolder();
+// Removes the temporaries of runs that died (see RemoveStaleTemporaries), the
+// preview folders of dead processes among them. Called once when a run starts.
+void RemoveLeftoverTemporaries();
 // The process folder joined with the preview folder name, created when
 // missing; empty when the process folder cannot be made.
 std::string GetPreviewFolder();

@@ -109,6 +109,7 @@ struct PageJob {
   std::string itemTableTemplate;
   int total;
   int& counter;
+  int& samples;  // written so far in the run: the first one brings the shared files
   const GalleryProgress& progress;
   const SchemeLoader& loadScheme;
 };
@@ -134,20 +135,28 @@ std::string WriteGalleryPage(const PageJob& job, bool& complete) {
   std::string headCode;
   std::string table = job.itemTableTemplate.empty() ? std::string() : ReadTemplate(job.itemTableTemplate);
   const int columns = job.columns;
-  const std::size_t count = job.schemes.size();
-  for (std::size_t j = 0; j < count; ++j) {
+  std::size_t cells = 0;
+  for (std::size_t j = 0; j < job.schemes.size(); ++j) {
     const std::string& scheme = job.schemes[j];
     std::string head;
     std::string code;
-    if (!BuildSchemeSample(job.counter == 0, static_cast<int>(j) + 1, job.outputFolder, scheme, head, code,
+    if (!BuildSchemeSample(job.samples == 0, static_cast<int>(j) + 1, job.outputFolder, scheme, head, code,
                            job.loadScheme)) {
       complete = false;
+      // Left out of the page; the log names it.
+      if (code.empty()) {
+        if (job.progress) job.progress(job.counter, job.total);
+        ++job.counter;
+        continue;
+      }
     }
+    const std::size_t cell = cells++;
+    ++job.samples;
     headCode += head + "\n";
     const std::string link = "OnSchemeSelected ('" + OutputCreator::EscapeHandlerAttribute(scheme) + "')";
     const std::string item =
         ReplaceTokens(itemTemplate, {{"(item-code)", code}, {"(item-name)", scheme}, {"(item-link)", link}});
-    const int column = static_cast<int>(j % static_cast<std::size_t>(columns));
+    const int column = static_cast<int>(cell % static_cast<std::size_t>(columns));
     if (column == 0) table += "<tr>";
     table += "<td>" + item + "</td>";
     if (column == columns - 1) {
@@ -159,7 +168,7 @@ std::string WriteGalleryPage(const PageJob& job, bool& complete) {
     PumpMessages();
   }
   // A last row that the schemes did not fill is closed all the same.
-  if (count % static_cast<std::size_t>(columns) != 0) table += "</tr>\n";
+  if (cells % static_cast<std::size_t>(columns) != 0) table += "</tr>\n";
 
   const std::string page = ReplaceTokens(pageTemplate, {{"(head-code)", headCode},
                                                         {"(navigation-list)", navigation},
@@ -233,8 +242,12 @@ bool BuildSchemeSample(bool firstMenu, int objectNumber, const std::string& outp
   model.Reset();
   MenuViewState view;
   model.AddSampleItems(false, nullptr, &view);
-  const bool loaded = loadScheme && loadScheme(schemeName, model);
-  if (!loaded) WriteGenerationLog("Error: could not load scheme " + schemeName);
+  // A scheme that cannot be loaded gets no sample: drawn in the default look
+  // under its name it would show what the scheme is not.
+  if (!(loadScheme && loadScheme(schemeName, model))) {
+    WriteGenerationLog("Error: could not load scheme " + schemeName);
+    return false;
+  }
   MenuSettings& s = model.settings;
   model.siteTools.siteOutputDir = outputFolder;
   s.outputDir = outputFolder;
@@ -249,7 +262,7 @@ bool BuildSchemeSample(bool firstMenu, int objectNumber, const std::string& outp
     s.multipleObjects = 1;
     s.objectNumber = objectNumber;
   }
-  return OutputCreator::WriteMenuOutput(false, true, firstMenu, model, headCode, menuCode) && loaded;
+  return OutputCreator::WriteMenuOutput(false, true, firstMenu, model, headCode, menuCode);
 }
 
 bool WriteGalleryPages(const std::string& templateBase, const std::string& outputFolder, int columns,
@@ -304,13 +317,15 @@ bool WriteGalleryPages(const std::string& templateBase, const std::string& outpu
 
   bool ok = true;
   int counter = 0;
+  int samples = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (!wanted[i]) continue;
     const std::string itemTable =
         entries[i].kind == EntryKind::kPersonal && entries[i].missing ? SchemesFile("MyGalleryTemplate.htm") : "";
     bool complete = true;
     const std::string page = WriteGalleryPage({templateBase, outputFolder, columns, spacerHeight, extension, entries,
-                                               navigation, i, lists[i], itemTable, total, counter, progress, loadScheme},
+                                               navigation, i, lists[i], itemTable, total, counter, samples, progress,
+                                               loadScheme},
                                               complete);
     if (page.empty()) {
       ok = false;

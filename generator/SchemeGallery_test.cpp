@@ -68,26 +68,31 @@ constexpr char kNavigation[] =
 
 TEST(SchemeGalleryTest, OnePagePerGalleryWithOneSampleMenuPerScheme) {
   GalleryRun run;
-  WriteBytes(run.schemes / "A.gal", "Blue\r\n\r\n  Bob's Red.kvs \r\n");
-  WriteBytes(run.schemes / "B.gal", "Broken\n");
+  WriteBytes(run.schemes / "A.gal", "Broken\r\nBlue\r\n\r\n  Bob's Red.kvs \r\n");
+  WriteBytes(run.schemes / "B.gal", "Green\n");
   WriteBytes(run.schemes / "My Gallery.gal", "Blue\n");
-  // Every page is written, but a scheme that cannot be loaded fails the run.
+  // Every page is written with the schemes that can be loaded; one that
+  // cannot is left out of its page and named, and fails the run.
   EXPECT_FALSE(BuildSchemeGallery("", run.loader));
-  EXPECT_EQ(run.loaded, (std::vector<std::string>{"Blue", "Bob's Red", "Broken", "Blue"}));
+  EXPECT_EQ(run.loaded, (std::vector<std::string>{"Broken", "Blue", "Bob's Red", "Green", "Blue"}));
   EXPECT_TRUE(run.log.Contains("Error: could not load scheme Broken"));
   // "Others" holds no schemes, so it gets no page of its own.
   EXPECT_FALSE(fs::exists(run.gallery / "2.htm"));
+  // The first sample written brings the shared script, though it is not the
+  // list's first.
   EXPECT_EQ(run.Page("0.htm"),
             "<title>Gallery '<b>A</b>'</title>\r\n<head>\r\n\r\n</head>\r\n" + std::string(kNavigation) +
                 "<table>\r\n"
-                "<tr><td><a onclick=\"OnSchemeSelected ('Blue')\">Blue</a>{Blue.htm m1 full skin=BlueSkin include=0 "
+                "<tr><td><a onclick=\"OnSchemeSelected ('Blue')\">Blue</a>{Blue.htm m2 full skin=BlueSkin include=0 "
                 "separate=0 optimize=0 multiple=1 scroll=0 (item-name)}</td></tr>\r\n"
                 "<tr style=\"height:20px\"><td colspan=\"1\">&nbsp;</td></tr>\r\n"
-                "<tr><td><a onclick=\"OnSchemeSelected ('Bob\\'s Red')\">Bob's Red</a>{Bob's Red.htm m2 "
+                "<tr><td><a onclick=\"OnSchemeSelected ('Bob\\'s Red')\">Bob's Red</a>{Bob's Red.htm m3 "
                 "skin=Bob's RedSkin include=0 separate=0 optimize=0 multiple=1 scroll=0 (item-name)}</td></tr>\r\n"
                 "<tr style=\"height:20px\"><td colspan=\"1\">&nbsp;</td></tr>\r\n"
                 "</table>\r\n");
-  EXPECT_NE(run.Page("1.htm").find("{Broken.htm m1 skin=BrokenSkin"), std::string::npos);
+  EXPECT_EQ(run.Page("0.htm").find("Broken"), std::string::npos);
+  EXPECT_FALSE(fs::exists(run.gallery / "Broken.htm"));
+  EXPECT_NE(run.Page("1.htm").find("{Green.htm m1 skin=GreenSkin"), std::string::npos);
   EXPECT_NE(run.Page("3.htm").find("<title>Gallery '<b>My Gallery</b>'</title>"), std::string::npos);
 }
 

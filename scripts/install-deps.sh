@@ -75,6 +75,7 @@ test=(
   appstream
   man-db
   lintian
+  locales
 )
 
 # install-deps.sh [runtime|build|test]...: the groups named, by default all.
@@ -104,12 +105,23 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "Installing: ${missing[*]}" >&2
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The sorting and search tests compare in these languages.
+test_locales=(de_DE.UTF-8 sv_SE.UTF-8 ru_RU.UTF-8)
+generate=0
+for l in "${test_locales[@]}"; do
+  short="$(echo "${l%%.*}.utf8")"
+  if ! locale -a 2>/dev/null | grep -qx "$short"; then
+    $sudo sed -i "s/^# *\($l UTF-8\)/\1/" /etc/locale.gen
+    grep -qx "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+    generate=1
+  fi
+done
+if [ $generate -eq 1 ]; then $sudo locale-gen; fi

@@ -35,7 +35,7 @@ void OutputDriver::SaveDocumentSkin() {
   if (!document_.HasSbs()) return;  // a simple skin lives wholly in the settings
   const std::string sbsName = document_.GetSbsName();
   try {
-    const std::string guid = repository_.FindGuidByComponent(sbsName);
+    const std::string guid = repository_.FindGuidByComponentIgnoringCase(sbsName);
     if (!guid.empty()) {
       mapper_.Save(SchemeConverter::ToScheme(repository_.Get(guid)), true);
     } else {

@@ -58,7 +58,8 @@ class OutputDriverTest : public ::testing::Test {
 
 TEST_F(OutputDriverTest, WritesABitmapSkinFromTheDatabase) {
   WriteFile(base / "Graphics" / "sub" / "a.gif", "stale", 1);
-  UseBitmapSkin("Bar");
+  // A document names its skin in any case.
+  UseBitmapSkin("bAR");
   driver.SaveDocumentSkin();
   EXPECT_EQ(ReadBytes(base / "Schemes" / "Bar.kvs"), KvsBytes({true, "Bar", 0, 0, 5}));
   EXPECT_EQ(SecondsOf(base / "Schemes" / "Bar.kvs"), 1000);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "document/MenuSettings.h"
@@ -245,6 +246,66 @@ void SchemeDiskMapper::Remove(const std::string& kvsName) const noexcept {
   } catch (...) {
     // Removing is best effort by design: what could not go stays.
   }
+}
+
+namespace {
+
+// "<size>\t<time in ns>" of a file, links followed; "-1\t0" when missing.
+std::string SizeAndTime(const Path& file) {
+  std::error_code ec;
+  const std::uintmax_t size = stdfs::file_size(file, ec);
+  if (ec) return "-1\t0";
+  const auto time = stdfs::last_write_time(file, ec);
+  if (ec) return "-1\t0";
+  return std::to_string(size) + '\t' + std::to_string(time.time_since_epoch().count());
+}
+
+}  // namespace
+
+std::string SchemeDiskMapper::Restamp(const std::string& stamp) const {
+  std::string out;
+  std::size_t start = 0;
+  while (start < stamp.size()) {
+    const std::size_t end = std::min(stamp.find('\n', start), stamp.size());
+    const std::string line = stamp.substr(start, end - start);
+    start = end + 1;
+    const std::size_t tab = line.find('\t', 2);
+    if (line.size() < 3 || line[1] != '\t' || tab == std::string::npos) continue;
+    const char kind = line[0];
+    const std::string name = line.substr(2, tab - 2);
+    std::string path;
+    if (kind == 'i') {
+      path = ImagePath(graphics_, name);
+    } else if (IsPlainFileName(name)) {
+      path = Join(schemes_, name);
+    }
+    out += std::string(1, kind) + '\t' + name + '\t' +
+           (path.empty() ? std::string("-1\t0") : SizeAndTime(platform::fs::ResolveNoCase(path))) + '\n';
+  }
+  return out;
+}
+
+std::string SchemeDiskMapper::Stamp(const Scheme& scheme) const {
+  std::string named = "k\t" + scheme.kvs.name + "\t\n";
+  if (!scheme.sbs.name.empty()) named += "s\t" + scheme.sbs.name + "\t\n";
+  for (const SchemeComponent& image : scheme.images) named += "i\t" + image.name + "\t\n";
+  return Restamp(named);
+}
+
+std::string SchemeDiskMapper::FolderStamp() const {
+  std::vector<std::string> entries;
+  std::error_code ec;
+  for (stdfs::directory_iterator it(schemes_, ec), end; !ec && it != end; it.increment(ec)) {
+    entries.push_back("s\t" + it->path().filename().string() + '\t' + SizeAndTime(it->path()));
+  }
+  ec.clear();
+  for (stdfs::recursive_directory_iterator it(graphics_, ec), end; !ec && it != end; it.increment(ec)) {
+    entries.push_back("g\t" + it->path().lexically_relative(graphics_).string() + '\t' + SizeAndTime(it->path()));
+  }
+  std::sort(entries.begin(), entries.end());
+  std::string listing;
+  for (const std::string& entry : entries) listing += entry + '\n';
+  return std::to_string(entries.size()) + ':' + std::to_string(std::hash<std::string>()(listing));
 }
 
 void SchemeDiskMapper::Reset() {

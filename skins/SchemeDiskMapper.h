@@ -96,6 +96,17 @@ class SchemeDiskMapper {
   // Deletes the scheme's files; never fails, stopping at the first failure.
   void Remove(const std::string& kvsName) const noexcept;
 
+  // What the files of a loaded scheme look like on disk now: each file's
+  // kind, name, size and time, one a line. An equal stamp later tells that
+  // none of them changed, without reading them.
+  std::string Stamp(const Scheme& scheme) const;
+  // The stamp of the files that `stamp` names, as they are now; names that
+  // would lead out of the folders count as missing files.
+  std::string Restamp(const std::string& stamp) const;
+  // One value for the two folders as a whole: the names, sizes and times of
+  // every file in the schemes folder and below the graphics folder.
+  std::string FolderStamp() const;
+
   // Walks the schemes folder in name order: Next moves to the next supported
   // .kvs file (false at the end), Current loads it, Reset starts over. The
   // folder is listed at the first Next after construction or Reset.

@@ -2,6 +2,27 @@
 
 #include "skins/SkinRepository.h"
 
+namespace {
+
+// The gallery's own values that remember what the older installation's
+// folders looked like: one for the folders as a whole, one per scheme file.
+// A value ending in kBlank was stored while a skin's snapshot stayed blank,
+// to be rendered once snapshots can be.
+const char kFolderKey[] = "OlderSchemes:";
+const char kFileKey[] = "OlderScheme:";
+const char kBlank[] = "#blank";
+
+bool EndsWithBlank(const std::string& value) {
+  const std::size_t n = sizeof kBlank - 1;
+  return value.size() >= n && value.compare(value.size() - n, n, kBlank) == 0;
+}
+
+std::string WithoutBlank(const std::string& value) {
+  return EndsWithBlank(value) ? value.substr(0, value.size() - (sizeof kBlank - 1)) : value;
+}
+
+}  // namespace
+
 SchemeImporter::SchemeImporter(SkinRepository& repository, const std::string& olderProgramPath,
                                const std::string& baseFolder, SnapshotRendererFactory snapshots)
     : repository_(repository),
@@ -38,17 +59,57 @@ bool SchemeImporter::CanRenderBlankSnapshots() {
   return canRender_ == 1;
 }
 
+std::string SchemeImporter::Key(const char* prefix, const std::string& name) const {
+  return prefix + source_.GetBaseFolder() + (name.empty() ? std::string() : "/" + name);
+}
+
+bool SchemeImporter::IsSettled(const std::string& stored, const std::string& now) {
+  if (stored.empty() || WithoutBlank(stored) != now) return false;
+  return !EndsWithBlank(stored) || !CanRenderBlankSnapshots();
+}
+
+bool SchemeImporter::IsUnchanged(const std::string& kvsName) {
+  const std::string stored = repository_.GetDatabaseValue(Key(kFileKey, kvsName));
+  return !stored.empty() && IsSettled(stored, source_.Restamp(WithoutBlank(stored)));
+}
+
+void SchemeImporter::Remember(const std::string& key, const std::string& value) {
+  if (repository_.IsReadOnly()) return;
+  try {
+    repository_.SetDatabaseValue(key, value);
+  } catch (const std::exception&) {
+    // Without the note the next run only looks again.
+  }
+}
+
+void SchemeImporter::Store(const Scheme& scheme, const std::string& stamp) {
+  const Skin skin = converter_.ToSkin(scheme);
+  repository_.PutSkin(skin, scheme.kvs.name);
+  if (!stamp.empty()) Remember(Key(kFileKey, scheme.kvs.name), stamp + (skin.HasBlankSnapshot() ? kBlank : ""));
+}
+
 bool SchemeImporter::FindUpdates() {
   SetCancelled(false);
   // A second scan starts afresh rather than collecting everything twice.
   pending_.clear();
+  pendingStamps_.clear();
+  // One look at the folders as a whole, when nothing changed since the last
+  // scan that left nothing to do.
+  const std::string folders = source_.FolderStamp();
+  if (IsSettled(repository_.GetDatabaseValue(Key(kFolderKey, "")), folders)) return false;
   int found = 0;
   int updated = 0;
+  bool blankLeft = false;
   source_.Reset();
   while (source_.Next()) {
     if (IsCancelled()) {
       ScanCancelled();
       return false;
+    }
+    const std::string stored = repository_.GetDatabaseValue(Key(kFileKey, source_.CurrentName()));
+    if (!stored.empty() && IsSettled(stored, source_.Restamp(WithoutBlank(stored)))) {
+      blankLeft = blankLeft || EndsWithBlank(stored);
+      continue;
     }
     Scheme scheme;
     try {
@@ -57,24 +118,39 @@ bool SchemeImporter::FindUpdates() {
       SchemeSkipped(source_.CurrentName(), e.what());
       continue;
     }
+    const std::string stamp = source_.Stamp(scheme);
     switch (Compare(scheme, pending_)) {
       case Change::kNew: ++found; break;
       case Change::kUpdated: ++updated; break;
-      case Change::kNone: break;
+      case Change::kNone: {
+        // Stored as it is: the next scan need not read it again.
+        const std::string guid = repository_.FindGuidByComponentOrKnownScheme(scheme.kvs.name);
+        const bool blank = repository_.Get(guid).HasBlankSnapshot();
+        blankLeft = blankLeft || blank;
+        Remember(Key(kFileKey, scheme.kvs.name), stamp + (blank ? kBlank : ""));
+        continue;
+      }
     }
+    pendingStamps_.push_back(stamp);
   }
-  if (!IsCancelled() && !pending_.empty()) UpdatesFound(found, updated);
-  return !pending_.empty();
+  if (IsCancelled()) return !pending_.empty();
+  if (pending_.empty()) {
+    Remember(Key(kFolderKey, ""), folders + (blankLeft ? kBlank : ""));
+    return false;
+  }
+  UpdatesFound(found, updated);
+  return true;
 }
 
 void SchemeImporter::Import() {
   SetCancelled(false);
   const int total = static_cast<int>(pending_.size());
   int current = 1;
-  for (const Scheme& scheme : pending_) {
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
     if (IsCancelled()) return;
+    const Scheme& scheme = pending_[i];
     ImportProgress(scheme.name, current, total);
-    repository_.PutSkin(converter_.ToSkin(scheme), scheme.kvs.name);
+    Store(scheme, i < pendingStamps_.size() ? pendingStamps_[i] : std::string());
     ++current;
   }
   ImportFinished();
@@ -85,4 +161,28 @@ int SchemeImporter::ImportSchemes(const std::vector<Scheme>& schemes) {
   for (const Scheme& scheme : schemes) Compare(scheme, list);
   for (const Scheme& scheme : list) repository_.PutSkin(converter_.ToSkin(scheme), scheme.kvs.name);
   return static_cast<int>(list.size());
+}
+
+int SchemeImporter::ImportFiles(const std::vector<std::string>& kvsNames) {
+  int stored = 0;
+  for (const std::string& name : kvsNames) {
+    if (IsUnchanged(name)) continue;
+    Scheme scheme;
+    try {
+      scheme = source_.Load(name);
+    } catch (const std::exception& e) {
+      SchemeSkipped(name, e.what());
+      continue;
+    }
+    const std::string stamp = source_.Stamp(scheme);
+    std::vector<Scheme> list;
+    if (Compare(scheme, list) == Change::kNone) {
+      const bool blank = repository_.Get(repository_.FindGuidByComponentOrKnownScheme(scheme.kvs.name)).HasBlankSnapshot();
+      Remember(Key(kFileKey, scheme.kvs.name), stamp + (blank ? kBlank : ""));
+      continue;
+    }
+    Store(list.front(), stamp);
+    ++stored;
+  }
+  return stored;
 }

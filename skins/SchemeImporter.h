@@ -33,8 +33,10 @@ class SchemeImporter {
                  SnapshotRendererFactory snapshots = {});
 
   // The scan: collects what is new or changed (a stored skin whose snapshot
-  // is still blank counts as changed once snapshots can be rendered);
-  // UpdatesFound when it found
+  // is still blank counts as changed once snapshots can be rendered). Files
+  // that did not change since they were last compared or stored are not
+  // read again, and when the folders as a whole did not change since a scan
+  // that left nothing to do, nothing is. UpdatesFound when it found
   // something and was not cancelled, ScanCancelled when it met the cancel
   // flag (then false). True when something is waiting to be imported.
   bool FindUpdates();
@@ -45,6 +47,11 @@ class SchemeImporter {
   // without signals and without looking at the cancel flag; the number of
   // skins stored.
   int ImportSchemes(const std::vector<Scheme>& schemes);
+  // The same for the scheme files of those names in the older installation's
+  // schemes folder, read only when they changed since they were last
+  // compared or stored; one that cannot be read is reported by SchemeSkipped.
+  // The number of skins stored.
+  int ImportFiles(const std::vector<std::string>& kvsNames);
 
   void Cancel() { SetCancelled(true); }
   void SetCancelled(bool cancelled);
@@ -55,6 +62,15 @@ class SchemeImporter {
   // when it is new or carries changes.
   Change Compare(const Scheme& scheme, std::vector<Scheme>& list);
   bool IsCancelled() const;
+  // The gallery value of `prefix` for this source folder and file.
+  std::string Key(const char* prefix, const std::string& name) const;
+  // Whether a remembered stamp still holds for `now` (a blank snapshot's
+  // only while snapshots cannot be rendered).
+  bool IsSettled(const std::string& stored, const std::string& now);
+  bool IsUnchanged(const std::string& kvsName);
+  void Remember(const std::string& key, const std::string& value);
+  // Stores the scheme's skin and remembers its files' stamp.
+  void Store(const Scheme& scheme, const std::string& stamp);
   // Whether a stored skin's blank snapshot can be rendered now; asked once.
   bool CanRenderBlankSnapshots();
 
@@ -63,6 +79,7 @@ class SchemeImporter {
   SchemeDiskMapper target_;
   SchemeConverter converter_;
   std::vector<Scheme> pending_;
+  std::vector<std::string> pendingStamps_;  // the source files' stamps, by pending_'s index
   mutable std::mutex lock_;
   bool cancelled_ = false;
   int canRender_ = -1;  // unknown until a blank snapshot is met

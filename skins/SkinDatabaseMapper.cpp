@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/fs/Files.h"
+#include "platform/text/Collate.h"
 #include "platform/sqlite/Sqlite3x.h"
 
 using sqlite3x::sqlite3_connection;
@@ -31,6 +32,9 @@ const char* const kSchema[] = {
     "(skin_id, key))",
     "CREATE TABLE IF NOT EXISTS KnownSchemes (kvs TEXT NOT NULL PRIMARY KEY, guid TEXT NOT NULL UNIQUE)",
     "CREATE INDEX IF NOT EXISTS TagsByName ON Tags (name)",
+    // Schemes are found by their file names: without it every look-up reads
+    // every component, and an import slows down as the gallery grows.
+    "CREATE INDEX IF NOT EXISTS ComponentsByName ON Components (name)",
     "INSERT OR IGNORE INTO Meta (skin_id, key, value) VALUES (\"0\", \"SchemaVersion\", \"1.0\")",
 };
 
@@ -69,16 +73,19 @@ sqlite3_connection& SkinDatabaseMapper::GetConnection() const {
   std::unique_ptr<sqlite3_connection>& slot = t_connections[slot_];
   if (!slot) {
     const std::string file = platform::fs::ToNative(path_).string();
+    std::unique_ptr<sqlite3_connection> connection;
     if (access_ == Access::kReadOnly) {
-      slot = std::make_unique<sqlite3_connection>(file, sqlite3x::open_mode::immutable);
+      connection = std::make_unique<sqlite3_connection>(file, sqlite3x::open_mode::immutable);
     } else {
-      auto connection = std::make_unique<sqlite3_connection>(file);
+      connection = std::make_unique<sqlite3_connection>(file);
       connection->set_busy_retry(kBusyTimeoutMs, kBusyGiveUpMs);
       // With the write-ahead journal this keeps the database whole; only the
       // last stores before a power cut may be lost.
       connection->execute("PRAGMA synchronous=NORMAL");
-      slot = std::move(connection);
     }
+    // The search compares folded texts: LIKE alone folds only ASCII.
+    connection->define_text_function("fold", [](std::string_view text) { return platform::text::FoldCase(text); });
+    slot = std::move(connection);
   }
   return *slot;
 }
@@ -135,6 +142,8 @@ void SkinDatabaseMapper::Open() {
   try {
     sqlite3_connection& connection = GetConnection();
     if (connection.execute_string("PRAGMA journal_mode") != "wal") connection.execute("PRAGMA journal_mode=WAL");
+    // Galleries made before the index got one; made once, then found.
+    connection.execute("CREATE INDEX IF NOT EXISTS ComponentsByName ON Components (name)");
   } catch (const sqlite3x::database_error& e) {
     if (e.damaged()) throw Damaged(path_, e.what());
     throw Exception("unable to create skin database structure", e);
@@ -206,6 +215,22 @@ std::string SkinDatabaseMapper::FindGuidByComponent(const std::string& name) con
     sqlite3_statement select(GetConnection(),
                              "SELECT g.guid FROM Skins s, Guids g, Components c WHERE s.skin_id = g.skin_id AND "
                              "s.skin_id = c.skin_id AND c.name = ?");
+    select.bind(1, name);
+    return select.execute_string();
+  } catch (const std::exception&) {
+    return std::string();
+  }
+}
+
+std::string SkinDatabaseMapper::FindGuidByComponentIgnoringCase(const std::string& name) const {
+  // The exact name first, through the index; the case-blind pass reads every
+  // component name, and only when that one fails.
+  std::string guid = FindGuidByComponent(name);
+  if (!guid.empty()) return guid;
+  try {
+    sqlite3_statement select(GetConnection(),
+                             "SELECT g.guid FROM Skins s, Guids g, Components c WHERE s.skin_id = g.skin_id AND "
+                             "s.skin_id = c.skin_id AND c.name = ? COLLATE NOCASE ORDER BY c.comp_id");
     select.bind(1, name);
     return select.execute_string();
   } catch (const std::exception&) {
@@ -568,10 +593,12 @@ std::string SkinDatabaseMapper::BuildTagQuery(const std::set<std::string>& tags)
   std::string query;
   for (const std::string& tag : tags) {
     if (!query.empty()) query += " INTERSECT ";
-    query += "SELECT s.skin_id FROM Skins s WHERE s.name LIKE \"%" + quoted(tag, true) +
+    // Both sides folded alike, so case is ignored in every script.
+    const std::string folded = platform::text::FoldCase(tag);
+    query += "SELECT s.skin_id FROM Skins s WHERE fold(s.name) LIKE \"%" + quoted(folded, true) +
              "%\" OR EXISTS (SELECT * FROM SkinsTags st, Tags t WHERE st.skin_id = s.skin_id AND st.tag_id = "
-             "t.tag_id AND t.name LIKE \"%" +
-             quoted(tag, false) + "%\")";
+             "t.tag_id AND fold(t.name) LIKE \"%" +
+             quoted(folded, false) + "%\")";
   }
   return query;
 }

@@ -83,8 +83,12 @@ class SkinDatabaseMapper {
   // The guid of a stored skin with a component named exactly `name`; empty
   // when none.
   std::string FindGuidByComponent(const std::string& name) const;
-  // The same, else the guid the catalogue gives a scheme file of exactly that
-  // name.
+  // The same, else the one whose component name differs only in the case of
+  // ASCII letters ("amberflat.sbs" finds "AmberFlat.sbs"): how a document
+  // names its skin. '_' and '%' stay plain characters.
+  std::string FindGuidByComponentIgnoringCase(const std::string& name) const;
+  // The same as FindGuidByComponent, else the guid the catalogue gives a
+  // scheme file of exactly that name.
   std::string FindGuidByComponentOrKnownScheme(const std::string& name) const;
   // The catalogue's tags of a scheme file; empty when none. Never throws.
   std::set<std::string> GetKnownSchemeTags(const std::string& kvsName) const;

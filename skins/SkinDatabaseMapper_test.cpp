@@ -42,11 +42,12 @@ TEST_F(SkinDatabaseMapperTest, CreatesTheSchemaOnceBelowNewFolders) {
   sqlite3x::sqlite3_statement schema(db.GetConnection(), "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid");
   std::vector<std::string> statements;
   for (sqlite3x::sqlite3_cursor c = schema.open_cursor(); c.step();) statements.push_back(c.get_text(0));
-  ASSERT_EQ(statements.size(), 8u);  // seven tables and the index
+  ASSERT_EQ(statements.size(), 9u);  // seven tables and two indexes
   EXPECT_EQ(statements[0],
             "CREATE TABLE Skins (skin_id INTEGER NOT NULL PRIMARY KEY, name TEXT NOT NULL, snapshot BLOB NOT NULL, "
             "timestamp INTEGER DEFAULT 0, status TEXT DEFAULT NULL)");
-  EXPECT_EQ(statements.back(), "CREATE INDEX TagsByName ON Tags (name)");
+  EXPECT_EQ(statements[7], "CREATE INDEX TagsByName ON Tags (name)");
+  EXPECT_EQ(statements.back(), "CREATE INDEX ComponentsByName ON Components (name)");
   EXPECT_EQ(db.GetConnection().execute_int("SELECT COUNT(*) FROM Meta"), 1);
 
   // A file where the database's folder must be.
@@ -182,6 +183,12 @@ TEST_F(SkinDatabaseMapperTest, FindsGuidsByExactComponentNames) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(db.FindGuidByComponent(c.name), c.byComponent);
     EXPECT_EQ(db.FindGuidByComponentOrKnownScheme(c.name), c.orKnown);
+  }
+  // A document's skin is found in any case, and '_' and '%' stay plain.
+  for (const Case& c : {Case{"hor_bar.SBS", "G1", ""}, Case{"HOR_BAR.sbs", "G1", ""}, Case{"Hor%Bar.sbs", "", ""},
+                        Case{"hor?bar.sbs", "", ""}, Case{"BLUE12.KVS", "B12", ""}, Case{"Blue_2.kvs", "", ""}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db.FindGuidByComponentIgnoringCase(c.name), c.byComponent);
   }
   EXPECT_TRUE(db.GetKnownSchemeTags("Known.kvs").empty());
   EXPECT_FALSE(db.Has(""));

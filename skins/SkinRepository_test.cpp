@@ -123,6 +123,41 @@ TEST_F(SkinRepositoryTest, FindsByNameAsWellAsByTag) {
   }
 }
 
+// Case is ignored in every script, in names and in tags, whichever form of
+// an accented letter was typed.
+TEST_F(SkinRepositoryTest, SearchIgnoresCaseInEveryScript) {
+  for (const auto& [guid, name, tag] :
+       {std::tuple<std::string, std::string, std::string>{"G1", "Тема Ночь", "тёмный"},
+        {"G2", "Ägypten", "sand"},
+        {"G3", "Plain", "Straße"},
+        {"G4", "ΣΊΣΥΦΟΣ", "greek"}}) {
+    Skin skin = MakeSkin(guid, name, {{guid + ".kvs", "k", "application/x-kvs", 1}});
+    skin.tags = {tag};
+    repository.PutSkin(skin);
+  }
+  struct Case {
+    const char* text;
+    std::set<std::string> names;
+  };
+  const Case cases[] = {
+      {"тема", {"Тема Ночь"}},
+      {"НОЧЬ", {"Тема Ночь"}},
+      {"ТЁМНЫЙ", {"Тема Ночь"}},
+      {"ägypten", {"Ägypten"}},
+      {"A\xCC\x88GYPTEN", {"Ägypten"}},  // A and a combining diaeresis
+      {"agypten", {}},
+      {"STRASSE", {"Plain"}},
+      {"σίσυφος", {"ΣΊΣΥΦΟΣ"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::set<std::string> names;
+    for (const Skin& skin : repository.Find(c.text)) names.insert(skin.name);
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(repository.Count(c.text), static_cast<int>(c.names.size()));
+  }
+}
+
 TEST_F(SkinRepositoryTest, FindsTheRotatedCounterpart) {
   struct Case {
     const char* name;

@@ -12,6 +12,7 @@
 #include "document/RegistryKey.h"
 #include "platform/dl/DynamicLibrary.h"
 #include "platform/fs/Files.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/ui/UiService.h"
 
 namespace addin::host {
@@ -237,6 +238,18 @@ int RecordDesigner(const std::string& designer, std::ostream& err) {
 
 int Register(const Options& options, std::ostream& err) {
   const std::string module = options.module.empty() ? DefaultModule() : options.module;
+  // The module keeps its own copy of the settings store; touched here first,
+  // a damaged file is set aside and told by this program, and a store that
+  // cannot be written is found before anything is claimed as registered.
+  namespace reg = platform::registry;
+  for (const reg::Root root : {reg::Root::CurrentUser, reg::Root::ClassesRoot}) reg::KeyExists(root, {"Software"});
+  const bool writable = reg::EnsureWritable(reg::Root::CurrentUser) && reg::EnsureWritable(reg::Root::ClassesRoot);
+  for (const std::string& notice : reg::TakeNotices()) err << "Skellbridge: " << notice << "\n";
+  if (!writable) {
+    err << "Skellbridge: the add-in cannot be " << (options.command == "register" ? "registered" : "unregistered")
+        << " while the settings cannot be written\n";
+    return 1;
+  }
   try {
     platform::dl::DynamicLibrary library(module);
     const char* name = options.command == "register" ? "DllRegisterServer" : "DllUnregisterServer";
@@ -408,8 +421,11 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
   }
   Options options;
   if (const int status = Parse(arguments, options, err); status != 0) return status;
-  if (options.command == "register" || options.command == "unregister") return Register(options, err);
-  return RunAddin(options, out, err);
+  const int code = options.command == "register" || options.command == "unregister" ? Register(options, err)
+                                                                                       : RunAddin(options, out, err);
+  // A settings file set aside on the way is told, whatever the outcome.
+  for (const std::string& notice : platform::registry::TakeNotices()) err << "Skellbridge: " << notice << "\n";
+  return code;
 }
 
 }  // namespace addin::host

@@ -210,6 +210,33 @@ TEST_F(CommandLineHostTest, RegistrationWritesTheAddinsKeysAndRemovesOnlyThose) 
   EXPECT_EQ(Skellbridge({"unregister"}).code, 0);
 }
 
+// Damaged settings never stop the registration: the file is kept aside, said
+// so, and the add-in registered afresh. Settings that cannot be written make
+// it fail with that reason instead of claiming a registration that is lost.
+TEST_F(CommandLineHostTest, DamagedSettingsAreSetAsideAndUnwritableOnesFailTheRegistration) {
+  const fs::path settings = reg::StoreFile(reg::Root::CurrentUser);
+  platform::fs::WriteFileAtomic(settings, "[Software\\Quandor]\r\n\"ProgramPath\"=sz:\"/ho");
+  const Outcome damaged = Skellbridge({"register"});
+  EXPECT_EQ(damaged.code, 0) << damaged.err;
+  EXPECT_NE(damaged.err.find("Skellbridge: The settings file \"" + settings.string() + "\" is damaged. It was kept as"),
+            std::string::npos)
+      << damaged.err;
+  std::vector<reg::KeyListing> keys;
+  ASSERT_EQ(reg::ListTree(reg::Root::CurrentUser, {"Software", "Microsoft", "Office", "FrontPage", "Addins"}, keys),
+            reg::Status::Ok);
+
+  // A file where the settings folder should be.
+  fs::remove_all(settings.parent_path());
+  ASSERT_TRUE(platform::fs::WriteTextFile(settings.parent_path(), "in the way"));
+  const Outcome unwritable = Skellbridge({"register"});
+  EXPECT_EQ(unwritable.code, 1);
+  EXPECT_NE(unwritable.err.find("Skellbridge: the add-in cannot be registered while the settings cannot be written"),
+            std::string::npos)
+      << unwritable.err;
+  EXPECT_EQ(unwritable.err.find("0x"), std::string::npos) << unwritable.err;
+  fs::remove(settings.parent_path());
+}
+
 // Registering with --designer records the program that the add-in starts,
 // as an installation would; a designer that is not there is refused.
 TEST_F(CommandLineHostTest, RegistrationCanRecordTheDesigner) {

@@ -409,6 +409,17 @@ void RemoveDeadTempFoldersOnce(const Path& parent, const std::string& prefix, co
   RemoveDeadTempFolders(parent, prefix, suffix);
 }
 
+std::optional<FileIdentity> IdentityOf(const Path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  FileIdentity id;
+  id.device = static_cast<std::uint64_t>(st.st_dev);
+  id.inode = static_cast<std::uint64_t>(st.st_ino);
+  id.size = static_cast<std::int64_t>(st.st_size);
+  id.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return id;
+}
+
 std::optional<std::chrono::system_clock::time_point> ModificationTime(const Path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;

@@ -113,6 +113,22 @@ std::size_t RemoveDeadTempFolders(const Path& parent, const std::string& prefix,
 // nothing.
 void RemoveDeadTempFoldersOnce(const Path& parent, const std::string& prefix, const std::string& suffix = "");
 
+// What tells one state of a file from another without reading it: the file
+// (device and inode, new after every atomic replace), its size and its
+// modification time to the nanosecond.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modifiedNs == b.modifiedNs;
+  }
+  friend bool operator!=(const FileIdentity& a, const FileIdentity& b) { return !(a == b); }
+};
+// Links followed; nothing when the file's status cannot be read.
+std::optional<FileIdentity> IdentityOf(const Path& path);
+
 // The modification time of a file or folder (links followed); nothing when
 // its status cannot be read.
 std::optional<std::chrono::system_clock::time_point> ModificationTime(const Path& path);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
 
@@ -276,50 +277,187 @@ std::string Serialize(const Keys& keys) {
   return out;
 }
 
-Status Load(Root root, Keys& keys) {
+Status FromErrno(int err) { return (err == EACCES || err == EPERM || err == EROFS) ? Status::AccessDenied : Status::IoError; }
+
+// The user's own roots never keep a program from running: a damaged file is
+// set aside and a store that cannot be written is kept in memory for the run.
+// The machine-wide root stays as it is, read-only for ordinary users.
+bool IsUserRoot(Root root) { return root != Root::LocalMachine; }
+
+std::mutex g_memoryLock;
+// Roots run from memory, by their file: a later override (another folder)
+// starts afresh.
+std::map<std::filesystem::path, Keys> g_memory;
+std::vector<std::string> g_notices;
+
+bool FromMemory(const std::filesystem::path& file, Keys& keys) {
+  std::lock_guard<std::mutex> hold(g_memoryLock);
+  const auto it = g_memory.find(file);
+  if (it == g_memory.end()) return false;
+  keys = it->second;
+  return true;
+}
+
+// From now on the root lives in memory for this process, starting from
+// `keys`; says so once.
+template <typename Change>
+Status ChangeInMemory(const std::filesystem::path& file, Keys keys, Change& change) {
+  std::lock_guard<std::mutex> hold(g_memoryLock);
+  auto it = g_memory.find(file);
+  if (it == g_memory.end()) {
+    it = g_memory.emplace(file, std::move(keys)).first;
+    g_notices.push_back("The settings folder \"" + file.parent_path().string() +
+                        "\" cannot be written: this run uses the settings it could read or the defaults, and "
+                        "changes to them are not kept.");
+  }
+  bool changed = false;
+  return change(it->second, changed);
+}
+
+std::string Timestamp() {
+  char when[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", &local);
+  return when;
+}
+
+// Moves a damaged store file aside as "<file>.damaged-<time>", never over an
+// earlier one; the caller holds the root's lock.
+bool SetAside(const std::filesystem::path& file, std::string& aside) {
+  const std::string base = file.string() + ".damaged-" + Timestamp();
+  aside = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(aside, ec) || std::filesystem::is_symlink(aside, ec); ++n) {
+    aside = base + "-" + std::to_string(n);
+  }
+  return ::rename(file.c_str(), aside.c_str()) == 0;
+}
+
+Status Recover(Root root, Keys& keys, bool locked);
+
+// Reads the root. `locked` tells that the caller holds the root's lock.
+Status Load(Root root, Keys& keys, bool locked = false) {
   const std::filesystem::path file = StoreFile(root);
+  if (IsUserRoot(root) && FromMemory(file, keys)) return Status::Ok;
   std::string bytes;
   if (!fs::ReadFile(file, bytes)) {
     std::error_code ec;
-    if (std::filesystem::exists(file, ec)) return Status::IoError;
     Parse({}, keys);
-    return Status::Ok;
+    if (!std::filesystem::exists(file, ec)) return Status::Ok;
+    if (!IsUserRoot(root)) return Status::IoError;
+    // Unreadable: the run goes on with the defaults and keeps the file.
+    auto nothing = [](Keys&, bool&) { return Status::Ok; };
+    return ChangeInMemory(file, keys, nothing);
   }
-  return Parse(bytes, keys) ? Status::Ok : Status::Corrupt;
+  if (Parse(bytes, keys)) return Status::Ok;
+  if (!IsUserRoot(root)) return Status::Corrupt;
+  return Recover(root, keys, locked);
 }
 
-Status FromErrno(int err) { return (err == EACCES || err == EPERM || err == EROFS) ? Status::AccessDenied : Status::IoError; }
+// Runs `body` holding the root's lock file; false when the lock cannot be had.
+template <typename Body>
+bool WithLock(const std::filesystem::path& file, Status& failure, Body body) {
+  const std::string lockPath = file.string() + ".lock";
+  const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lock < 0) {
+    failure = FromErrno(errno);
+    return false;
+  }
+  while (::flock(lock, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      failure = FromErrno(errno);
+      ::close(lock);
+      return false;
+    }
+  }
+  body();
+  ::close(lock);  // releases the lock
+  return true;
+}
+
+// A damaged user store: under the lock (another process may have mended it
+// meanwhile) it is read again and, still damaged, kept aside; the run starts
+// with the defaults and says so.
+Status Recover(Root root, Keys& keys, bool locked) {
+  const std::filesystem::path file = StoreFile(root);
+  auto attempt = [&] {
+    std::string bytes;
+    if (fs::ReadFile(file, bytes) && Parse(bytes, keys)) return;
+    Parse({}, keys);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return;
+    std::string aside;
+    if (SetAside(file, aside)) {
+      std::lock_guard<std::mutex> hold(g_memoryLock);
+      g_notices.push_back("The settings file \"" + file.string() + "\" is damaged. It was kept as \"" + aside +
+                          "\", and the program starts with the default settings.");
+      return;
+    }
+    auto nothing = [](Keys&, bool&) { return Status::Ok; };
+    ChangeInMemory(file, keys, nothing);
+  };
+  Status failure = Status::Ok;
+  if (locked || !WithLock(file, failure, attempt)) {
+    if (locked) {
+      attempt();
+    } else {
+      // Without the lock nothing is renamed: the defaults, from memory.
+      Parse({}, keys);
+      auto nothing = [](Keys&, bool&) { return Status::Ok; };
+      ChangeInMemory(file, keys, nothing);
+    }
+  }
+  return Status::Ok;
+}
 
 // Runs `change` on the root's keys under the root's lock and saves the result
 // when it reports a change.
 template <typename Change>
 Status Modify(Root root, Change change) {
   const std::filesystem::path file = StoreFile(root);
+  const bool user = IsUserRoot(root);
+  Keys keys;
+  if (user && FromMemory(file, keys)) return ChangeInMemory(file, keys, change);
+  // A folder or lock that cannot be had (not writable, a file in its place):
+  // a user root goes on in memory.
+  auto unwritable = [&](Status failure) {
+    if (!user) return failure;
+    Load(root, keys);
+    return ChangeInMemory(file, keys, change);
+  };
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) return FromErrno(ec.value());
-  const std::string lockPath = file.string() + ".lock";
-  const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (lock < 0) return FromErrno(errno);
-  while (::flock(lock, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      const int err = errno;
-      ::close(lock);
-      return FromErrno(err);
+  if (ec) return unwritable(FromErrno(ec.value()));
+  Status status = Status::Ok;
+  bool saveRefused = false;
+  const bool held = WithLock(file, status, [&] {
+    status = Load(root, keys, true);
+    if (user && FromMemory(file, keys)) {
+      // Load found it unreadable and moved the root into memory.
+      saveRefused = true;
+      return;
     }
-  }
-  Keys keys;
-  Status status = Load(root, keys);
-  bool changed = false;
-  if (status == Status::Ok) status = change(keys, changed);
-  if (status == Status::Ok && changed) {
-    try {
-      fs::SaveOwnFileAtomic(file, Serialize(keys));
-    } catch (const fs::Error&) {
-      status = ::access(file.parent_path().c_str(), W_OK) != 0 ? Status::AccessDenied : Status::IoError;
+    bool changed = false;
+    if (status == Status::Ok) status = change(keys, changed);
+    if (status == Status::Ok && changed) {
+      try {
+        fs::SaveOwnFileAtomic(file, Serialize(keys));
+      } catch (const fs::Error&) {
+        status = ::access(file.parent_path().c_str(), W_OK) != 0 ? Status::AccessDenied : Status::IoError;
+        // The change is applied to the copy that goes on in memory.
+        if (user) {
+          Keys before;
+          Load(root, before, true);
+          keys = std::move(before);
+          saveRefused = true;
+        }
+      }
     }
-  }
-  ::close(lock);  // releases the lock
+  });
+  if (!held) return unwritable(status);
+  if (saveRefused) return ChangeInMemory(file, keys, change);
   return status;
 }
 
@@ -464,6 +602,34 @@ Status ListTree(Root root, const std::vector<std::string>& subKey, std::vector<K
   const auto end = path.empty() ? keys.end() : SubtreeEnd(keys, path);
   for (auto it = path.empty() ? std::next(key) : keys.lower_bound(path + "\\"); it != end; ++it) add(*it);
   return Status::Ok;
+}
+
+bool RunsFromMemory(Root root) {
+  if (!IsUserRoot(root)) return false;
+  const std::filesystem::path file = StoreFile(root);
+  std::lock_guard<std::mutex> hold(g_memoryLock);
+  return g_memory.count(file) != 0;
+}
+
+bool EnsureWritable(Root root) {
+  if (RunsFromMemory(root)) return false;
+  const std::filesystem::path file = StoreFile(root);
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (!ec && ::access(file.parent_path().c_str(), W_OK | X_OK) == 0) return true;
+  if (!IsUserRoot(root)) return false;
+  Keys keys;
+  Load(root, keys);
+  auto nothing = [](Keys&, bool&) { return Status::Ok; };
+  ChangeInMemory(file, keys, nothing);
+  return false;
+}
+
+std::vector<std::string> TakeNotices() {
+  std::lock_guard<std::mutex> hold(g_memoryLock);
+  std::vector<std::string> notices;
+  notices.swap(g_notices);
+  return notices;
 }
 
 ScopedStoreFolder::ScopedStoreFolder(std::filesystem::path folder) {

@@ -37,7 +37,7 @@ enum class Status {
   Ok,
   NotFound,      // no such key or value
   AccessDenied,  // the root's file or folder cannot be written
-  Corrupt,       // the root's file cannot be parsed; it is left untouched
+  Corrupt,       // the machine root's file cannot be parsed; it is left untouched
   IoError,
 };
 
@@ -75,6 +75,19 @@ struct KeyListing {
 // The key and every key below it, parents before children; NotFound when
 // there is no such key.
 Status ListTree(Root root, const std::vector<std::string>& subKey, std::vector<KeyListing>& out);
+
+// The user's own roots (all but the local machine) always answer: a damaged
+// file is renamed "<file>.damaged-<time>" and the root starts empty; a file
+// or folder that cannot be read or written makes the root live in memory for
+// the rest of the process. Each such event leaves one notice, in the
+// program's words, for the program to show; this hands them over once.
+std::vector<std::string> TakeNotices();
+// True once the root lives in memory: what is written now is not kept.
+bool RunsFromMemory(Root root);
+// Whether what is written to the root will be kept. A user root whose folder
+// cannot be written moves into memory now, with its notice, rather than at
+// the first write; false then.
+bool EnsureWritable(Root root);
 
 // Points every root at files in one folder while the object lives (tests and
 // isolated runs); restores the previous location afterwards.

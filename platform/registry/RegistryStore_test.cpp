@@ -44,25 +44,103 @@ TEST(RegistryStoreTest, TypedValuesSurviveTheFileForm) {
   EXPECT_EQ(GetValue(Root::Users, kKey, "Plain", got), Status::NotFound);
 }
 
-TEST(RegistryStoreTest, GarbledFileIsReportedAndNeverOverwritten) {
+// A garbled file of the user's own never stops a run: it is kept aside,
+// byte for byte, the root starts empty and works, and the run is told once.
+// The machine-wide root is only reported, never moved.
+TEST(RegistryStoreTest, GarbledUserFileIsSetAsideAndTheRootStartsAfresh) {
   testing::Sandbox sandbox;
   const fs::Path file = StoreFile(Root::CurrentUser);
+  const fs::Path machine = StoreFile(Root::LocalMachine);
   std::filesystem::create_directories(file.parent_path());
+  TakeNotices();
   for (const std::string& bytes :
        {std::string("[Software]\r\n\"a\"=sz:\"unterminated\r\n"), std::string("\"orphan\"=sz:\"x\"\n"),
         std::string("[Software]\n\"a\"=dword:123\n"), std::string("[Software]\n\"a\"=hex(3):0g\n"),
         std::string("\x00\x01\x02garbage", 10), std::string("[Soft\\\\ware]\n")}) {
     SCOPED_TRACE(bytes);
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+      std::filesystem::remove(entry.path());
+    }
     fs::WriteFileAtomic(file, bytes);
+    fs::WriteFileAtomic(machine, bytes);
     Value got;
-    EXPECT_EQ(GetValue(Root::CurrentUser, {"Software"}, "a", got), Status::Corrupt);
-    EXPECT_FALSE(KeyExists(Root::CurrentUser, {"Software"}));
+    EXPECT_EQ(GetValue(Root::CurrentUser, {"Software"}, "a", got), Status::NotFound);
+    const std::vector<std::string> notices = TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("The settings file \"" + file.string() + "\" is damaged. It was kept as \"", 0), 0u)
+        << notices[0];
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+      std::string aside;
+      if (entry.path().filename().string().rfind(file.filename().string() + ".damaged-", 0) == 0 &&
+          fs::ReadFile(entry.path(), aside)) {
+        kept += aside == bytes ? 1 : 0;
+        EXPECT_NE(notices[0].find(entry.path().string()), std::string::npos);
+      }
+    }
+    EXPECT_EQ(kept, 1);
+    ASSERT_EQ(SetValue(Root::CurrentUser, {}, "b", Sz("x")), Status::Ok);
+    ASSERT_EQ(GetValue(Root::CurrentUser, {}, "b", got), Status::Ok);
+    EXPECT_EQ(got.data, Sz("x").data);
+    EXPECT_FALSE(RunsFromMemory(Root::CurrentUser));
+    EXPECT_TRUE(EnsureWritable(Root::CurrentUser));
+    EXPECT_TRUE(TakeNotices().empty());
+
+    EXPECT_EQ(GetValue(Root::LocalMachine, {"Software"}, "a", got), Status::Corrupt);
     bool created = false;
-    EXPECT_EQ(CreateKey(Root::CurrentUser, {"Other"}, created), Status::Corrupt);
-    EXPECT_EQ(SetValue(Root::CurrentUser, {}, "b", Sz("x")), Status::Corrupt);
+    EXPECT_EQ(CreateKey(Root::LocalMachine, {"Other"}, created), Status::Corrupt);
     std::string after;
-    ASSERT_TRUE(fs::ReadFile(file, after));
+    ASSERT_TRUE(fs::ReadFile(machine, after));
     EXPECT_EQ(after, bytes);
+  }
+}
+
+// A settings folder that cannot be written (read-only, or a file in the way)
+// gives a run on what could be read: writes succeed for the run, the file is
+// left as it was, and the run is told once.
+TEST(RegistryStoreTest, UnwritableUserStoreRunsFromMemory) {
+  struct Case {
+    const char* what;
+    bool fileInTheWay;
+  };
+  for (const Case& c : {Case{"read-only folder", false}, Case{"a file in the folder's place", true}}) {
+    SCOPED_TRACE(c.what);
+    if (!c.fileInTheWay && ::geteuid() == 0) continue;  // permissions do not bind the superuser
+    testing::Sandbox sandbox;
+    const fs::Path file = StoreFile(Root::CurrentUser);
+    const fs::Path folder = file.parent_path();
+    std::string before;
+    if (c.fileInTheWay) {
+      ASSERT_TRUE(fs::WriteTextFile(folder, "not a folder"));
+    } else {
+      std::filesystem::create_directories(folder);
+      before = "[Software]\r\n\"kept\"=sz:\"yes\"\r\n";
+      fs::WriteFileAtomic(file, before);
+      ::chmod(folder.c_str(), 0555);
+    }
+    TakeNotices();
+    // Found before anything is written, so that it can be told at once.
+    EXPECT_FALSE(EnsureWritable(Root::CurrentUser));
+    bool created = false;
+    ASSERT_EQ(CreateKey(Root::CurrentUser, kKey, created), Status::Ok);
+    EXPECT_TRUE(created);
+    ASSERT_EQ(SetValue(Root::CurrentUser, kKey, "v", Sz("run")), Status::Ok);
+    Value got;
+    ASSERT_EQ(GetValue(Root::CurrentUser, kKey, "v", got), Status::Ok);
+    EXPECT_EQ(got.data, Sz("run").data);
+    EXPECT_EQ(GetValue(Root::CurrentUser, {"Software"}, "kept", got), c.fileInTheWay ? Status::NotFound : Status::Ok);
+    EXPECT_TRUE(RunsFromMemory(Root::CurrentUser));
+    const std::vector<std::string> notices = TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "The settings folder \"" + folder.string() +
+                              "\" cannot be written: this run uses the settings it could read or the defaults, and "
+                              "changes to them are not kept.");
+    if (!c.fileInTheWay) {
+      ::chmod(folder.c_str(), 0755);
+      std::string after;
+      ASSERT_TRUE(fs::ReadFile(file, after));
+      EXPECT_EQ(after, before);
+    }
   }
 }
 

@@ -58,6 +58,33 @@ sqlite3_connection::sqlite3_connection(const std::string& path, open_mode mode) 
   db_ = db;
 }
 
+namespace {
+
+void CallTextFunction(sqlite3_context* context, int count, sqlite3_value** values) {
+  if (count != 1 || sqlite3_value_type(values[0]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const auto fn = reinterpret_cast<sqlite3_connection::text_function>(sqlite3_user_data(context));
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+  const int size = sqlite3_value_bytes(values[0]);
+  // Nothing may be thrown through SQLite.
+  try {
+    const std::string result = fn(std::string_view(bytes == nullptr ? "" : bytes, static_cast<std::size_t>(size)));
+    sqlite3_result_text64(context, result.data(), result.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  } catch (...) {
+    sqlite3_result_error_nomem(context);
+  }
+}
+
+}  // namespace
+
+void sqlite3_connection::define_text_function(const char* name, text_function fn) {
+  const int rc = sqlite3_create_function_v2(handle(), name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                            reinterpret_cast<void*>(fn), CallTextFunction, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) throw Failure(*this);
+}
+
 sqlite3_connection::~sqlite3_connection() {
   if (db_ != nullptr) sqlite3_close_v2(db_);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -67,6 +68,12 @@ class sqlite3_connection {
   int execute_int(const char* sql);
   int execute_int(const std::string& sql);
   std::string execute_string(const char* sql);
+
+  // Makes `fn` callable in this connection's SQL as `name(text)`: a text or
+  // blob argument is handed over as bytes, NULL gives NULL. `fn` is a plain
+  // function, so it holds no state and may not throw.
+  using text_function = std::string (*)(std::string_view);
+  void define_text_function(const char* name, text_function fn);
 
   // The SQLite result code of the connection's last failure.
   int error_code() const;

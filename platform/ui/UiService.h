@@ -12,8 +12,9 @@
 
 namespace platform::ui {
 
-// SaveDiscardCancel answers Yes for Save and No for Discard.
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
+// SaveDiscardCancel answers Yes for Save and No for Discard;
+// OverwriteSaveAsCancel Yes for Overwrite and No for "Save as...".
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel, OverwriteSaveAsCancel };
 enum class Icon { None, Error, Warning, Question, Information };
 enum class Answer { Ok, Cancel, Yes, No };
 

@@ -95,6 +95,10 @@ void AddButtons(GtkDialog* d, ui::Buttons buttons) {
       gtk_dialog_add_buttons(d, "_Discard", GTK_RESPONSE_NO, "_Cancel", GTK_RESPONSE_CANCEL, "_Save",
                              GTK_RESPONSE_YES, nullptr);
       break;
+    case ui::Buttons::OverwriteSaveAsCancel:
+      gtk_dialog_add_buttons(d, "_Overwrite", GTK_RESPONSE_YES, "Save _as...", GTK_RESPONSE_NO, "_Cancel",
+                             GTK_RESPONSE_CANCEL, nullptr);
+      break;
   }
 }
 
@@ -120,6 +124,7 @@ ui::Answer AnswerOf(int response, ui::Buttons buttons) {
     case ui::Buttons::OkCancel:
     case ui::Buttons::YesNoCancel:
     case ui::Buttons::SaveDiscardCancel:
+    case ui::Buttons::OverwriteSaveAsCancel:
       break;
   }
   return ui::Answer::Cancel;
@@ -136,6 +141,7 @@ bool Offers(ui::Buttons buttons, ui::Answer a) {
       return a == ui::Answer::Yes || a == ui::Answer::No;
     case ui::Buttons::YesNoCancel:
     case ui::Buttons::SaveDiscardCancel:
+    case ui::Buttons::OverwriteSaveAsCancel:
       return a != ui::Answer::Ok;
   }
   return false;
