@@ -55,6 +55,7 @@ class GtkBackend : public Backend {
   void SurfaceChanged(Window& window, const Rect& area) override;
   void SetCursor(CursorShape shape) override;
   void FocusChanged(Window* focus) override;
+  void TextCaretChanged(Window& window, Window::CaretChange change) override;
   void TopLevelTextChanged(Window& window) override;
   void TopLevelSizeLimitsChanged(Window& window) override;
   bool TopLevelMaximize(Window& window, bool maximize) override;
