@@ -29,6 +29,7 @@ packages=(
   fontconfig
   fonts-dejavu-core
   fonts-liberation2
+  fonts-noto-color-emoji
   chromium
   firefox-esr
   webkit2gtk-driver
