@@ -96,6 +96,16 @@ void MenuEditorView::Refresh() {
     ScrollIntoView(state_.currentId);
   }
   Redraw(nullptr, pw::redraw::kInvalidate | pw::redraw::kErase | pw::redraw::kUpdateNow);
+  TextCaretChanged(CaretChange::Reset);
+}
+
+std::optional<platform::window::Rect> MenuEditorView::TextCaret() const {
+  if (model_ == nullptr) return std::nullopt;
+  for (const MenuTreeLayout::HitEntry& hit : layout_.HitList()) {
+    if (hit.id == state_.currentId) return hit.rect;
+  }
+  // No item shown: the tree's corner.
+  return platform::window::Rect{0, 0, 1, 1};
 }
 
 void MenuEditorView::UpdateScrollBars() {
@@ -461,6 +471,10 @@ bool MenuEditorView::OnKey(const pw::KeyEvent& e) {
       TabPressed();
     } else if (e.character == 13) {
       CharTyped(0);
+    } else if (e.character >= 0x20 && e.character != 0x7F && (e.modifiers & pw::modifier::kControl) == 0) {
+      // The character the keyboard or the input method gave, not the key:
+      // "!" is no "1", and a composed or committed letter starts the caption.
+      CharTyped(e.character);
     }
     return true;
   }
@@ -508,21 +522,9 @@ bool MenuEditorView::KeyDown(const pw::KeyEvent& e) {
     default:
       break;
   }
-  char c = 0;
-  if (e.vk >= 'A' && e.vk <= 'Z') {
-    const bool upper = (e.modifiers & pw::modifier::kShift) != 0 || System()->IsKeyToggled(vk::kCapsLock);
-    c = static_cast<char>(upper ? e.vk : e.vk - 'A' + 'a');
-  } else if (e.vk >= '0' && e.vk <= '9') {
-    c = static_cast<char>(e.vk);
-  } else if (e.vk == vk::kSpace) {
-    c = ' ';
-  } else if (e.vk == vk::kBack) {
-    c = 8;
-  } else if (e.vk == vk::kSubtract || e.vk == vk::kMinus) {
-    c = '-';
-  }
-  if (c == 0) return false;
-  if ((e.modifiers & pw::modifier::kControl) == 0) CharTyped(c);
+  // Typed characters come as characters (OnKey); Backspace gives none.
+  if (e.vk != vk::kBack) return false;
+  if ((e.modifiers & pw::modifier::kControl) == 0) CharTyped(8);
   return true;
 }
 
