@@ -299,6 +299,12 @@ TEST_F(ItemPageTest, TheCharacterTypedOnTheTreeStartsTheCaptionWhole) {
     EXPECT_EQ(Data(a).text, c.caption);
     Key(vk::kEscape);
   }
+  // An input method commits a word at once: its first character opens the
+  // editor, the others follow into it.
+  handler->OnTreeChar(U'\u65e5');
+  Type("\xe6\x9c\xac\xe8\xaa\x9ex");
+  Key(vk::kEscape);
+  EXPECT_EQ(Data(a).text, "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9ex");
 }
 
 TEST_F(ItemPageTest, RenamingStartsWithTheWholeCaptionSelected) {

@@ -236,6 +236,10 @@ TEST_F(MenuEditorViewTest, KeysThatStartACaptionEdit) {
     EXPECT_EQ(Current(), "Recent");
     log_.clear();
   }
+  // Text from an input method: each character as it comes.
+  input_.Type("\xc3\xa9\xe6\x97\xa5");
+  Pump();
+  EXPECT_EQ(log_, (Log{"char 233", "char 26085"}));
 }
 
 TEST_F(MenuEditorViewTest, InsertPutsAPlaceholderBeforeTheCurrentItemAndSelectsIt) {
