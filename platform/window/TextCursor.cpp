@@ -117,6 +117,51 @@ TextCursor::Deletion TextCursor::Backspace(int index) const {
   return d;
 }
 
+namespace {
+
+std::unique_ptr<PangoLayout, LayoutDeleter> LineLayout(const Font& font, std::string_view line) {
+  std::unique_ptr<PangoLayout, LayoutDeleter> layout(pango_layout_new(detail::TextContext()));
+  pango_layout_set_font_description(layout.get(), font.Description());
+  pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+  pango_layout_set_text(layout.get(), line.data(), static_cast<int>(line.size()));
+  return layout;
+}
+
+}  // namespace
+
+bool TextCursor::HasRightToLeft(std::string_view line) {
+  for (std::size_t at = 0; at < line.size();) {
+    // Only the lead bytes of Hebrew, Arabic, Syriac, Thaana, NKo and their
+    // presentation forms can start such a letter.
+    const auto lead = static_cast<unsigned char>(line[at]);
+    if (lead < 0xD6 && lead != 0xEF) {
+      ++at;
+      continue;
+    }
+    const char32_t c = text::NextCodePoint(line, at);
+    if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) return true;
+  }
+  return false;
+}
+
+int TextCursor::CaretX(const Font& font, std::string_view line, int index) {
+  if (line.empty() || !ValidUtf8(line)) return 0;
+  const auto layout = LineLayout(font, line);
+  PangoRectangle strong;
+  pango_layout_get_cursor_pos(layout.get(), std::clamp(index, 0, static_cast<int>(line.size())), &strong, nullptr);
+  return PANGO_PIXELS(strong.x);
+}
+
+int TextCursor::IndexAtX(const Font& font, std::string_view line, int x) {
+  if (line.empty() || !ValidUtf8(line)) return 0;
+  const auto layout = LineLayout(font, line);
+  int index = 0, trailing = 0;
+  pango_layout_xy_to_index(layout.get(), x * PANGO_SCALE, 0, &index, &trailing);
+  const TextCursor cursor(line);
+  if (!cursor.IsStop(index)) index = cursor.Previous(index);
+  return trailing > 0 ? cursor.Next(index) : index;
+}
+
 int TextCursor::MoveVisually(const Font& font, std::string_view line, int index, bool right) {
   const auto size = static_cast<int>(line.size());
   index = std::clamp(index, 0, size);
@@ -124,10 +169,7 @@ int TextCursor::MoveVisually(const Font& font, std::string_view line, int index,
     const TextCursor cursor(line);
     return right ? cursor.Next(index) : cursor.Previous(index);
   }
-  std::unique_ptr<PangoLayout, LayoutDeleter> layout(pango_layout_new(detail::TextContext()));
-  pango_layout_set_font_description(layout.get(), font.Description());
-  pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
-  pango_layout_set_text(layout.get(), line.data(), size);
+  const auto layout = LineLayout(font, line);
   // The layout's own stops may lie inside a character of ours (a conjunct):
   // the caret goes on until it stands between two.
   const TextCursor cursor(line);

@@ -38,6 +38,13 @@ class TextCursor {
   // a line drawn in `font`: in a right-to-left run, Left goes on in the
   // text. The ends of the line stay where they are.
   static int MoveVisually(const Font& font, std::string_view line, int index, bool right);
+  // Whether a line holds right-to-left letters, so that its order on screen
+  // is not the order of the text.
+  static bool HasRightToLeft(std::string_view line);
+  // In such a line drawn in `font` from x 0: where the caret at `index`
+  // stands, and the stop nearest to `x`.
+  static int CaretX(const Font& font, std::string_view line, int index);
+  static int IndexAtX(const Font& font, std::string_view line, int x);
 
  private:
   std::string_view text_;

@@ -348,9 +348,12 @@ int EditControl::XOfIndex(int index) const {
   const std::vector<Line> lines = Lines();
   const Line& line = lines[static_cast<std::size_t>(LineOf(index, lines))];
   const int at = std::min(index, line.end);
-  return leftMargin_ - scroll_ +
-         Width(std::string_view(shown).substr(static_cast<std::size_t>(line.start),
-                                              static_cast<std::size_t>(at - line.start)));
+  const std::string_view text =
+      std::string_view(shown).substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.end - line.start));
+  // Right-to-left letters put the caret where the shaper says, not after
+  // the text before it.
+  if (TextCursor::HasRightToLeft(text)) return leftMargin_ - scroll_ + TextCursor::CaretX(font_, text, at - line.start);
+  return leftMargin_ - scroll_ + Width(text.substr(0, static_cast<std::size_t>(at - line.start)));
 }
 
 int EditControl::YOfIndex(int index) const { return LineOf(index, Lines()) * font_.Metrics().height - scrollY_; }
@@ -360,6 +363,10 @@ int EditControl::IndexAt(Point p) const {
   const int height = std::max(1, font_.Metrics().height);
   const int row = std::clamp((p.y + scrollY_) / height, 0, static_cast<int>(lines.size()) - 1);
   const Line& line = lines[static_cast<std::size_t>(row)];
+  const std::string shown = Shown();
+  const std::string_view text =
+      std::string_view(shown).substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.end - line.start));
+  if (TextCursor::HasRightToLeft(text)) return line.start + TextCursor::IndexAtX(font_, text, p.x - leftMargin_ + scroll_);
   // The caret stands between characters only.
   const TextCursor cursor(Text());
   std::vector<int> stops{line.start};
@@ -382,10 +389,7 @@ int EditControl::IndexAt(Point p) const {
 void EditControl::ScrollToCaret() {
   const int width = ClientRect().Width() - leftMargin_ - rightMargin_;
   const std::vector<Line> lines = Lines();
-  const Line& line = lines[static_cast<std::size_t>(LineOf(caret_, lines))];
-  const std::string shown = Shown();
-  const int caretText = Width(std::string_view(shown).substr(
-      static_cast<std::size_t>(line.start), static_cast<std::size_t>(std::min(caret_, line.end) - line.start)));
+  const int caretText = XOfIndex(caret_) - leftMargin_ + scroll_;
   if (width <= 0) {
     scroll_ = 0;
   } else {
@@ -668,7 +672,7 @@ void EditControl::OnPaint(Canvas& canvas, const Rect&) {
     canvas.TextOut({x0, y}, text);
     const int sa = std::max(a, line.start), sb = std::min(b, line.end);
     if (focus && sa < sb) {
-      const int xa = XOfIndex(sa), xb = XOfIndex(sb);
+      const int xa = std::min(XOfIndex(sa), XOfIndex(sb)), xb = std::max(XOfIndex(sa), XOfIndex(sb));
       canvas.FillSolidRect({xa, y, xb, y + height}, SysColour(SystemColour::Highlight));
       canvas.SetTextColour(SysColour(SystemColour::HighlightText));
       canvas.Save();

@@ -126,6 +126,16 @@ TEST_F(EditControlTest, LeftAndRightMoveOnScreenInRightToLeftText) {
   EXPECT_EQ(edit_.GetSel().first, 2);
   Keys({vk::kLeft, vk::kRight});
   EXPECT_EQ(edit_.GetSel().first, 2);
+  // The caret stands on screen where the letters are: the text's start at
+  // the right, and a click at the left end puts it at the text's end.
+  EXPECT_GT(edit_.XOfIndex(0), edit_.XOfIndex(2));
+  EXPECT_GT(edit_.XOfIndex(2), edit_.XOfIndex(6));
+  input_.Click(Injector::At(edit_, {edit_.XOfIndex(6), 5}));
+  Pump();
+  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{6, 6}));
+  input_.Click(Injector::At(edit_, {edit_.XOfIndex(0), 5}));
+  Pump();
+  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{0, 0}));
 }
 
 TEST_F(EditControlTest, SeveralLinesBreakWithCrLfWhichMovesAndGoesAsOne) {
