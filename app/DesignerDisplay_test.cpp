@@ -1427,8 +1427,9 @@ TEST(DesignerOnScreen, TabAndShiftTabGoRoundEveryControlEachShowingTheFocus) {
   std::vector<std::string> forward, backward, unmarked;
   std::map<std::string, std::vector<std::uint32_t>> focusedLook;
   int settle = 0;
-  auto expectingFocusOn = [&](std::vector<std::string>& visited, unsigned long modifier) {
-    return [&, modifier] {
+  auto expectingFocusOn = [&](std::vector<std::string>* list, unsigned long modifier) {
+    return [&, list, modifier] {
+      std::vector<std::string>& visited = *list;
       MainFrame* frame = FindFrame(system);
       MainWindow& main = frame->GetMainWindow();
       if (frame->HasPendingPaint() || ++settle < 2) return false;
@@ -1454,7 +1455,7 @@ TEST(DesignerOnScreen, TabAndShiftTabGoRoundEveryControlEachShowingTheFocus) {
         return Shown(system) && gtk_window_is_active(GTK_WINDOW(backend->NativeWindow(*frame))) &&
                frame->GetMainWindow().GetEditorView().HasFocus() && ++settle >= 3;
       })
-      .Then(expectingFocusOn(forward, 0))
+      .Then(expectingFocusOn(&forward, 0))
       .Then([&] {
         // Each button seen with the keyboard looks different without it.
         MainFrame* frame = FindFrame(system);
@@ -1465,7 +1466,7 @@ TEST(DesignerOnScreen, TabAndShiftTabGoRoundEveryControlEachShowingTheFocus) {
         settle = 0;
         return true;
       })
-      .Then(expectingFocusOn(backward, GDK_KEY_Shift_L))
+      .Then(expectingFocusOn(&backward, GDK_KEY_Shift_L))
       .Then([&] {
         QuitApplication(1);
         return true;

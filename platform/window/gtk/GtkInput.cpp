@@ -127,8 +127,11 @@ void OnPreeditChanged(GtkIMContext* context, gpointer data) {
   Guarded([&] {
     auto* impl = static_cast<GtkInput::Impl*>(data);
     gchar* text = nullptr;
+    PangoAttrList* attributes = nullptr;
     gint cursor = 0;
-    gtk_im_context_get_preedit_string(context, &text, nullptr, &cursor);
+    gtk_im_context_get_preedit_string(context, &text, &attributes, &cursor);
+    // One underline shows the whole composition; the method's own styles go.
+    if (attributes != nullptr) pango_attr_list_unref(attributes);
     InputEvent ev;
     ev.type = InputEvent::Type::Composition;
     ev.text = text::RepairUtf8(text != nullptr ? text : "");
