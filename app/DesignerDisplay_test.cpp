@@ -1488,6 +1488,85 @@ TEST(DesignerOnScreen, TabAndShiftTabGoRoundEveryControlEachShowingTheFocus) {
   EXPECT_TRUE(unmarked.empty()) << unmarked.front();
 }
 
+// The skin browser's round: its search box, its buttons, the grid of skins
+// and the pager, with Tab as with Shift+Tab the other way.
+TEST(DesignerOnScreen, TheSkinBrowsersTabGoesRoundSearchGridPagerAndButtons) {
+  ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
+  ASSERT_TRUE(win::testing::PointerAvailable());
+  DesignerRun run;
+  win::WindowSystem system(std::make_unique<win::GtkBackend>());
+  std::vector<std::string> forward, backward;
+  int settle = 0;
+  auto control = [&](SkinBrowserWindow& browser) -> std::string {
+    win::Window* f = system.Focus();
+    auto in = [f](win::Window& w) { return f == &w || (f != nullptr && f->IsDescendantOf(&w)); };
+    if (f == nullptr) return "nothing";
+    if (in(browser.GetSearchBox())) return "search";
+    if (in(browser.GetGrid())) return "grid";
+    if (in(browser.GetPager())) return "pager";
+    if (f == &browser) {
+      const platform::html::ElementPtr e = browser.GetPage().Focus();
+      return e ? "#" + e->GetAttribute("id") : "page";
+    }
+    return "another window";
+  };
+  auto round = [&](std::vector<std::string>* list, unsigned long modifier) {
+    return [&, list, modifier] {
+      SkinBrowserWindow& browser = Registry::Instance().GetUserInterface().GetSkinBrowserWindow();
+      if (browser.HasPendingPaint() || ++settle < 2) return false;
+      settle = 0;
+      const std::string now = control(browser);
+      if (!list->empty() && now == list->back()) return false;
+      if (!list->empty() && now == list->front()) return true;
+      if (list->size() > 20) return true;
+      list->push_back(now);
+      if (modifier != 0) {
+        Chord(modifier, GDK_KEY_Tab);
+      } else {
+        win::testing::TapKey(GDK_KEY_Tab);
+      }
+      return false;
+    };
+  };
+  Script script;
+  script
+      .Then([&] {
+        MainFrame* frame = FindFrame(system);
+        if (!Shown(system) || ++settle < 3) return false;
+        settle = 0;
+        ClickOn(system, frame->GetMainWindow(), "tab_appearance");
+        return true;
+      })
+      .Then([&] {
+        MainWindow& main = FindFrame(system)->GetMainWindow();
+        if (!main.GetElementById("button_choose_skin")->IsVisible() || main.HasPendingPaint()) return false;
+        ClickOn(system, main, "button_choose_skin");
+        return true;
+      })
+      .Then([&] {
+        UserInterface& ui = Registry::Instance().GetUserInterface();
+        SkinBrowserWindow& browser = ui.GetSkinBrowserWindow();
+        return browser.IsVisible() && !browser.HasPendingPaint() && system.Focus() != nullptr && system.Focus()->TopLevel() == browser.TopLevel() && ++settle >= 3;
+      })
+      .Then(round(&forward, 0))
+      .Then(round(&backward, GDK_KEY_Shift_L))
+      .Then([&] {
+        QuitApplication(1);
+        return true;
+      });
+  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(90));
+  run.RunOnANewMenu();
+  EXPECT_FALSE(watcher.timedOut) << "stopped at step " << script.Reached();
+  for (const char* c : {"search", "#button_search", "#button_browse_all", "#button_favorites", "grid", "pager",
+                        "#button_use", "#button_close"}) {
+    EXPECT_EQ(std::count(forward.begin(), forward.end(), c), 1) << c;
+  }
+  ASSERT_FALSE(forward.empty());
+  std::vector<std::string> reversed{forward.front()};
+  reversed.insert(reversed.end(), forward.rbegin(), forward.rend() - 1);
+  EXPECT_EQ(backward, reversed);
+}
+
 // Ten items in three levels typed on the tree, the menu turned with F9,
 // the tabs switched, and Done pressed by its access key with a name typed
 // into the save dialog: the keyboard of the X server alone, no pointer.
