@@ -45,6 +45,7 @@
 #include "platform/window/Injector.h"
 #include "platform/window/dialogs/Clipboard.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/WindowTestSupport.h"
 #include "platform/window/gtk/GtkBackend.h"
 #include "platform/window/gtk/TestPointer.h"
 #include "skins/OldTwsEnvironment.h"
@@ -1395,23 +1396,14 @@ std::string FocusedControl(win::WindowSystem& system, MainWindow& main) {
 
 // The pixels of a page element's box as the frame shows them.
 std::vector<std::uint32_t> PixelsOf(MainFrame& frame, MainWindow& main, const std::string& id) {
-  std::vector<std::uint32_t> out;
   const platform::html::ElementPtr e = main.GetElementById(id);
-  cairo_surface_t* surface = frame.Surface();
-  if (!e || surface == nullptr) return out;
-  cairo_surface_flush(surface);
+  if (!e) return {};
   const platform::html::Rect box = e->BorderBox();
   const platform::html::Rect view = main.GetPage().View();
   const win::Point origin = main.ClientToScreen(win::Point{box.x - view.x, box.y - view.y}) - frame.WindowRect().TopLeft();
   const int scale = frame.System()->ScaleFactor();
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  for (int y = origin.y * scale; y < (origin.y + box.height) * scale && y < cairo_image_surface_get_height(surface); ++y) {
-    for (int x = origin.x * scale; x < (origin.x + box.width) * scale && x < cairo_image_surface_get_width(surface); ++x) {
-      out.push_back(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x]);
-    }
-  }
-  return out;
+  return win::testing::ShownPixels(
+      frame, {origin.x * scale, origin.y * scale, (origin.x + box.width) * scale, (origin.y + box.height) * scale});
 }
 
 // Tab from the tree goes round every control of the structure tab (the tab

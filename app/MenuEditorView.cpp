@@ -252,7 +252,26 @@ void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect&) {
     layout_.Draw(picture, model_->items, d, scale);
   }
   canvas.DrawImage(picture, {0, 0}, scale);
+  if (!composition_.empty() && HasFocus()) {
+    if (const std::optional<Rect> item = TextCaret()) {
+      const Size text = canvas.TextExtent(composition_);
+      const Rect box{item->left, item->top, item->left + std::max(item->Width(), text.width + 8),
+                     item->top + std::max(item->Height(), text.height + 4)};
+      canvas.FillSolidRect(box, pw::SysColour(pw::SystemColour::Window));
+      canvas.SetTextColour(pw::SysColour(pw::SystemColour::WindowText));
+      canvas.SetBackgroundMode(pw::BackgroundMode::Transparent);
+      canvas.TextOut({box.left + 4, box.top + 2}, composition_);
+      canvas.FillSolidRect({box.left + 4, box.top + 2 + text.height - 1, box.left + 4 + text.width, box.top + 2 + text.height},
+                           pw::SysColour(pw::SystemColour::WindowText));
+    }
+  }
   if (content_ != before) UpdateScrollBars();
+}
+
+void MenuEditorView::OnComposition(const std::string& text, int) {
+  if (text == composition_) return;
+  composition_ = text;
+  Invalidate();
 }
 
 void MenuEditorView::OnSetFocus(pw::Window*) {
@@ -261,6 +280,7 @@ void MenuEditorView::OnSetFocus(pw::Window*) {
 }
 
 void MenuEditorView::OnKillFocus(pw::Window*) {
+  composition_.clear();
   frameColour_ = kUnfocusedFrame;
   Redraw(nullptr, pw::redraw::kInvalidate | pw::redraw::kUpdateNow);
 }

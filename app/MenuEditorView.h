@@ -73,6 +73,9 @@ class MenuEditorView : public platform::window::Window {
   // Typing on the tree starts the current item's caption: an input method
   // composes at that item.
   std::optional<platform::window::Rect> TextCaret() const override;
+  // What an input method composes shows over the current item until it is
+  // committed, which starts the caption.
+  void OnComposition(const std::string& text, int cursor) override;
 
  protected:
   bool OnCreate() override;
@@ -83,6 +86,7 @@ class MenuEditorView : public platform::window::Window {
   bool OnKey(const platform::window::KeyEvent& event) override;
   void OnSetFocus(platform::window::Window* other) override;
   void OnKillFocus(platform::window::Window* other) override;
+  std::string composition_;
   void OnCaptureChanged(platform::window::Window* gaining) override;
   void OnTimer(int id) override;
   void OnScroll(platform::window::ScrollBarKind bar, platform::window::ScrollCode code, int position) override;

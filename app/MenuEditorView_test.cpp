@@ -242,6 +242,27 @@ TEST_F(MenuEditorViewTest, KeysThatStartACaptionEdit) {
   EXPECT_EQ(log_, (Log{"char 233", "char 26085"}));
 }
 
+TEST_F(MenuEditorViewTest, AnInputMethodComposesOverTheCurrentItemUntilItCommits) {
+  Pump();
+  // The input method's candidates go to the current item.
+  const std::optional<Rect> caret = view_.TextCaret();
+  ASSERT_TRUE(caret.has_value());
+  EXPECT_FALSE(caret->IsEmpty());
+  auto shown = [this, &caret] { return pw::testing::ShownPixels(frame_, *caret); };
+  const std::vector<std::uint32_t> before = shown();
+  pw::InputEvent composing;
+  composing.type = pw::InputEvent::Type::Composition;
+  composing.text = "\xe3\x81\xab";
+  system_.QueueInput(composing);
+  Pump();
+  EXPECT_NE(shown(), before);
+  EXPECT_TRUE(log_.empty());  // nothing typed yet
+  composing.text.clear();
+  system_.QueueInput(composing);
+  Pump();
+  EXPECT_EQ(shown(), before);
+}
+
 TEST_F(MenuEditorViewTest, InsertPutsAPlaceholderBeforeTheCurrentItemAndSelectsIt) {
   Keys({vk::kInsert});
   EXPECT_EQ(log_, (Log{"structure", "selection"}));
