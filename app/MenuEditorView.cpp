@@ -254,14 +254,17 @@ void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect&) {
   canvas.DrawImage(picture, {0, 0}, scale);
   if (!composition_.empty() && HasFocus()) {
     if (const std::optional<Rect> item = TextCaret()) {
+      // Inside the current item's frame, as wide as the text needs.
       const Size text = canvas.TextExtent(composition_);
-      const Rect box{item->left, item->top, item->left + std::max(item->Width(), text.width + 8),
-                     item->top + std::max(item->Height(), text.height + 4)};
+      const Rect inner = item->Inflate(-2, -2);
+      const Rect box{inner.left, inner.top, inner.left + std::max(inner.Width(), text.width + 8), inner.bottom};
+      const int y = box.top + (box.Height() - text.height) / 2;
       canvas.FillSolidRect(box, pw::SysColour(pw::SystemColour::Window));
       canvas.SetTextColour(pw::SysColour(pw::SystemColour::WindowText));
       canvas.SetBackgroundMode(pw::BackgroundMode::Transparent);
-      canvas.TextOut({box.left + 4, box.top + 2}, composition_);
-      canvas.FillSolidRect({box.left + 4, box.top + 2 + text.height - 1, box.left + 4 + text.width, box.top + 2 + text.height},
+      canvas.TextOut({box.left + 4, y}, composition_);
+      const int line = std::min(y + text.height, box.bottom) - 1;
+      canvas.FillSolidRect({box.left + 4, line, box.left + 4 + text.width, line + 1},
                            pw::SysColour(pw::SystemColour::WindowText));
     }
   }
