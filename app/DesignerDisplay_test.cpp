@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "app/DesignerApp.h"
@@ -44,6 +45,7 @@
 #include "platform/window/Injector.h"
 #include "platform/window/dialogs/Clipboard.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/WindowTestSupport.h"
 #include "platform/window/gtk/GtkBackend.h"
 #include "platform/window/gtk/TestPointer.h"
 #include "skins/OldTwsEnvironment.h"
@@ -1338,6 +1340,234 @@ std::string Shape(const ItemMap& items, ItemId id = kRootId) {
     out += ",";
   }
   return out;
+}
+
+// A letter made with the Compose key, a shifted sign and plain letters typed
+// on the tree: the desktop's input method (GTK's own, pinned here) composes
+// the letter, and the caption starts with what was typed, not with the keys.
+TEST(DesignerOnScreen, TheInputMethodsTextStartsAndFillsTheCaptionWhole) {
+  ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
+  ASSERT_TRUE(win::testing::PointerAvailable());
+  ASSERT_TRUE(win::testing::MapKey(GDK_KEY_Multi_key));
+  g_setenv("GTK_IM_MODULE", "gtk-im-context-simple", TRUE);
+  DesignerRun run;
+  win::WindowSystem system(std::make_unique<win::GtkBackend>());
+  auto* backend = static_cast<win::GtkBackend*>(&system.GetBackend());
+  const std::string want = "\xc3\xa9" "a!k";
+  std::string caption;
+  int settle = 0;
+  Script script;
+  script
+      .Then([&] {
+        MainFrame* frame = FindFrame(system);
+        if (!Shown(system) || !gtk_window_is_active(GTK_WINDOW(backend->NativeWindow(*frame))) ||
+            !frame->GetMainWindow().GetEditorView().HasFocus() || ++settle < 3) {
+          return false;
+        }
+        win::testing::TapKey(GDK_KEY_Multi_key);
+        win::testing::TapKey(GDK_KEY_e);
+        win::testing::TapKey(GDK_KEY_apostrophe);
+        win::testing::TapKey(GDK_KEY_a);
+        Chord(GDK_KEY_Shift_L, GDK_KEY_1);
+        win::testing::TapKey(GDK_KEY_k);
+        win::testing::TapKey(GDK_KEY_Escape);
+        return true;
+      })
+      .Then([&] {
+        const ItemMap& items = Registry::Instance().GetDocument().GetModel().items;
+        const ItemId typed = MenuTree::FindDepthFirst(
+            kRootId, [&](ItemId id, const ItemMap& m) { return m.at(id).data.text == want; }, items);
+        if (typed == kNoItem && !FindFrame(system)->GetMainWindow().GetEditorView().HasFocus()) return false;
+        caption = Shape(items);
+        if (typed == kNoItem) return false;
+        QuitApplication(1);
+        return true;
+      });
+  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(60));
+  run.RunOnANewMenu();
+  g_unsetenv("GTK_IM_MODULE");
+  EXPECT_FALSE(watcher.timedOut) << "stopped at step " << script.Reached() << " with " << caption;
+  EXPECT_EQ(caption, want + ",");
+}
+
+// Which control has the keyboard: a view by name, or the page's element.
+std::string FocusedControl(win::WindowSystem& system, MainWindow& main) {
+  win::Window* f = system.Focus();
+  auto in = [f](win::Window& w) { return f == &w || (f != nullptr && f->IsDescendantOf(&w)); };
+  if (f == nullptr) return "nothing";
+  if (in(main.GetEditorView())) return "tree";
+  if (in(main.GetItemView())) return "grid";
+  if (in(main.GetOptionsView())) return "options";
+  if (f == &main) {
+    const platform::html::ElementPtr e = main.GetPage().Focus();
+    return e ? "#" + e->GetAttribute("id") : "page";
+  }
+  return "another window";
+}
+
+// The pixels of a page element's box as the frame shows them.
+std::vector<std::uint32_t> PixelsOf(MainFrame& frame, MainWindow& main, const std::string& id) {
+  const platform::html::ElementPtr e = main.GetElementById(id);
+  if (!e) return {};
+  const platform::html::Rect box = e->BorderBox();
+  const platform::html::Rect view = main.GetPage().View();
+  const win::Point origin = main.ClientToScreen(win::Point{box.x - view.x, box.y - view.y}) - frame.WindowRect().TopLeft();
+  const int scale = frame.System()->ScaleFactor();
+  return win::testing::ShownPixels(
+      frame, {origin.x * scale, origin.y * scale, (origin.x + box.width) * scale, (origin.y + box.height) * scale});
+}
+
+// Tab from the tree goes round every control of the structure tab (the tab
+// itself, each enabled button, the tree and the grid) and back to the
+// tree; Shift+Tab goes the same round backwards. Each button looks
+// different while it has the keyboard.
+TEST(DesignerOnScreen, TabAndShiftTabGoRoundEveryControlEachShowingTheFocus) {
+  ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
+  ASSERT_TRUE(win::testing::PointerAvailable());
+  DesignerRun run;
+  win::WindowSystem system(std::make_unique<win::GtkBackend>());
+  auto* backend = static_cast<win::GtkBackend*>(&system.GetBackend());
+  std::vector<std::string> forward, backward, unmarked;
+  std::map<std::string, std::vector<std::uint32_t>> focusedLook;
+  int settle = 0;
+  auto expectingFocusOn = [&](std::vector<std::string>* list, unsigned long modifier) {
+    return [&, list, modifier] {
+      std::vector<std::string>& visited = *list;
+      MainFrame* frame = FindFrame(system);
+      MainWindow& main = frame->GetMainWindow();
+      if (frame->HasPendingPaint() || ++settle < 2) return false;
+      settle = 0;
+      const std::string now = FocusedControl(system, main);
+      if (!visited.empty() && now == visited.back()) return false;  // the key is still on its way
+      if (!visited.empty() && now == visited.front()) return true;
+      if (visited.size() > 30) return true;
+      visited.push_back(now);
+      if (now[0] == '#') focusedLook[now] = PixelsOf(*frame, main, now.substr(1));
+      if (modifier != 0) {
+        Chord(modifier, GDK_KEY_Tab);
+      } else {
+        win::testing::TapKey(GDK_KEY_Tab);
+      }
+      return false;
+    };
+  };
+  Script script;
+  script
+      .Then([&] {
+        MainFrame* frame = FindFrame(system);
+        return Shown(system) && gtk_window_is_active(GTK_WINDOW(backend->NativeWindow(*frame))) &&
+               frame->GetMainWindow().GetEditorView().HasFocus() && ++settle >= 3;
+      })
+      .Then(expectingFocusOn(&forward, 0))
+      .Then([&] {
+        // Each button seen with the keyboard looks different without it.
+        MainFrame* frame = FindFrame(system);
+        if (frame->HasPendingPaint()) return false;
+        for (const auto& [id, look] : focusedLook) {
+          if (look.empty() || PixelsOf(*frame, frame->GetMainWindow(), id.substr(1)) == look) unmarked.push_back(id);
+        }
+        settle = 0;
+        return true;
+      })
+      .Then(expectingFocusOn(&backward, GDK_KEY_Shift_L))
+      .Then([&] {
+        QuitApplication(1);
+        return true;
+      });
+  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(90));
+  run.RunOnANewMenu();
+  EXPECT_FALSE(watcher.timedOut) << "stopped at step " << script.Reached();
+  for (const char* control : {"tree", "grid", "#tab_structure", "#button_insert", "#button_rotate", "#button_sample",
+                              "#button_import", "#button_export", "#button_done", "#button_cancel", "#button_close"}) {
+    EXPECT_EQ(std::count(forward.begin(), forward.end(), control), 1) << control;
+  }
+  ASSERT_FALSE(forward.empty());
+  EXPECT_EQ(forward.front(), "tree");
+  EXPECT_EQ(forward.size(), std::set<std::string>(forward.begin(), forward.end()).size());
+  // Backwards: the same controls, from the tree the other way round.
+  std::vector<std::string> reversed{forward.front()};
+  reversed.insert(reversed.end(), forward.rbegin(), forward.rend() - 1);
+  EXPECT_EQ(backward, reversed);
+  EXPECT_TRUE(unmarked.empty()) << unmarked.front();
+}
+
+// The skin browser's round: its search box, its buttons, the grid of skins
+// and the pager, with Tab as with Shift+Tab the other way.
+TEST(DesignerOnScreen, TheSkinBrowsersTabGoesRoundSearchGridPagerAndButtons) {
+  ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
+  ASSERT_TRUE(win::testing::PointerAvailable());
+  DesignerRun run;
+  win::WindowSystem system(std::make_unique<win::GtkBackend>());
+  std::vector<std::string> forward, backward;
+  int settle = 0;
+  auto control = [&](SkinBrowserWindow& browser) -> std::string {
+    win::Window* f = system.Focus();
+    auto in = [f](win::Window& w) { return f == &w || (f != nullptr && f->IsDescendantOf(&w)); };
+    if (f == nullptr) return "nothing";
+    if (in(browser.GetSearchBox())) return "search";
+    if (in(browser.GetGrid())) return "grid";
+    if (in(browser.GetPager())) return "pager";
+    if (f == &browser) {
+      const platform::html::ElementPtr e = browser.GetPage().Focus();
+      return e ? "#" + e->GetAttribute("id") : "page";
+    }
+    return "another window";
+  };
+  auto round = [&](std::vector<std::string>* list, unsigned long modifier) {
+    return [&, list, modifier] {
+      SkinBrowserWindow& browser = Registry::Instance().GetUserInterface().GetSkinBrowserWindow();
+      if (browser.HasPendingPaint() || ++settle < 2) return false;
+      settle = 0;
+      const std::string now = control(browser);
+      if (!list->empty() && now == list->back()) return false;
+      if (!list->empty() && now == list->front()) return true;
+      if (list->size() > 20) return true;
+      list->push_back(now);
+      if (modifier != 0) {
+        Chord(modifier, GDK_KEY_Tab);
+      } else {
+        win::testing::TapKey(GDK_KEY_Tab);
+      }
+      return false;
+    };
+  };
+  Script script;
+  script
+      .Then([&] {
+        MainFrame* frame = FindFrame(system);
+        if (!Shown(system) || ++settle < 3) return false;
+        settle = 0;
+        ClickOn(system, frame->GetMainWindow(), "tab_appearance");
+        return true;
+      })
+      .Then([&] {
+        MainWindow& main = FindFrame(system)->GetMainWindow();
+        if (!main.GetElementById("button_choose_skin")->IsVisible() || main.HasPendingPaint()) return false;
+        ClickOn(system, main, "button_choose_skin");
+        return true;
+      })
+      .Then([&] {
+        UserInterface& ui = Registry::Instance().GetUserInterface();
+        SkinBrowserWindow& browser = ui.GetSkinBrowserWindow();
+        return browser.IsVisible() && !browser.HasPendingPaint() && system.Focus() != nullptr && system.Focus()->TopLevel() == browser.TopLevel() && ++settle >= 3;
+      })
+      .Then(round(&forward, 0))
+      .Then(round(&backward, GDK_KEY_Shift_L))
+      .Then([&] {
+        QuitApplication(1);
+        return true;
+      });
+  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(90));
+  run.RunOnANewMenu();
+  EXPECT_FALSE(watcher.timedOut) << "stopped at step " << script.Reached();
+  for (const char* c : {"search", "#button_search", "#button_browse_all", "#button_favorites", "grid", "pager",
+                        "#button_use", "#button_close"}) {
+    EXPECT_EQ(std::count(forward.begin(), forward.end(), c), 1) << c;
+  }
+  ASSERT_FALSE(forward.empty());
+  std::vector<std::string> reversed{forward.front()};
+  reversed.insert(reversed.end(), forward.rbegin(), forward.rend() - 1);
+  EXPECT_EQ(backward, reversed);
 }
 
 // Ten items in three levels typed on the tree, the menu turned with F9,

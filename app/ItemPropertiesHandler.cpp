@@ -187,7 +187,7 @@ void ItemPropertiesHandler::Refresh() {
   for (const auto& [id, text] : texts_) view_.SetValueText(id, text);
 }
 
-void ItemPropertiesHandler::OnTreeChar(char ch) {
+void ItemPropertiesHandler::OnTreeChar(char32_t ch) {
   try {
     Refresh();
     pw::Window* editor = view_.BeginEditById(kCaption);
@@ -198,16 +198,10 @@ void ItemPropertiesHandler::OnTreeChar(char ch) {
     edit->SetSel(0, -1);
     if (ch == 0) return;
     pw::KeyEvent key;
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x80) {
-      key.action = pw::KeyAction::Char;
-      key.vk = 0;
-      key.character = byte;
-      edit->HandleKey(key);
-    } else {
-      // A byte beyond ASCII is the Windows-1252 character of that number.
-      edit->ReplaceSel(platform::text::Cp1252ToUtf8(std::string(1, ch)));
-    }
+    key.action = pw::KeyAction::Char;
+    key.vk = 0;
+    key.character = ch;
+    edit->HandleKey(key);
     ApplyLiveCaption(*edit);
   } catch (const std::exception& e) {
     property_pages::ShowError(e);

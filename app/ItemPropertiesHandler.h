@@ -65,7 +65,7 @@ class ItemPropertiesHandler {
   void Refresh();
   // For the tree's typed-character signal: opens the caption's editor and
   // types `ch` at its end (0: only opens it).
-  void OnTreeChar(char ch);
+  void OnTreeChar(char32_t ch);
 
   // The current item into the texts, and the texts into the item.
   void ReadItem();

@@ -283,6 +283,30 @@ TEST_F(ItemPageTest, TypingOnTheTreeEditsTheCaptionLiveAndCommitsOneStep) {
   EXPECT_EQ(LastUndo().newValue, "xyz");
 }
 
+TEST_F(ItemPageTest, TheCharacterTypedOnTheTreeStartsTheCaptionWhole) {
+  const ItemId a = ItemOf("Item");
+  struct Case {
+    char32_t typed;
+    const char* caption;
+  };
+  for (const Case& c : {Case{U'!', "!"}, Case{U'\u00e9', "\xc3\xa9"}, Case{U'\u65e5', "\xe6\x97\xa5"},
+                        Case{U'\U0001F44D', "\xf0\x9f\x91\x8d"}}) {
+    SCOPED_TRACE(c.caption);
+    handler->OnTreeChar(c.typed);
+    auto* edit = dynamic_cast<GWCInPlaceEdit*>(Editor());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->Text(), c.caption);
+    EXPECT_EQ(Data(a).text, c.caption);
+    Key(vk::kEscape);
+  }
+  // An input method commits a word at once: its first character opens the
+  // editor, the others follow into it.
+  handler->OnTreeChar(U'\u65e5');
+  Type("\xe6\x9c\xac\xe8\xaa\x9ex");
+  Key(vk::kEscape);
+  EXPECT_EQ(Data(a).text, "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9ex");
+}
+
 TEST_F(ItemPageTest, RenamingStartsWithTheWholeCaptionSelected) {
   // F2, Enter and a double click on the tree: nothing typed yet.
   handler->OnTreeChar(0);

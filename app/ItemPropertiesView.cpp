@@ -108,6 +108,14 @@ bool ItemPropertiesView::PreTranslate(pw::InputMessage& message) {
   const bool listOpen = dropDown != nullptr && dropDown->IsOpen();
   // Esc is taken on its way down: the editor would otherwise put its old
   // text back before the page commits it. An open list closes on it first.
+  // Tab leaves an open editor for the tree; on the rows themselves it goes
+  // on to the window's next control, as Shift+Tab goes back.
+  pw::Window* focus = System() != nullptr ? System()->Focus() : nullptr;
+  const bool inEditor = focus != nullptr && focus != this && focus->IsDescendantOf(this) &&
+                        dynamic_cast<GWCPropertyList*>(focus) == nullptr;
+  const bool tab = (key.action == pw::KeyAction::Down && key.vk == vk::kTab) ||
+                   (key.action == pw::KeyAction::Char && key.character == 9);
+  if (tab && !inEditor) return false;
   const bool leave = (key.action == pw::KeyAction::Down && (key.vk == vk::kEscape || key.vk == vk::kTab) &&
                       !(listOpen && key.vk == vk::kEscape)) ||
                      (key.action == pw::KeyAction::Char && key.character == 9);

@@ -98,6 +98,16 @@ void MenuEditorView::Refresh() {
   // Painted with the next frame, after the input already queued: a held key
   // repeats edits without a paint for each.
   Redraw(nullptr, pw::redraw::kInvalidate | pw::redraw::kErase);
+  TextCaretChanged(CaretChange::Reset);
+}
+
+std::optional<platform::window::Rect> MenuEditorView::TextCaret() const {
+  if (model_ == nullptr) return std::nullopt;
+  for (const MenuTreeLayout::HitEntry& hit : layout_.HitList()) {
+    if (hit.id == state_.currentId) return hit.rect;
+  }
+  // No item shown: the tree's corner.
+  return platform::window::Rect{0, 0, 1, 1};
 }
 
 void MenuEditorView::UpdateScrollBars() {
@@ -244,7 +254,29 @@ void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect&) {
     layout_.Draw(picture, model_->items, d, scale);
   }
   canvas.DrawImage(picture, {0, 0}, scale);
+  if (!composition_.empty() && HasFocus()) {
+    if (const std::optional<Rect> item = TextCaret()) {
+      // Inside the current item's frame, as wide as the text needs.
+      const Size text = canvas.TextExtent(composition_);
+      const Rect inner = item->Inflate(-2, -2);
+      const Rect box{inner.left, inner.top, inner.left + std::max(inner.Width(), text.width + 8), inner.bottom};
+      const int y = box.top + (box.Height() - text.height) / 2;
+      canvas.FillSolidRect(box, pw::SysColour(pw::SystemColour::Window));
+      canvas.SetTextColour(pw::SysColour(pw::SystemColour::WindowText));
+      canvas.SetBackgroundMode(pw::BackgroundMode::Transparent);
+      canvas.TextOut({box.left + 4, y}, composition_);
+      const int line = std::min(y + text.height, box.bottom) - 1;
+      canvas.FillSolidRect({box.left + 4, line, box.left + 4 + text.width, line + 1},
+                           pw::SysColour(pw::SystemColour::WindowText));
+    }
+  }
   if (content_ != before) UpdateScrollBars();
+}
+
+void MenuEditorView::OnComposition(const std::string& text, int) {
+  if (text == composition_) return;
+  composition_ = text;
+  Invalidate();
 }
 
 void MenuEditorView::OnSetFocus(pw::Window*) {
@@ -253,6 +285,7 @@ void MenuEditorView::OnSetFocus(pw::Window*) {
 }
 
 void MenuEditorView::OnKillFocus(pw::Window*) {
+  composition_.clear();
   frameColour_ = kUnfocusedFrame;
   Redraw(nullptr, pw::redraw::kInvalidate | pw::redraw::kUpdateNow);
 }
@@ -463,6 +496,10 @@ bool MenuEditorView::OnKey(const pw::KeyEvent& e) {
       TabPressed();
     } else if (e.character == 13) {
       CharTyped(0);
+    } else if (e.character >= 0x20 && e.character != 0x7F && (e.modifiers & pw::modifier::kControl) == 0) {
+      // The character the keyboard or the input method gave, not the key:
+      // "!" is no "1", and a composed or committed letter starts the caption.
+      CharTyped(e.character);
     }
     return true;
   }
@@ -510,21 +547,9 @@ bool MenuEditorView::KeyDown(const pw::KeyEvent& e) {
     default:
       break;
   }
-  char c = 0;
-  if (e.vk >= 'A' && e.vk <= 'Z') {
-    const bool upper = (e.modifiers & pw::modifier::kShift) != 0 || System()->IsKeyToggled(vk::kCapsLock);
-    c = static_cast<char>(upper ? e.vk : e.vk - 'A' + 'a');
-  } else if (e.vk >= '0' && e.vk <= '9') {
-    c = static_cast<char>(e.vk);
-  } else if (e.vk == vk::kSpace) {
-    c = ' ';
-  } else if (e.vk == vk::kBack) {
-    c = 8;
-  } else if (e.vk == vk::kSubtract || e.vk == vk::kMinus) {
-    c = '-';
-  }
-  if (c == 0) return false;
-  if ((e.modifiers & pw::modifier::kControl) == 0) CharTyped(c);
+  // Typed characters come as characters (OnKey); Backspace gives none.
+  if (e.vk != vk::kBack) return false;
+  if ((e.modifiers & pw::modifier::kControl) == 0) CharTyped(8);
   return true;
 }
 

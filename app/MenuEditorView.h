@@ -64,10 +64,18 @@ class MenuEditorView : public platform::window::Window {
   // The current item was set by the user or by an edit of the tree.
   boost::signals2::signal<void()> SelectionChanged;
   // A caption edit is to start: 0 for Enter, F2 and a double click, else the
-  // character typed.
-  boost::signals2::signal<void(char)> CharTyped;
+  // character typed (what the keyboard or the input method gave, 8 for
+  // Backspace).
+  boost::signals2::signal<void(char32_t)> CharTyped;
   // An item was inserted, removed or moved.
   boost::signals2::signal<void()> StructureChanged;
+
+  // Typing on the tree starts the current item's caption: an input method
+  // composes at that item.
+  std::optional<platform::window::Rect> TextCaret() const override;
+  // What an input method composes shows over the current item until it is
+  // committed, which starts the caption.
+  void OnComposition(const std::string& text, int cursor) override;
 
  protected:
   bool OnCreate() override;
@@ -78,6 +86,7 @@ class MenuEditorView : public platform::window::Window {
   bool OnKey(const platform::window::KeyEvent& event) override;
   void OnSetFocus(platform::window::Window* other) override;
   void OnKillFocus(platform::window::Window* other) override;
+  std::string composition_;
   void OnCaptureChanged(platform::window::Window* gaining) override;
   void OnTimer(int id) override;
   void OnScroll(platform::window::ScrollBarKind bar, platform::window::ScrollCode code, int position) override;

@@ -49,7 +49,7 @@ class MenuEditorViewTest : public pw::testing::HeadlessTest {
     view_.StructureChanged.connect([this] { log_.push_back("structure"); });
     view_.TabPressed.connect([this] { log_.push_back("tab"); });
     view_.RotateRequested.connect([this] { log_.push_back("rotate"); });
-    view_.CharTyped.connect([this](char c) { log_.push_back("char " + std::to_string(static_cast<int>(c))); });
+    view_.CharTyped.connect([this](char32_t c) { log_.push_back("char " + std::to_string(static_cast<int>(c))); });
     view_.SetFocus();
     SetCurrent("Recent");
   }
@@ -232,12 +232,13 @@ TEST_F(MenuEditorViewTest, KeysThatStartACaptionEdit) {
            Case{"ctrl a", {vk::kControl}, 'A', false, {}},
            Case{"ctrl 7", {vk::kControl}, '7', false, {}},
            Case{"7", {}, '7', false, {"char 55"}},
-           Case{"shift 7 still a digit", {vk::kShift}, '7', false, {"char 55"}},
+           Case{"shift 7 types its sign", {vk::kShift}, '7', false, {"char 38"}},
+           Case{"shift 1 types its sign", {vk::kShift}, '1', false, {"char 33"}},
            Case{"space", {}, vk::kSpace, false, {"char 32"}},
            Case{"backspace", {}, vk::kBack, false, {"char 8"}},
            Case{"minus", {}, vk::kMinus, false, {"char 45"}},
            Case{"pad minus", {}, vk::kSubtract, false, {"char 45"}},
-           Case{"pad digit", {}, vk::kNumpad0 + 7, false, {}},
+           Case{"pad digit", {}, vk::kNumpad0 + 7, false, {"char 55"}},
            Case{"enter", {}, vk::kReturn, false, {"char 0"}},
            Case{"f2", {}, vk::kF1 + 1, false, {"char 0"}},
            Case{"tab", {}, vk::kTab, false, {"tab"}},
@@ -254,6 +255,31 @@ TEST_F(MenuEditorViewTest, KeysThatStartACaptionEdit) {
     EXPECT_EQ(Current(), "Recent");
     log_.clear();
   }
+  // Text from an input method: each character as it comes.
+  input_.Type("\xc3\xa9\xe6\x97\xa5");
+  Pump();
+  EXPECT_EQ(log_, (Log{"char 233", "char 26085"}));
+}
+
+TEST_F(MenuEditorViewTest, AnInputMethodComposesOverTheCurrentItemUntilItCommits) {
+  Pump();
+  // The input method's candidates go to the current item.
+  const std::optional<Rect> caret = view_.TextCaret();
+  ASSERT_TRUE(caret.has_value());
+  EXPECT_FALSE(caret->IsEmpty());
+  auto shown = [this, &caret] { return pw::testing::ShownPixels(frame_, *caret); };
+  const std::vector<std::uint32_t> before = shown();
+  pw::InputEvent composing;
+  composing.type = pw::InputEvent::Type::Composition;
+  composing.text = "\xe3\x81\xab";
+  system_.QueueInput(composing);
+  Pump();
+  EXPECT_NE(shown(), before);
+  EXPECT_TRUE(log_.empty());  // nothing typed yet
+  composing.text.clear();
+  system_.QueueInput(composing);
+  Pump();
+  EXPECT_EQ(shown(), before);
 }
 
 TEST_F(MenuEditorViewTest, InsertPutsAPlaceholderBeforeTheCurrentItemAndSelectsIt) {

@@ -212,7 +212,7 @@ void UserInterface::SetUp(const std::string& resourceFolder) {
   // was made, and its style sheets follow the page just loaded.
   tree.Attach(&document.GetModel(), &document.GetListener());
   connections_.emplace_back(tree.SelectionChanged.connect([this] { itemHandler_->Refresh(); }));
-  connections_.emplace_back(tree.CharTyped.connect([this](char ch) { itemHandler_->OnTreeChar(ch); }));
+  connections_.emplace_back(tree.CharTyped.connect([this](char32_t ch) { itemHandler_->OnTreeChar(ch); }));
   GetMainWindow().UpdateCommandStates();
   GetMainWindow().FocusCurrentPanel();
   mainWindowHandler_->UpdateTitle();

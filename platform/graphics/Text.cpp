@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cmath>
 #include <vector>
 
@@ -223,10 +225,13 @@ void TextRenderer::Draw(Surface& target, std::string_view text, const Font& font
     g_object_unref(layout);
     return;
   }
-  // Coverage only: the colour is blended in straight ARGB below, so no
-  // premultiplied rounding reaches the picture.
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, right - left, bottom - top);
+  // Drawn opaque in the text's colour onto nothing, then blended in
+  // straight ARGB below, so that no premultiplied rounding reaches the
+  // picture. A glyph of a colour font (an emoji) brings colours of its own.
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
   cairo_t* cr = cairo_create(mask);
+  const Argb rgb = colour & 0x00FFFFFFu;
+  cairo_set_source_rgb(cr, RedOf(rgb) / 255.0, GreenOf(rgb) / 255.0, BlueOf(rgb) / 255.0);
   cairo_move_to(cr, x - left, y - top);
   pango_cairo_show_layout(cr, layout);
   cairo_destroy(cr);
@@ -238,12 +243,25 @@ void TextRenderer::Draw(Surface& target, std::string_view text, const Font& font
   }
   const unsigned char* data = cairo_image_surface_get_data(mask);
   const int stride = cairo_image_surface_get_stride(mask);
-  const Argb rgb = colour & 0x00FFFFFFu;
+  // Within rounding of the text's colour at that coverage: a plain glyph.
+  auto plain = [](unsigned premultiplied, unsigned channel, unsigned alpha) {
+    const int expected = static_cast<int>((channel * alpha + 127) / 255);
+    return std::abs(static_cast<int>(premultiplied) - expected) <= 1;
+  };
+  auto straight = [](unsigned premultiplied, unsigned alpha) { return std::min(255u, (premultiplied * 255 + alpha / 2) / alpha); };
   for (int row = 0; row < bottom - top; ++row) {
-    const unsigned char* coverage = data + static_cast<std::ptrdiff_t>(row) * stride;
+    const auto* drawn = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
     Argb* out = target.Row(top + row) + left;
     for (int col = 0; col < right - left; ++col) {
-      if (coverage[col] != 0) out[col] = BlendOver(out[col], (Argb{coverage[col]} << 24) | rgb);
+      const std::uint32_t p = drawn[col];
+      const unsigned a = p >> 24;
+      if (a == 0) continue;
+      const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (plain(r, RedOf(rgb), a) && plain(g, GreenOf(rgb), a) && plain(b, BlueOf(rgb), a)) {
+        out[col] = BlendOver(out[col], (Argb{a} << 24) | rgb);
+      } else {
+        out[col] = BlendOver(out[col], MakeArgb(a, straight(r, a), straight(g, a), straight(b, a)));
+      }
     }
   }
   cairo_surface_destroy(mask);

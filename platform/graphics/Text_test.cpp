@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 // Fontconfig keeps a little of its configuration parse for the life of the
 // process; that is the library's, not a leak of ours.
@@ -114,6 +116,32 @@ TEST(TextTest, DrawnTextKeepsTheMeasuredLinesAndAlignment) {
   EXPECT_NEAR(c.left, 299 - c.right, 3);
   text.Draw(centred, "Home", Sans(20), 280, 50, 100, TextAlign::Near, MakeArgb(255, 0, 0, 0));
   text.Draw(centred, "Home", Sans(20), -1e9f, 1e9f, 100, TextAlign::Far, MakeArgb(255, 0, 0, 0));
+}
+
+TEST(TextTest, PlainTextKeepsItsColourAndEmojiTheirOwn) {
+  TextRenderer text;
+  const Argb white = MakeArgb(255, 255, 255, 255);
+  auto hues = [](const Surface& s) {
+    int coloured = 0, tinted = 0;  // pixels off grey; pixels off the red text's hue
+    for (int y = 0; y < s.height(); ++y) {
+      for (int x = 0; x < s.width(); ++x) {
+        const Argb p = s.Row(y)[x];
+        const int r = static_cast<int>(RedOf(p)), g = static_cast<int>(GreenOf(p)), b = static_cast<int>(BlueOf(p));
+        if (std::max({r, g, b}) - std::min({r, g, b}) > 24) ++coloured;
+        if (std::abs(g - b) > 2 || r < g) ++tinted;
+      }
+    }
+    return std::pair<int, int>{coloured, tinted};
+  };
+  // Red text blends from white to red only: the same green and blue.
+  Surface red(120, 40, white);
+  text.Draw(red, "Home", Sans(20), 2, 2, 0, TextAlign::Near, MakeArgb(255, 255, 0, 0));
+  EXPECT_GT(hues(red).first, 0);
+  EXPECT_EQ(hues(red).second, 0);
+  // A thumb drawn "black" shows the colours of the colour font.
+  Surface thumb(60, 60, white);
+  text.Draw(thumb, "\xf0\x9f\x91\x8d", Sans(32), 2, 2, 0, TextAlign::Near, MakeArgb(255, 0, 0, 0));
+  EXPECT_GT(hues(thumb).first, 50);
 }
 
 }  // namespace

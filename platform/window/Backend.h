@@ -10,6 +10,7 @@
 #include "platform/window/Cursor.h"
 #include "platform/window/Events.h"
 #include "platform/window/Geometry.h"
+#include "platform/window/Window.h"
 
 namespace platform::window {
 
@@ -51,6 +52,8 @@ class Backend {
   virtual void SetCursor(CursorShape shape) { (void)shape; }
   // The layer's focus moved to `focus` (null: no window has it).
   virtual void FocusChanged(Window* focus) { (void)focus; }
+  // The focus window's text caret moved (Window::TextCaret).
+  virtual void TextCaretChanged(Window& window, Window::CaretChange change) { (void)window, (void)change; }
   // The text of a top-level window changed (its title on the desktop).
   virtual void TopLevelTextChanged(Window& window) { (void)window; }
   // Its MinimumSize() changed.

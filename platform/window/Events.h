@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/window/Clock.h"
 #include "platform/window/Geometry.h"
@@ -82,6 +83,7 @@ struct InputEvent {
     KeyUp,
     Activate,    // the backend activated `window` (a top-level window)
     Deactivate,  // the program lost the activation
+    Composition, // an input method's text being composed, for the focus
   };
   Type type = Type::MouseMove;
   Point screen;
@@ -92,6 +94,8 @@ struct InputEvent {
   // US keyboard table (0: take it from the table).
   char32_t character = 0;
   std::optional<bool> capsLock;  // the lock state, when the backend knows it
+  std::string text;  // Composition: the text composed so far (empty: none)
+  int cursor = 0;    // Composition: byte offset of its cursor
   WindowHandle window;
   std::optional<Clock::TimePoint> time;  // when it happened; queueing time if unset
 };

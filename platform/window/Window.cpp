@@ -474,6 +474,10 @@ bool Window::OnEraseBackground(Canvas& canvas) {
 
 std::intptr_t Window::OnNotify(Notification& n) { return n.from ? n.from->OnReflectedNotify(n) : 0; }
 
+void Window::TextCaretChanged(CaretChange change) {
+  if (system_ != nullptr && system_->Focus() == this) system_->GetBackend().TextCaretChanged(*this, change);
+}
+
 std::intptr_t Window::NotifyParent(int code, std::intptr_t data) {
   Notification n{this, id_, code, data};
   return parent_ ? parent_->OnNotify(n) : OnNotify(n);

@@ -254,6 +254,22 @@ class Window {
   // The message and input handlers the window system calls.
   std::intptr_t HandleMessage(MessageId id, std::intptr_t a, std::intptr_t b);
 
+  // Typed text. A window that takes text (an edit field, a tree on which
+  // typing starts a caption) says where its caret stands, in client
+  // coordinates: the desktop's input method composes there. Without one the
+  // window takes keys only, and no input method sees them.
+  virtual std::optional<Rect> TextCaret() const { return std::nullopt; }
+  // An input method's text being composed, shown at the caret until it is
+  // committed (as characters) or dropped (empty text); `cursor` is a byte
+  // offset into it.
+  virtual void OnComposition(const std::string& text, int cursor) { (void)text, (void)cursor; }
+  enum class CaretChange {
+    Moved,  // by typing: a composition goes on
+    Reset,  // by the user or the program elsewhere: a composition ends
+  };
+  // The window with the focus tells its backend where its caret went.
+  void TextCaretChanged(CaretChange change);
+
  protected:
   // Returns false to refuse the window.
   virtual bool OnCreate() { return true; }

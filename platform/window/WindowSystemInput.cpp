@@ -121,6 +121,9 @@ void WindowSystem::ProcessInput(const InputEvent& e) {
     case InputEvent::Type::Deactivate:
       AppDeactivated();
       break;
+    case InputEvent::Type::Composition:
+      if (Window* f = Focus()) f->OnComposition(e.text, std::clamp(e.cursor, 0, static_cast<int>(e.text.size())));
+      break;
   }
 }
 
@@ -347,7 +350,8 @@ void WindowSystem::ProcessKey(const InputEvent& e) {
   k.modifiers = Modifiers();
   if (e.character != 0) {
     k.character = e.character;
-    if (control && !alt) {
+    // Text from an input method is what it is, whatever is held.
+    if (control && !alt && e.vk != vk::kPacket) {
       const char32_t c = e.character;
       if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
         k.character = c & 0x1F;

@@ -272,6 +272,51 @@ TEST_F(InputTest, KeysGiveCharactersByShiftCapsLockAndControl) {
   EXPECT_FALSE(system_.IsKeyDown(vk::kCapsLock));
 }
 
+TEST_F(InputTest, InputMethodTextAndCompositionsReachTheFocusInOrder) {
+  // A window that keeps what an input method composes.
+  class Composing : public Probe {
+   public:
+    using Probe::Probe;
+    std::vector<std::pair<std::string, int>> compositions;
+
+   protected:
+    void OnComposition(const std::string& text, int cursor) override { compositions.emplace_back(text, cursor); }
+  };
+  Composing field;
+  ASSERT_TRUE(field.Make(&top_, {0, 100, 200, 150}, style::kChild | style::kVisible, "field"));
+  field.SetFocus();
+  InputEvent composing;
+  composing.type = InputEvent::Type::Composition;
+  composing.text = "\xe3\x81\xab";
+  composing.cursor = 99;  // past the end: held at the end
+  system_.QueueInput(composing);
+  // Committed text comes as characters of their own, whatever is held.
+  input_.KeyDown(vk::kControl);
+  for (const char32_t c : {U'\u65e5', U'!'}) {
+    InputEvent down;
+    down.type = InputEvent::Type::KeyDown;
+    down.vk = vk::kPacket;
+    down.character = c;
+    system_.QueueInput(down);
+    InputEvent up;
+    up.type = InputEvent::Type::KeyUp;
+    up.vk = vk::kPacket;
+    system_.QueueInput(up);
+  }
+  input_.KeyUp(vk::kControl);
+  composing.text.clear();
+  composing.cursor = 0;
+  system_.QueueInput(composing);
+  Pump();
+  std::u32string typed;
+  for (const KeyEvent& e : field.keys) {
+    if (e.action == KeyAction::Char) typed += e.character;
+  }
+  EXPECT_EQ(typed, U"\u65e5!");
+  EXPECT_EQ(field.compositions, (std::vector<std::pair<std::string, int>>{{"\xe3\x81\xab", 3}, {"", 0}}));
+  EXPECT_TRUE(right_.keys.empty());
+}
+
 TEST_F(InputTest, KeyEventsCarryRepeatStateAndScanCodes) {
   right_.SetFocus();
   input_.KeyDown(vk::kDown);

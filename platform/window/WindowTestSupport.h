@@ -2,8 +2,11 @@
 // records what it is told.
 #pragma once
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +38,23 @@ class HeadlessTest : public ::testing::Test {
 };
 
 inline std::string Name(const Window* w) { return w ? w->Text() : std::string("null"); }
+
+// What a top-level window shows in `area` (its picture's pixels, at the
+// picture's scale), row by row; what lies outside the picture is left out.
+inline std::vector<std::uint32_t> ShownPixels(const Window& topLevel, const Rect& area) {
+  std::vector<std::uint32_t> pixels;
+  cairo_surface_t* s = topLevel.Surface();
+  if (s == nullptr) return pixels;
+  cairo_surface_flush(s);
+  const int width = cairo_image_surface_get_width(s), height = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  for (int y = std::max(0, area.top); y < std::min(height, area.bottom); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = std::max(0, area.left); x < std::min(width, area.right); ++x) pixels.push_back(row[x]);
+  }
+  return pixels;
+}
 
 // Records events as text lines into a log shared by several windows; each
 // line starts with the window's text.

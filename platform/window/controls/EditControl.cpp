@@ -6,6 +6,7 @@
 #include "platform/text/Utf8.h"
 #include "platform/window/Keys.h"
 #include "platform/window/SystemMetrics.h"
+#include "platform/window/TextCursor.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/dialogs/Clipboard.h"
 
@@ -112,6 +113,7 @@ void EditControl::SetText(std::string text) {
   redo_.clear();
   typing_ = false;
   Invalidate();
+  TextCaretChanged(CaretChange::Reset);
 }
 
 void EditControl::SetSel(int start, int end) {
@@ -127,6 +129,7 @@ void EditControl::SetSel(int start, int end) {
   ScrollToCaret();
   RestartCaret();
   Invalidate();
+  TextCaretChanged(CaretChange::Reset);
 }
 
 std::pair<int, int> EditControl::GetSel() const { return {std::min(anchor_, caret_), std::max(anchor_, caret_)}; }
@@ -291,7 +294,25 @@ void EditControl::Changed() {
   ScrollToCaret();
   RestartCaret();
   Invalidate();
+  TextCaretChanged(typing_ ? CaretChange::Moved : CaretChange::Reset);
   OnChange();
+}
+
+std::optional<Rect> EditControl::TextCaret() const {
+  // A hidden text is typed key by key: no composition shows it.
+  if (passwordChar_ || !IsCreated()) return std::nullopt;
+  const int x = XOfIndex(caret_) + Width(std::string_view(composition_).substr(0, static_cast<std::size_t>(compositionCursor_)));
+  const int y = YOfIndex(caret_);
+  return Rect{x, y, x + 1, y + font_.Metrics().height};
+}
+
+void EditControl::OnComposition(const std::string& text, int cursor) {
+  if (text == composition_ && cursor == compositionCursor_) return;
+  composition_ = text;
+  compositionCursor_ = cursor;
+  RestartCaret();
+  Invalidate();
+  TextCaretChanged(CaretChange::Moved);
 }
 
 std::string EditControl::Shown() const { return passwordChar_ ? std::string(Text().size(), passwordChar_) : Text(); }
@@ -327,9 +348,12 @@ int EditControl::XOfIndex(int index) const {
   const std::vector<Line> lines = Lines();
   const Line& line = lines[static_cast<std::size_t>(LineOf(index, lines))];
   const int at = std::min(index, line.end);
-  return leftMargin_ - scroll_ +
-         Width(std::string_view(shown).substr(static_cast<std::size_t>(line.start),
-                                              static_cast<std::size_t>(at - line.start)));
+  const std::string_view text =
+      std::string_view(shown).substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.end - line.start));
+  // Right-to-left letters put the caret where the shaper says, not after
+  // the text before it.
+  if (TextCursor::HasRightToLeft(text)) return leftMargin_ - scroll_ + TextCursor::CaretX(font_, text, at - line.start);
+  return leftMargin_ - scroll_ + Width(text.substr(0, static_cast<std::size_t>(at - line.start)));
 }
 
 int EditControl::YOfIndex(int index) const { return LineOf(index, Lines()) * font_.Metrics().height - scrollY_; }
@@ -339,10 +363,14 @@ int EditControl::IndexAt(Point p) const {
   const int height = std::max(1, font_.Metrics().height);
   const int row = std::clamp((p.y + scrollY_) / height, 0, static_cast<int>(lines.size()) - 1);
   const Line& line = lines[static_cast<std::size_t>(row)];
+  const std::string shown = Shown();
+  const std::string_view text =
+      std::string_view(shown).substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.end - line.start));
+  if (TextCursor::HasRightToLeft(text)) return line.start + TextCursor::IndexAtX(font_, text, p.x - leftMargin_ + scroll_);
   // The caret stands between characters only.
-  const std::string& t = Text();
+  const TextCursor cursor(Text());
   std::vector<int> stops{line.start};
-  while (stops.back() < line.end) stops.push_back(std::min(NextIndex(t, stops.back()), line.end));
+  while (stops.back() < line.end) stops.push_back(std::min(cursor.Next(stops.back()), line.end));
   // Offsets grow with the index: search for the first at or past x, then
   // take the nearer of it and the one before.
   std::size_t lo = 0, hi = stops.size() - 1;
@@ -361,10 +389,7 @@ int EditControl::IndexAt(Point p) const {
 void EditControl::ScrollToCaret() {
   const int width = ClientRect().Width() - leftMargin_ - rightMargin_;
   const std::vector<Line> lines = Lines();
-  const Line& line = lines[static_cast<std::size_t>(LineOf(caret_, lines))];
-  const std::string shown = Shown();
-  const int caretText = Width(std::string_view(shown).substr(
-      static_cast<std::size_t>(line.start), static_cast<std::size_t>(std::min(caret_, line.end) - line.start)));
+  const int caretText = XOfIndex(caret_) - leftMargin_ + scroll_;
   if (width <= 0) {
     scroll_ = 0;
   } else {
@@ -383,6 +408,22 @@ void EditControl::ScrollToCaret() {
   }
 }
 
+int EditControl::StepOnScreen(bool right) const {
+  const std::string& t = Text();
+  // A hidden text shows no order of its own: its characters go in a row.
+  if (passwordChar_) return right ? TextCursor(t).Next(caret_) : TextCursor(t).Previous(caret_);
+  const std::vector<Line> lines = Lines();
+  const Line& line = lines[static_cast<std::size_t>(LineOf(caret_, lines))];
+  const std::string_view text =
+      std::string_view(t).substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.end - line.start));
+  const int to = line.start + TextCursor::MoveVisually(font_, text, std::min(caret_, line.end) - line.start, right);
+  if (to != caret_) return to;
+  // At the end of a line the step goes over the line break.
+  if (!right && caret_ == line.start) return PreviousIndex(t, caret_);
+  if (right && caret_ == line.end) return NextIndex(t, caret_);
+  return caret_;
+}
+
 void EditControl::OnSize(Size) { ScrollToCaret(); }
 
 void EditControl::OnSetFocus(Window*) {
@@ -391,6 +432,8 @@ void EditControl::OnSetFocus(Window*) {
 }
 
 void EditControl::OnKillFocus(Window*) {
+  composition_.clear();
+  compositionCursor_ = 0;
   selecting_ = false;
   doubleClick_.reset();
   KillTimer(kCaretTimer);
@@ -409,15 +452,14 @@ bool EditControl::OnKey(const KeyEvent& event) {
           to = WordLeft(caret_);
           break;
         }
-        // A character, however many bytes it takes, and a line break are one step.
-        to = !shift && anchor_ != caret_ ? GetSel().first : PreviousIndex(Text(), caret_);
+        to = !shift && anchor_ != caret_ ? GetSel().first : StepOnScreen(false);
         break;
       case vk::kRight:
         if (control) {
           to = WordRight(caret_);
           break;
         }
-        to = !shift && anchor_ != caret_ ? GetSel().second : NextIndex(Text(), caret_);
+        to = !shift && anchor_ != caret_ ? GetSel().second : StepOnScreen(true);
         break;
       case vk::kHome:
       case vk::kEnd: {
@@ -435,7 +477,7 @@ bool EditControl::OnKey(const KeyEvent& event) {
         break;
       }
       case vk::kDelete:
-        if (anchor_ == caret_ && caret_ < n) caret_ = NextIndex(Text(), caret_);
+        if (anchor_ == caret_ && caret_ < n) caret_ = TextCursor(Text()).Next(caret_);
         if (shift) {
           Cut();
         } else if (anchor_ != caret_) {
@@ -456,6 +498,7 @@ bool EditControl::OnKey(const KeyEvent& event) {
     ScrollToCaret();
     RestartCaret();
     Invalidate();
+    TextCaretChanged(CaretChange::Reset);
     return true;
   }
   if (event.action == KeyAction::Char) {
@@ -465,10 +508,18 @@ bool EditControl::OnKey(const KeyEvent& event) {
         if (!multiLine_) return false;
         ReplaceSel("\r\n");
         return true;
-      case 8:  // Backspace
-        if (anchor_ == caret_ && caret_ > 0) anchor_ = PreviousIndex(Text(), caret_);
-        if (anchor_ != caret_) ReplaceSel("");
+      case 8: {  // Backspace
+        if (anchor_ != caret_) {
+          ReplaceSel("");
+          return true;
+        }
+        const TextCursor::Deletion d = TextCursor(Text()).Backspace(caret_);
+        if (d.from == d.to) return true;
+        anchor_ = d.from;
+        caret_ = d.to;
+        ReplaceSel(d.keep);
         return true;
+      }
       case 1:  // Ctrl+A
         SetSel(0, -1);
         OfferSelection();
@@ -534,6 +585,7 @@ bool EditControl::OnMouse(const MouseEvent& event) {
       ScrollToCaret();
       RestartCaret();
       Invalidate();
+      TextCaretChanged(CaretChange::Reset);
       return true;
     }
     case MouseAction::Move:
@@ -606,10 +658,21 @@ void EditControl::OnPaint(Canvas& canvas, const Rect&) {
                                                                  static_cast<std::size_t>(line.end - line.start));
     const int x0 = leftMargin_ - scroll_;
     canvas.SetTextColour(TextColour());
+    const bool composing = focus && !composition_.empty() && caret_ >= line.start && caret_ <= line.end;
+    if (composing) {
+      // The composition stands at the caret, underlined, until it is
+      // committed.
+      const auto at = static_cast<std::size_t>(caret_ - line.start);
+      canvas.TextOut({x0, y}, std::string(text.substr(0, at)) + composition_ + std::string(text.substr(at)));
+      const int xa = XOfIndex(caret_);
+      const int xb = xa + Width(composition_);
+      canvas.FillSolidRect({xa, y + height - 1, xb, y + height}, TextColour());
+      continue;
+    }
     canvas.TextOut({x0, y}, text);
     const int sa = std::max(a, line.start), sb = std::min(b, line.end);
     if (focus && sa < sb) {
-      const int xa = XOfIndex(sa), xb = XOfIndex(sb);
+      const int xa = std::min(XOfIndex(sa), XOfIndex(sb)), xb = std::max(XOfIndex(sa), XOfIndex(sb));
       canvas.FillSolidRect({xa, y, xb, y + height}, SysColour(SystemColour::Highlight));
       canvas.SetTextColour(SysColour(SystemColour::HighlightText));
       canvas.Save();
@@ -619,7 +682,8 @@ void EditControl::OnPaint(Canvas& canvas, const Rect&) {
     }
   }
   if (focus && caretShown_) {
-    const int x = XOfIndex(caret_);
+    const int x = XOfIndex(caret_) +
+                  Width(std::string_view(composition_).substr(0, static_cast<std::size_t>(compositionCursor_)));
     const int y = YOfIndex(caret_);
     canvas.FillSolidRect({x, y, x + 1, y + height}, SysColour(SystemColour::WindowText));
   }

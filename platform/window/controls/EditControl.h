@@ -60,6 +60,9 @@ class EditControl : public Window {
   // A key handed on by another window.
   bool HandleKey(const KeyEvent& event) { return OnKey(event); }
 
+  std::optional<Rect> TextCaret() const override;
+  void OnComposition(const std::string& text, int cursor) override;
+
  protected:
   // After the user changed the text; the default tells the parent.
   virtual void OnChange();
@@ -103,6 +106,8 @@ class EditControl : public Window {
   void Restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to);
   // Where a word starts before `index`, and where the next one starts.
   int WordLeft(int index) const;
+  // Where Left (or Right) takes the caret: one whole character on screen.
+  int StepOnScreen(bool right) const;
   int WordRight(int index) const;
   void SelectWordAt(Point p);
   // The user's selection becomes the desktop's (never a password's).
@@ -128,6 +133,9 @@ class EditControl : public Window {
   std::vector<Snapshot> redo_;
   bool typing_ = false;  // the last change was a typed character
   bool caretShown_ = true;
+  // An input method's text being composed at the caret, and its cursor.
+  std::string composition_;
+  int compositionCursor_ = 0;
   // A double click's time and screen point: a click soon after is the third.
   std::optional<std::pair<Clock::TimePoint, Point>> doubleClick_;
 };

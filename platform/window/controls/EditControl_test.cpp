@@ -88,6 +88,56 @@ TEST_F(EditControlTest, TypedTextKeepsEveryCharacterAndKeysMoveOverWholeCharacte
   EXPECT_FALSE(edit_.HandleKey({KeyAction::Down, vk::kUp}));
 }
 
+TEST_F(EditControlTest, EditingKeysTakeWholeCharactersOfEveryKind) {
+  struct Case {
+    const char* name;
+    std::string text;       // "x" + a character + "y"
+    int after;              // where the character ends
+    std::string backspace;  // the text after Backspace behind the character
+  };
+  const Case cases[] = {
+      {"e with a combining acute", "xe\xcc\x81y", 4, "xy"},
+      {"thumb with skin tone", "x\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbdy", 9, "xy"},
+      {"flag", "x\xf0\x9f\x87\xaf\xf0\x9f\x87\xb5y", 9, "xy"},
+      {"family with joiners", "x\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7y", 19, "xy"},
+      // Backspace takes the last sign of a conjunct alone, as the desktop's entry does.
+      {"Devanagari conjunct", "x\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7y", 10, "x\xe0\xa4\x95\xe0\xa5\x8dy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit_.SetText(c.text);
+    Keys({vk::kHome, vk::kRight, vk::kRight});
+    EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{c.after, c.after}));
+    Keys({vk::kLeft});
+    EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{1, 1}));
+    Shifted(vk::kRight);
+    EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{1, c.after}));
+    Keys({vk::kLeft, vk::kDelete});
+    EXPECT_EQ(edit_.Text(), "xy");
+    edit_.SetText(c.text);
+    Keys({vk::kEnd, vk::kLeft, vk::kBack});
+    EXPECT_EQ(edit_.Text(), c.backspace);
+  }
+}
+
+TEST_F(EditControlTest, LeftAndRightMoveOnScreenInRightToLeftText) {
+  edit_.SetText("\xd7\x90\xd7\x91\xd7\x92");  // three Hebrew letters
+  Keys({vk::kHome, vk::kLeft});
+  EXPECT_EQ(edit_.GetSel().first, 2);
+  Keys({vk::kLeft, vk::kRight});
+  EXPECT_EQ(edit_.GetSel().first, 2);
+  // The caret stands on screen where the letters are: the text's start at
+  // the right, and a click at the left end puts it at the text's end.
+  EXPECT_GT(edit_.XOfIndex(0), edit_.XOfIndex(2));
+  EXPECT_GT(edit_.XOfIndex(2), edit_.XOfIndex(6));
+  input_.Click(Injector::At(edit_, {edit_.XOfIndex(6), 5}));
+  Pump();
+  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{6, 6}));
+  input_.Click(Injector::At(edit_, {edit_.XOfIndex(0), 5}));
+  Pump();
+  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{0, 0}));
+}
+
 TEST_F(EditControlTest, SeveralLinesBreakWithCrLfWhichMovesAndGoesAsOne) {
   edit_.SetMultiLine(true);
   input_.Type("ab");

@@ -18,6 +18,7 @@
 #include "platform/window/Keys.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/gtk/GtkInput.h"
 #include "platform/window/gtk/GtkKeys.h"
 #include "platform/window/gtk/GtkTheme.h"
 #include "platform/window/gtk/NativeChild.h"
@@ -82,6 +83,7 @@ struct GtkBackend::Impl {
   guint deactivateCheck = 0;
   std::unique_ptr<GtkTheme> theme;
   std::function<bool(int, unsigned)> nativeKeys;
+  std::unique_ptr<GtkInput> input;
 
   Native* Find(const Window& w) {
     auto it = natives.find(w.Handle());
@@ -248,9 +250,11 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer data) {
     // modifiers, which the layer keeps track of as well, and the keys the
     // layer asked for.
     bool alsoGtk = false;
+    bool native = false;
     if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget))) {
       for (NativeChild* child : n->impl->children) {
         if (focus != child->Widget() && !gtk_widget_is_ancestor(focus, child->Widget())) continue;
+        native = true;
         if (IsModifierKey(key)) {
           alsoGtk = true;
         } else if (key == 0 || !n->impl->nativeKeys || !n->impl->nativeKeys(key, ModifiersOf(e->state))) {
@@ -259,6 +263,8 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer data) {
         break;
       }
     }
+    // The input method sees the keys of our own text windows first.
+    if (!native && n->impl->input && n->impl->input->FilterKey(widget, e, key)) return TRUE;
     const gunichar c = gdk_keyval_to_unicode(e->keyval);
     if (key == 0 && c == 0) return FALSE;
     InputEvent ev;
@@ -271,9 +277,10 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* e, gpointer data) {
   }, FALSE);
 }
 
-gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
+gboolean OnFocusIn(GtkWidget* widget, GdkEventFocus*, gpointer data) {
   return Guarded("focus", [&]() -> gboolean {
     auto* n = static_cast<Native*>(data);
+    if (n->impl->input) n->impl->input->WindowFocus(widget, true);
     InputEvent ev;
     ev.type = InputEvent::Type::Activate;
     ev.window = n->handle;
@@ -296,11 +303,12 @@ gboolean CheckDeactivated(gpointer data) {
   }, G_SOURCE_REMOVE);
 }
 
-gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
+gboolean OnFocusOut(GtkWidget* widget, GdkEventFocus*, gpointer data) {
   return Guarded("focus", [&]() -> gboolean {
     // Focus moving between our own windows is no deactivation: decide once
     // the pair of events has been handled.
     auto* n = static_cast<Native*>(data);
+    if (n->impl->input) n->impl->input->WindowFocus(widget, false);
     if (n->impl->deactivateCheck == 0) n->impl->deactivateCheck = g_idle_add(CheckDeactivated, n->impl);
     return FALSE;
   }, FALSE);
@@ -468,10 +476,17 @@ GtkBackend::GtkBackend() : impl_(std::make_unique<Impl>()) {
   if (!DisplayAvailable()) {
     throw NoDisplay("no display: the windows cannot be shown (is DISPLAY set to an X server?)");
   }
+  Impl* impl = impl_.get();
+  impl_->input = std::make_unique<GtkInput>([impl](InputEvent e) { impl->Queue(std::move(e)); },
+                                            [impl](const Window& top) -> GtkWidget* {
+                                              Native* n = impl->Find(top);
+                                              return n != nullptr ? n->window : nullptr;
+                                            });
 }
 
 GtkBackend::~GtkBackend() {
   Detach();
+  impl_->input.reset();
   if (impl_->deactivateCheck) g_source_remove(impl_->deactivateCheck);
   for (auto& entry : impl_->natives) gtk_widget_destroy(entry.second->window);
   for (auto& entry : impl_->cursors) {
@@ -581,6 +596,7 @@ void GtkBackend::TopLevelDestroyed(Window& w) {
   for (NativeChild* c : impl_->children) {
     if (c->overlay_ == n->overlay) c->Detach();
   }
+  if (impl_->input) impl_->input->WindowDestroyed(n->window);
   g_signal_handlers_disconnect_by_data(n->window, n.get());
   g_signal_handlers_disconnect_by_data(n->area, n.get());
   g_signal_handlers_disconnect_by_data(n->overlay, impl_.get());
@@ -681,6 +697,11 @@ void GtkBackend::FocusChanged(Window* focus) {
     }
   }
   if (taking != nullptr && gtk_widget_get_visible(taking->Widget())) gtk_widget_grab_focus(taking->Widget());
+  if (impl_->input) impl_->input->FocusChanged(focus);
+}
+
+void GtkBackend::TextCaretChanged(Window& window, Window::CaretChange change) {
+  if (impl_->input) impl_->input->CaretChanged(window, change);
 }
 
 void GtkBackend::TopLevelTextChanged(Window& w) {

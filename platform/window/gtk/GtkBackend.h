@@ -4,7 +4,9 @@
 // running. Owned pop-ups that take no activation are override-redirect
 // windows placed exactly; the others are undecorated top-level windows.
 // Input is put into the layer's queue at the pointer's place on the screen
-// (the root window's coordinates, which are the layer's). A size or place
+// (the root window's coordinates, which are the layer's); the keys of a
+// window that takes text go through the desktop's input method first
+// (GtkInput), which follows the layer's focus. A size or place
 // the desktop gives a top-level window (maximising it, an edge dragged) is
 // taken on by the layer; the layer's pictures are made at the monitor's
 // scale factor, which GTK scales nothing of.
@@ -55,6 +57,7 @@ class GtkBackend : public Backend {
   void SurfaceChanged(Window& window, const Rect& area) override;
   void SetCursor(CursorShape shape) override;
   void FocusChanged(Window* focus) override;
+  void TextCaretChanged(Window& window, Window::CaretChange change) override;
   void TopLevelTextChanged(Window& window) override;
   void TopLevelSizeLimitsChanged(Window& window) override;
   bool TopLevelMaximize(Window& window, bool maximize) override;

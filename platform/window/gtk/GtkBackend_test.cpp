@@ -3,7 +3,11 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -308,6 +312,70 @@ TEST(GtkBackend, TheDesktopsThemeDrawsRoundRadioButtonsAndShowsTheirState) {
       EXPECT_FALSE(ink(*c, {0, i}));
     }
   }
+}
+
+// A window that takes text, with its caret at a place of its own, keeping
+// what an input method composes there.
+class TextField : public Probe {
+ public:
+  std::vector<std::string> compositions;
+  std::optional<Rect> TextCaret() const override { return Rect{30, 10, 31, 30}; }
+  std::u32string Typed() const {
+    std::u32string out;
+    for (const KeyEvent& e : keys) {
+      if (e.action == KeyAction::Char) out += e.character;
+    }
+    return out;
+  }
+
+ protected:
+  void OnComposition(const std::string& text, int) override { compositions.push_back(text); }
+};
+
+TEST(GtkBackend, TheInputMethodComposesInAWindowThatTakesTextAndCommitsCharacters) {
+  ASSERT_TRUE(GtkBackend::DisplayAvailable());
+  if (!testing::PointerAvailable()) GTEST_SKIP() << "the X server has no test extension";
+  ASSERT_TRUE(testing::MapKey(GDK_KEY_Multi_key));
+  // GTK's own input method, whatever the desktop's is.
+  g_setenv("GTK_IM_MODULE", "gtk-im-context-simple", TRUE);
+  auto owned = std::make_unique<GtkBackend>();
+  GtkBackend* backend = owned.get();
+  WindowSystem system(std::move(owned));
+  TextField field;
+  ASSERT_TRUE(field.Make(nullptr, {60, 60, 360, 160}, style::kPopup | style::kVisible, "field"));
+  field.SetFocus();
+  GtkWidget* native = backend->NativeWindow(field);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(native) && gtk_window_is_active(GTK_WINDOW(native)); }));
+
+  // Compose, e: a composition and no character yet.
+  testing::TapKey(GDK_KEY_Multi_key);
+  testing::TapKey(GDK_KEY_e);
+  EXPECT_TRUE(PumpUntil([&] { return !field.compositions.empty() && !field.compositions.back().empty(); }));
+  EXPECT_EQ(field.Typed(), U"");
+  // The acute ends it: the composition goes, one letter comes, and a plain
+  // key after it is still that key with its character.
+  testing::TapKey(GDK_KEY_apostrophe);
+  testing::TapKey(GDK_KEY_a);
+  EXPECT_TRUE(PumpUntil([&] { return field.Typed().size() >= 2; }));
+  EXPECT_EQ(field.Typed(), U"\u00e9a");
+  ASSERT_FALSE(field.compositions.empty());
+  EXPECT_EQ(field.compositions.back(), "");
+  EXPECT_TRUE(std::any_of(field.keys.begin(), field.keys.end(),
+                          [](const KeyEvent& e) { return e.action == KeyAction::Down && e.vk == 'A'; }));
+
+  // A window that takes keys only gets them as they are: no composition.
+  Probe keys;
+  ASSERT_TRUE(keys.Make(&field, {0, 0, 10, 10}, style::kChild | style::kVisible, "keys"));
+  keys.SetFocus();
+  const std::size_t compositions = field.compositions.size();
+  testing::TapKey(GDK_KEY_Multi_key);
+  testing::TapKey(GDK_KEY_e);
+  EXPECT_TRUE(PumpUntil([&] {
+    return std::any_of(keys.keys.begin(), keys.keys.end(),
+                       [](const KeyEvent& e) { return e.action == KeyAction::Char && e.character == U'e'; });
+  }));
+  EXPECT_EQ(field.compositions.size(), compositions);
+  g_unsetenv("GTK_IM_MODULE");
 }
 
 TEST(GtkBackend, KeyValuesBecomeUsKeyboardKeys) {

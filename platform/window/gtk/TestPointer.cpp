@@ -48,6 +48,26 @@ void FakeButton(unsigned button, bool down) {
   }
 }
 
+// A key the server's keyboard lacks (Compose, a dead key) goes on a key
+// code that has no symbol, as a keyboard layout with it would have it.
+KeyCode BindSpareKey(Display* x, KeySym keysym) {
+  int low = 0, high = 0, perCode = 0;
+  XDisplayKeycodes(x, &low, &high);
+  KeySym* map = XGetKeyboardMapping(x, static_cast<KeyCode>(low), high - low + 1, &perCode);
+  if (map == nullptr) return 0;
+  KeyCode spare = 0;
+  for (int code = high; code >= low && spare == 0; --code) {
+    bool empty = true;
+    for (int i = 0; i < perCode; ++i) empty = empty && map[(code - low) * perCode + i] == NoSymbol;
+    if (empty) spare = static_cast<KeyCode>(code);
+  }
+  XFree(map);
+  if (spare == 0) return 0;
+  XChangeKeyboardMapping(x, spare, 1, &keysym, 1);
+  XSync(x, False);
+  return spare;
+}
+
 void FakeKey(unsigned long keysym, bool down) {
   if (Display* x = PointerDisplay()) {
     const KeyCode code = XKeysymToKeycode(x, static_cast<KeySym>(keysym));
@@ -79,6 +99,13 @@ void ReleaseLeftButton() { FakeButton(1, false); }
 void ClickMiddleButton() {
   FakeButton(2, true);
   FakeButton(2, false);
+}
+
+bool MapKey(unsigned long keysym) {
+  Display* x = PointerDisplay();
+  if (x == nullptr) return false;
+  if (XKeysymToKeycode(x, static_cast<KeySym>(keysym)) != 0) return true;
+  return BindSpareKey(x, static_cast<KeySym>(keysym)) != 0;
 }
 
 void TapKey(unsigned long keysym) {

@@ -24,6 +24,9 @@ Point ServerOrigin(GtkWidget* gtkWindow);
 // Presses and releases the key of an X key symbol, as the keyboard would:
 // it goes to the window that has the server's input focus.
 void TapKey(unsigned long keysym);
+// Makes sure a key gives `keysym` (Compose, a dead key), putting it on a
+// spare key code when the keyboard has none; false when it cannot.
+bool MapKey(unsigned long keysym);
 // The key alone, held or let go (a modifier, for the keys tapped meanwhile).
 void PressKey(unsigned long keysym);
 void ReleaseKey(unsigned long keysym);

@@ -1,0 +1,270 @@
+#include "platform/window/gtk/GtkInput.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "platform/text/Utf8.h"
+#include "platform/window/Keys.h"
+
+namespace platform::window {
+
+struct GtkInput::Impl {
+  Queue queue;
+  NativeOf nativeOf;
+  GtkIMContext* context = nullptr;
+  GtkWidget* client = nullptr;  // the GtkWindow the context works in
+  GdkWindow* clientWindow = nullptr;  // its GDK window, once it has one
+  GtkWidget* keyboard = nullptr;      // our GtkWindow that has the keyboard
+  WindowHandle focus;           // the layer's focus, when it takes text
+  bool focused = false;         // the context was told focus in
+  bool filtering = false;       // inside FilterKey: commits are collected
+  std::string committed;
+  // Hardware key codes whose press the context took and that were queued
+  // as keys: their release is queued too.
+  std::set<unsigned> pressed;
+
+  // The text's characters as keys of their own, as typed text arrives from
+  // an input method.
+  void QueueText(const std::string& text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const char32_t c = text::NextCodePoint(text, at);
+      if (c < 0x20 || c == 0x7F) continue;
+      InputEvent down;
+      down.type = InputEvent::Type::KeyDown;
+      down.vk = vk::kPacket;
+      down.character = c;
+      queue(down);
+      InputEvent up;
+      up.type = InputEvent::Type::KeyUp;
+      up.vk = vk::kPacket;
+      queue(up);
+    }
+  }
+
+  Window* Focus() const { return focus.Get(); }
+
+  // The context works in the window that holds the focus window.
+  void FollowClient(GtkWidget* window) {
+    if (window == client) return;
+    if (focused) gtk_im_context_focus_out(context);
+    focused = false;
+    client = window;
+    clientWindow = nullptr;
+    gtk_im_context_set_client_window(context, nullptr);
+    SetClientWindow();
+  }
+
+  // A window is given the focus before it is shown, and has its GDK window
+  // only then.
+  void SetClientWindow() {
+    GdkWindow* gdk = client != nullptr ? gtk_widget_get_window(client) : nullptr;
+    if (gdk == clientWindow) return;
+    clientWindow = gdk;
+    gtk_im_context_set_client_window(context, gdk);
+  }
+
+  void PlaceCandidates() {
+    Window* w = Focus();
+    if (w == nullptr || client == nullptr || !w->IsCreated()) return;
+    const std::optional<Rect> caret = w->TextCaret();
+    if (!caret) return;
+    Window* top = w->TopLevel();
+    const Point origin = w->ClientToScreen(caret->TopLeft()) - top->WindowRect().TopLeft();
+    GdkRectangle r{origin.x, origin.y, std::max(1, caret->Width()), std::max(1, caret->Height())};
+    gtk_im_context_set_cursor_location(context, &r);
+  }
+
+  void FocusIn() {
+    SetClientWindow();
+    if (client == nullptr || clientWindow == nullptr || focused || keyboard != client) return;
+    gtk_im_context_focus_in(context);
+    focused = true;
+    PlaceCandidates();
+  }
+
+  void FocusOut() {
+    if (!focused) return;
+    gtk_im_context_reset(context);
+    gtk_im_context_focus_out(context);
+    focused = false;
+  }
+};
+
+namespace {
+
+void Report(const char* what) { std::fprintf(stderr, "window layer: input method: %s\n", what); }
+
+template <class F>
+void Guarded(F&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    Report(e.what());
+  } catch (...) {
+    Report("unknown failure");
+  }
+}
+
+void OnCommit(GtkIMContext*, const gchar* text, gpointer data) {
+  Guarded([&] {
+    auto* impl = static_cast<GtkInput::Impl*>(data);
+    if (text == nullptr) return;
+    // The bytes come from another program (the input method's server).
+    const std::string utf8 = text::RepairUtf8(text);
+    if (impl->filtering) {
+      impl->committed += utf8;
+    } else {
+      impl->QueueText(utf8);
+    }
+  });
+}
+
+void OnPreeditChanged(GtkIMContext* context, gpointer data) {
+  Guarded([&] {
+    auto* impl = static_cast<GtkInput::Impl*>(data);
+    gchar* text = nullptr;
+    PangoAttrList* attributes = nullptr;
+    gint cursor = 0;
+    gtk_im_context_get_preedit_string(context, &text, &attributes, &cursor);
+    // One underline shows the whole composition; the method's own styles go.
+    if (attributes != nullptr) pango_attr_list_unref(attributes);
+    InputEvent ev;
+    ev.type = InputEvent::Type::Composition;
+    ev.text = text::RepairUtf8(text != nullptr ? text : "");
+    g_free(text);
+    // The cursor comes in characters; the layer counts bytes.
+    std::size_t at = 0;
+    for (gint i = 0; i < cursor && at < ev.text.size(); ++i) text::NextCodePoint(ev.text, at);
+    ev.cursor = static_cast<int>(at);
+    impl->queue(std::move(ev));
+  });
+}
+
+bool IsModifier(int key) {
+  return key == vk::kShift || key == vk::kControl || key == vk::kAlt || key == vk::kLeftShift ||
+         key == vk::kRightShift || key == vk::kLeftControl || key == vk::kRightControl || key == vk::kLeftAlt ||
+         key == vk::kRightAlt || key == vk::kCapsLock;
+}
+
+}  // namespace
+
+GtkInput::GtkInput(Queue queue, NativeOf nativeOf) : impl_(std::make_unique<Impl>()) {
+  impl_->queue = std::move(queue);
+  impl_->nativeOf = std::move(nativeOf);
+  impl_->context = gtk_im_multicontext_new();
+  g_signal_connect(impl_->context, "commit", G_CALLBACK(OnCommit), impl_.get());
+  g_signal_connect(impl_->context, "preedit-changed", G_CALLBACK(OnPreeditChanged), impl_.get());
+}
+
+GtkInput::~GtkInput() {
+  g_signal_handlers_disconnect_by_data(impl_->context, impl_.get());
+  gtk_im_context_set_client_window(impl_->context, nullptr);
+  g_object_unref(impl_->context);
+}
+
+bool GtkInput::FilterKey(GtkWidget* window, GdkEventKey* event, int vk) {
+  Impl& m = *impl_;
+  Window* focus = m.Focus();
+  if (focus == nullptr || !focus->IsCreated()) return false;
+  if (m.client != window) return false;
+  m.keyboard = window;
+  m.FocusIn();
+  if (!m.focused) return false;
+  const bool press = event->type == GDK_KEY_PRESS;
+  m.filtering = true;
+  m.committed.clear();
+  const bool taken = gtk_im_context_filter_keypress(m.context, event);
+  m.filtering = false;
+  std::string committed;
+  committed.swap(m.committed);
+  // The layer keeps track of the modifiers whoever takes them.
+  if (IsModifier(vk)) {
+    m.QueueText(committed);
+    return false;
+  }
+  if (!press) {
+    const bool queued = m.pressed.erase(event->hardware_keycode) > 0;
+    if (!taken) return false;
+    if (queued) {
+      InputEvent up;
+      up.type = InputEvent::Type::KeyUp;
+      up.vk = vk;
+      m.queue(up);
+    }
+    return true;
+  }
+  if (!taken) {
+    m.QueueText(committed);
+    return false;
+  }
+  // One character for one key (a letter, a composed or dead-key letter) is
+  // that key typed, so that the keys' own meaning stays; anything longer
+  // is text.
+  std::size_t at = 0;
+  const char32_t first = committed.empty() ? 0 : text::NextCodePoint(committed, at);
+  if (vk != 0 && first >= 0x20 && first != 0x7F && at == committed.size()) {
+    InputEvent down;
+    down.type = InputEvent::Type::KeyDown;
+    down.vk = vk;
+    down.character = first;
+    down.capsLock = (event->state & GDK_LOCK_MASK) != 0;
+    m.queue(down);
+    m.pressed.insert(event->hardware_keycode);
+  } else {
+    m.QueueText(committed);
+  }
+  return true;
+}
+
+void GtkInput::FocusChanged(Window* focus) {
+  Impl& m = *impl_;
+  const bool text = focus != nullptr && focus->IsCreated() && focus->TextCaret().has_value();
+  Window* old = m.Focus();
+  if (old != nullptr && old == focus && text) {
+    m.PlaceCandidates();
+    return;
+  }
+  // A composition never follows the focus into another window.
+  m.FocusOut();
+  m.focus = text ? focus->Handle() : WindowHandle();
+  if (!text) return;
+  m.FollowClient(m.nativeOf(*focus->TopLevel()));
+  m.FocusIn();
+}
+
+void GtkInput::CaretChanged(Window& window, Window::CaretChange change) {
+  Impl& m = *impl_;
+  if (m.Focus() != &window) {
+    // A window that only now says it takes text.
+    FocusChanged(&window);
+    return;
+  }
+  if (change == Window::CaretChange::Reset && m.focused) gtk_im_context_reset(m.context);
+  m.PlaceCandidates();
+}
+
+void GtkInput::WindowFocus(GtkWidget* window, bool in) {
+  Impl& m = *impl_;
+  if (in) {
+    m.keyboard = window;
+  } else if (m.keyboard == window) {
+    m.keyboard = nullptr;
+  }
+  if (window != m.client) return;
+  if (in) {
+    m.FocusIn();
+  } else {
+    m.FocusOut();
+  }
+}
+
+void GtkInput::WindowDestroyed(GtkWidget* window) {
+  if (window == impl_->keyboard) impl_->keyboard = nullptr;
+  if (window == impl_->client) impl_->FollowClient(nullptr);
+}
+
+}  // namespace platform::window
