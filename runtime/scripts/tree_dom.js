@@ -590,7 +590,8 @@ function kvRecoverDropped(parts, styled) {
       var source = parts[p].id ? copy.getElementById(parts[p].id) : copy.getElementsByName(parts[p].name)[0];
       if (source) kvCopyStyles(kvStyledBelow(source), styled[p]);
     }
-    kvIndent(document);
+    // The placeholders' margins are back (a copy without dynamic updates has none).
+    if (typeof kvIndent == 'function') kvIndent(document);
   })['catch'](function () {
   });
 }
