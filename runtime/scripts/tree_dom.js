@@ -604,7 +604,16 @@ function kvCopyStyles(from, to) {
   for (var i = 0; i < to.length; ++i) {
     if (to[i].tagName != from[i].tagName || to[i].id != from[i].id) return;
   }
-  for (var j = 0; j < to.length; ++j) to[j].style.cssText = from[j].getAttribute('style') + ';' + to[j].style.cssText;
+  for (var j = 0; j < to.length; ++j) {
+    to[j].style.cssText = from[j].getAttribute('style') + ';' + to[j].style.cssText;
+    // The division that keeps the tree in view learns its written place.
+    if (to[j].kvTop !== undefined) {
+      var written = document.createElement('div');
+      written.style.cssText = from[j].getAttribute('style');
+      to[j].kvTop = parseInt(written.style.top, 10) || 0;
+      to[j].style.top = (to[j].kvTop + (window.pageYOffset || 0)) + 'px';
+    }
+  }
 }
 
 var kvHandlerEvents = ['click', 'mouseover', 'mouseout'];
@@ -670,19 +679,13 @@ function kvRunCalls(calls, element, event) {
 // Runs the handler texts the page refused, for the element the event reached
 // and the elements around it, as the handlers would have run: whether the
 // page refused one shows in its handler property, which is then not a
-// function. Listens only when the tree has a refused handler.
+// function. The policy holds for the whole page, so one of the tree's
+// handlers tells (asking each would compile every handler of a large tree);
+// a tree without any listens where the page refuses styles.
 function kvRunRefusedHandlers() {
-  var refused = false;
-  var marked = document.querySelectorAll('[onclick],[onmouseover],[onmouseout]');
-  for (var i = 0; i < marked.length && !refused; ++i) {
-    for (var t = 0; t < kvHandlerEvents.length; ++t) {
-      var type = 'on' + kvHandlerEvents[t];
-      if (marked[i].getAttribute(type) && kvHandlerCalls(marked[i].getAttribute(type)).length &&
-          typeof marked[i][type] != 'function') {
-        refused = true;
-      }
-    }
-  }
+  var first = document.querySelector('div[id^="KVR"] [onclick],div[id^="KVR"] [onmouseover]');
+  var refused = first ? typeof first[first.hasAttribute('onclick') ? 'onclick' : 'onmouseover'] != 'function'
+                      : kvStylesRefused;
   if (!refused) return;
   var run = function (event) {
     var type = 'on' + event.type;

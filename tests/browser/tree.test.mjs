@@ -374,10 +374,10 @@ const optionCases = [
   },
   {
     name: 'the menu stays in view while the page scrolls',
-    keys: ['gi3044=1'],
+    keys: ['gi3044=1', 'gi3048=30'],
     async play(page) {
       await page.evaluate(() => { document.body.style.height = '5000px'; window.scrollTo(0, 1500); });
-      await page.waitFor(() => Math.abs(document.getElementById('menubar_m1').getBoundingClientRect().top) <= 1);
+      await page.waitFor(() => Math.abs(document.getElementById('menubar_m1').getBoundingClientRect().top - 30) <= 1);
     },
   },
 ];
