@@ -108,6 +108,7 @@ function kvLoadNext() {
   if (kvLoading || !kvQueue.length) return;
   kvLoading = true;
   var job = kvQueue[0];
+  var url = dynPref + job.key + 'C.htm';
   var frame = document.getElementsByName('dyntree_frame')[0];
   var finished = false;
   var timer = null;
@@ -120,7 +121,7 @@ function kvLoadNext() {
     job.box.removeAttribute('aria-busy');
     if (source) {
       job.box.innerHTML = source.innerHTML;
-      if (kvStylesRefused) kvCopyStyles(kvStyledBelow(source, true), kvStyledBelow(job.box, true));
+      if (kvStylesRefused) kvFolderStyles(source, job.box, url);
       job.box.kvLoaded = true;
       kvIndent(job.box);
       kvPrepare(job.box);
@@ -158,13 +159,32 @@ function kvLoadNext() {
   timer = setTimeout(function () {
     finish(null);
   }, kvLoadTimeout);
-  var url = dynPref + job.key + 'C.htm';
   // Replacing keeps the folder pages out of the visitor's history.
   try {
     frame.contentWindow.location.replace(url);
   } catch (e) {
     frame.src = url;
   }
+}
+
+// A folder's content takes the styles of its page, which the page refused
+// too when the site's policy holds there as well; an engine that drops
+// refused style texts then has them from the page read again.
+function kvFolderStyles(source, box, url) {
+  var from = kvStyledBelow(source, true);
+  var to = kvStyledBelow(box, true);
+  for (var i = 0; i < from.length; ++i) {
+    if (from[i].getAttribute('style') !== '' || from[i].style.length) continue;
+    kvCloseGuessed(to);
+    kvReadAgain(url, function (copy) {
+      var again = copy.getElementById(source.id);
+      if (!again) return;
+      kvCopyStyles(kvStyledBelow(again, true), to);
+      kvIndent(box);
+    });
+    return;
+  }
+  kvCopyStyles(from, to);
 }
 
 // The item to synchronise with may lie in a folder page not loaded yet:
@@ -569,13 +589,29 @@ function kvStrictPolicy() {
 // opens is what the page wrote open); the styles come from the page's own
 // markup, fetched again and parsed inertly (no script runs, nothing loads).
 function kvRecoverDropped(parts, styled) {
-  for (var i = 0; i < styled.length; ++i) {
-    for (var j = 0; j < styled[i].length; ++j) {
-      if (kvContainerPattern.test(styled[i][j].id)) styled[i][j].style.display = 'none';
+  for (var i = 0; i < styled.length; ++i) kvCloseGuessed(styled[i]);
+  kvReadAgain(document.URL, function (copy) {
+    for (var p = 0; p < parts.length; ++p) {
+      var source = parts[p].id ? copy.getElementById(parts[p].id) : copy.getElementsByName(parts[p].name)[0];
+      if (source) kvCopyStyles(kvStyledBelow(source), styled[p]);
     }
+    // The placeholders' margins are back (a copy without dynamic updates has none).
+    if (typeof kvIndent == 'function') kvIndent(document);
+  });
+}
+
+// Until their styles are known, the containers among `list` are closed.
+function kvCloseGuessed(list) {
+  for (var i = 0; i < list.length; ++i) {
+    if (kvContainerPattern.test(list[i].id) && !list[i].style.display) list[i].style.display = 'none';
   }
+}
+
+// Reads the page at `url` again and gives `then` its markup, parsed inertly
+// (no script runs, nothing loads).
+function kvReadAgain(url, then) {
   if (!window.fetch || !window.DOMParser || !window.TextDecoder) return;
-  window.fetch(document.URL, {credentials: 'same-origin'}).then(function (response) {
+  window.fetch(url, {credentials: 'same-origin'}).then(function (response) {
     return response.ok ? response.arrayBuffer() : null;
   }).then(function (bytes) {
     if (!bytes) return;
@@ -585,13 +621,7 @@ function kvRecoverDropped(parts, styled) {
     } catch (e) {
       decoder = new TextDecoder();
     }
-    var copy = new DOMParser().parseFromString(decoder.decode(bytes), 'text/html');
-    for (var p = 0; p < parts.length; ++p) {
-      var source = parts[p].id ? copy.getElementById(parts[p].id) : copy.getElementsByName(parts[p].name)[0];
-      if (source) kvCopyStyles(kvStyledBelow(source), styled[p]);
-    }
-    // The placeholders' margins are back (a copy without dynamic updates has none).
-    if (typeof kvIndent == 'function') kvIndent(document);
+    then(new DOMParser().parseFromString(decoder.decode(bytes), 'text/html'));
   })['catch'](function () {
   });
 }

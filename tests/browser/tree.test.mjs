@@ -3,7 +3,7 @@
 // updates load from their own pages.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { engine, generateSamplePage, generateTreePage, launchBrowser, silentSoundFile, workFolder } from './lib/browser.mjs';
@@ -110,9 +110,15 @@ function separateBlock(path, strict) {
   assert.ok(block, 'the tree script block');
   writeFileSync(join(file, '..', 'tree_block.js'), block[1], 'latin1');
   html = html.replace(block[0], () => '<script type="text/javascript" src="tree_block.js"></script>');
+  const policy = "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'self'; style-src 'self'\" />";
   if (strict) {
-    html = html.replace('<head>',
-      "<head>\n<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'self'; style-src 'self'\" />");
+    html = html.replace('<head>', `<head>\n${policy}`);
+    // A site's policy holds for the folders' own pages as well.
+    const folder = join(file, '..');
+    for (const name of readdirSync(folder).filter((n) => /\.htm$/.test(n))) {
+      const text = readFileSync(join(folder, name), 'latin1');
+      writeFileSync(join(folder, name), text.replace(/<html>/, `<html><head>${policy}</head>`), 'latin1');
+    }
   }
   writeFileSync(file, html, 'latin1');
 }
