@@ -503,3 +503,39 @@ test(`under a strict content security policy a tap opens and closes a folder (${
     await page.close();
   }
 });
+
+test(`under a strict content security policy a handler text runs only the tree's own calls, with plain arguments (${engine})`, async () => {
+  const { path } = generateTreePage();
+  separateBlock(path, true);
+  const page = await session.newPage();
+  try {
+    await page.goto(session.url(path));
+    const cases = [
+      // handler text, the calls of p06 it makes
+      ['window.hacked=1;p06(null,0,5);return false', [[null, 0, 5]]],
+      ["eval('p06(null,0,5)')", []],
+      ["setTimeout('p06(null,0,5)')", []],
+      ['p06(null,0,5,window.hacked=1)', [[null, 0, 5, null]]],
+      ["p06(null,0,'5\\x27;\\\\')", [[null, 0, "5';\\"]]],
+      [" p06 ( null , 1 , 3 ) ; f55('sndMnu3')", [[null, 1, 3]]],
+      ['window.p06=null;p06(null,0,2)', [[null, 0, 2]]],
+    ];
+    const calls = await page.evaluate((texts) => {
+      const seen = [];
+      const own = window.p06;
+      window.p06 = function (...args) { seen.push(args); return own.apply(null, args); };
+      for (const text of texts) {
+        const probe = document.createElement('span');
+        probe.setAttribute('onclick', text);
+        document.body.appendChild(probe);
+        seen.push('next');
+        probe.click();
+      }
+      return JSON.parse(JSON.stringify([seen, window.hacked === undefined]));
+    }, cases.map(([text]) => text));
+    const expected = cases.flatMap(([, made]) => ['next', ...made]);
+    assert.deepEqual(calls, [expected, true]);
+  } finally {
+    await page.close();
+  }
+});
