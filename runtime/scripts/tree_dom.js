@@ -529,7 +529,7 @@ var kvStylesRefused = (function () {
 })();
 
 // The tree's own elements that carry styles: the table around each tree, the
-// division that keeps it in view, the hidden frame, the synchronise link.
+// division that keeps it in view and the hidden frame.
 function kvOwnParts() {
   var parts = [];
   var roots = document.querySelectorAll('div[id^="KVR"]');
