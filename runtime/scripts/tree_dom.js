@@ -108,6 +108,7 @@ function kvLoadNext() {
   if (kvLoading || !kvQueue.length) return;
   kvLoading = true;
   var job = kvQueue[0];
+  var url = dynPref + job.key + 'C.htm';
   var frame = document.getElementsByName('dyntree_frame')[0];
   var finished = false;
   var timer = null;
@@ -120,6 +121,7 @@ function kvLoadNext() {
     job.box.removeAttribute('aria-busy');
     if (source) {
       job.box.innerHTML = source.innerHTML;
+      if (kvStylesRefused) kvFolderStyles(source, job.box, url);
       job.box.kvLoaded = true;
       kvIndent(job.box);
       kvPrepare(job.box);
@@ -157,13 +159,32 @@ function kvLoadNext() {
   timer = setTimeout(function () {
     finish(null);
   }, kvLoadTimeout);
-  var url = dynPref + job.key + 'C.htm';
   // Replacing keeps the folder pages out of the visitor's history.
   try {
     frame.contentWindow.location.replace(url);
   } catch (e) {
     frame.src = url;
   }
+}
+
+// A folder's content takes the styles of its page, which the page refused
+// too when the site's policy holds there as well; an engine that drops
+// refused style texts then has them from the page read again.
+function kvFolderStyles(source, box, url) {
+  var from = kvStyledBelow(source, true);
+  var to = kvStyledBelow(box, true);
+  for (var i = 0; i < from.length; ++i) {
+    if (from[i].getAttribute('style') !== '' || from[i].style.length) continue;
+    kvCloseGuessed(to);
+    kvReadAgain(url, function (copy) {
+      var again = copy.getElementById(source.id);
+      if (!again) return;
+      kvCopyStyles(kvStyledBelow(again, true), to);
+      kvIndent(box);
+    });
+    return;
+  }
+  kvCopyStyles(from, to);
 }
 
 // The item to synchronise with may lie in a folder page not loaded yet:
@@ -472,6 +493,245 @@ function kvKeepVisible() {
 }
 //#endif
 
+// ---- a page's strict content security policy -----------------------------
+// A policy without 'unsafe-inline' keeps the tree's event handler attributes
+// from running and its style attributes and written <style> element from
+// applying; what the CSSOM sets still applies. The runtime then sets those
+// styles itself and runs the handler texts: only calls of the tree's own
+// functions with literal arguments, read and never evaluated.
+
+// Adds a style sheet: a constructed one where the engine has them, as a
+// strict policy refuses <style> elements but not the CSSOM.
+function kvAddSheet(text) {
+  try {
+    if (window.CSSStyleSheet && document.adoptedStyleSheets) {
+      var sheet = new CSSStyleSheet();
+      sheet.replaceSync(text);
+      document.adoptedStyleSheets = Array.prototype.slice.call(document.adoptedStyleSheets).concat([sheet]);
+      return;
+    }
+  } catch (e) {
+  }
+  var style = document.createElement('style');
+  style.textContent = text;
+  (document.head || document.documentElement).appendChild(style);
+}
+
+// Whether the page refuses style attributes; a probe of the runtime's own.
+var kvStylesRefused = (function () {
+  try {
+    var probe = document.createElement('div');
+    probe.innerHTML = '<i style="display:none"></i>';
+    return !probe.firstChild.style.length;
+  } catch (e) {
+    return false;  // markup from strings is refused altogether
+  }
+})();
+
+// The tree's own elements that carry styles: the table around each tree, the
+// division that keeps it in view and the hidden frame.
+function kvOwnParts() {
+  var parts = [];
+  var roots = document.querySelectorAll('div[id^="KVR"]');
+  for (var i = 0; i < roots.length; ++i) {
+    if (!/^KVR\d+$/.test(roots[i].id)) continue;
+    var table = roots[i].parentNode;
+    while (table && table.tagName != 'TABLE') table = table.parentNode;
+    parts.push(table && /mainKVMenu2$/.test(table.id) ? table : roots[i]);
+  }
+  var others = document.querySelectorAll('div[id^="menubar_m"],iframe[name="dyntree_frame"]');
+  for (var j = 0; j < others.length; ++j) parts.push(others[j]);
+  return parts;
+}
+
+function kvStyleRefused(element) {
+  var text = element.getAttribute('style');
+  return !!text && text.indexOf(':') >= 0 && !element.style.length;
+}
+
+// The elements at and below `root` that have style attributes (below it
+// only when `inner`).
+function kvStyledBelow(root, inner) {
+  var list = Array.prototype.slice.call(root.querySelectorAll('[style]'));
+  if (!inner && root.hasAttribute('style')) list.unshift(root);
+  return list;
+}
+
+function kvStrictPolicy() {
+  if (kvStylesRefused) {
+    var parts = kvOwnParts();
+    var styled = [];
+    var dropped = false;
+    for (var i = 0; i < parts.length; ++i) {
+      var list = kvStyledBelow(parts[i]);
+      styled.push(list);
+      for (var j = 0; j < list.length; ++j) {
+        if (kvStyleRefused(list[j])) list[j].style.cssText = list[j].getAttribute('style');
+        else if (list[j].getAttribute('style') === '' && !list[j].style.length) dropped = true;
+      }
+    }
+    // The tree's written style sheet.
+    var sheets = document.getElementsByTagName('style');
+    for (var k = 0; k < sheets.length; ++k) {
+      if (!sheets[k].kvCopied && /\.KVL?R\b/.test(sheets[k].textContent) &&
+          !(sheets[k].sheet && sheets[k].sheet.cssRules.length)) {
+        sheets[k].kvCopied = true;
+        kvAddSheet(sheets[k].textContent);
+      }
+    }
+    if (dropped) kvRecoverDropped(parts, styled);
+  }
+  kvRunRefusedHandlers();
+}
+
+// Some engines drop the text of a refused style attribute. Until the styles
+// are back, the containers are closed (what the tree's initial state then
+// opens is what the page wrote open); the styles come from the page's own
+// markup, fetched again and parsed inertly (no script runs, nothing loads).
+function kvRecoverDropped(parts, styled) {
+  for (var i = 0; i < styled.length; ++i) kvCloseGuessed(styled[i]);
+  kvReadAgain(document.URL, function (copy) {
+    for (var p = 0; p < parts.length; ++p) {
+      var source = parts[p].id ? copy.getElementById(parts[p].id) : copy.getElementsByName(parts[p].name)[0];
+      if (source) kvCopyStyles(kvStyledBelow(source), styled[p]);
+    }
+    // The placeholders' margins are back (a copy without dynamic updates has none).
+    if (typeof kvIndent == 'function') kvIndent(document);
+  });
+}
+
+// Until their styles are known, the containers among `list` are closed.
+function kvCloseGuessed(list) {
+  for (var i = 0; i < list.length; ++i) {
+    if (kvContainerPattern.test(list[i].id) && !list[i].style.display) list[i].style.display = 'none';
+  }
+}
+
+// Reads the page at `url` again and gives `then` its markup, parsed inertly
+// (no script runs, nothing loads).
+function kvReadAgain(url, then) {
+  if (!window.fetch || !window.DOMParser || !window.TextDecoder) return;
+  window.fetch(url, {credentials: 'same-origin'}).then(function (response) {
+    return response.ok ? response.arrayBuffer() : null;
+  }).then(function (bytes) {
+    if (!bytes) return;
+    var decoder;
+    try {
+      decoder = new TextDecoder(document.characterSet || 'utf-8');
+    } catch (e) {
+      decoder = new TextDecoder();
+    }
+    then(new DOMParser().parseFromString(decoder.decode(bytes), 'text/html'));
+  })['catch'](function () {
+  });
+}
+
+// Gives the elements of `to` the style attributes of the same elements of
+// `from`, which pair up in document order; lists that differ are left alone.
+// What the runtime set meanwhile (an open folder, a highlight) stays on top.
+function kvCopyStyles(from, to) {
+  if (from.length != to.length) return;
+  for (var i = 0; i < to.length; ++i) {
+    if (to[i].tagName != from[i].tagName || to[i].id != from[i].id) return;
+  }
+  for (var j = 0; j < to.length; ++j) {
+    to[j].style.cssText = from[j].getAttribute('style') + ';' + to[j].style.cssText;
+    // The division that keeps the tree in view learns its written place.
+    if (to[j].kvTop !== undefined) {
+      var written = document.createElement('div');
+      written.style.cssText = from[j].getAttribute('style');
+      to[j].kvTop = parseInt(written.style.top, 10) || 0;
+      to[j].style.top = (to[j].kvTop + (window.pageYOffset || 0)) + 'px';
+    }
+  }
+}
+
+var kvHandlerEvents = ['click', 'mouseover', 'mouseout'];
+
+// The calls of a handler text ("p06(null,0,2);return false"): each statement
+// that is a whole call of one of the tree's functions with literal
+// arguments; anything else is skipped. "return false" keeps the default.
+function kvHandlerCalls(text) {
+  var calls = [];
+  var statements = text.match(/(?:'(?:[^'\\]|\\.)*'|"(?:[^"\\]|\\.)*"|[^;'"])+/g) || [];
+  for (var i = 0; i < statements.length; ++i) {
+    if (/^\s*return\s+false\s*$/.test(statements[i])) {
+      calls.push({prevent: true});
+      continue;
+    }
+    var call = /^\s*(p06|itemHL|f55|synchronize)\s*\(([\s\S]*)\)\s*$/.exec(statements[i]);
+    if (!call) continue;
+    var args = call[2].match(/'(?:[^'\\]|\\.)*'|"(?:[^"\\]|\\.)*"|[^,\s][^,]*/g) || [];
+    calls.push({name: call[1], args: args});
+  }
+  return calls;
+}
+
+function kvHandlerValue(arg, element, event) {
+  arg = arg.replace(/\s+$/, '');
+  var q = arg.charAt(0);
+  if (q == "'" || q == '"') {
+    return arg.slice(1, -1).replace(/\\(x[0-9a-fA-F]{2}|u[0-9a-fA-F]{4}|[\s\S])/g, function (all, c) {
+      if (c.length > 1) return String.fromCharCode(parseInt(c.substring(1), 16));
+      return {n: '\n', r: '\r', t: '\t'}[c] || c;
+    });
+  }
+  if (arg == 'this') return element;
+  if (arg == 'event') return event;
+  if (arg == 'null') return null;
+  if (arg == 'document.location') return document.location;
+  var frame = /^parent\.frames\[(['"])([^'"]*)\1\]\.location$/.exec(arg);
+  if (frame) {
+    try {
+      return window.parent.frames[frame[2]].location;
+    } catch (e) {
+      return undefined;
+    }
+  }
+  if (/^-?\d+(\.\d+)?$/.test(arg)) return +arg;
+  return undefined;
+}
+
+function kvRunCalls(calls, element, event) {
+  // The page's last declarations of the functions, as a handler would see them.
+  var functions = {p06: p06, itemHL: itemHL, f55: f55, synchronize: synchronize};
+  for (var i = 0; i < calls.length; ++i) {
+    if (calls[i].prevent) {
+      event.preventDefault();
+      continue;
+    }
+    var args = [];
+    for (var k = 0; k < calls[i].args.length; ++k) args.push(kvHandlerValue(calls[i].args[k], element, event));
+    functions[calls[i].name].apply(null, args);
+  }
+}
+
+// Runs the handler texts the page refused, for the element the event reached
+// and the elements around it, as the handlers would have run: whether the
+// page refused one shows in its handler property, which is then not a
+// function. The policy holds for the whole page, so one of the tree's
+// handlers tells (asking each would compile every handler of a large tree);
+// a tree without any listens where the page refuses styles.
+function kvRunRefusedHandlers() {
+  var first = document.querySelector('div[id^="KVR"] [onclick],div[id^="KVR"] [onmouseover]');
+  var refused = first ? typeof first[first.hasAttribute('onclick') ? 'onclick' : 'onmouseover'] != 'function'
+                      : kvStylesRefused;
+  if (!refused) return;
+  var run = function (event) {
+    var type = 'on' + event.type;
+    for (var node = event.target; node && node.nodeType == 1; node = node.parentNode) {
+      var text = node.getAttribute(type);
+      if (!text || typeof node[type] == 'function') continue;
+      if (!node.kvCalls) node.kvCalls = {};
+      if (!node.kvCalls[type] || node.kvCalls[type].text != text) {
+        node.kvCalls[type] = {text: text, calls: kvHandlerCalls(text)};
+      }
+      kvRunCalls(node.kvCalls[type].calls, node, event);
+    }
+  };
+  for (var e = 0; e < kvHandlerEvents.length; ++e) document.addEventListener(kvHandlerEvents[e], run, false);
+}
+
 // ---- keyboard and assistive technology: the tree pattern -----------------
 // Every folder and item line is a tree item; one of them is in the tab
 // order. Up and Down move between the lines shown, Right opens a folder or
@@ -695,15 +955,14 @@ function kvStartKeyboard() {
     if (first) first.setAttribute('tabindex', '0');
   }
   if (!roots.length) return;
-  var style = document.createElement('style');
-  style.textContent = '[role="treeitem"]:focus{outline:none}' +
-      '[role="treeitem"]:focus-visible{outline:2px solid;outline-offset:-2px}';
-  (document.head || document.documentElement).appendChild(style);
+  kvAddSheet('[role="treeitem"]:focus{outline:none}' +
+      '[role="treeitem"]:focus-visible{outline:2px solid;outline-offset:-2px}');
   document.addEventListener('keydown', kvKeyDown, false);
   document.addEventListener('focusin', kvFocusIn, false);
 }
 
 function kvStart() {
+  kvStrictPolicy();
 //#ifdef TREE_DYNAMIC_UPDATE
   kvHideFrame();
   kvIndent(document);

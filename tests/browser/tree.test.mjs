@@ -3,7 +3,7 @@
 // updates load from their own pages.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { engine, generateSamplePage, generateTreePage, launchBrowser, silentSoundFile, workFolder } from './lib/browser.mjs';
@@ -100,8 +100,36 @@ async function accessibilityFaults(page) {
   }, axe);
 }
 
+// The page's tree script block moved into a file of its own, as a page with
+// a strict content security policy needs it; with `strict`, the page has that
+// policy.
+function separateBlock(path, strict) {
+  const file = join(workFolder(), path);
+  let html = readFileSync(file, 'latin1');
+  const block = /<script type="text\/javascript">\r?\n<!--\r?\n([\s\S]*?)\r?\n\/\/-->\r?\n<\/script>/.exec(html);
+  assert.ok(block, 'the tree script block');
+  writeFileSync(join(file, '..', 'tree_block.js'), block[1], 'latin1');
+  html = html.replace(block[0], () => '<script type="text/javascript" src="tree_block.js"></script>');
+  const policy = "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'self'; style-src 'self'\" />";
+  if (strict) {
+    html = html.replace('<head>', `<head>\n${policy}`);
+    // A site's policy holds for the folders' own pages as well.
+    const folder = join(file, '..');
+    for (const name of readdirSync(folder).filter((n) => /\.htm$/.test(n))) {
+      const text = readFileSync(join(folder, name), 'latin1');
+      writeFileSync(join(folder, name), text.replace(/<html>/, `<html><head>${policy}</head>`), 'latin1');
+    }
+  }
+  writeFileSync(file, html, 'latin1');
+}
+
+// The page's script errors, but the policy's own reports of what it refused.
+const pageErrors = async (page) => (await page.errors()).filter((e) => !/Content.Security.Policy/i.test(e));
+
 async function openTree(...options) {
-  const generated = generateTreePage(...options);
+  const strict = options[0] === 'strict';
+  const generated = generateTreePage(...options.slice(strict ? 1 : 0));
+  if (strict) separateBlock(generated.path, true);
   const page = await session.newPage();
   await page.goto(session.url(generated.path));
   return { ...generated, page };
@@ -352,25 +380,27 @@ const optionCases = [
   },
   {
     name: 'the menu stays in view while the page scrolls',
-    keys: ['gi3044=1'],
+    keys: ['gi3044=1', 'gi3048=30'],
     async play(page) {
       await page.evaluate(() => { document.body.style.height = '5000px'; window.scrollTo(0, 1500); });
-      await page.waitFor(() => Math.abs(document.getElementById('menubar_m1').getBoundingClientRect().top) <= 1);
+      await page.waitFor(() => Math.abs(document.getElementById('menubar_m1').getBoundingClientRect().top - 30) <= 1);
     },
   },
 ];
 
-for (const mode of ['static', 'dynamic']) {
+// Under a strict policy, with the script block in a file, too.
+for (const mode of ['static', 'dynamic', 'strict']) {
   test(`every tree option takes effect (${mode}, ${engine})`, async (t) => {
     for (const option of optionCases) {
       await t.test(option.name, async () => {
         const keys = typeof option.keys === 'function' ? option.keys() : option.keys;
-        const { page } = await openTree(...(mode === 'dynamic' ? ['dynamic'] : []), ...keys);
+        const { page } = await openTree(...(mode === 'static' ? [] : [mode]), ...keys);
         try {
           await markLines(page);
           await option.play(page);
-          assert.deepEqual(await accessibilityFaults(page), []);
-          assert.deepEqual(await page.errors(), []);
+          // WebKit's driver runs the checker through eval, which the policy refuses.
+          if (mode !== 'strict' || engine !== 'webkit') assert.deepEqual(await accessibilityFaults(page), []);
+          assert.deepEqual(await pageErrors(page), []);
         } finally {
           await page.close();
         }
@@ -378,3 +408,134 @@ for (const mode of ['static', 'dynamic']) {
     }
   });
 }
+
+// ---- a page's strict content security policy --------------------------------
+
+// Runs in the page: each line shown, relative to the tree, with the looks its
+// styles give it, the toggle pictures' alignment and the tree's frame.
+function treeLook() {
+  const tree = document.getElementById('m1mainKVMenu2').getBoundingClientRect();
+  const px = (v) => Math.round(v);
+  return {
+    frame: [px(tree.width), px(tree.height), getComputedStyle(document.getElementById('m1mainKVMenu2')).borderTopStyle],
+    lines: Array.from(document.querySelectorAll('[role="treeitem"]')).filter((l) => l.getClientRects().length).map((l) => {
+      const r = l.getBoundingClientRect();
+      const s = getComputedStyle(l);
+      const text = getComputedStyle(l.querySelector('a.KVLR, a[class^="KVL"]') || l);
+      return [l.textContent.trim(), px(r.left - tree.left), px(r.top - tree.top), px(r.width), px(r.height),
+        s.paddingLeft, s.backgroundColor, s.borderBottomWidth, text.color, text.fontFamily, text.fontSize,
+        text.textDecorationLine];
+    }),
+    toggles: Array.from(document.querySelectorAll('img[id^="MI"]')).map((i) => getComputedStyle(i).verticalAlign),
+  };
+}
+
+for (const mode of ['static', 'dynamic']) {
+  test(`under a strict content security policy the tree works by mouse and keyboard and keeps its look (${mode}, ${engine})`, async () => {
+    const looks = [];
+    for (const strict of [false, true]) {
+      const { path } = generateTreePage(...(mode === 'dynamic' ? ['dynamic'] : []), 'gi1780=2');
+      separateBlock(path, strict);
+      const page = await session.newPage();
+      try {
+        await page.goto(session.url(path));
+        await markLines(page);
+        await waitShown(page, 'Tools');
+        await waitShown(page, 'Hammer', false);
+        const closed = await page.evaluate(treeLook);
+
+        // The mouse: a toggle picture opens its folder, loaded or not.
+        await page.click('#MI1KVE3KVP');
+        await waitShown(page, 'Hammer');
+        await markLines(page);
+        assert.equal(await expanded(page, 'Tools'), 'true');
+        assert.match(await page.evaluate(() => document.getElementById('MI1KVE3KVP').getAttribute('src')), /i1\.gif$/);
+        looks.push([closed, await page.evaluate(treeLook)]);
+        // A hovered line shows its highlight colour, and loses it again.
+        await page.hover(line('Catalogue'));
+        await page.waitFor((sel) => getComputedStyle(document.querySelector(sel)).backgroundColor === 'rgb(0, 51, 102)',
+          line('Catalogue'));
+        await page.move(700, 500);
+        await page.waitFor((sel) => getComputedStyle(document.querySelector(sel)).backgroundColor !== 'rgb(0, 51, 102)',
+          line('Catalogue'));
+        // The toggle's own link is not followed: the page stays.
+        await page.click('#MI1KVE3KVP');
+        await waitShown(page, 'Hammer', false);
+        assert.match(await page.url(), /index\.html$/);
+
+        // The keyboard.
+        await page.evaluate(() => document.querySelector('[data-line="Tools"]').focus());
+        await page.press('ArrowRight');
+        await waitShown(page, 'Hammer');
+        await page.press('ArrowDown');
+        assert.equal(await focusedAs(page, 'Hammer'), 'Hammer');
+        await page.press('ArrowLeft');
+        await page.press('ArrowLeft');
+        await waitShown(page, 'Hammer', false);
+        assert.equal(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), 'solid');
+        assert.deepEqual(await pageErrors(page), []);
+      } finally {
+        await page.close();
+      }
+    }
+    const [open, strict] = looks;
+    assert.deepEqual(strict, open);
+  });
+}
+
+test(`under a strict content security policy a tap opens and closes a folder (${engine})`, async () => {
+  const { path } = generateTreePage('dynamic');
+  separateBlock(path, true);
+  const page = await session.newPage();
+  try {
+    await page.setViewport(390, 844, true);
+    await page.goto(session.url(path));
+    await markLines(page);
+    await page.tap('#MI0KVE5KVP');
+    await waitShown(page, 'Support');
+    await page.tap('#MI1KVE6KVP');
+    await waitShown(page, 'FAQ');
+    await page.tap('#MI0KVE5KVP');
+    await waitShown(page, 'Support', false);
+    assert.match(await page.url(), /index\.html$/);
+    assert.deepEqual(await pageErrors(page), []);
+  } finally {
+    await page.close();
+  }
+});
+
+test(`under a strict content security policy a handler text runs only the tree's own calls, with plain arguments (${engine})`, async () => {
+  const { path } = generateTreePage();
+  separateBlock(path, true);
+  const page = await session.newPage();
+  try {
+    await page.goto(session.url(path));
+    const cases = [
+      // handler text, the calls of p06 it makes
+      ['window.hacked=1;p06(null,0,5);return false', [[null, 0, 5]]],
+      ["eval('p06(null,0,5)')", []],
+      ["setTimeout('p06(null,0,5)')", []],
+      ['p06(null,0,5,window.hacked=1)', [[null, 0, 5, null]]],
+      ["p06(null,0,'5\\x27;\\\\')", [[null, 0, "5';\\"]]],
+      [" p06 ( null , 1 , 3 ) ; f55('sndMnu3')", [[null, 1, 3]]],
+      ['window.p06=null;p06(null,0,2)', [[null, 0, 2]]],
+    ];
+    const calls = await page.evaluate((texts) => {
+      const seen = [];
+      const own = window.p06;
+      window.p06 = function (...args) { seen.push(args); return own.apply(null, args); };
+      for (const text of texts) {
+        const probe = document.createElement('span');
+        probe.setAttribute('onclick', text);
+        document.body.appendChild(probe);
+        seen.push('next');
+        probe.click();
+      }
+      return JSON.parse(JSON.stringify([seen, window.hacked === undefined]));
+    }, cases.map(([text]) => text));
+    const expected = cases.flatMap(([, made]) => ['next', ...made]);
+    assert.deepEqual(calls, [expected, true]);
+  } finally {
+    await page.close();
+  }
+});
