@@ -292,7 +292,8 @@ TEST_F(RegistryTest, DamagedOrUnwritableSettingsAreToldAndTheRunGoesOn) {
     platform::ui::ScriptedUi ui;
     platform::ui::ScopedUi use(ui);
     if (c.batch) {
-      EXPECT_EQ(RunDesigner({"--ini=" + ini.string(), "--generate"}), 0);
+      const std::string menu = (std::filesystem::path(VELLIARD_SOURCE_DIR) / "samples" / "sample.tws").string();
+      EXPECT_EQ(RunDesigner({"--ini=" + ini.string(), "--generate", menu}), 0);
       EXPECT_TRUE(std::filesystem::exists(sandbox.path() / "site" / "menu.htm"));
     } else {
       // As the designer starts: the legacy settings first, then the start.
