@@ -43,6 +43,10 @@ packages=(
   python3
   python3-numpy
   python3-pil
+  at-spi2-core
+  python3-pyatspi
+  dbus
+  openbox
   desktop-file-utils
 )
 

@@ -7,11 +7,13 @@
 // the pointer.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/window/Accessible.h"
 #include "platform/window/Canvas.h"
 #include "platform/window/Clock.h"
 #include "platform/window/Font.h"
@@ -59,6 +61,9 @@ class EditControl : public Window {
   void Redo();
   // A key handed on by another window.
   bool HandleKey(const KeyEvent& event) { return OnKey(event); }
+
+  // Screen readers: an entry holding the text (none of a password's).
+  AccessibleSource* Accessibility() override;
 
  protected:
   // After the user changed the text; the default tells the parent.
@@ -130,6 +135,7 @@ class EditControl : public Window {
   bool caretShown_ = true;
   // A double click's time and screen point: a click soon after is the third.
   std::optional<std::pair<Clock::TimePoint, Point>> doubleClick_;
+  std::unique_ptr<AccessibleSource> accessibility_;
 };
 
 }  // namespace platform::window::controls

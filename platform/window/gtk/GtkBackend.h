@@ -55,6 +55,8 @@ class GtkBackend : public Backend {
   void SurfaceChanged(Window& window, const Rect& area) override;
   void SetCursor(CursorShape shape) override;
   void FocusChanged(Window* focus) override;
+  void AccessibleChanged(Window& window) override;
+  void AccessibleFocus(Window& window, std::uintptr_t key) override;
   void TopLevelTextChanged(Window& window) override;
   void TopLevelSizeLimitsChanged(Window& window) override;
   bool TopLevelMaximize(Window& window, bool maximize) override;
