@@ -20,6 +20,7 @@
 #include "platform/window/WindowSystem.h"
 #include "platform/window/gtk/GtkAccessibility.h"
 #include "platform/window/gtk/GtkKeys.h"
+#include "platform/window/gtk/GtkPalette.h"
 #include "platform/window/gtk/GtkTheme.h"
 #include "platform/window/gtk/NativeChild.h"
 #include "platform/window/gtk/WindowManager.h"
@@ -514,6 +515,8 @@ Rect GtkBackend::WorkArea() const {
 
 void GtkBackend::Attach(WindowSystem& system) {
   impl_->system = &system;
+  // A dark or high-contrast theme gives the program's colours its own.
+  graphics::SetDesktopPalette(gtk_palette::FromTheme());
   impl_->source = g_source_new(&kSourceFuncs, sizeof(LayerSource));
   reinterpret_cast<LayerSource*>(impl_->source)->impl = impl_.get();
   // Nested loops (GTK dialogs, waits that pump) keep the layer going.
