@@ -172,10 +172,7 @@ void Announce(AtkObject* object, const AccessibleNode& before, const AccessibleN
     atk_object_notify_state_change(object, b.atk, inverted ? !is : is);
   }
   if (before.name != after.name) g_object_notify(G_OBJECT(object), "accessible-name");
-  if (before.value != after.value) {
-    g_object_notify(G_OBJECT(object), "accessible-description");
-    if (G_TYPE_CHECK_INSTANCE_TYPE(object, TextPartType())) g_signal_emit_by_name(object, "text-changed");
-  }
+  if (before.value != after.value) g_object_notify(G_OBJECT(object), "accessible-description");
 }
 
 // Reads the window's parts again; with `announce`, tells of the states and
