@@ -725,7 +725,8 @@ TEST(DesignerOnScreen, EveryPageAndEveryKindOfEditorShows) {
     const win::Rect r = w.Bounds();
     GdkPixbuf* picture = Screenshot(r);
     if (picture == nullptr) return false;
-    const bool shown = PixelOf(picture, r.Width() / 2, 10) == (platform::graphics::DesktopColour(0xFF2B3A4A) & 0xFFFFFF);
+    const platform::graphics::Argb strip = platform::graphics::DesktopColour(0xFF2B3A4A) & 0xFFFFFF;
+    const bool shown = PixelOf(picture, r.Width() / 2, 10) == strip;
     g_object_unref(picture);
     return shown;
   };

@@ -227,8 +227,8 @@ void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect&) {
       !platform::graphics::IsSaneSize(client.width * scale, client.height * scale)) {
     return;
   }
-  platform::graphics::Surface picture(client.width * scale, client.height * scale,
-                                      platform::graphics::DesktopColour(pw::SysColour(pw::SystemColour::Window).ToArgb()));
+  const platform::graphics::Argb paper = platform::graphics::DesktopColour(pw::SysColour(pw::SystemColour::Window).ToArgb());
+  platform::graphics::Surface picture(client.width * scale, client.height * scale, paper);
   const Size before = content_;
   if (model_ != nullptr) {
     Relayout();

@@ -38,7 +38,8 @@ std::vector<win::AccessibleNode> MenuEditorView::AccessibleNodes() {
     int level;
   };
   std::vector<Pending> pending;
-  for (auto it = root->children.ids().rbegin(); it != root->children.ids().rend(); ++it) pending.push_back({*it, -1, 0});
+  const auto& top = root->children.ids();
+  for (auto it = top.rbegin(); it != top.rend(); ++it) pending.push_back({*it, -1, 0});
   while (!pending.empty()) {
     const Pending p = pending.back();
     pending.pop_back();

@@ -64,7 +64,8 @@ class PageAccessibilityTest : public ::testing::Test {
 };
 
 TEST_F(PageAccessibilityTest, ListsTheControlsOfThePageWithRolesNamesAndTheirStrip) {
-  Load("<div style='behavior: tabs'><div id='strip'><div id='t1' panel='p1' selected>Str<u>u</u>cture</div><div id='t2' panel='p2'>Help</div></div></div>"
+  Load("<div style='behavior: tabs'><div id='strip'><div id='t1' panel='p1' selected>Str<u>u</u>cture</div>"
+       "<div id='t2' panel='p2'>Help</div></div></div>"
        "<div id='close' class='command' title='Close'>&times;</div>"
        "<div id='back' class='command' title='Go back'>&lsaquo; <u>B</u>ack</div>"
        "<div id='off' class='command' disabled>  Save\n  a copy </div>"

@@ -80,7 +80,10 @@ class AccessibleSource {
   // Gives the part the keyboard; false when it cannot take it.
   virtual bool AccessibleFocus(std::uintptr_t key) { (void)key; return false; }
   // Puts a new value into an editable part; false when it refused.
-  virtual bool AccessibleSetValue(std::uintptr_t key, const std::string& value) { (void)key, (void)value; return false; }
+  virtual bool AccessibleSetValue(std::uintptr_t key, const std::string& value) {
+    (void)key, (void)value;
+    return false;
+  }
 };
 
 // How a window shows itself: its source's answer, or a panel named by its

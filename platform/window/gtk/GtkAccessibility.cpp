@@ -474,7 +474,8 @@ AtkObject* RefChild(AtkObject* object, gint i) {
         Reg().active = true;
         const std::vector<Child> kids = ChildrenOf(*w, key);
         if (static_cast<std::size_t>(i) >= kids.size()) return nullptr;
-        AtkObject* child = ObjectFor(*kids[static_cast<std::size_t>(i)].first, kids[static_cast<std::size_t>(i)].second);
+        const Child& which = kids[static_cast<std::size_t>(i)];
+        AtkObject* child = ObjectFor(*which.first, which.second);
         return child ? static_cast<AtkObject*>(g_object_ref(child)) : nullptr;
       },
       static_cast<AtkObject*>(nullptr));
