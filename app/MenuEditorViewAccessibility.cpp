@@ -55,8 +55,10 @@ std::vector<win::AccessibleNode> MenuEditorView::AccessibleNodes() {
     node.bounds = shown->rect;
     node.states = st::kSelectable | st::kFocusable;
     if (p.id == state_.currentId) node.states |= st::kSelected | st::kFocused;
+    // Every level ends in an empty slot: only an item with items of its own
+    // is a branch to a reader, as the tree draws it.
     const bool open = state_.expanded.Contains(p.id);
-    if (!item->children.ids().empty()) node.states |= st::kExpandable | (open ? st::kExpanded : 0u);
+    if (MenuTree::HasRealChildren(*item, items)) node.states |= st::kExpandable | (open ? st::kExpanded : 0u);
     if (win::Rect::OfSize(Client()).Intersect(shown->rect).IsEmpty()) node.states |= st::kInvisible;
     const int index = static_cast<int>(nodes.size());
     nodes.push_back(std::move(node));
