@@ -40,9 +40,32 @@ std::vector<std::shared_ptr<const Palette>> kept;
 std::atomic<const Palette*> current{nullptr};
 thread_local int literalDepth = 0;
 
+// High contrast: lightness (the square root of luminance) below this is
+// text, from the second on background, between them the middle grey.
+constexpr double kTextBelow = 0.5;
+constexpr double kBackgroundFrom = 0.75;
+
 }  // namespace
 
-Palette::Palette(Kind kind, Argb text, Argb background) : kind_(kind), text_(text), background_(background) {}
+Palette::Palette(Kind kind, Argb text, Argb background) : kind_(kind), text_(text), background_(background) {
+  // The grey between the theme's text and background that stands out from
+  // both alike (by 4.5:1 when they are black and white): what is neither
+  // text nor background (borders, greyed-out text) keeps showing.
+  const double want =
+      std::sqrt((Luminance(text) + 0.05) * (Luminance(background) + 0.05)) - 0.05;
+  double low = 0, high = 1;  // along the line from the text to the background
+  const bool rising = Luminance(background) > Luminance(text);
+  for (int i = 0; i < 24; ++i) {
+    const double t = (low + high) / 2;
+    const double l = Luminance(Join(Mix(Split(text), Split(background), t), 0xFF000000u));
+    if ((l < want) == rising) {
+      low = t;
+    } else {
+      high = t;
+    }
+  }
+  middle_ = Join(Mix(Split(text), Split(background), (low + high) / 2), 0xFF000000u);
+}
 
 Argb Palette::Map(Argb colour) const {
   const Argb alpha = colour & 0xFF000000u;
@@ -53,7 +76,8 @@ Argb Palette::Map(Argb colour) const {
   // background (white), by the lightness readers see.
   const double light = std::sqrt(Luminance(colour));
   if (kind_ == Kind::HighContrast) {
-    return ((light >= 0.5 ? background_ : text_) & 0xFFFFFFu) | alpha;
+    const Argb to = light < kTextBelow ? text_ : light < kBackgroundFrom ? middle_ : background_;
+    return (to & 0xFFFFFFu) | alpha;
   }
   // Dark: light becomes dark along the theme's own text-to-background
   // line, and a colour keeps what it has beyond grey (its hue), scaled

@@ -19,7 +19,8 @@ class Palette {
  public:
   enum class Kind {
     Dark,          // light and dark swap; hues stay
-    HighContrast,  // every colour becomes the theme's text or background
+    HighContrast,  // every colour becomes the theme's text, its background, or a grey
+                   // that stands out from both
   };
   // `text` and `background` are the theme's.
   Palette(Kind kind, Argb text, Argb background);
@@ -29,7 +30,7 @@ class Palette {
 
  private:
   Kind kind_;
-  Argb text_, background_;
+  Argb text_, background_, middle_ = 0;
 };
 
 // The palette of the process (null: none), set once the desktop's theme is

@@ -43,6 +43,14 @@ TEST(Palette, TextKeepsItsContrastWithWhatItStandsOn) {
       EXPECT_GE(Contrast(palette.Map(c.text), palette.Map(c.background)), 4.5);
     }
   }
+  // Greyed-out text and borders, faint in the light look, still show in
+  // high contrast, against the background and against text alike.
+  const Palette high = HighContrast();
+  for (const Argb faint : {0xFFA0A0A0u, 0xFF9AA8B6u, 0xFFACA899u}) {
+    SCOPED_TRACE(::testing::Message() << std::hex << faint);
+    EXPECT_GE(Contrast(high.Map(faint), high.Map(0xFFFFFFFF)), 4.5);
+    EXPECT_GE(Contrast(high.Map(faint), high.Map(0xFF000000)), 4.5);
+  }
 }
 
 TEST(Palette, DarkSwapsLightAndDarkAndTakesTheThemesColours) {
