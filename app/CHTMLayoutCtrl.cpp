@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/PageAccessibility.h"
 #include "platform/html/Markup.h"
 #include "platform/window/Keys.h"
 #include "platform/window/WindowSystem.h"
@@ -557,4 +558,9 @@ void CHTMLayoutCtrl::ShowTooltip() {
 void CHTMLayoutCtrl::HideTooltip() {
   if (IsCreated()) KillTimer(kTooltipTimer);
   if (tooltip_ && tooltip_->IsCreated()) tooltip_->Show(win::ShowCommand::Hide);
+}
+
+win::AccessibleSource* CHTMLayoutCtrl::Accessibility() {
+  if (!accessibility_) accessibility_ = std::make_unique<PageAccessibility>(*this);
+  return accessibility_.get();
 }

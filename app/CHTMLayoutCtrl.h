@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "app/HtmlHost.h"
+#include "platform/window/Accessible.h"
 #include "platform/window/Window.h"
+
+class PageAccessibility;
 
 class CHTMLayoutCtrl : public platform::window::Window, public HtmlHost {
  public:
@@ -97,6 +100,21 @@ class CHTMLayoutCtrl : public platform::window::Window, public HtmlHost {
   // The child window an element holds; none by default.
   virtual platform::window::Window* ControlWindowOf(const ElementPtr& element);
 
+  // Screen readers: the page's parts (see PageAccessibility).
+  platform::window::AccessibleSource* Accessibility() override;
+  // Describes an element the page's own way (role, name, states, and a key
+  // that outlives the element when the page is made again); false leaves
+  // it to the reading of its markup.
+  virtual bool DescribeElement(const ElementPtr& element, platform::window::AccessibleNode& node) {
+    (void)element, (void)node;
+    return false;
+  }
+  // A reader's action on an element so described; false: as a click.
+  virtual bool ActivateDescribedElement(const ElementPtr& element) {
+    (void)element;
+    return false;
+  }
+
  protected:
   bool OnCreate() override;
   void OnDestroy() override;
@@ -129,4 +147,5 @@ class CHTMLayoutCtrl : public platform::window::Window, public HtmlHost {
   // The element whose pop-up is due or shown.
   platform::html::ElementPtr tipElement_;
   int focusHook_ = 0;
+  std::unique_ptr<PageAccessibility> accessibility_;
 };

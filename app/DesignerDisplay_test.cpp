@@ -30,6 +30,7 @@
 #include "app/MenuOptionsView.h"
 #include "app/SkinBrowserWindow.h"
 #include "app/SkinUpdateWindow.h"
+#include "platform/graphics/Palette.h"
 #include "platform/window/Keys.h"
 #include "propertygrid/GWCFeel.h"
 #include "propertygrid/GWCInPlaceList.h"
@@ -731,12 +732,14 @@ TEST(DesignerOnScreen, EveryPageAndEveryKindOfEditorShows) {
     }
   };
   // Painted by the layer is not yet shown by the server: the caption strip
-  // that every window of the designer has tells.
+  // that every window of the designer has tells (in the desktop's palette,
+  // when the pictures are made in a dark theme).
   auto onScreen = [](win::Window& w) {
     const win::Rect r = w.Bounds();
     GdkPixbuf* picture = Screenshot(r);
     if (picture == nullptr) return false;
-    const bool shown = PixelOf(picture, r.Width() / 2, 10) == 0x2B3A4A;
+    const platform::graphics::Argb strip = platform::graphics::DesktopColour(0xFF2B3A4A) & 0xFFFFFF;
+    const bool shown = PixelOf(picture, r.Width() / 2, 10) == strip;
     g_object_unref(picture);
     return shown;
   };

@@ -5,6 +5,7 @@
 
 #include "document/MenuModel.h"
 #include "document/MenuTree.h"
+#include "platform/graphics/Palette.h"
 #include "platform/graphics/Surface.h"
 #include "platform/ui/UiService.h"
 #include "platform/window/Keys.h"
@@ -238,8 +239,8 @@ void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect&) {
       !platform::graphics::IsSaneSize(client.width * scale, client.height * scale)) {
     return;
   }
-  platform::graphics::Surface picture(client.width * scale, client.height * scale,
-                                      pw::SysColour(pw::SystemColour::Window).ToArgb());
+  const platform::graphics::Argb paper = platform::graphics::DesktopColour(pw::SysColour(pw::SystemColour::Window).ToArgb());
+  platform::graphics::Surface picture(client.width * scale, client.height * scale, paper);
   const Size before = content_;
   if (model_ != nullptr) {
     Relayout();

@@ -14,13 +14,14 @@
 #include "app/Commands.h"
 #include "app/MenuTreeLayout.h"
 #include "document/MenuViewState.h"
+#include "platform/window/Accessible.h"
 #include "platform/window/Window.h"
 #include "platform/window/controls/PopupMenu.h"
 
 class MenuModel;
 class MenuTreeListener;
 
-class MenuEditorView : public platform::window::Window {
+class MenuEditorView : public platform::window::Window, private platform::window::AccessibleSource {
  public:
   // The commands of the context menu, the keys and the main window's
   // buttons; undo and redo are the window's (SetCommands).
@@ -56,6 +57,10 @@ class MenuEditorView : public platform::window::Window {
   bool CanRemove() const;
   // True when the menu has an item below the root that is not a placeholder.
   bool HasItems() const;
+
+  // Screen readers: a tree whose items are the shown items, named by their
+  // captions, the current one selected, open ones expanded.
+  platform::window::AccessibleSource* Accessibility() override { return this; }
 
   // The Tab character was typed on the tree.
   boost::signals2::signal<void()> TabPressed;
@@ -94,6 +99,11 @@ class MenuEditorView : public platform::window::Window {
  private:
   enum MouseState { kIdle = 0, kPressed = 1, kDragging = 2 };
   enum AutoScroll { kNoScroll = 0, kScrollRight = 1, kScrollLeft = 2, kScrollUp = 3, kScrollDown = 4 };
+
+  platform::window::AccessibleNode AccessibleSelf() override;
+  std::vector<platform::window::AccessibleNode> AccessibleNodes() override;
+  bool AccessibleActivate(std::uintptr_t key) override;
+  bool AccessibleFocus(std::uintptr_t key) override;
 
   void OnCommand(int command);
   void InsertItem();

@@ -528,3 +528,57 @@ TEST_F(MenuEditorViewTest, InsertNeedsACurrentItemAndRemoveARemovableOne) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace st = pw::accessible_state;
+
+TEST_F(MenuEditorViewTest, ReadersSeeTheShownItemsAsATreeWithTheCurrentOneSelected) {
+  // "Recent" is current: the levels to it and its own are open.
+  pw::AccessibleSource& source = *view_.Accessibility();
+  EXPECT_EQ(source.AccessibleSelf().role, pw::AccessibleRole::TreeTable);
+  std::vector<pw::AccessibleNode> nodes = source.AccessibleNodes();
+  struct Case {
+    const char* name;
+    const char* parent;  // null: the top level
+    int level;
+    unsigned states;
+  };
+  const Case cases[] = {{"File", nullptr, 0, st::kExpandable | st::kExpanded},
+                        {"Open", "File", 1, 0},
+                        {"Recent", "File", 1, st::kExpandable | st::kExpanded | st::kSelected | st::kFocused},
+                        {"One", "Recent", 2, 0},
+                        {"Edit", nullptr, 0, 0}};
+  auto find = [&](const std::string& name) -> const pw::AccessibleNode* {
+    for (const pw::AccessibleNode& n : nodes) {
+      if (n.name == name) return &n;
+    }
+    return nullptr;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pw::AccessibleNode* n = find(c.name);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->role, pw::AccessibleRole::TreeItem);
+    EXPECT_EQ(n->level, c.level);
+    EXPECT_EQ(n->states & (st::kExpandable | st::kExpanded | st::kSelected | st::kFocused), c.states);
+    if (c.parent == nullptr) {
+      EXPECT_EQ(n->parent, -1);
+    } else {
+      ASSERT_GE(n->parent, 0);
+      EXPECT_EQ(nodes[static_cast<std::size_t>(n->parent)].name, c.parent);
+    }
+    EXPECT_EQ(n->bounds, view_.Layout().Find(Id(c.name))->rect);
+  }
+  // The action makes an item current as a click does.
+  EXPECT_TRUE(source.AccessibleActivate(find("Edit")->key));
+  EXPECT_EQ(Current(), "Edit");
+  EXPECT_EQ(log_, (Log{"selection"}));
+  nodes = source.AccessibleNodes();
+  EXPECT_TRUE(find("Edit")->states & st::kSelected);
+  // Its levels closed, "One" is no longer shown, so no longer listed.
+  EXPECT_EQ(find("One"), nullptr);
+  EXPECT_FALSE(source.AccessibleActivate(static_cast<std::uintptr_t>(Id("One"))));
+}
+
+}  // namespace

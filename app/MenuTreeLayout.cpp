@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "document/MenuTree.h"
+#include "platform/graphics/Palette.h"
 
 namespace {
 
@@ -49,7 +50,9 @@ class Painter {
  public:
   Painter(gfx::Surface& s, int scale) : s_(s), scale_(scale) {}
 
-  void Fill(const Rect& logical, Argb c) {
+  // Colours go through the desktop's palette, as the windows' do.
+  void Fill(const Rect& logical, Argb colour) {
+    const Argb c = gfx::DesktopColour(colour);
     const Rect r{logical.left * scale_, logical.top * scale_, logical.right * scale_, logical.bottom * scale_};
     const Rect clipped = r.Intersect(Rect{0, 0, s_.width(), s_.height()});
     if (clipped.IsEmpty()) return;
@@ -308,7 +311,7 @@ void MenuTreeLayout::DrawBox(gfx::Surface& target, const MenuItem& item, const R
   // The text itself at the picture's density, not its pixels enlarged.
   renderer_.Draw(target, text, Scaled(placeholder ? kPlaceholderFont : kItemFont, scale),
                  static_cast<float>(inner.left * scale), y * static_cast<float>(scale), 0, gfx::TextAlign::Near,
-                 placeholder ? Mix(kLightGrey, kBlack, 0.25) : kBlack);
+                 gfx::DesktopColour(placeholder ? Mix(kLightGrey, kBlack, 0.25) : kBlack));
   if (placeholder) {
     Rect dots = box.Inflate(-4, -4);
     if (!item.children.empty()) dots.right -= kArrowRoom;

@@ -305,3 +305,40 @@ bool SkinGrid::OnKey(const win::KeyEvent& e) {
   }
   return CHTMLayoutCtrl::OnKey(e);
 }
+
+// The page is made again on many changes; readers keep their place as
+// the keys follow the cells, not the elements. Odd keys and 2 can be no
+// element's address.
+bool SkinGrid::DescribeElement(const ElementPtr& element, win::AccessibleNode& node) {
+  namespace st = win::accessible_state;
+  if (element->GetAttribute("class") == "grid") {
+    node.key = 2;
+    node.role = win::AccessibleRole::Table;
+    return true;
+  }
+  const std::string id = element->GetAttribute("id");
+  if (const std::optional<std::size_t> icon = IdIndex(id, "icon_favorite")) {
+    node.key = *icon * 4 + 3;
+    node.role = win::AccessibleRole::CheckBox;
+    node.name = "Favorite";
+    node.states = st::kCheckable | st::kFocusable;
+    if (*icon < favorites_.size() && favorites_[*icon]) node.states |= st::kChecked;
+    return true;
+  }
+  const std::optional<std::size_t> cell = IdIndex(id, "image");
+  if (!cell || *cell >= images_.size()) return false;
+  node.key = *cell * 4 + 1;
+  node.role = win::AccessibleRole::TableCell;
+  if (*cell < captions_.size()) node.name = captions_[*cell];
+  node.states = st::kSelectable | st::kFocusable;
+  // The selection is where the arrow keys are.
+  if (static_cast<int>(*cell) == selected_) node.states |= st::kSelected | st::kFocused;
+  return true;
+}
+
+bool SkinGrid::ActivateDescribedElement(const ElementPtr& element) {
+  const std::optional<std::size_t> cell = IdIndex(element->GetAttribute("id"), "image");
+  if (!cell || *cell >= images_.size()) return false;
+  Selected(static_cast<int>(*cell));
+  return true;
+}

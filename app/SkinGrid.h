@@ -89,6 +89,10 @@ class SkinGrid : public CHTMLayoutCtrl {
   std::optional<std::size_t> SnapshotIndex(const std::string& uri, std::string_view prefix) const;
 
   bool OnCommandElement(const HostNotification& record) override;
+  // Screen readers: the grid is a table whose cells are named by their
+  // skins; a cell's action selects it.
+  bool DescribeElement(const ElementPtr& element, platform::window::AccessibleNode& node) override;
+  bool ActivateDescribedElement(const ElementPtr& element) override;
   long OnLoadData(Notification& notification) override;
 
  protected:

@@ -1,6 +1,7 @@
 #include "propertygrid/ColorSwatchRenderer.h"
 
 #include "document/HtmlColour.h"
+#include "platform/graphics/Palette.h"
 #include "platform/window/Canvas.h"
 #include "propertygrid/GWCControl.h"
 #include "propertygrid/HtmlColorValue.h"
@@ -45,7 +46,11 @@ void ColorSwatchRenderer::Draw(Canvas& canvas, const Rect& cell, const GWCDeepIt
   const platform::window::Colour background = canvas.BackgroundColour();
   if (!text.empty() && !swatch.IsEmpty()) {
     const GWCColorValue* colour = ColourOf(GetValue());
-    canvas.FillSolidRect(swatch, ToScreenColour(colour ? colour->GetColor() : 0));
+    {
+      // The value itself, not the look: never carried into a theme.
+      platform::graphics::LiteralColours literal;
+      canvas.FillSolidRect(swatch, ToScreenColour(colour ? colour->GetColor() : 0));
+    }
     canvas.FrameRect(swatch, platform::window::Brush::Solid(platform::window::Colour::Rgb(0, 0, 0)));
   }
   if (drawText) {

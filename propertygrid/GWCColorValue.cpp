@@ -1,5 +1,6 @@
 #include "propertygrid/GWCColorValue.h"
 
+#include "platform/graphics/Palette.h"
 #include "platform/window/Canvas.h"
 #include "propertygrid/GWCControl.h"
 #include "propertygrid/ValueText.h"
@@ -50,7 +51,11 @@ Rect GWCColorValue::GetTextRect(Canvas& canvas, const platform::window::Font& fo
 void GWCColorValue::DrawSwatch(Canvas& canvas, const Rect& cell, GWCColorRef colour) {
   const Rect swatch{cell.left + TextIndent, cell.top + 2, cell.right + 1 - TextIndent, cell.bottom - 3};
   if (swatch.IsEmpty()) return;
-  canvas.FillSolidRect(swatch, ToScreenColour(colour));
+  {
+    // The value itself, not the look: never carried into a theme.
+    platform::graphics::LiteralColours literal;
+    canvas.FillSolidRect(swatch, ToScreenColour(colour));
+  }
   canvas.FrameRect(swatch, platform::window::Brush::Solid(platform::window::Colour::Rgb(0, 0, 0)));
 }
 

@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/window/Accessible.h"
 #include "platform/window/Font.h"
 #include "platform/window/Window.h"
 #include "propertygrid/GWCDeepIterator.h"
@@ -17,7 +19,7 @@ class PropertiesCtrl;
 class GWCPropertyItem;
 class GWCToolTip;
 
-class GWCPropertyList : public platform::window::Window {
+class GWCPropertyList : public platform::window::Window, private platform::window::AccessibleSource {
  public:
   using Rect = platform::window::Rect;
   using Point = platform::window::Point;
@@ -111,6 +113,11 @@ class GWCPropertyList : public platform::window::Window {
 
   virtual void OnItemEnabled(const GWCDeepIterator& it, bool enabled, bool bound);
 
+  // Screen readers: a table with a row per shown row, which carries the
+  // option's name and value, and in it a name cell and a value cell that
+  // takes a new value as typed text.
+  platform::window::AccessibleSource* Accessibility() override { return this; }
+
   // One scroll request, as the scroll bar makes them.
   void VScroll(platform::window::ScrollCode code, int position = 0);
   // A click that landed on the row tip.
@@ -139,6 +146,14 @@ class GWCPropertyList : public platform::window::Window {
   void OnNonClientPaint(platform::window::Canvas& canvas) override;
 
  private:
+  platform::window::AccessibleNode AccessibleSelf() override;
+  std::vector<platform::window::AccessibleNode> AccessibleNodes() override;
+  bool AccessibleActivate(std::uintptr_t key) override;
+  bool AccessibleFocus(std::uintptr_t key) override;
+  bool AccessibleSetValue(std::uintptr_t key, const std::string& value) override;
+  // The shown row whose item a key names (a row's, or one of its cells').
+  GWCDeepIterator RowOfKey(std::uintptr_t key) const;
+
   GWCDeepIterator InsertItem(const GWCDeepIterator& parent, GWCPropertyItem* item);
   bool AncestorDisabled(const GWCDeepIterator& it) const;
   void CountRows();

@@ -342,3 +342,67 @@ TEST_F(ListTest, AClickOnTheGlyphTogglesAndADoubleClickTogglesAgain) {
 
 }  // namespace
 }  // namespace gridtest
+
+namespace gridtest {
+namespace {
+
+namespace st = pw::accessible_state;
+using Role = pw::AccessibleRole;
+
+TEST_F(ListTest, ReadersSeeARowPerShownRowWithItsNameValueAndCells) {
+  GWCDeepIterator category = Fill(3);
+  (*grid->FindItem(101))->GetValue()->SetText("blue");
+  grid->SelectItem(grid->FindItem(101));
+  List().Expand(category, true);
+  Pump();
+  pw::AccessibleSource& source = *List().Accessibility();
+  EXPECT_EQ(source.AccessibleSelf().role, Role::Table);
+  std::vector<pw::AccessibleNode> nodes = source.AccessibleNodes();
+  // The category, then each row followed by its name and value cells.
+  ASSERT_EQ(nodes.size(), 1u + 3u * 3u);
+  EXPECT_EQ(nodes[0].name, "General");
+  EXPECT_TRUE(nodes[0].states & st::kExpanded);
+  const pw::AccessibleNode& row = nodes[4];
+  EXPECT_EQ(row.role, Role::TableRow);
+  EXPECT_EQ(row.name, "Row 1");
+  EXPECT_EQ(row.value, "blue");
+  EXPECT_TRUE(row.states & st::kSelected);
+  EXPECT_EQ(row.bounds, grid->GetItemRect(grid->FindItem(101)));
+  struct Case {
+    std::size_t index;
+    const char* value;
+    unsigned states;
+  };
+  for (const Case& c : {Case{5, "", 0u}, Case{6, "blue", st::kEditable}}) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(nodes[c.index].role, Role::TableCell);
+    EXPECT_EQ(nodes[c.index].parent, 4);
+    EXPECT_EQ(nodes[c.index].name, "Row 1");
+    EXPECT_EQ(nodes[c.index].value, c.value);
+    EXPECT_EQ(nodes[c.index].states & st::kEditable, c.states);
+  }
+  // Keys are distinct, and none is the window's own.
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    EXPECT_NE(nodes[i].key, 0u);
+    for (std::size_t j = i + 1; j < nodes.size(); ++j) EXPECT_NE(nodes[i].key, nodes[j].key);
+  }
+
+  // A value typed into the value cell is the row's, and the owner hears of
+  // it; only the value cell takes one.
+  grid->log.clear();
+  EXPECT_FALSE(source.AccessibleSetValue(nodes[5].key, "red"));
+  EXPECT_FALSE(source.AccessibleSetValue(row.key, "red"));
+  EXPECT_TRUE(source.AccessibleSetValue(nodes[6].key, "green"));
+  EXPECT_EQ(TextOf(grid->FindItem(101)), "green");
+  EXPECT_EQ(grid->log, (std::vector<std::string>{"changed 101"}));
+  // The action selects a row; collapsing the category hides the rows.
+  EXPECT_TRUE(source.AccessibleActivate(nodes[7].key));
+  EXPECT_EQ(Selected(), 102);
+  List().Expand(category, false);
+  Pump();
+  EXPECT_EQ(source.AccessibleNodes().size(), 1u);
+  EXPECT_FALSE(source.AccessibleActivate(nodes[7].key));
+}
+
+}  // namespace
+}  // namespace gridtest

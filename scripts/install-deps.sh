@@ -69,6 +69,10 @@ test=(
   imagemagick
   python3-numpy
   python3-pil
+  at-spi2-core
+  python3-pyatspi
+  dbus
+  openbox
   desktop-file-utils
   shared-mime-info
   libglib2.0-bin

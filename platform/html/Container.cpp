@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/graphics/ImageFile.h"
+#include "platform/graphics/Palette.h"
 #include "platform/html/Page.h"
 #include "platform/html/Url.h"
 
@@ -49,8 +50,12 @@ std::string PangoFamilies(const char* faceName) {
   return out.empty() ? std::string("sans-serif") : out;
 }
 
+// In the desktop's palette, where its theme has one (a dark theme).
 void SetColor(cairo_t* cr, const litehtml::web_color& c) {
-  cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
+  const platform::graphics::Argb shown = platform::graphics::DesktopColour(
+      (platform::graphics::Argb{c.red} << 16) | (platform::graphics::Argb{c.green} << 8) | c.blue);
+  cairo_set_source_rgba(cr, ((shown >> 16) & 0xFF) / 255.0, ((shown >> 8) & 0xFF) / 255.0, (shown & 0xFF) / 255.0,
+                        c.alpha / 255.0);
 }
 
 void RoundedRectangle(cairo_t* cr, double x, double y, double w, double h, const litehtml::border_radiuses& r) {
@@ -524,7 +529,7 @@ void Container::DrawProgress(cairo_t* cr, const Rect& box, double fraction) {
   if (box.Empty()) return;
   cairo_save(cr);
   cairo_rectangle(cr, box.x, box.y, box.width * std::clamp(fraction, 0.0, 1.0), box.height);
-  cairo_set_source_rgb(cr, 0x37 / 255.0, 0x7a / 255.0, 0xd4 / 255.0);
+  SetColor(cr, litehtml::web_color(0x37, 0x7a, 0xd4));
   cairo_fill(cr);
   cairo_restore(cr);
 }
@@ -542,7 +547,7 @@ void Container::DrawPlainText(cairo_t* cr, const Rect& box, const std::string& t
   pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
   PangoRectangle logical{};
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
-  cairo_set_source_rgb(cr, 0, 0, 0);
+  SetColor(cr, litehtml::web_color(0, 0, 0));
   cairo_move_to(cr, box.x, box.y + (box.height - logical.height) / 2.0);
   pango_cairo_show_layout(cr, layout);
   g_object_unref(layout);

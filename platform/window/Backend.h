@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 #include "platform/window/Clock.h"
@@ -69,6 +70,10 @@ class Backend {
   // How long a text caret stays shown, and then hidden, while it blinks;
   // zero: the desktop wants a steady caret.
   virtual std::chrono::milliseconds CaretBlinkTime() const { return std::chrono::milliseconds(530); }
+  // Screen readers: the parts `window` draws changed, or the keyboard is
+  // now on its part with `key` (0: the window itself).
+  virtual void AccessibleChanged(Window& window) { (void)window; }
+  virtual void AccessibleFocus(Window& window, std::uintptr_t key) { (void)window, (void)key; }
   // The desktop's look for controls; null: the classic drawing.
   virtual Theme* DesktopTheme() { return nullptr; }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/graphics/Palette.h"
 #include "platform/graphics/Surface.h"
 
 namespace platform::window {
@@ -144,7 +145,11 @@ Rect Canvas::ClipBounds() const {
 
 bool Canvas::IsVisible(const Rect& r) const { return !ClipBounds().Intersect(r).IsEmpty(); }
 
-void Canvas::SetSource(Colour c) const { cairo_set_source_rgb(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
+void Canvas::SetSource(Colour c) const {
+  // In the desktop's palette, where its theme has one (a dark theme).
+  const graphics::Argb shown = graphics::DesktopColour(c.ToArgb());
+  cairo_set_source_rgb(cr_, ((shown >> 16) & 0xFF) / 255.0, ((shown >> 8) & 0xFF) / 255.0, (shown & 0xFF) / 255.0);
+}
 
 void Canvas::FillPixels(const Rect& r, Colour c) {
   const Rect q = r.Clamped();
@@ -369,7 +374,8 @@ void Canvas::BlitKeyed(const Rect& destination, const Canvas& source, Point sour
   const int stride = cairo_image_surface_get_stride(part);
   const int partWidth = cairo_image_surface_get_width(part);
   const int partHeight = cairo_image_surface_get_height(part);
-  const std::uint32_t keyPixel = key.ToArgb();
+  // The key was drawn through the desktop's palette like any colour.
+  const std::uint32_t keyPixel = graphics::DesktopColour(key.ToArgb()) | 0xFF000000u;
   for (int y = 0; data && y < partHeight; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
     for (int x = 0; x < partWidth; ++x) {

@@ -31,6 +31,7 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace platform::window {
 
 class WindowSystem;
+class AccessibleSource;
 
 namespace style {
 constexpr std::uint32_t kChild = 1u << 0;
@@ -140,6 +141,9 @@ class Window {
   void SetId(int id) { id_ = id; }
   virtual void SetText(std::string text);
   virtual std::string Text() const { return text_; }
+  // What screen readers are told of the window and the parts it draws;
+  // null: a plain panel named by its text.
+  virtual AccessibleSource* Accessibility() { return nullptr; }
 
   std::uint32_t Style() const { return style_; }
   bool HasStyle(std::uint32_t bits) const { return (style_ & bits) == bits; }

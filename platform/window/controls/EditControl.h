@@ -7,11 +7,13 @@
 // the pointer.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/window/Accessible.h"
 #include "platform/window/Canvas.h"
 #include "platform/window/Clock.h"
 #include "platform/window/Font.h"
@@ -62,6 +64,8 @@ class EditControl : public Window {
 
   std::optional<Rect> TextCaret() const override;
   void OnComposition(const std::string& text, int cursor) override;
+  // Screen readers: an entry holding the text (none of a password's).
+  AccessibleSource* Accessibility() override;
 
  protected:
   // After the user changed the text; the default tells the parent.
@@ -138,6 +142,7 @@ class EditControl : public Window {
   int compositionCursor_ = 0;
   // A double click's time and screen point: a click soon after is the third.
   std::optional<std::pair<Clock::TimePoint, Point>> doubleClick_;
+  std::unique_ptr<AccessibleSource> accessibility_;
 };
 
 }  // namespace platform::window::controls

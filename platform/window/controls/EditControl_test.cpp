@@ -333,3 +333,28 @@ TEST_F(EditControlTest, TheCaretBlinksWhileTheFieldHasTheFocus) {
 
 }  // namespace
 }  // namespace platform::window::controls
+
+namespace platform::window::controls {
+namespace {
+
+TEST_F(EditControlTest, ReadersGetTheTextButNeverAPasswordAndWriteAsTyping) {
+  edit_.SetText("caf\xc3\xa9");
+  AccessibleSource& source = *edit_.Accessibility();
+  AccessibleNode self = source.AccessibleSelf();
+  EXPECT_EQ(self.role, AccessibleRole::Entry);
+  EXPECT_EQ(self.value, "caf\xc3\xa9");
+  EXPECT_TRUE(self.states & accessible_state::kEditable);
+  // Written as if typed over the whole text: the user can undo it.
+  EXPECT_TRUE(source.AccessibleSetValue(0, "tea"));
+  EXPECT_EQ(edit_.Text(), "tea");
+  EXPECT_TRUE(edit_.CanUndo());
+  EXPECT_FALSE(source.AccessibleSetValue(1, "parts have none"));
+  edit_.SetPasswordChar('*');
+  EXPECT_EQ(source.AccessibleSelf().value, "");
+  edit_.Enable(false);
+  EXPECT_FALSE(source.AccessibleSetValue(0, "x"));
+  EXPECT_EQ(edit_.Text(), "tea");
+}
+
+}  // namespace
+}  // namespace platform::window::controls

@@ -18,8 +18,10 @@
 #include "platform/window/Keys.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/gtk/GtkAccessibility.h"
 #include "platform/window/gtk/GtkInput.h"
 #include "platform/window/gtk/GtkKeys.h"
+#include "platform/window/gtk/GtkPalette.h"
 #include "platform/window/gtk/GtkTheme.h"
 #include "platform/window/gtk/NativeChild.h"
 #include "platform/window/gtk/WindowManager.h"
@@ -528,6 +530,8 @@ Rect GtkBackend::WorkArea() const {
 
 void GtkBackend::Attach(WindowSystem& system) {
   impl_->system = &system;
+  // A dark or high-contrast theme gives the program's colours its own.
+  graphics::SetDesktopPalette(gtk_palette::FromTheme());
   impl_->source = g_source_new(&kSourceFuncs, sizeof(LayerSource));
   reinterpret_cast<LayerSource*>(impl_->source)->impl = impl_.get();
   // Nested loops (GTK dialogs, waits that pump) keep the layer going.
@@ -559,7 +563,7 @@ void GtkBackend::TopLevelCreated(Window& w) {
   if (w.HasStyle(style::kTopmost)) gtk_window_set_keep_above(win, TRUE);
   ApplyIcon(n->window, w);
   n->overlay = gtk_overlay_new();
-  n->area = gtk_drawing_area_new();
+  n->area = gtk_accessibility::NewSurfaceArea(w.Handle());
   gtk_container_add(GTK_CONTAINER(n->overlay), n->area);
   gtk_container_add(GTK_CONTAINER(n->window), n->overlay);
   gtk_widget_add_events(n->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
@@ -601,6 +605,7 @@ void GtkBackend::TopLevelDestroyed(Window& w) {
   g_signal_handlers_disconnect_by_data(n->area, n.get());
   g_signal_handlers_disconnect_by_data(n->overlay, impl_.get());
   gtk_widget_destroy(n->window);
+  gtk_accessibility::ForgetDeadWindows();
 }
 
 void GtkBackend::TopLevelShown(Window& w, bool shown, bool activate) {
@@ -698,11 +703,16 @@ void GtkBackend::FocusChanged(Window* focus) {
   }
   if (taking != nullptr && gtk_widget_get_visible(taking->Widget())) gtk_widget_grab_focus(taking->Widget());
   if (impl_->input) impl_->input->FocusChanged(focus);
+  gtk_accessibility::FocusMoved(focus);
 }
 
 void GtkBackend::TextCaretChanged(Window& window, Window::CaretChange change) {
   if (impl_->input) impl_->input->CaretChanged(window, change);
 }
+
+void GtkBackend::AccessibleChanged(Window& w) { gtk_accessibility::PartsChanged(w); }
+
+void GtkBackend::AccessibleFocus(Window& w, std::uintptr_t key) { gtk_accessibility::PartFocused(w, key); }
 
 void GtkBackend::TopLevelTextChanged(Window& w) {
   if (Native* n = impl_->Find(w)) gtk_window_set_title(GTK_WINDOW(n->window), text::RepairUtf8(w.Text()).c_str());
@@ -778,6 +788,7 @@ void GtkBackend::Wait(std::optional<Clock::TimePoint>, const Clock&) {
 
 void GtkBackend::AfterDispatch() {
   for (NativeChild* c : std::vector<NativeChild*>(impl_->children)) c->Sync();
+  gtk_accessibility::LayerWorked();
 }
 
 void GtkBackend::AddNativeChild(NativeChild* child) { impl_->children.push_back(child); }

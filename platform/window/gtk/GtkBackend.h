@@ -58,6 +58,8 @@ class GtkBackend : public Backend {
   void SetCursor(CursorShape shape) override;
   void FocusChanged(Window* focus) override;
   void TextCaretChanged(Window& window, Window::CaretChange change) override;
+  void AccessibleChanged(Window& window) override;
+  void AccessibleFocus(Window& window, std::uintptr_t key) override;
   void TopLevelTextChanged(Window& window) override;
   void TopLevelSizeLimitsChanged(Window& window) override;
   bool TopLevelMaximize(Window& window, bool maximize) override;

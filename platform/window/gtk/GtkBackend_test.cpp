@@ -10,8 +10,10 @@
 #include <vector>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 
+#include "platform/graphics/Palette.h"
 #include "platform/window/Canvas.h"
 #include "platform/window/Keys.h"
 #include "platform/window/Theme.h"
@@ -376,6 +378,57 @@ TEST(GtkBackend, TheInputMethodComposesInAWindowThatTakesTextAndCommitsCharacter
   }));
   EXPECT_EQ(field.compositions.size(), compositions);
   g_unsetenv("GTK_IM_MODULE");
+}
+
+// Run once per theme (GTK_THEME set by the test's registration): the
+// colours the layer paints reach the screen in the theme's palette, and
+// the default theme leaves them exactly as they are.
+TEST(GtkBackendTheme, PaintedColoursReachTheScreenInTheThemesPalette) {
+  ASSERT_TRUE(GtkBackend::DisplayAvailable());
+  auto owned = std::make_unique<GtkBackend>();
+  GtkBackend* backend = owned.get();
+  WindowSystem system(std::move(owned));
+  const char* env = std::getenv("GTK_THEME");
+  const std::string theme = env != nullptr ? env : "";
+  const graphics::Palette* palette = graphics::DesktopPalette();
+  if (theme.empty() || theme == "Adwaita") {
+    EXPECT_EQ(palette, nullptr);
+  } else {
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->GetKind(), theme == "HighContrast" ? graphics::Palette::Kind::HighContrast
+                                                           : graphics::Palette::Kind::Dark);
+  }
+  // The light look's page background and its caption strip.
+  struct Case {
+    Colour painted;
+    bool light;
+  };
+  for (const Case c : {Case{Colour::Rgb(0xE9, 0xED, 0xF1), true}, Case{Colour::Rgb(0x2B, 0x3A, 0x4A), false}}) {
+    Probe w;
+    ASSERT_TRUE(w.Make(nullptr, {40, 30, 240, 130}, style::kPopup | style::kVisible, "theme", c.painted));
+    GtkWidget* native = backend->NativeWindow(w);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(native) && w.paints > 0; }));
+    const graphics::Argb want = graphics::DesktopColour(c.painted.ToArgb()) & 0xFFFFFF;
+    graphics::Argb shown = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+      GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(native), 10, 10, 1, 1);
+      if (shot == nullptr) return false;
+      const guchar* p = gdk_pixbuf_get_pixels(shot);
+      shown = (graphics::Argb{p[0]} << 16) | (graphics::Argb{p[1]} << 8) | p[2];
+      g_object_unref(shot);
+      return shown == want;
+    })) << std::hex << shown << " for " << want;
+    const double luminance = Luminance(Colour::FromBgr(((shown & 0xFF) << 16) | (shown & 0xFF00) | (shown >> 16)));
+    if (palette == nullptr) {
+      EXPECT_EQ(shown, c.painted.ToArgb() & 0xFFFFFF);
+    } else if (palette->GetKind() == graphics::Palette::Kind::Dark) {
+      // Light and dark swap.
+      EXPECT_EQ(luminance < 0.2, c.light) << luminance;
+    } else {
+      // Nothing but the theme's two colours.
+      EXPECT_TRUE(shown == 0xFFFFFF || shown == 0) << std::hex << shown;
+    }
+  }
 }
 
 TEST(GtkBackend, KeyValuesBecomeUsKeyboardKeys) {

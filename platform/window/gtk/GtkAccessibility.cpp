@@ -1,0 +1,922 @@
+#include "platform/window/gtk/GtkAccessibility.h"
+
+#include <gtk/gtk-a11y.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/text/Utf8.h"
+#include "platform/window/Accessible.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowSystem.h"
+
+namespace platform::window::gtk_accessibility {
+namespace {
+
+using WindowId = std::pair<std::uint32_t, std::uint32_t>;
+WindowId IdOf(WindowHandle h) { return {h.Index(), h.Generation()}; }
+
+// What was last read of one window: its parts, indexed.
+struct Snapshot {
+  bool made = false;
+  std::uint64_t stamp = 0;
+  std::vector<AccessibleNode> nodes;
+  std::unordered_map<std::uintptr_t, std::size_t> byKey;
+  std::vector<std::size_t> top;                 // parts whose parent is the window
+  std::vector<std::vector<std::size_t>> kids;  // per part
+};
+
+struct Entry {
+  WindowHandle handle;
+  Snapshot snapshot;
+  // The objects made for the window's parts (key 0: the window itself,
+  // for windows that are not top-level); one reference each.
+  std::unordered_map<std::uintptr_t, AtkObject*> objects;
+};
+
+struct Registry {
+  bool active = false;  // a reader asked for an object
+  std::uint64_t stamp = 1;
+  bool checkQueued = false;
+  std::map<WindowId, Entry> entries;
+  std::map<WindowId, GtkWidget*> areas;  // top-level windows' drawing areas
+  AtkObject* focused = nullptr;          // weak
+};
+
+Registry& Reg() {
+  // Kept to the end: objects may be asked for while GTK shuts down.
+  static Registry* registry = new Registry;
+  return *registry;
+}
+
+// How long after a burst of the layer's work its states are read again.
+constexpr guint kCheckDelayMs = 40;
+
+void Report(const char* what) { std::fprintf(stderr, "window layer: accessibility: %s\n", what); }
+
+template <class F, class R>
+R Guarded(F&& body, R fallback) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    Report(e.what());
+  } catch (...) {
+    Report("unknown failure");
+  }
+  return fallback;
+}
+
+}  // namespace
+}  // namespace platform::window::gtk_accessibility
+
+// --- GObject types -------------------------------------------------------
+
+using platform::window::AccessibleNode;
+using platform::window::AccessibleRole;
+using platform::window::Window;
+using platform::window::WindowHandle;
+
+extern "C" {
+
+// One part of a window, or a child window itself (key 0).
+typedef struct {
+  AtkObject parent;
+  WindowHandle handle;
+  std::uintptr_t key;
+} VlPart;
+typedef struct {
+  AtkObjectClass parent_class;
+} VlPartClass;
+
+typedef struct {
+  VlPart parent;
+} VlTextPart;
+typedef struct {
+  VlPartClass parent_class;
+} VlTextPartClass;
+
+typedef struct {
+  GtkWidgetAccessible parent;
+} VlAreaAccessible;
+typedef struct {
+  GtkWidgetAccessibleClass parent_class;
+} VlAreaAccessibleClass;
+}
+
+namespace platform::window::gtk_accessibility {
+namespace {
+
+GType PartType();
+GType TextPartType();
+GType AreaAccessibleType();
+GType SurfaceAreaType();
+
+bool IsPart(gpointer object) { return object != nullptr && G_TYPE_CHECK_INSTANCE_TYPE(object, PartType()); }
+bool IsArea(gpointer object) {
+  return object != nullptr && G_TYPE_CHECK_INSTANCE_TYPE(object, AreaAccessibleType());
+}
+
+// The top-level window a drawing area shows.
+WindowHandle HandleOfArea(GtkWidget* area) {
+  auto* h = static_cast<WindowHandle*>(g_object_get_data(G_OBJECT(area), "vl-top-level"));
+  return h != nullptr ? *h : WindowHandle();
+}
+
+// The window and key an object of ours stands for; false when it is not
+// ours or its window is gone.
+bool Resolve(AtkObject* object, Window*& window, std::uintptr_t& key) {
+  if (IsPart(object)) {
+    auto* part = reinterpret_cast<VlPart*>(object);
+    window = part->handle.Get();
+    key = part->key;
+    return window != nullptr;
+  }
+  if (IsArea(object)) {
+    GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(object));
+    if (widget == nullptr) return false;
+    window = HandleOfArea(widget).Get();
+    key = 0;
+    return window != nullptr;
+  }
+  return false;
+}
+
+void DropObject(AtkObject* object) {
+  Registry& reg = Reg();
+  if (reg.focused == object) reg.focused = nullptr;
+  atk_object_notify_state_change(object, ATK_STATE_DEFUNCT, TRUE);
+  g_object_unref(object);
+}
+
+void Announce(AtkObject* object, const AccessibleNode& before, const AccessibleNode& after) {
+  namespace st = accessible_state;
+  struct Bit {
+    unsigned ours;
+    AtkStateType atk;
+  };
+  static const Bit bits[] = {{st::kSelected, ATK_STATE_SELECTED}, {st::kExpanded, ATK_STATE_EXPANDED},
+                             {st::kChecked, ATK_STATE_CHECKED},   {st::kDisabled, ATK_STATE_SENSITIVE},
+                             {st::kInvisible, ATK_STATE_SHOWING}, {st::kExpandable, ATK_STATE_EXPANDABLE}};
+  for (const Bit& b : bits) {
+    const bool was = (before.states & b.ours) != 0;
+    const bool is = (after.states & b.ours) != 0;
+    if (was == is) continue;
+    // Disabled and invisible are the opposites of what ATK tells.
+    const bool inverted = b.ours == st::kDisabled || b.ours == st::kInvisible;
+    atk_object_notify_state_change(object, b.atk, inverted ? !is : is);
+  }
+  if (before.name != after.name) g_object_notify(G_OBJECT(object), "accessible-name");
+  if (before.value != after.value) g_object_notify(G_OBJECT(object), "accessible-description");
+}
+
+// Reads the window's parts again; with `announce`, tells of the states and
+// names that changed. Parts that are gone lose their objects.
+void Rebuild(Entry& entry, Window& window, bool announce) {
+  Snapshot s;
+  s.made = true;
+  s.stamp = Reg().stamp;
+  if (AccessibleSource* source = window.Accessibility()) s.nodes = source->AccessibleNodes();
+  s.kids.resize(s.nodes.size());
+  for (std::size_t i = 0; i < s.nodes.size(); ++i) {
+    AccessibleNode& n = s.nodes[i];
+    n.name = text::RepairUtf8(n.name);
+    n.value = text::RepairUtf8(n.value);
+    // A part must come after its parent; one that does not hangs on the
+    // window, so that a wrong list can never make a loop.
+    if (n.parent >= 0 && static_cast<std::size_t>(n.parent) < i) {
+      s.kids[static_cast<std::size_t>(n.parent)].push_back(i);
+    } else {
+      n.parent = -1;
+      s.top.push_back(i);
+    }
+    s.byKey.emplace(n.key, i);
+  }
+  Snapshot old = std::move(entry.snapshot);
+  entry.snapshot = std::move(s);
+  for (auto it = entry.objects.begin(); it != entry.objects.end();) {
+    if (it->first == 0) {
+      ++it;
+      continue;
+    }
+    auto now = entry.snapshot.byKey.find(it->first);
+    if (now == entry.snapshot.byKey.end()) {
+      DropObject(it->second);
+      it = entry.objects.erase(it);
+      continue;
+    }
+    if (announce && old.made) {
+      auto was = old.byKey.find(it->first);
+      if (was != old.byKey.end()) Announce(it->second, old.nodes[was->second], entry.snapshot.nodes[now->second]);
+    }
+    ++it;
+  }
+}
+
+Entry& EntryFor(Window& window) {
+  Entry& e = Reg().entries[IdOf(window.Handle())];
+  e.handle = window.Handle();
+  return e;
+}
+
+const Snapshot& Fresh(Window& window) {
+  Entry& e = EntryFor(window);
+  if (!e.snapshot.made || e.snapshot.stamp != Reg().stamp) Rebuild(e, window, false);
+  return e.snapshot;
+}
+
+const AccessibleNode* NodeOf(Window& window, std::uintptr_t key) {
+  if (key == 0) return nullptr;
+  const Snapshot& s = Fresh(window);
+  auto it = s.byKey.find(key);
+  return it == s.byKey.end() ? nullptr : &s.nodes[it->second];
+}
+
+AccessibleRole RoleOf(Window& window, std::uintptr_t key, AccessibleNode* self = nullptr) {
+  if (key == 0) {
+    AccessibleNode n = AccessibleSelfOf(window);
+    if (self) *self = n;
+    return n.role;
+  }
+  const AccessibleNode* n = NodeOf(window, key);
+  if (n && self) *self = *n;
+  return n ? n->role : AccessibleRole::Panel;
+}
+
+bool HoldsText(Window& window, std::uintptr_t key) {
+  AccessibleNode n;
+  const AccessibleRole role = RoleOf(window, key, &n);
+  return role == AccessibleRole::Entry || (n.states & accessible_state::kEditable) != 0;
+}
+
+using Child = std::pair<Window*, std::uintptr_t>;
+
+std::vector<Child> ChildrenOf(Window& window, std::uintptr_t key) {
+  std::vector<Child> out;
+  const Snapshot& s = Fresh(window);
+  if (key == 0) {
+    for (std::size_t i : s.top) out.emplace_back(&window, s.nodes[i].key);
+    for (Window* c : window.Children()) {
+      if (c->IsCreated() && !c->IsTopLevel() && c->IsVisible()) out.emplace_back(c, 0);
+    }
+    return out;
+  }
+  auto it = s.byKey.find(key);
+  if (it == s.byKey.end()) return out;
+  for (std::size_t i : s.kids[it->second]) out.emplace_back(&window, s.nodes[i].key);
+  return out;
+}
+
+AtkObject* ObjectFor(Window& window, std::uintptr_t key);
+
+AtkObject* ParentObject(Window& window, std::uintptr_t key) {
+  if (key != 0) {
+    const Snapshot& s = Fresh(window);
+    auto it = s.byKey.find(key);
+    if (it == s.byKey.end()) return nullptr;
+    const int p = s.nodes[it->second].parent;
+    return ObjectFor(window, p < 0 ? 0 : s.nodes[static_cast<std::size_t>(p)].key);
+  }
+  if (Window* parent = window.Parent()) return ObjectFor(*parent, 0);
+  return nullptr;
+}
+
+// The object of a part or a window (not a new reference), made on first
+// use; null when there is none (a part that is gone, a top-level window
+// that has no area).
+AtkObject* ObjectFor(Window& window, std::uintptr_t key) {
+  if (key == 0 && window.IsTopLevel()) {
+    auto area = Reg().areas.find(IdOf(window.Handle()));
+    return area == Reg().areas.end() ? nullptr : gtk_widget_get_accessible(area->second);
+  }
+  if (key != 0 && NodeOf(window, key) == nullptr) return nullptr;
+  Entry& e = EntryFor(window);
+  auto found = e.objects.find(key);
+  if (found != e.objects.end()) return found->second;
+  AtkObject* parent = ParentObject(window, key);
+  if (parent == nullptr) return nullptr;
+  const GType type = HoldsText(window, key) ? TextPartType() : PartType();
+  auto* part = static_cast<VlPart*>(g_object_new(type, nullptr));
+  part->handle = window.Handle();
+  part->key = key;
+  auto* object = ATK_OBJECT(part);
+  atk_object_initialize(object, nullptr);
+  atk_object_set_parent(object, parent);
+  // The parent's children may have been read before the object existed.
+  EntryFor(window).objects[key] = object;
+  return object;
+}
+
+AtkRole AtkRoleOf(AccessibleRole role) {
+  switch (role) {
+    case AccessibleRole::Panel: return ATK_ROLE_PANEL;
+    case AccessibleRole::PushButton: return ATK_ROLE_PUSH_BUTTON;
+    case AccessibleRole::CheckBox: return ATK_ROLE_CHECK_BOX;
+    case AccessibleRole::RadioButton: return ATK_ROLE_RADIO_BUTTON;
+    case AccessibleRole::PageTabList: return ATK_ROLE_PAGE_TAB_LIST;
+    case AccessibleRole::PageTab: return ATK_ROLE_PAGE_TAB;
+    case AccessibleRole::TreeTable: return ATK_ROLE_TREE_TABLE;
+    case AccessibleRole::TreeItem: return ATK_ROLE_TREE_ITEM;
+    case AccessibleRole::Table: return ATK_ROLE_TABLE;
+    case AccessibleRole::TableRow: return ATK_ROLE_TABLE_ROW;
+    case AccessibleRole::TableCell: return ATK_ROLE_TABLE_CELL;
+    case AccessibleRole::Entry: return ATK_ROLE_ENTRY;
+    case AccessibleRole::Label: return ATK_ROLE_LABEL;
+    case AccessibleRole::Dialog: return ATK_ROLE_DIALOG;
+    case AccessibleRole::List: return ATK_ROLE_LIST;
+    case AccessibleRole::ListItem: return ATK_ROLE_LIST_ITEM;
+    case AccessibleRole::Image: return ATK_ROLE_IMAGE;
+    case AccessibleRole::Link: return ATK_ROLE_LINK;
+  }
+  return ATK_ROLE_UNKNOWN;
+}
+
+// The part of `window` that has the keyboard: the first part that says
+// so, or the window itself.
+std::uintptr_t FocusedKey(Window& window) {
+  for (const AccessibleNode& n : Fresh(window).nodes) {
+    if ((n.states & accessible_state::kFocused) != 0) return n.key;
+  }
+  return 0;
+}
+
+void MoveFocusTo(AtkObject* object) {
+  Registry& reg = Reg();
+  if (reg.focused == object) return;
+  if (reg.focused != nullptr) {
+    AtkObject* old = reg.focused;
+    g_object_remove_weak_pointer(G_OBJECT(old), reinterpret_cast<gpointer*>(&reg.focused));
+    reg.focused = nullptr;
+    atk_object_notify_state_change(old, ATK_STATE_FOCUSED, FALSE);
+  }
+  if (object == nullptr) return;
+  reg.focused = object;
+  g_object_add_weak_pointer(G_OBJECT(object), reinterpret_cast<gpointer*>(&reg.focused));
+  atk_object_notify_state_change(object, ATK_STATE_FOCUSED, TRUE);
+}
+
+void FocusOn(Window& window) {
+  const std::uintptr_t key = FocusedKey(window);
+  AtkObject* object = ObjectFor(window, key);
+  if (object == nullptr && key != 0) object = ObjectFor(window, 0);
+  MoveFocusTo(object);
+}
+
+// Top-level windows without a title (the layer's own dialogs and pop-ups
+// are undecorated and often leave it empty) are named for the reader by
+// what they show, such as their page's title.
+void NameFrames() {
+  for (const auto& [id, area] : Reg().areas) {
+    GtkWidget* frame = gtk_widget_get_toplevel(area);
+    if (!GTK_IS_WINDOW(frame)) continue;
+    const gchar* title = gtk_window_get_title(GTK_WINDOW(frame));
+    if (title != nullptr && *title != '\0') continue;
+    Window* top = HandleOfArea(area).Get();
+    if (top == nullptr) continue;
+    const std::string name = text::RepairUtf8(AccessibleSelfOf(*top).name);
+    AtkObject* accessible = gtk_widget_get_accessible(frame);
+    const gchar* had = atk_object_get_name(accessible);
+    if (!name.empty() && (had == nullptr || name != had)) atk_object_set_name(accessible, name.c_str());
+  }
+}
+
+// After a burst of the layer's work: states of the window with the
+// keyboard are read again and their changes told, and the focus follows
+// the part that has it (an arrow key moves it without moving the layer's
+// focus).
+gboolean CheckFocus(gpointer) {
+  Registry& reg = Reg();
+  reg.checkQueued = false;
+  return Guarded(
+      [&] {
+        ForgetDeadWindows();
+        NameFrames();
+        WindowSystem* system = WindowSystem::Current();
+        Window* focus = system != nullptr ? system->Focus() : nullptr;
+        if (focus != nullptr) {
+          auto it = reg.entries.find(IdOf(focus->Handle()));
+          if (it != reg.entries.end()) Rebuild(it->second, *focus, true);
+          FocusOn(*focus);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      G_SOURCE_REMOVE);
+}
+
+// --- Part -----------------------------------------------------------------
+
+VlPart* AsPart(gpointer p) { return reinterpret_cast<VlPart*>(p); }
+
+const gchar* PartName(AtkObject* object) {
+  return Guarded(
+      [&]() -> const gchar* {
+        Window* w = nullptr;
+        std::uintptr_t key = 0;
+        if (!Resolve(object, w, key)) return nullptr;
+        if (key == 0) {
+          // Kept on the object, so that the text outlives this call.
+          std::string name = text::RepairUtf8(AccessibleSelfOf(*w).name);
+          g_object_set_data_full(G_OBJECT(object), "vl-name", g_strdup(name.c_str()), g_free);
+          return static_cast<const gchar*>(g_object_get_data(G_OBJECT(object), "vl-name"));
+        }
+        const AccessibleNode* n = NodeOf(*w, key);
+        return n ? n->name.c_str() : nullptr;
+      },
+      static_cast<const gchar*>(nullptr));
+}
+
+const gchar* PartDescription(AtkObject* object) {
+  return Guarded(
+      [&]() -> const gchar* {
+        Window* w = nullptr;
+        std::uintptr_t key = 0;
+        if (!Resolve(object, w, key) || key == 0) return nullptr;
+        const AccessibleNode* n = NodeOf(*w, key);
+        return n && !n->value.empty() ? n->value.c_str() : nullptr;
+      },
+      static_cast<const gchar*>(nullptr));
+}
+
+AtkRole PartRole(AtkObject* object) {
+  return Guarded(
+      [&] {
+        Window* w = nullptr;
+        std::uintptr_t key = 0;
+        if (!Resolve(object, w, key)) return ATK_ROLE_UNKNOWN;
+        return AtkRoleOf(RoleOf(*w, key));
+      },
+      ATK_ROLE_UNKNOWN);
+}
+
+gint ChildCount(AtkObject* object) {
+  return Guarded(
+      [&] {
+        Window* w = nullptr;
+        std::uintptr_t key = 0;
+        if (!Resolve(object, w, key)) return 0;
+        Reg().active = true;
+        return static_cast<gint>(ChildrenOf(*w, key).size());
+      },
+      0);
+}
+
+AtkObject* RefChild(AtkObject* object, gint i) {
+  return Guarded(
+      [&]() -> AtkObject* {
+        Window* w = nullptr;
+        std::uintptr_t key = 0;
+        if (!Resolve(object, w, key) || i < 0) return nullptr;
+        Reg().active = true;
+        const std::vector<Child> kids = ChildrenOf(*w, key);
+        if (static_cast<std::size_t>(i) >= kids.size()) return nullptr;
+        const Child& which = kids[static_cast<std::size_t>(i)];
+        AtkObject* child = ObjectFor(*which.first, which.second);
+        return child ? static_cast<AtkObject*>(g_object_ref(child)) : nullptr;
+      },
+      static_cast<AtkObject*>(nullptr));
+}
+
+gint IndexInParent(AtkObject* object) {
+  return Guarded(
+      [&] {
+        Window* w = nullptr;
+        std::uintptr_t key = 0;
+        if (!Resolve(object, w, key)) return -1;
+        AtkObject* parent = atk_object_get_parent(object);
+        Window* pw = nullptr;
+        std::uintptr_t pkey = 0;
+        if (parent == nullptr || !Resolve(parent, pw, pkey)) return -1;
+        const std::vector<Child> kids = ChildrenOf(*pw, pkey);
+        for (std::size_t i = 0; i < kids.size(); ++i) {
+          if (kids[i].first == w && kids[i].second == key) return static_cast<gint>(i);
+        }
+        return -1;
+      },
+      -1);
+}
+
+AtkStateSet* PartStates(AtkObject* object) {
+  AtkStateSet* set = atk_state_set_new();
+  Guarded(
+      [&] {
+        Window* w = nullptr;
+        std::uintptr_t key = 0;
+        if (!Resolve(object, w, key)) {
+          atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
+          return 0;
+        }
+        AccessibleNode n;
+        RoleOf(*w, key, &n);
+        namespace st = accessible_state;
+        unsigned states = n.states;
+        if (key == 0) {
+          if (w->HasStyle(style::kTabStop)) states |= st::kFocusable;
+          if (w->HasFocus() && FocusedKey(*w) == 0) states |= st::kFocused;
+          if (!w->IsEnabled()) states |= st::kDisabled;
+        } else if (!w->HasFocus()) {
+          states &= ~st::kFocused;
+        }
+        if ((states & st::kDisabled) == 0) {
+          atk_state_set_add_state(set, ATK_STATE_ENABLED);
+          atk_state_set_add_state(set, ATK_STATE_SENSITIVE);
+        }
+        if ((states & st::kInvisible) == 0 && w->IsVisible()) {
+          atk_state_set_add_state(set, ATK_STATE_VISIBLE);
+          atk_state_set_add_state(set, ATK_STATE_SHOWING);
+        }
+        struct Bit {
+          unsigned ours;
+          AtkStateType atk;
+        };
+        static const Bit bits[] = {{st::kFocusable, ATK_STATE_FOCUSABLE},   {st::kFocused, ATK_STATE_FOCUSED},
+                                   {st::kSelectable, ATK_STATE_SELECTABLE}, {st::kSelected, ATK_STATE_SELECTED},
+                                   {st::kExpandable, ATK_STATE_EXPANDABLE}, {st::kExpanded, ATK_STATE_EXPANDED},
+                                   {st::kChecked, ATK_STATE_CHECKED},       {st::kEditable, ATK_STATE_EDITABLE}};
+        for (const Bit& b : bits) {
+          if ((states & b.ours) != 0) atk_state_set_add_state(set, b.atk);
+        }
+        if (n.role == AccessibleRole::CheckBox || n.role == AccessibleRole::RadioButton) {
+          atk_state_set_add_state(set, ATK_STATE_CHECKABLE);
+        }
+        if (n.role == AccessibleRole::Entry) atk_state_set_add_state(set, ATK_STATE_SINGLE_LINE);
+        return 0;
+      },
+      0);
+  return set;
+}
+
+AtkAttributeSet* PartAttributes(AtkObject* object) {
+  return Guarded(
+      [&]() -> AtkAttributeSet* {
+        Window* w = nullptr;
+        std::uintptr_t key = 0;
+        if (!Resolve(object, w, key) || key == 0) return nullptr;
+        const AccessibleNode* n = NodeOf(*w, key);
+        if (n == nullptr || n->role != AccessibleRole::TreeItem) return nullptr;
+        auto* level = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
+        level->name = g_strdup("level");
+        level->value = g_strdup_printf("%d", n->level + 1);
+        return g_slist_append(nullptr, level);
+      },
+      static_cast<AtkAttributeSet*>(nullptr));
+}
+
+// Component: where the part is, and the keyboard.
+void PartExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType type) {
+  *x = *y = *width = *height = 0;
+  Guarded(
+      [&] {
+        Window* w = nullptr;
+        std::uintptr_t key = 0;
+        if (!Resolve(ATK_OBJECT(component), w, key)) return 0;
+        Rect r = w->ClientToScreen(w->ClientRect());
+        if (key != 0) {
+          const AccessibleNode* n = NodeOf(*w, key);
+          if (n == nullptr) return 0;
+          r = w->ClientToScreen(n->bounds);
+        }
+        if (type != ATK_XY_SCREEN) {
+          if (Window* top = w->TopLevel()) r = r.Offset(-top->WindowRect().left, -top->WindowRect().top);
+        }
+        *x = r.left;
+        *y = r.top;
+        *width = r.Width();
+        *height = r.Height();
+        return 0;
+      },
+      0);
+}
+
+gboolean PartGrabFocus(AtkComponent* component) {
+  return Guarded(
+      [&]() -> gboolean {
+        Window* w = nullptr;
+        std::uintptr_t key = 0;
+        if (!Resolve(ATK_OBJECT(component), w, key)) return FALSE;
+        AccessibleSource* source = w->Accessibility();
+        if (key != 0 && source != nullptr && source->AccessibleFocus(key)) return TRUE;
+        w->SetFocus();
+        return w->HasFocus() ? TRUE : FALSE;
+      },
+      gboolean(FALSE));
+}
+
+void ComponentInit(AtkComponentIface* iface) {
+  iface->get_extents = PartExtents;
+  iface->grab_focus = PartGrabFocus;
+}
+
+// Action: what a click or Enter does. It runs once the reader's call has
+// returned, since it may open a dialog with a loop of its own (a timer at
+// the default priority: idle calls wait while the layer is busy).
+struct PendingAction {
+  WindowHandle handle;
+  std::uintptr_t key;
+};
+
+gboolean RunAction(gpointer data) {
+  auto* pending = static_cast<PendingAction*>(data);
+  Guarded(
+      [&] {
+        if (Window* w = pending->handle.Get()) {
+          if (AccessibleSource* source = w->Accessibility()) source->AccessibleActivate(pending->key);
+        }
+        return 0;
+      },
+      0);
+  delete pending;
+  return G_SOURCE_REMOVE;
+}
+
+bool HasAction(AtkAction* action) {
+  Window* w = nullptr;
+  std::uintptr_t key = 0;
+  return Resolve(ATK_OBJECT(action), w, key) && key != 0 && w->Accessibility() != nullptr;
+}
+
+gint ActionCount(AtkAction* action) {
+  return Guarded([&] { return HasAction(action) ? 1 : 0; }, 0);
+}
+
+gboolean DoAction(AtkAction* action, gint i) {
+  return Guarded(
+      [&]() -> gboolean {
+        if (i != 0 || !HasAction(action)) return FALSE;
+        VlPart* part = AsPart(action);
+        g_timeout_add(0, RunAction, new PendingAction{part->handle, part->key});
+        return TRUE;
+      },
+      gboolean(FALSE));
+}
+
+const gchar* ActionName(AtkAction* action, gint i) {
+  return Guarded(
+      [&]() -> const gchar* {
+        Window* w = nullptr;
+        std::uintptr_t key = 0;
+        if (i != 0 || !HasAction(action) || !Resolve(ATK_OBJECT(action), w, key)) return nullptr;
+        switch (RoleOf(*w, key)) {
+          case AccessibleRole::PushButton:
+          case AccessibleRole::CheckBox:
+          case AccessibleRole::RadioButton:
+          case AccessibleRole::PageTab:
+          case AccessibleRole::Link:
+            return "click";
+          default:
+            return "activate";
+        }
+      },
+      static_cast<const gchar*>(nullptr));
+}
+
+void ActionInit(AtkActionIface* iface) {
+  iface->get_n_actions = ActionCount;
+  iface->do_action = DoAction;
+  iface->get_name = ActionName;
+}
+
+// Text: an edit field's or an editable cell's value.
+std::string ValueOf(gpointer object) {
+  Window* w = nullptr;
+  std::uintptr_t key = 0;
+  if (!Resolve(ATK_OBJECT(object), w, key)) return {};
+  if (key == 0) return text::RepairUtf8(AccessibleSelfOf(*w).value);
+  const AccessibleNode* n = NodeOf(*w, key);
+  return n ? n->value : std::string();
+}
+
+gchar* TextBetween(AtkText* text, gint start, gint end) {
+  return Guarded(
+      [&] {
+        const std::string value = ValueOf(text);
+        const glong count = g_utf8_strlen(value.c_str(), -1);
+        const glong from = std::clamp<glong>(start, 0, count);
+        const glong to = end < 0 ? count : std::clamp<glong>(end, from, count);
+        return g_utf8_substring(value.c_str(), from, to);
+      },
+      g_strdup(""));
+}
+
+gint CharacterCount(AtkText* text) {
+  return Guarded([&] { return static_cast<gint>(g_utf8_strlen(ValueOf(text).c_str(), -1)); }, 0);
+}
+
+gint CaretOffset(AtkText* text) { return CharacterCount(text); }
+
+gunichar CharacterAt(AtkText* text, gint offset) {
+  return Guarded(
+      [&]() -> gunichar {
+        const std::string value = ValueOf(text);
+        if (offset < 0 || offset >= g_utf8_strlen(value.c_str(), -1)) return 0;
+        return g_utf8_get_char(g_utf8_offset_to_pointer(value.c_str(), offset));
+      },
+      0u);
+}
+
+gchar* StringAt(AtkText* text, gint offset, AtkTextGranularity, gint* start, gint* end) {
+  // The values are single lines: every granularity gives the whole.
+  *start = 0;
+  *end = CharacterCount(text);
+  (void)offset;
+  return TextBetween(text, 0, -1);
+}
+
+void TextInit(AtkTextIface* iface) {
+  iface->get_text = TextBetween;
+  iface->get_character_count = CharacterCount;
+  iface->get_caret_offset = CaretOffset;
+  iface->get_character_at_offset = CharacterAt;
+  iface->get_string_at_offset = StringAt;
+}
+
+void SetContents(AtkEditableText* text, const gchar* contents) {
+  Guarded(
+      [&] {
+        Window* w = nullptr;
+        std::uintptr_t key = 0;
+        if (contents == nullptr || !Resolve(ATK_OBJECT(text), w, key)) return 0;
+        if (AccessibleSource* source = w->Accessibility()) source->AccessibleSetValue(key, contents);
+        return 0;
+      },
+      0);
+}
+
+void EditableInit(AtkEditableTextIface* iface) { iface->set_text_contents = SetContents; }
+
+void PartClassInit(gpointer klass, gpointer) {
+  AtkObjectClass* c = ATK_OBJECT_CLASS(klass);
+  c->get_name = PartName;
+  c->get_description = PartDescription;
+  c->get_role = PartRole;
+  c->get_n_children = ChildCount;
+  c->ref_child = RefChild;
+  c->get_index_in_parent = IndexInParent;
+  c->ref_state_set = PartStates;
+  c->get_attributes = PartAttributes;
+}
+
+GType PartType() {
+  static GType type = [] {
+    GTypeInfo info{};
+    info.class_size = sizeof(VlPartClass);
+    info.class_init = PartClassInit;
+    info.instance_size = sizeof(VlPart);
+    GType t = g_type_register_static(ATK_TYPE_OBJECT, "VelliardAccessiblePart", &info, GTypeFlags(0));
+    GInterfaceInfo component{reinterpret_cast<GInterfaceInitFunc>(+[](gpointer i, gpointer) {
+                               ComponentInit(static_cast<AtkComponentIface*>(i));
+                             }),
+                             nullptr, nullptr};
+    GInterfaceInfo action{reinterpret_cast<GInterfaceInitFunc>(+[](gpointer i, gpointer) {
+                            ActionInit(static_cast<AtkActionIface*>(i));
+                          }),
+                          nullptr, nullptr};
+    g_type_add_interface_static(t, ATK_TYPE_COMPONENT, &component);
+    g_type_add_interface_static(t, ATK_TYPE_ACTION, &action);
+    return t;
+  }();
+  return type;
+}
+
+GType TextPartType() {
+  static GType type = [] {
+    GTypeInfo info{};
+    info.class_size = sizeof(VlTextPartClass);
+    info.instance_size = sizeof(VlTextPart);
+    GType t = g_type_register_static(PartType(), "VelliardAccessibleTextPart", &info, GTypeFlags(0));
+    GInterfaceInfo text{reinterpret_cast<GInterfaceInitFunc>(+[](gpointer i, gpointer) {
+                          TextInit(static_cast<AtkTextIface*>(i));
+                        }),
+                        nullptr, nullptr};
+    GInterfaceInfo editable{reinterpret_cast<GInterfaceInitFunc>(+[](gpointer i, gpointer) {
+                              EditableInit(static_cast<AtkEditableTextIface*>(i));
+                            }),
+                            nullptr, nullptr};
+    g_type_add_interface_static(t, ATK_TYPE_TEXT, &text);
+    g_type_add_interface_static(t, ATK_TYPE_EDITABLE_TEXT, &editable);
+    return t;
+  }();
+  return type;
+}
+
+// --- The drawing area and its accessible -----------------------------------
+
+void AreaAccessibleClassInit(gpointer klass, gpointer) {
+  AtkObjectClass* c = ATK_OBJECT_CLASS(klass);
+  c->get_n_children = ChildCount;
+  c->ref_child = RefChild;
+}
+
+GType AreaAccessibleType() {
+  static GType type = [] {
+    GTypeInfo info{};
+    info.class_size = sizeof(VlAreaAccessibleClass);
+    info.class_init = AreaAccessibleClassInit;
+    info.instance_size = sizeof(VlAreaAccessible);
+    return g_type_register_static(GTK_TYPE_WIDGET_ACCESSIBLE, "VelliardSurfaceAccessible", &info, GTypeFlags(0));
+  }();
+  return type;
+}
+
+void SurfaceAreaClassInit(gpointer klass, gpointer) {
+  gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass), AreaAccessibleType());
+  gtk_widget_class_set_accessible_role(GTK_WIDGET_CLASS(klass), ATK_ROLE_PANEL);
+}
+
+GType SurfaceAreaType() {
+  static GType type = [] {
+    GTypeQuery query;
+    g_type_query(GTK_TYPE_DRAWING_AREA, &query);
+    GTypeInfo info{};
+    info.class_size = static_cast<guint16>(query.class_size);
+    info.class_init = SurfaceAreaClassInit;
+    info.instance_size = static_cast<guint16>(query.instance_size);
+    return g_type_register_static(GTK_TYPE_DRAWING_AREA, "VelliardSurfaceArea", &info, GTypeFlags(0));
+  }();
+  return type;
+}
+
+void AreaDestroyed(GtkWidget* area, gpointer) {
+  const WindowHandle h = HandleOfArea(area);
+  auto it = Reg().areas.find(IdOf(h));
+  if (it != Reg().areas.end() && it->second == area) Reg().areas.erase(it);
+}
+
+}  // namespace
+
+GtkWidget* NewSurfaceArea(WindowHandle topLevel) {
+  GtkWidget* area = GTK_WIDGET(g_object_new(SurfaceAreaType(), nullptr));
+  g_object_set_data_full(G_OBJECT(area), "vl-top-level", new WindowHandle(topLevel),
+                         [](gpointer p) { delete static_cast<WindowHandle*>(p); });
+  Reg().areas[IdOf(topLevel)] = area;
+  g_signal_connect(area, "destroy", G_CALLBACK(AreaDestroyed), nullptr);
+  return area;
+}
+
+void FocusMoved(Window* focus) {
+  Registry& reg = Reg();
+  if (!reg.active) return;
+  Guarded(
+      [&] {
+        if (focus == nullptr) {
+          MoveFocusTo(nullptr);
+        } else {
+          FocusOn(*focus);
+        }
+        return 0;
+      },
+      0);
+}
+
+void PartFocused(Window& window, std::uintptr_t key) {
+  if (!Reg().active) return;
+  Guarded(
+      [&] {
+        if (window.HasFocus()) MoveFocusTo(ObjectFor(window, key));
+        return 0;
+      },
+      0);
+}
+
+void PartsChanged(Window& window) {
+  Registry& reg = Reg();
+  if (!reg.active) return;
+  Guarded(
+      [&] {
+        auto it = reg.entries.find(IdOf(window.Handle()));
+        if (it == reg.entries.end()) return 0;
+        ++reg.stamp;
+        Rebuild(it->second, window, true);
+        if (window.HasFocus()) FocusOn(window);
+        return 0;
+      },
+      0);
+}
+
+void LayerWorked() {
+  Registry& reg = Reg();
+  ++reg.stamp;
+  if (!reg.active || reg.checkQueued) return;
+  reg.checkQueued = true;
+  // A short timer rather than an idle call: while the layer keeps busy (an
+  // animation) an idle call would never come.
+  g_timeout_add(kCheckDelayMs, CheckFocus, nullptr);
+}
+
+void ForgetDeadWindows() {
+  Registry& reg = Reg();
+  for (auto it = reg.entries.begin(); it != reg.entries.end();) {
+    if (it->second.handle.IsAlive()) {
+      ++it;
+      continue;
+    }
+    for (auto& object : it->second.objects) DropObject(object.second);
+    it = reg.entries.erase(it);
+  }
+}
+
+}  // namespace platform::window::gtk_accessibility

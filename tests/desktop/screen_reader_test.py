@@ -1,0 +1,242 @@
+#!/usr/bin/env python3
+"""The designer as a screen reader sees it, over an AT-SPI bus.
+
+Runs the built designer on the sample menu (with a home folder of its own),
+walks its main window and its skin browser through pyatspi, and follows the
+focus as keys move it. Needs a display and a session bus:
+  xvfb-run -a dbus-run-session -- python3 screen_reader_test.py <bin folder> <sample.tws>
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import pyatspi
+from gi.repository import GLib
+
+BIN_DIR = SAMPLE = None
+TIMEOUT = 60.0  # seconds for any one condition; a loaded machine is slow
+
+
+def pump(seconds=0.0):
+    """Lets the bus deliver what it has (events, replies)."""
+    end = time.monotonic() + seconds
+    ctx = GLib.MainContext.default()
+    while True:
+        while ctx.iteration(False):
+            pass
+        if time.monotonic() >= end:
+            return
+        time.sleep(0.02)
+
+
+def wait_for(what, condition):
+    end = time.monotonic() + TIMEOUT
+    while time.monotonic() < end:
+        pump()
+        try:
+            found = condition()
+        except Exception:  # objects come and go while the designer works
+            found = None
+        if found:
+            return found
+        time.sleep(0.1)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def walk(node, depth=0):
+    yield node
+    if depth > 40:
+        return
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def role(node):
+    return node.getRoleName()
+
+
+def find(root, role_name, name=None):
+    for node in walk(root):
+        if role(node) == role_name and (name is None or node.name == name):
+            return node
+    return None
+
+
+def has(node, state):
+    return node.getState().contains(state)
+
+
+def press(key):
+    pyatspi.Registry.generateKeyboardEvent(key, None, pyatspi.KEY_SYM)
+
+
+class Designer:
+    def __init__(self):
+        self.work = tempfile.mkdtemp(prefix="screen-reader-")
+        home = os.path.join(self.work, "home")
+        os.mkdir(home)
+        document = os.path.join(self.work, "menu.tws")
+        shutil.copyfile(SAMPLE, document)
+        ini = os.path.join(self.work, "handover.ini")
+        with open(ini, "w", newline="") as f:
+            f.write("[Output]\r\nOutputDir=%s\r\nOutputName=menu.htm\r\n" % os.path.join(self.work, "site"))
+        env = dict(os.environ, HOME=home, GSETTINGS_BACKEND="memory", GTK_THEME="Adwaita", GDK_DPI_SCALE="1")
+        env.pop("NO_AT_BRIDGE", None)
+        self.log = open(os.path.join(self.work, "designer.log"), "w")
+        self.process = subprocess.Popen([os.path.join(BIN_DIR, "Velliard"), "--ini=" + ini, document],
+                                        cwd=self.work, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.app = wait_for("the designer on the bus", self._app)
+
+    def _app(self):
+        if self.process.poll() is not None:
+            raise SystemExit("the designer ended early (%s)" % self.process.returncode)
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def frame(self, title_part):
+        def found():
+            for i in range(self.app.childCount):
+                f = self.app.getChildAtIndex(i)
+                if f is not None and title_part in (f.name or "") and has(f, pyatspi.STATE_SHOWING):
+                    return f
+            return None
+        try:
+            return wait_for("a window named " + title_part, found)
+        except AssertionError:
+            names = [self.app.getChildAtIndex(i).name for i in range(self.app.childCount)]
+            raise AssertionError("no window named %s among %s" % (title_part, names))
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+        self.log.close()
+        with open(os.path.join(self.work, "designer.log")) as log:
+            sys.stderr.write(log.read()[-3000:])
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+class ScreenReader(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.designer = Designer()
+        cls.focus_events = []
+        pyatspi.Registry.registerEventListener(cls._on_focus, "object:state-changed:focused")
+        cls.main = cls.designer.frame("menu.tws")
+        wait_for("the structure tree's items", lambda: find(cls.main, "tree item"))
+
+    @classmethod
+    def tearDownClass(cls):
+        pyatspi.Registry.deregisterEventListener(cls._on_focus, "object:state-changed:focused")
+        cls.designer.close()
+
+    @classmethod
+    def _on_focus(cls, event):
+        if event.detail1 == 1:
+            cls.focus_events.append((role(event.source), event.source.name))
+
+    def focused(self, root):
+        for node in walk(root):
+            if has(node, pyatspi.STATE_FOCUSED) and role(node) not in ("frame", "panel", "filler"):
+                return node
+        return None
+
+    def test_main_window_shows_its_controls_with_roles_and_names(self):
+        tabs = find(self.main, "page tab list")
+        self.assertIsNotNone(tabs)
+        self.assertEqual([tabs.getChildAtIndex(i).name for i in range(tabs.childCount)],
+                         ["Structure", "Appearance", "Help"])
+        self.assertTrue(has(tabs.getChildAtIndex(0), pyatspi.STATE_SELECTED))
+        for name in ("Insert item", "Remove item", "Done", "Cancel"):
+            with self.subTest(button=name):
+                button = find(self.main, "push button", name)
+                self.assertIsNotNone(button)
+                self.assertEqual(button.queryAction().getName(0), "click")
+                extents = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                self.assertGreater(extents.width, 0)
+        tree = find(self.main, "tree table")
+        items = [n for n in walk(tree) if role(n) == "tree item"]
+        self.assertGreater(len(items), 2)
+        # Each level ends with the empty slot where a new item goes.
+        names = [n.name for n in items]
+        for name in ("Sample folder 1", "Sample folder 2"):
+            self.assertIn(name, names)
+        self.assertEqual(sum(has(n, pyatspi.STATE_SELECTED) for n in items), 1)
+        # The grid: a row per option carries its name and value; the value
+        # cell holds the text a reader reads and can write.
+        caption = find(self.main, "table row", "Caption")
+        self.assertIsNotNone(caption)
+        value = caption.getChildAtIndex(1)
+        self.assertEqual(role(value), "table cell")
+        self.assertTrue(has(value, pyatspi.STATE_EDITABLE))
+        selected = [n for n in items if has(n, pyatspi.STATE_SELECTED)][0]
+        self.assertEqual(value.queryText().getText(0, -1), selected.name)
+        self.assertEqual(caption.description, selected.name)
+
+    def test_focus_follows_the_arrow_keys_and_tab(self):
+        tree = find(self.main, "tree table")
+        first = find(tree, "tree item")
+        wait_for("the main window active", lambda: has(self.main, pyatspi.STATE_ACTIVE))
+        first.queryComponent().grabFocus()
+        wait_for("the first item focused", lambda: has(first, pyatspi.STATE_FOCUSED))
+        start = first.name
+        del self.focus_events[:]
+        press(0xff54)  # Down
+        moved = wait_for("the focus on another item",
+                         lambda: [e for e in self.focus_events if e[0] == "tree item" and e[1] != start])
+        now = self.focused(tree)
+        self.assertEqual(moved[-1], ("tree item", now.name))
+        self.assertTrue(has(now, pyatspi.STATE_SELECTED))
+        # The grid follows the current item; Tab moves there and the
+        # selected row is what is spoken.
+        del self.focus_events[:]
+        press(0xff09)  # Tab
+        row = wait_for("a grid row focused", lambda: [e for e in self.focus_events if e[0] == "table row"])
+        self.assertTrue(row[-1][1])
+        del self.focus_events[:]
+        press(0xff54)  # Down
+        wait_for("the next row focused", lambda: [e for e in self.focus_events
+                                                  if e[0] == "table row" and e[1] != row[-1][1]])
+
+    def test_skin_browser_shows_its_cells_named_by_skin(self):
+        find(self.main, "page tab", "Appearance").queryAction().doAction(0)
+        choose = wait_for("the choose skin button",
+                          lambda: (lambda b: b if b is not None and has(b, pyatspi.STATE_SHOWING) else None)(
+                              find(self.main, "push button", "Choose skin\u2026")))
+        choose.queryAction().doAction(0)
+        browser = self.designer.frame("Skins")
+        cells = wait_for("the gallery's cells", lambda: [n for n in walk(browser) if role(n) == "table cell"])
+        names = [c.name for c in cells]
+        self.assertTrue(all(names), names)
+        self.assertEqual(len(set(names)), len(names))
+        for name in ("Use skin", "Close", "Search"):
+            with self.subTest(button=name):
+                self.assertIsNotNone(find(browser, "push button", name))
+        self.assertIsNotNone(find(browser, "entry"))
+        # A cell's action selects it, and the reader hears the new cell.
+        wait_for("the browser active", lambda: has(browser, pyatspi.STATE_ACTIVE))
+        cells[0].queryComponent().grabFocus()
+        wait_for("the first cell focused", lambda: has(cells[0], pyatspi.STATE_FOCUSED))
+        del self.focus_events[:]
+        cells[1].queryAction().doAction(0)
+        wait_for("the second cell spoken", lambda: ("table cell", names[1]) in self.focus_events)
+        self.assertTrue(has(cells[1], pyatspi.STATE_SELECTED))
+        self.assertFalse(has(cells[0], pyatspi.STATE_FOCUSED))
+        # The arrow keys move the spoken cell too.
+        press(0xff53)  # Right
+        wait_for("the third cell spoken", lambda: ("table cell", names[2]) in self.focus_events)
+        find(browser, "push button", "Close").queryAction().doAction(0)
+
+
+if __name__ == "__main__":
+    BIN_DIR, SAMPLE = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
