@@ -32,6 +32,7 @@ packages=(
   chromium
   firefox-esr
   webkit2gtk-driver
+  esbuild
   nodejs
   npm
   libgtk-3-dev
