@@ -1297,7 +1297,7 @@ function recoverDropped(st, root, targets) {
       targets[i].style.cssText = sources[i].getAttribute('style') + ';' + targets[i].style.cssText;
     }
     st.orig = {};
-    for (i = 0; i < st.top.length; i++) colourBarArrows(st.top[i]);
+    colourBarArrows(st.top);
   })['catch'](function () { /* the policy refuses the request too */ });
 }
 
@@ -1449,20 +1449,24 @@ function drawBarArrows(st, item) {
   item.arrows = item.root.getElementsByTagName('svg');
   for (var j = 0; j < item.arrows.length; j++) if (item.arrows[j].getAttribute('class') == 'kvarrow') arrows.push(item.arrows[j]);
   item.arrows = arrows;
-  colourBarArrows(item);
 }
 
-// The arrows of a top-level item take its link's colour, or black or white
-// where that colour would not stand out on the item's background.
-function colourBarArrows(item) {
-  if (!item || !item.arrows || !item.arrows.length) return;
-  var win = item.root.ownerDocument.defaultView, text = win.getComputedStyle(item.focus).color;
-  for (var i = 0; i < item.arrows.length; i++) {
-    var arrow = item.arrows[i];
-    arrow.style.color = text;
-    var back = backgroundBehind(arrow.parentNode);
-    arrow.style.color = (back && arrowColour(text, back)) || text;
+// The arrows of top-level items take their link's colour, or black or white
+// where that colour would not stand out on the item's background. All the
+// colours are read before any is set: each set between two reads would make
+// the engine work out the page's styles again.
+function colourBarArrows(items) {
+  var colours = [], i, k;
+  for (i = 0; i < items.length; i++) {
+    var item = items[i];
+    if (!item || !item.arrows || !item.arrows.length) continue;
+    var text = item.root.ownerDocument.defaultView.getComputedStyle(item.focus).color;
+    for (k = 0; k < item.arrows.length; k++) {
+      var back = backgroundBehind(item.arrows[k].parentNode);
+      colours.push(item.arrows[k], (back && arrowColour(text, back)) || text);
+    }
   }
+  for (i = 0; i < colours.length; i += 2) colours[i].style.color = colours[i + 1];
 }
 
 // Roles, focus order and keys of the bar.
@@ -1528,6 +1532,7 @@ function setupBar(st) {
     on(f, 'focus', barFocus(st, i, true));
     on(f, 'blur', barFocus(st, i, false));
   }
+  colourBarArrows(items);
   watchPointer(D);
 }
 
@@ -1796,7 +1801,7 @@ function chgBg(m, id, mode, now) {
       if (m.boh) a.style.fontWeight = lit ? 'bold' : '';
     }
     var k = st.top ? topIndexOf(st, cell) : -1;
-    if (k >= 0) colourBarArrows(st.top[k]);
+    if (k >= 0) colourBarArrows([st.top[k]]);
   };
   if (mode == 3) {
     cancelClose(st);
