@@ -31,7 +31,9 @@ if(has_blocks)
          "\\1\"${marker}\\2\";" source "${source}")
   set(options --minify-whitespace --minify-identifiers)
 else()
-  set(options --minify)
+  # Properties whose names start with "_" are the script's own: nothing
+  # outside it reads them, so they are shortened too.
+  set(options --minify --mangle-props=^_)
 endif()
 
 get_filename_component(out_dir "${TARGET}" DIRECTORY)
