@@ -111,7 +111,12 @@ var SKIPS_LAYOUT = !!(W.CSS && W.CSS.supports && W.CSS.supports('content-visibil
 var pointer = 'mouse';  // the kind of pointer the visitor used last
 var tap = null;         // the menu element a finger went down on
 
-// Attribute access through one place: the minifier can shorten these names.
+// DOM calls through one place: the minifier can shorten these names.
+function tags(el, name) { return el.getElementsByTagName(name); }
+function queryAll(el, selector) { return el.querySelectorAll(selector); }
+function rectOf(el) { return el.getBoundingClientRect(); }
+function later(fn, ms) { return W.setTimeout(fn, ms); }
+function cancel(timer) { W.clearTimeout(timer); }
 function getAttr(el, name) { return el.getAttribute(name); }
 function setAttr(el, name, value) { el.setAttribute(name, value); }
 function byId(id, doc) { return (doc || D).getElementById(id); }
@@ -269,7 +274,7 @@ function arrowHtml(size, style, dir) {
 
 function pointArrows(el, dir) {
   if (!el) return;
-  var arrows = el.querySelectorAll ? el.querySelectorAll('.kvarrow') : [];
+  var arrows = el.querySelectorAll ? queryAll(el, '.kvarrow') : [];
   for (var i = 0; i < arrows.length; i++) setAttr(arrows[i], 'data-dir', dir);
 }
 
@@ -394,7 +399,7 @@ var HOST_RESET =
 // which a framework's table rules would replace.
 function tableReset(root) {
   var doc = root.ownerDocument, done = doc._tables || (doc._tables = {}), rules = [];
-  var tables = Array.prototype.slice.call(root.querySelectorAll('table'));
+  var tables = Array.prototype.slice.call(queryAll(root, 'table'));
   if (root.tagName == 'TABLE') tables.push(root);
   tables.push(null);  // a table without the attributes
   for (var i = 0; i < tables.length; i++) {
@@ -601,7 +606,7 @@ function buildPopup(st, name, doc) {
     if (!c) return;
     // A folder with a link of its own follows it; one without opens.
     if (subName(el, c) && itemOf(c).tagName != 'A') { e.preventDefault(); openSub(st, el, c, true); return; }
-    if (itemOf(c).tagName == 'A') W.setTimeout(function () { closeTo(st, 0); }, 0);
+    if (itemOf(c).tagName == 'A') later(function () { closeTo(st, 0); }, 0);
   });
   watchPointer(doc);
   doc.body.appendChild(el);
@@ -653,10 +658,10 @@ function itemOver(st, popup, target) {
   if (!cell || cell == popup._current) return;
   setCurrent(st, popup, cell);
   var level = levelOf(st, popup);
-  W.clearTimeout(st._openTimer);
+  cancel(st._openTimer);
   if (!subName(popup, cell)) { closeTo(st, level); return; }
   var open = function () { openSub(st, popup, cell, false); };
-  if (st.m.itemOverDelay > 0) st._openTimer = W.setTimeout(open, st.m.itemOverDelay); else open();
+  if (st.m.itemOverDelay > 0) st._openTimer = later(open, st.m.itemOverDelay); else open();
 }
 
 // The pointer left a pop-up: its item keeps its highlight while its own
@@ -685,7 +690,7 @@ function isOpen(st, name) {
 function openSub(st, popup, cell, focusFirst) {
   var name = subName(popup, cell), level = levelOf(st, popup);
   if (!name || !level) return;
-  W.clearTimeout(st._openTimer);
+  cancel(st._openTimer);
   if (!isOpen(st, name)) {
     closeTo(st, level);
     open(st, name, {_cell: cell, _popup: popup, _opener: itemOf(cell)}, level + 1, popup.ownerDocument);
@@ -713,7 +718,7 @@ function focusRow(st, entry, pos) {
   if (!cell) return;
   // Twice: a part that comes into sight is laid out only then.
   for (var k = 0; k < 2; k++) {
-    var lr = list.getBoundingClientRect(), cr = cell.getBoundingClientRect();
+    var lr = rectOf(list), cr = rectOf(cell);
     if (cr.top < lr.top) list.scrollTop -= lr.top - cr.top;
     else if (cr.bottom > lr.bottom) list.scrollTop += Math.min(cr.bottom - lr.bottom, cr.top - lr.top);
   }
@@ -834,10 +839,10 @@ function open(st, name, anchor, level, doc) {
 function anchorRect(st, entry) {
   var a = entry._anchor, r;
   if (a._cell) {
-    var c = a._cell.getBoundingClientRect(), p = a._popup.getBoundingClientRect();
+    var c = rectOf(a._cell), p = rectOf(a._popup);
     return {left: p.left, right: p.right, top: c.top, bottom: c.bottom};
   }
-  r = a.el.getBoundingClientRect();
+  r = rectOf(a.el);
   if (a.coords) {
     return {left: r.left + a.coords[0], top: r.top + a.coords[1], right: r.left + a.coords[2],
             bottom: r.top + a.coords[3]};
@@ -850,7 +855,7 @@ function anchorRect(st, entry) {
 function barRect(st, doc) {
   var bar = st.top && st.top.box;
   if (!bar || bar.ownerDocument != doc) return null;
-  var r = bar.getBoundingClientRect();
+  var r = rectOf(bar);
   return r.width > 0 && r.height > 0 ? r : null;
 }
 
@@ -1026,7 +1031,7 @@ function addScrollButtons(st, el, room) {
 }
 
 function removeScrollButtons(el) {
-  var buttons = el.querySelectorAll('.kvscroll');
+  var buttons = queryAll(el, '.kvscroll');
   for (var i = 0; i < buttons.length; i++) el.removeChild(buttons[i]);
 }
 
@@ -1085,11 +1090,11 @@ function closeTo(st, level) {
 
 function scheduleClose(st) {
   if (!st.m.mout || touching()) return;
-  W.clearTimeout(st._closeTimer);
-  st._closeTimer = W.setTimeout(function () { closeTo(st, 0); }, st.m.closeDelay > 0 ? st.m.closeDelay : 1);
+  cancel(st._closeTimer);
+  st._closeTimer = later(function () { closeTo(st, 0); }, st.m.closeDelay > 0 ? st.m.closeDelay : 1);
 }
 
-function cancelClose(st) { W.clearTimeout(st._closeTimer); }
+function cancelClose(st) { cancel(st._closeTimer); }
 
 // ---- touch and presses outside -------------------------------------------
 
@@ -1150,7 +1155,7 @@ function ownLink(el) {
 // not followed).
 function tapTop(st, i, wasOpen, e) {
   var item = st.top[i];
-  W.clearTimeout(st._openTimer);
+  cancel(st._openTimer);
   cancelClose(st);
   if (!item._popup) { closeTo(st, 0); return false; }
   if (!wasOpen || !isOpen(st, item._popup)) {
@@ -1170,16 +1175,16 @@ function tapTop(st, i, wasOpen, e) {
 function tapRow(st, popup, cell, wasOpen, e) {
   if (!cell) return true;
   var level = levelOf(st, popup), item = itemOf(cell);
-  W.clearTimeout(st._openTimer);
+  cancel(st._openTimer);
   cancelClose(st);
   setCurrent(st, popup, cell);
   if (subName(popup, cell)) {
     if (!wasOpen || !isOpen(st, subName(popup, cell))) { openSub(st, popup, cell, false); return true; }
-    if (item.tagName == 'A') { W.setTimeout(function () { closeTo(st, 0); }, 0); return false; }
+    if (item.tagName == 'A') { later(function () { closeTo(st, 0); }, 0); return false; }
     closeTo(st, level);
     return true;
   }
-  if (item.tagName == 'A') { W.setTimeout(function () { closeTo(st, 0); }, 0); return false; }
+  if (item.tagName == 'A') { later(function () { closeTo(st, 0); }, 0); return false; }
   closeTo(st, level);
   return true;
 }
@@ -1220,7 +1225,7 @@ function styled(html) {
 // refused (those the runtime set itself apply already).
 function restyle(root) {
   if (!refused || !root || !root.querySelectorAll) return;
-  var list = Array.prototype.slice.call(root.querySelectorAll('[style],[data-kvstyle]'));
+  var list = Array.prototype.slice.call(queryAll(root, '[style],[data-kvstyle]'));
   list.push(root);
   for (var i = 0; i < list.length; i++) {
     var el = list[i], written = getAttr(el, 'data-kvstyle');
@@ -1236,7 +1241,7 @@ function restyle(root) {
 // The elements the generated page writes for menu `m` outside its bar.
 function looseParts(m) {
   var n = m.name;
-  return D.querySelectorAll('[id^="pre0' + n + 'tlm"],[id^="pre1' + n + 'tlm"],[id^="' + n + 'menubg"],' +
+  return queryAll(D, '[id^="pre0' + n + 'tlm"],[id^="pre1' + n + 'tlm"],[id^="' + n + 'menubg"],' +
       '[id^="' + n + '_"],#TrackPath_' + n + ',#menubar_' + n + ',#' + n + 'tl');
 }
 
@@ -1250,10 +1255,12 @@ function barRoot(st) {
 }
 
 function strictPolicy(st) {
-  var m = st.m, root = barRoot(st), parts = looseParts(m), i, bar = [], dropped = false;
+  var m = st.m, root, parts, i, bar = [], dropped = false;
   if (refused) {
+    root = barRoot(st);
+    parts = looseParts(m);
     if (root) {
-      bar = Array.prototype.slice.call(root.querySelectorAll('[style]'));
+      bar = Array.prototype.slice.call(queryAll(root, '[style]'));
       if (root.hasAttribute('style')) bar.unshift(root);
     }
     var list = bar.concat(Array.prototype.slice.call(parts));
@@ -1268,7 +1275,7 @@ function strictPolicy(st) {
       }
     }
     // The bar's written style sheet.
-    var sheets = D.getElementsByTagName('style');
+    var sheets = tags(D, 'style');
     for (i = 0; i < sheets.length; i++) {
       var text = sheets[i].textContent;
       if (!sheets[i]._copied && text.indexOf('.' + m.name + 'CL0') >= 0 && !(sheets[i].sheet && sheets[i].sheet.cssRules.length)) {
@@ -1295,7 +1302,7 @@ function recoverDropped(st, root, targets) {
     try { decoder = new W.TextDecoder(D.characterSet || 'utf-8'); } catch (e) { decoder = new W.TextDecoder(); }
     var copy = new W.DOMParser().parseFromString(decoder.decode(bytes), 'text/html').getElementById(root.id);
     if (!copy) return;
-    var sources = Array.prototype.slice.call(copy.querySelectorAll('[style]'));
+    var sources = Array.prototype.slice.call(queryAll(copy, '[style]'));
     if (copy.hasAttribute('style')) sources.unshift(copy);
     if (sources.length != targets.length) return;
     for (var i = 0; i < targets.length; i++) if (targets[i].tagName != sources[i].tagName) return;
@@ -1399,12 +1406,12 @@ function topItems(st) {
     box = byId(m.name + 'mainKVMenu1') || container;
   } else {
     var map = D.querySelector('map[name="' + m.name + 'map"]');
-    var areas = map ? map.getElementsByTagName('area') : [];
+    var areas = map ? tags(map, 'area') : [];
     for (i = 0; i < areas.length; i++) {
       items.push({_cell: areas[i], focus: areas[i], root: areas[i], _popup: popupOf(areas[i]), index: i, area: true});
     }
     box = byId(m.name + 'tl');
-    if (box) box = box.getElementsByTagName('img')[0] || box;
+    if (box) box = tags(box, 'img')[0] || box;
     if (map) map._owner = st;
   }
   st.top = items;
@@ -1431,7 +1438,7 @@ function barDirection(st) {
 // The arrow pictures of the bar become arrows drawn in the items' text
 // colour, so that they show on every background the item takes.
 function drawBarArrows(st, item) {
-  var m = st.m, pictures = item.root.getElementsByTagName('img'), arrows = [];
+  var m = st.m, pictures = tags(item.root, 'img'), arrows = [];
   var ends = [m.fnm + 'ia.gif', m.fnm + 'iad.gif'];
   for (var i = pictures.length - 1; i >= 0; i--) {
     var img = pictures[i], src = getAttr(img, 'src') || '', plain = src;
@@ -1453,7 +1460,7 @@ function drawBarArrows(st, item) {
     restyle(holder);
     img.parentNode.replaceChild(holder.firstChild, img);
   }
-  item._arrows = item.root.getElementsByTagName('svg');
+  item._arrows = tags(item.root, 'svg');
   for (var j = 0; j < item._arrows.length; j++) if (getAttr(item._arrows[j], 'class') == 'kvarrow') arrows.push(item._arrows[j]);
   item._arrows = arrows;
 }
@@ -1494,7 +1501,7 @@ function setupBar(st) {
     bar._owner = st;
     // The layout tables between the bar and its items are no part of the menu
     // (a cell that is an item itself gets its role below).
-    var parts = bar.querySelectorAll('table,tbody,thead,tr,td,th');
+    var parts = queryAll(bar, 'table,tbody,thead,tr,td,th');
     for (var p = 0; p < parts.length; p++) setAttr(parts[p], 'role', 'none');
     var outer = byId(m.name + 'mainKVMenu1');
     if (outer) setPresentation(outer, bar);
@@ -1518,7 +1525,7 @@ function setupBar(st) {
     var item = items[i], f = item.focus;
     setAttr(f, 'role', 'menuitem');
     f.classList.add('kvmi');
-    if (f.getElementsByTagName('img').length && !f.textContent.replace(/\s/g, '')) f.classList.add('kvpic');
+    if (tags(f, 'img').length && !f.textContent.replace(/\s/g, '')) f.classList.add('kvpic');
     setAttr(f, 'tabindex', i == 0 ? '0' : '-1');
     item.root._top = {st: st, index: i};
     if (item._popup) {
@@ -1547,10 +1554,10 @@ function setupBar(st) {
 // children from the first to the last that hold text, below the layout
 // cells of an icon column) goes into a <bdi>.
 function isolateCaption(el) {
-  if (el.getElementsByTagName('bdi').length) return;
-  var cells = el.getElementsByTagName('td');
+  if (tags(el, 'bdi').length) return;
+  var cells = tags(el, 'td');
   if (cells.length) {
-    for (var c = 0; c < cells.length; c++) if (!cells[c].getElementsByTagName('td').length) isolateCaption(cells[c]);
+    for (var c = 0; c < cells.length; c++) if (!tags(cells[c], 'td').length) isolateCaption(cells[c]);
     return;
   }
   var first = null, last = null;
@@ -1589,7 +1596,7 @@ function areaRing(st, item, show) {
     ring.style.cssText = 'position:absolute;pointer-events:none;z-index:' + ((W.maxZ || 1000) + 1);
     D.body.appendChild(ring);
   }
-  var r = a.el.getBoundingClientRect();
+  var r = rectOf(a.el);
   ring.style.left = px(r.left + a.coords[0] + (W.pageXOffset || 0));
   ring.style.top = px(r.top + a.coords[1] + (W.pageYOffset || 0));
   ring.style.width = px(a.coords[2] - a.coords[0]);
@@ -1707,14 +1714,14 @@ function keepVisible(st) {
   var spacer = D.createElement('div');
   spacer.style.height = px(bar.offsetHeight);
   bar.parentNode.insertBefore(spacer, bar.nextSibling);
-  var home = bar.getBoundingClientRect().top + (W.pageYOffset || 0), frame = 0;
+  var home = rectOf(bar).top + (W.pageYOffset || 0), frame = 0;
   on(W, 'scroll', function () {
     if (frame) return;
     frame = W.requestAnimationFrame(function () {
       frame = 0;
       var parent = bar.offsetParent, offset = 0;
       if (parent && parent != D.body && W.getComputedStyle(parent).position != 'static') {
-        offset = parent.getBoundingClientRect().top + (W.pageYOffset || 0) + parent.clientTop;
+        offset = rectOf(parent).top + (W.pageYOffset || 0) + parent.clientTop;
       }
       bar.style.top = px(Math.max(home, (W.pageYOffset || 0) + margin) - offset);
       for (var i = 0; i < st.open.length; i++) place(st, st.open[i]);
@@ -1832,14 +1839,14 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   // A tap's made-up pointer events: the tap itself opens (see watchPointer).
   if (e && /^mouse/.test(e.type) && touching()) return;
   cancelClose(st);
-  W.clearTimeout(st._openTimer);
+  cancel(st._openTimer);
   var first = st.open[0];
   // A pop-up that lies away from its item (below the whole bar) is reached
   // across the other items: passing over them does not switch at once.
   var away = !!(first && first.away && e && e.type == 'mouseover');
   var delay = away ? Math.max(m.itemOverDelay, 400) : m.itemOverDelay;
   if (name == 'none') {
-    if (away) st._openTimer = W.setTimeout(function () { closeTo(st, 0); }, delay);
+    if (away) st._openTimer = later(function () { closeTo(st, 0); }, delay);
     else closeTo(st, 0);
     return;
   }
@@ -1851,7 +1858,7 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   if (anchorId == 'coords') {
     var area = e && e.target && e.target.tagName == 'AREA' ? e.target : areaAt(st, [l, t, r, b]);
     anchor = area ? areaAnchor(area) : {el: byId(m.name + 'tl'), coords: [l || 0, t || 0, r || 0, b || 0]};
-    if (!area && anchor.el) anchor.el = anchor.el.getElementsByTagName('img')[0] || anchor.el;
+    if (!area && anchor.el) anchor.el = tags(anchor.el, 'img')[0] || anchor.el;
     opener = area;
   } else {
     anchor = byId(anchorId);
@@ -1860,7 +1867,7 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   }
   if (!anchor || (!anchor.coords && !anchor.tagName) || (anchor.coords && !anchor.el)) return;
   var show = function () { closeTo(st, 0); openTop(st, name, anchor, opener); };
-  if (delay > 0 && e && e.type == 'mouseover') st._openTimer = W.setTimeout(show, delay);
+  if (delay > 0 && e && e.type == 'mouseover') st._openTimer = later(show, delay);
   else show();
 }
 
@@ -1869,7 +1876,7 @@ function exM(m, name, anchorId, e, l, t, r, b) {
 function coM(m) {
   var st = state(m);
   if (touching()) return;
-  W.clearTimeout(st._openTimer);
+  cancel(st._openTimer);
   scheduleClose(st);
 }
 
@@ -1880,7 +1887,7 @@ function f58(id) {
   var el = byId(id);
   if (el && el.style) {
     el.style.opacity = 0.7;
-    W.setTimeout(function () { el.style.opacity = ''; }, 200);
+    later(function () { el.style.opacity = ''; }, 200);
   }
   play('sndMnu2');
 }
@@ -1915,7 +1922,7 @@ function setup() {
     st.ready = true;
     if (W.kvBuildDynamicBar) W.kvBuildDynamicBar(m);
     if (m.v56 && m.v57) {
-      var links = D.querySelectorAll('a.' + m.name + 'CL0');
+      var links = queryAll(D, 'a.' + m.name + 'CL0');
       for (var i = 0; i < links.length; i++) {
         var href = getAttr(links[i], 'href');
         if (href && href.indexOf(m.v56) == 0) setAttr(links[i], 'href', link(m, href));
