@@ -76,26 +76,29 @@ try {
     const inline = generatePage(process.env.LARGE_MENU_PAGE, String(size), 'inline');
     const css = pureCssPage(size);
     const pages = [['generated, script file', separate], ['generated, inline', inline], ['pure CSS', css]];
-    let cssPaint = 0;
-    const lines = [];
-    for (const [name, { path }] of pages) {
-      const w = weight(join(workFolder(), dirname(path)));
-      const paints = [];
-      for (let run = 0; run < runs; run += 1) {
+    // The pages take turns, after one load of each that is not counted: the
+    // browser's own warming up and the machine's changing load then weigh
+    // on every page alike.
+    const paints = pages.map(() => []);
+    for (let run = -1; run < runs; run += 1) {
+      for (let p = 0; p < pages.length; p += 1) {
         const page = await session.newPage();
         try {
-          await page.goto(session.url(path));
-          paints.push(await page.evaluate(firstPaint));
+          await page.goto(session.url(pages[p][1].path));
+          const paint = await page.evaluate(firstPaint);
+          if (run >= 0) paints[p].push(paint);
           const errors = await page.errors();
           if (errors.length) console.log(`  page errors: ${errors.join('; ')}`);
         } finally {
           await page.close();
         }
       }
-      const paint = median(paints.map((p) => p.at));
-      if (name === 'pure CSS') cssPaint = paint;
-      lines.push({ name, w, paint, kind: paints[0].kind });
     }
+    const lines = pages.map(([name, { path }], p) => ({
+      name, w: weight(join(workFolder(), dirname(path))),
+      paint: median(paints[p].map((x) => x.at)), kind: paints[p][0].kind,
+    }));
+    const cssPaint = lines[lines.length - 1].paint;
     for (const { name, w, paint, kind } of lines) {
       const runtime = w.runtime ? `${kb(w.runtime)} (${kb(w.runtimeZipped).trim()})` : ''.padEnd(21);
       console.log(`${String(size).padEnd(7)}${name.padEnd(22)}${kb(w.bytes)}${kb(w.zipped)}   ${runtime}` +
