@@ -1487,13 +1487,15 @@ function colourBarArrows(items) {
 function setupBar(st) {
   var m = st.m, items = topItems(st), bar = items.container;
   if (!items.length) return;
-  st.rtl = isRtl(bar || items[0].root);
   pageStyle(D);
   var root = barRoot(st);
   if (root) {
     root.classList.add('kvroot');
     tableReset(root);
   }
+  // Read once the menu's sheets are in: the engine works out the page's
+  // styles for it then, and not again.
+  st.rtl = isRtl(bar || items[0].root);
   if (bar) {
     setAttr(bar, 'role', 'menubar');
     setAttr(bar, 'aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
