@@ -131,9 +131,9 @@ function touching() { return pointer != 'mouse'; }
 function state(m) {
   var st = states[m.name];
   if (!st) {
-    st = states[m.name] = {m: m, open: [], _built: {}, top: null, _closeTimer: 0, _openTimer: 0,
-                           _scrollTimer: 0, pending: null, orig: {}, sync: null, rtl: false,
-                           typed: {text: '', at: 0}};
+    st = states[m.name] = {m: m, _open: [], _built: {}, top: null, _closeTimer: 0, _openTimer: 0,
+                           _scrollTimer: 0, _pending: null, _orig: {}, _sync: null, _rtl: false,
+                           _typed: {text: '', at: 0}};
   }
   return st;
 }
@@ -426,11 +426,11 @@ function backgroundPicture(m, k) {
 
 // The look shared by the rows of one pop-up.
 function popupLook(st, name, doc) {
-  var m = st.m, prop = parseAttributes(D[name + 'prop'] || ''), rtl = st.rtl;
+  var m = st.m, prop = parseAttributes(D[name + 'prop'] || ''), rtl = st._rtl;
   var align = m.v22 == 1 ? 'center' : (m.v22 == 2 ? 'end' : 'start');
   var start = m.ppLeftPad || 0, end = m.v01 || 0;
   return {
-    prop: prop, rtl: rtl, doc: doc, name: name,
+    prop: prop, _rtl: rtl, doc: doc, name: name,
     back: prop.p || (m.v11 ? '' : attr(m, 4, 'white')),
     _cell: 'padding:' + (m.vertSpace || 1) + 'px ' + (rtl ? start : end) + 'px ' + (m.vertSpace || 1) + 'px ' +
         (rtl ? end : start) + 'px;text-align:' + align + ';',
@@ -483,17 +483,17 @@ function rowHtml(st, look, r, pos, last) {
 // Builds the rows of pop-up `el` up to position `upto`, in parts, each of
 // which the engine lays out only while it is in sight.
 function buildRows(st, el, upto) {
-  var kv = el.kv, m = st.m, doc = el.ownerDocument;
+  var kv = el._kv, m = st.m, doc = el.ownerDocument;
   upto = Math.min(upto, kv._count);
   while (kv._built < upto) {
     var from = kv._built + 1, to = Math.min(kv._count, kv._built ? from + MORE_ROWS - 1 : Math.max(upto, FIRST_ROWS));
     var html = [];
-    for (var pos = from; pos <= to; pos++) html.push(rowHtml(st, kv.look, row(m, kv.items, pos), pos, pos == kv._count));
+    for (var pos = from; pos <= to; pos++) html.push(rowHtml(st, kv._look, row(m, kv._items, pos), pos, pos == kv._count));
     var part = doc.createElement('div');
     setAttr(part, 'role', 'none');
     part.className = 'kvpart';
     if (kv._built && SKIPS_LAYOUT) {
-      var first = kv.rows[0].parentNode;
+      var first = kv._rows[0].parentNode;
       if (!kv.rowHeight) kv.rowHeight = first.offsetHeight / Math.max(first.childNodes.length, 1);
       if (!kv.width) kv.width = first.offsetWidth;
       part.style.contentVisibility = 'auto';
@@ -504,7 +504,7 @@ function buildRows(st, el, upto) {
     part.innerHTML = styled(html.join(''));
     restyle(part);
     el._list.appendChild(part);
-    for (var c = part.firstChild; c; c = c.nextSibling) kv.rows.push(c);
+    for (var c = part.firstChild; c; c = c.nextSibling) kv._rows.push(c);
     kv._built = to;
   }
 }
@@ -513,14 +513,14 @@ function buildRows(st, el, upto) {
 // after the frame has been drawn; the first waits for the frame that shows
 // the pop-up.
 function buildRest(st, el) {
-  var kv = el.kv, win = el.ownerDocument.defaultView;
-  if (kv.timer || kv._built >= kv._count) return;
-  kv.timer = 1;
+  var kv = el._kv, win = el.ownerDocument.defaultView;
+  if (kv._timer || kv._built >= kv._count) return;
+  kv._timer = 1;
   var frames = kv._resting ? 1 : 2;
   kv._resting = true;
   var step = function () {
     if (--frames > 0) { win.requestAnimationFrame(function () { win.setTimeout(step, 0); }); return; }
-    kv.timer = 0;
+    kv._timer = 0;
     if (kv._built >= kv._count) return;
     var width = el.offsetWidth;
     buildRows(st, el, kv._built + MORE_ROWS);
@@ -534,8 +534,8 @@ function buildRest(st, el) {
 
 // The row at `pos`, built first when it is not yet.
 function rowAt(st, el, pos) {
-  if (pos > el.kv._built) buildRows(st, el, pos);
-  return el.kv.rows[pos - 1];
+  if (pos > el._kv._built) buildRows(st, el, pos);
+  return el._kv._rows[pos - 1];
 }
 
 function buildPopup(st, name, doc) {
@@ -550,7 +550,7 @@ function buildPopup(st, name, doc) {
   el.id = 'kvpop_' + name;
   el.className = m.name + 'pop kvpop';
   setAttr(el, 'role', 'menu');
-  if (st.rtl) setAttr(el, 'dir', 'rtl');
+  if (st._rtl) setAttr(el, 'dir', 'rtl');
   var s = el.style;
   s.position = 'absolute';
   s.visibility = 'hidden';
@@ -582,8 +582,8 @@ function buildPopup(st, name, doc) {
   el._list = el.querySelector('.kvlist');
   el._name = name;
   el._owner = st;
-  el.kv = {name: name, items: items, _count: items.length / 5 | 0, rows: [], _built: 0, look: look, timer: 0,
-           texts: null};
+  el._kv = {name: name, _items: items, _count: items.length / 5 | 0, _rows: [], _built: 0, _look: look, _timer: 0,
+           _texts: null};
   on(el, 'mouseover', function (e) {
     if (touching()) return;
     cancelClose(st);
@@ -627,22 +627,22 @@ function itemOf(cell) { return cell.lastChild; }
 function posOf(cell) { return +getAttr(cell, 'data-pos'); }
 
 function subName(popup, cell) {
-  var items = popup.kv.items, pos = posOf(cell);
+  var items = popup._kv._items, pos = posOf(cell);
   return items && items[(pos - 1) * 5 + 2] == 1 ? popup._name + '_' + pos : '';
 }
 
 function highlight(st, popup, cell, lit) {
-  var m = st.m, pos = posOf(cell), item = itemOf(cell), r = row(m, popup.kv.items, pos);
+  var m = st.m, pos = posOf(cell), item = itemOf(cell), r = row(m, popup._kv._items, pos);
   if (lit && !r.sub && !r.url && !m.bHlNL) return;
   var back = lit ? (cycle(m.adbg2, pos) || attr(m, 7, '')) : '';
   cell.style.backgroundColor = back || getAttr(cell, 'data-bg') || '';
-  var colour = lit ? popup.kv.look.hiText : getAttr(cell, 'data-cl');
+  var colour = lit ? popup._kv._look.hiText : getAttr(cell, 'data-cl');
   item.style.color = colour;
   cell.style.color = colour;
   if (m.boh) item.style.fontWeight = lit ? 'bold' : '';
   var arrow = item.firstChild;
   if (arrow && arrow.getAttribute && getAttr(arrow, 'class') == 'kvarrow') {
-    arrow.style.color = arrowColour(colour, back || getAttr(cell, 'data-bg') || popup.kv.look.back) || 'inherit';
+    arrow.style.color = arrowColour(colour, back || getAttr(cell, 'data-bg') || popup._kv._look.back) || 'inherit';
   }
 }
 
@@ -672,18 +672,18 @@ function itemLeave(st, popup) {
 }
 
 function levelOf(st, popup) {
-  for (var i = 0; i < st.open.length; i++) if (st.open[i].el == popup) return i + 1;
+  for (var i = 0; i < st._open.length; i++) if (st._open[i].el == popup) return i + 1;
   return 0;
 }
 
 function entryOf(st, popup) {
   var level = levelOf(st, popup);
-  return level ? st.open[level - 1] : null;
+  return level ? st._open[level - 1] : null;
 }
 
 function isOpen(st, name) {
   if (!name) return false;
-  for (var i = 0; i < st.open.length; i++) if (st.open[i].name == name) return true;
+  for (var i = 0; i < st._open.length; i++) if (st._open[i].name == name) return true;
   return false;
 }
 
@@ -695,7 +695,7 @@ function openSub(st, popup, cell, focusFirst) {
     closeTo(st, level);
     open(st, name, {_cell: cell, _popup: popup, _opener: itemOf(cell)}, level + 1, popup.ownerDocument);
   }
-  if (focusFirst && st.open[level]) focusRow(st, st.open[level], firstRow(st.open[level].el, 1, 1));
+  if (focusFirst && st._open[level]) focusRow(st, st._open[level], firstRow(st._open[level].el, 1, 1));
 }
 
 // ---- keyboard in the pop-ups ---------------------------------------------
@@ -703,10 +703,10 @@ function openSub(st, popup, cell, focusFirst) {
 // The first row at or after `pos` going by `step` that takes the focus
 // (separators do not), wrapping around; 0 when there is none.
 function firstRow(el, pos, step) {
-  var kv = el.kv, m = el._owner.m;
+  var kv = el._kv, m = el._owner.m;
   for (var k = 0; k < kv._count; k++) {
     var p = ((pos - 1 + step * k) % kv._count + kv._count) % kv._count + 1;
-    if (!row(m, kv.items, p).separator) return p;
+    if (!row(m, kv._items, p).separator) return p;
   }
   return 0;
 }
@@ -727,23 +727,23 @@ function focusRow(st, entry, pos) {
 
 // The plain texts of a pop-up's items, lower case, for type-ahead; made once.
 function textsOf(el) {
-  var kv = el.kv;
-  if (kv.texts) return kv.texts;
+  var kv = el._kv;
+  if (kv._texts) return kv._texts;
   var scratch = D.implementation.createHTMLDocument('').body, m = el._owner.m;
-  kv.texts = [];
+  kv._texts = [];
   for (var pos = 1; pos <= kv._count; pos++) {
-    var r = row(m, kv.items, pos);
+    var r = row(m, kv._items, pos);
     // An inert document: the items' pictures are not loaded.
     scratch.innerHTML = r.separator ? '' : r.text;
-    kv.texts.push(r.separator ? null : scratch.textContent.replace(/\s+/g, ' ').replace(/^ /, '').toLowerCase());
+    kv._texts.push(r.separator ? null : scratch.textContent.replace(/\s+/g, ' ').replace(/^ /, '').toLowerCase());
   }
-  return kv.texts;
+  return kv._texts;
 }
 
 // Type-ahead: the index in `texts` (null entries are skipped) of the next
 // item after `current` that starts with the letters typed so far.
 function typeAhead(st, texts, current, key) {
-  var typed = st.typed, t = now();
+  var typed = st._typed, t = now();
   if (t - typed.at > TYPE_AHEAD_PAUSE) typed.text = '';
   typed.at = t;
   typed.text += key.toLowerCase();
@@ -772,16 +772,16 @@ function typed(e) {
 }
 
 function popupKey(st, popup, e) {
-  var level = levelOf(st, popup), entry = st.open[level - 1];
+  var level = levelOf(st, popup), entry = st._open[level - 1];
   var cell = cellOf(e.target, popup);
   if (!entry || !cell) return;
   var at = posOf(cell), key = e.key, handled = true, m = st.m;
-  var forward = st.rtl ? 'ArrowLeft' : 'ArrowRight', back = st.rtl ? 'ArrowRight' : 'ArrowLeft';
-  var topIndex = topIndexOf(st, st.open[0]._anchor._opener);
+  var forward = st._rtl ? 'ArrowLeft' : 'ArrowRight', back = st._rtl ? 'ArrowRight' : 'ArrowLeft';
+  var topIndex = topIndexOf(st, st._open[0]._anchor._opener);
   if (key == 'ArrowDown') focusRow(st, entry, firstRow(popup, at + 1, 1));
   else if (key == 'ArrowUp') focusRow(st, entry, firstRow(popup, at - 1, -1));
   else if (key == 'Home') focusRow(st, entry, firstRow(popup, 1, 1));
-  else if (key == 'End') focusRow(st, entry, firstRow(popup, popup.kv._count, -1));
+  else if (key == 'End') focusRow(st, entry, firstRow(popup, popup._kv._count, -1));
   else if (key == forward && subName(popup, cell)) openSub(st, popup, cell, true);
   else if (key == 'Enter' || key == ' ') {
     if (subName(popup, cell)) openSub(st, popup, cell, true);
@@ -814,14 +814,14 @@ function popupKey(st, popup, e) {
 function open(st, name, anchor, level, doc) {
   var el = buildPopup(st, name, doc);
   if (!el) return null;
-  var m = st.m, entry = {name: name, el: el, _anchor: anchor, level: level, up: false, left: false, below: false};
+  var m = st.m, entry = {name: name, el: el, _anchor: anchor, _level: level, up: false, left: false, _below: false};
   closeTo(st, level - 1);
   el.style.display = '';
   el.style.transform = '';
   el.removeAttribute('aria-hidden');
   el.style.zIndex = W.maxZ = (W.maxZ || 1000) + 1;
   el._list.scrollTop = 0;
-  st.open.push(entry);
+  st._open.push(entry);
   place(st, entry);
   reveal(m, entry);
   if (anchor._opener) {
@@ -853,7 +853,7 @@ function anchorRect(st, entry) {
 // The box of the menu's bar in the window of `doc`; null when the bar lies
 // in another frame.
 function barRect(st, doc) {
-  var bar = st.top && st.top.box;
+  var bar = st.top && st.top._box;
   if (!bar || bar.ownerDocument != doc) return null;
   var r = rectOf(bar);
   return r.width > 0 && r.height > 0 ? r : null;
@@ -893,7 +893,7 @@ function verticalPlace(h, lo, hi, keepOut, want, up) {
 // window is too short, the pop-up scrolls inside the height that is left.
 function place(st, entry) {
   var m = st.m, el = entry.el, doc = el.ownerDocument, win = doc.defaultView;
-  var list = el._list, root = doc.documentElement, kv = el.kv;
+  var list = el._list, root = doc.documentElement, kv = el._kv;
   var vw = root.clientWidth || win.innerWidth, vh = win.innerHeight || root.clientHeight;
   removeScrollButtons(el);
   // The height it needs is measured without undoing the height it has, so
@@ -903,8 +903,8 @@ function place(st, entry) {
   while (kv._built < kv._count && frame + list.scrollHeight < vh) buildRows(st, el, kv._built + FIRST_ROWS);
   var w = el.offsetWidth, h = frame + list.scrollHeight;
   var r = anchorRect(st, entry), bar = barRect(st, doc), left, top, up = false, below = false;
-  var first = entry.level == 1, xo = first ? m.xOff || 0 : m.xSOff || 0, yo = first ? m.yOff || 0 : m.ySOff || 0;
-  var rtl = st.rtl, keepOut = [], fit;
+  var first = entry._level == 1, xo = first ? m.xOff || 0 : m.xSOff || 0, yo = first ? m.yOff || 0 : m.ySOff || 0;
+  var rtl = st._rtl, keepOut = [], fit;
   if (first && doc != D) {
     // In the content frame, at the edge that meets the menu frame.
     var pos = m.menuPos;
@@ -926,7 +926,7 @@ function place(st, entry) {
     else up = down.height < h && (upwards.height >= h || upwards.height > down.height);
     fit = up ? upwards : down;
   } else {
-    var parent = first ? null : st.open[entry.level - 2];
+    var parent = first ? null : st._open[entry._level - 2];
     var toLeft = parent ? parent.left : !!m.rev != rtl;
     var right = r.right + xo, leftSide = r.left - w - xo;
     var roomRight = right + w <= vw, roomLeft = leftSide >= 0;
@@ -947,7 +947,7 @@ function place(st, entry) {
       up = under.height < h && over.height > under.height;
       fit = up ? over : under;
       // Away from its item when the bar lies between them.
-      entry.away = up ? fit.top + fit.height < r.top - 1 : fit.top > r.bottom + 1;
+      entry._away = up ? fit.top + fit.height < r.top - 1 : fit.top > r.bottom + 1;
     } else {
       left = toLeft ? leftSide : right;
       // Beside its item a pop-up may touch the bar's border; a deeper one
@@ -957,7 +957,7 @@ function place(st, entry) {
     }
   }
   entry.up = up;
-  entry.below = below;
+  entry._below = below;
   if (fit.height < h) {
     // Taller than the room it gets: its list scrolls.
     list.style.maxHeight = px(Math.max(fit.height - frame, 20));
@@ -976,7 +976,7 @@ function place(st, entry) {
 
 // The arrow of the item a pop-up opened from points where it opened.
 function pointOpener(st, entry) {
-  var dir = entry.below ? (entry.up ? 'up' : 'down') : (entry.left ? 'left' : 'right');
+  var dir = entry._below ? (entry.up ? 'up' : 'down') : (entry.left ? 'left' : 'right');
   var a = entry._anchor;
   if (a._cell) { pointArrows(itemOf(a._cell), dir); return; }
   var k = topIndexOf(st, a._opener);
@@ -987,7 +987,7 @@ function reveal(m, entry) {
   var s = entry.el.style, opacity = m.v60 > 0 ? m.v60 / 100 : 1;
   s.transition = '';
   s.clipPath = '';
-  var effect = animate(m, entry.level);
+  var effect = animate(m, entry._level);
   if (effect && m.scrDel > 0) {
     s.clipPath = entry.up ? 'inset(100% 0 0 0)' : 'inset(0 0 100% 0)';
     s.visibility = 'visible';
@@ -1065,8 +1065,8 @@ function sizeShim(el) {
 // Closes the pop-ups above `level` (0: all of them).
 function closeTo(st, level) {
   W.clearInterval(st._scrollTimer);
-  while (st.open.length > level) {
-    var entry = st.open.pop(), el = entry.el;
+  while (st._open.length > level) {
+    var entry = st._open.pop(), el = entry.el;
     el.style.visibility = 'hidden';
     el.style.transition = '';
     // Out of the layout, so that a closed pop-up never widens the page. A
@@ -1074,7 +1074,7 @@ function closeTo(st, level) {
     // page, where nobody sees it, and hidden from assistive technology (its
     // parts stay visible: hiding ten thousand rows costs some engines a tenth
     // of a second, and as much again to show them).
-    if (el.kv._count > FIRST_ROWS) {
+    if (el._kv._count > FIRST_ROWS) {
       el.style.left = el.style.top = '0px';
       el.style.transform = 'translateY(-100000px)';
       setAttr(el, 'aria-hidden', 'true');
@@ -1084,7 +1084,7 @@ function closeTo(st, level) {
     if (el._current) setCurrent(st, el, null);
     if (el._shim) shim(entry, false);
     if (entry._anchor._opener) setAttr(entry._anchor._opener, 'aria-expanded', 'false');
-    if (entry.level == 1 && st.pending) { var restore = st.pending; st.pending = null; restore(); }
+    if (entry._level == 1 && st._pending) { var restore = st._pending; st._pending = null; restore(); }
   }
 }
 
@@ -1103,8 +1103,8 @@ function menuAt(node) {
   for (var n = node; n && n.nodeType == 1; n = n.parentNode) {
     if (n._top) return {st: n._top.st, top: n._top.index};
     if (n._owner) {
-      var st = n._owner, cell = n.kv ? cellOf(node, n) : null;
-      return {st: st, _popup: n.kv ? n : null, _cell: cell};
+      var st = n._owner, cell = n._kv ? cellOf(node, n) : null;
+      return {st: st, _popup: n._kv ? n : null, _cell: cell};
     }
   }
   return null;
@@ -1126,11 +1126,11 @@ function watchPointer(doc) {
     if (touchLike(e)) {
       if (at) {
         var name = at.top !== undefined ? at.st.top[at.top]._popup : (at._cell ? subName(at._popup, at._cell) : '');
-        tap = {at: at, open: isOpen(at.st, name)};
+        tap = {at: at, _open: isOpen(at.st, name)};
       }
     }
     for (var k in states) {
-      if (states.hasOwnProperty(k) && states[k].open.length && (!at || at.st != states[k])) closeTo(states[k], 0);
+      if (states.hasOwnProperty(k) && states[k]._open.length && (!at || at.st != states[k])) closeTo(states[k], 0);
     }
   }, true);
   on(doc, 'click', function (e) {
@@ -1139,7 +1139,7 @@ function watchPointer(doc) {
     if (!t) return;
     var at = menuAt(e.target);
     if (!at || at.st != t.at.st || at.top !== t.at.top || at._cell != t.at._cell) return;
-    if (at.top !== undefined ? tapTop(at.st, at.top, t.open, e) : tapRow(at.st, at._popup, at._cell, t.open, e)) {
+    if (at.top !== undefined ? tapTop(at.st, at.top, t._open, e) : tapRow(at.st, at._popup, at._cell, t._open, e)) {
       e.preventDefault();
       e.stopPropagation();
     }
@@ -1161,9 +1161,9 @@ function tapTop(st, i, wasOpen, e) {
   if (!wasOpen || !isOpen(st, item._popup)) {
     if (!isOpen(st, item._popup)) {
       closeTo(st, 0);
-      openTop(st, item._popup, item.area ? areaAnchor(item._cell) : item._cell, item.focus);
+      openTop(st, item._popup, item._area ? areaAnchor(item._cell) : item._cell, item.focus);
     }
-    if (!item.area) { chgBg(st.m, item._cell.id, 3); chgBg(st.m, item._cell.id, 0); }
+    if (!item._area) { chgBg(st.m, item._cell.id, 3); chgBg(st.m, item._cell.id, 0); }
     return true;
   }
   if (ownLink(item.focus)) { closeTo(st, 0); return false; }
@@ -1250,8 +1250,8 @@ function looseParts(m) {
 function barRoot(st) {
   var m = st.m, items = topItems(st), picture = byId(m.name + 'tl');
   if (picture && picture.parentNode.closest) picture = picture.parentNode.closest('table') || picture;
-  return byId('menubar_' + m.name) || byId(m.name + 'mainKVMenu1') || items.container || picture ||
-      (items.box && items.box.parentNode);
+  return byId('menubar_' + m.name) || byId(m.name + 'mainKVMenu1') || items._container || picture ||
+      (items._box && items._box.parentNode);
 }
 
 function strictPolicy(st) {
@@ -1310,7 +1310,7 @@ function recoverDropped(st, root, targets) {
       // What the runtime set meanwhile (a highlight) stays on top.
       targets[i].style.cssText = getAttr(sources[i], 'style') + ';' + targets[i].style.cssText;
     }
-    st.orig = {};
+    st._orig = {};
     colourBarArrows(st.top);
   })['catch'](function () { /* the policy refuses the request too */ });
 }
@@ -1353,7 +1353,7 @@ function handlerValue(arg, el, e) {
 function runHandlers(st) {
   var items = topItems(st), seen = [];
   for (var i = 0; i < items.length; i++) {
-    var els = [items[i]._cell, items[i].focus, items[i].root];
+    var els = [items[i]._cell, items[i].focus, items[i]._root];
     for (var k = 0; k < els.length; k++) {
       var el = els[k];
       if (seen.indexOf(el) >= 0) continue;
@@ -1398,7 +1398,7 @@ function topItems(st) {
     var focus = inner && inner.tagName == 'A' ? inner : el;
     if (el.tagName == 'IMG' && el.parentNode.tagName == 'A') focus = el.parentNode;
     var outer = focus.contains(el) ? focus : el;
-    items.push({_cell: el, focus: focus, root: outer, _popup: popupOf(el) || popupOf(focus), index: i});
+    items.push({_cell: el, focus: focus, _root: outer, _popup: popupOf(el) || popupOf(focus), index: i});
   }
   if (items.length) {
     container = byId(m.name + 'mainKVMenu2');
@@ -1408,15 +1408,15 @@ function topItems(st) {
     var map = D.querySelector('map[name="' + m.name + 'map"]');
     var areas = map ? tags(map, 'area') : [];
     for (i = 0; i < areas.length; i++) {
-      items.push({_cell: areas[i], focus: areas[i], root: areas[i], _popup: popupOf(areas[i]), index: i, area: true});
+      items.push({_cell: areas[i], focus: areas[i], _root: areas[i], _popup: popupOf(areas[i]), index: i, _area: true});
     }
     box = byId(m.name + 'tl');
     if (box) box = tags(box, 'img')[0] || box;
     if (map) map._owner = st;
   }
   st.top = items;
-  items.container = container;
-  items.box = box;
+  items._container = container;
+  items._box = box;
   return items;
 }
 
@@ -1432,13 +1432,13 @@ function topIndexOf(st, node) {
 // The direction of the pop-up of a top-level item, before it has opened.
 function barDirection(st) {
   if (st.m.menuHorizontal) return st.m.rev ? 'up' : 'down';
-  return !!st.m.rev != st.rtl ? 'left' : 'right';
+  return !!st.m.rev != st._rtl ? 'left' : 'right';
 }
 
 // The arrow pictures of the bar become arrows drawn in the items' text
 // colour, so that they show on every background the item takes.
 function drawBarArrows(st, item) {
-  var m = st.m, pictures = tags(item.root, 'img'), arrows = [];
+  var m = st.m, pictures = tags(item._root, 'img'), arrows = [];
   var ends = [m.fnm + 'ia.gif', m.fnm + 'iad.gif'];
   for (var i = pictures.length - 1; i >= 0; i--) {
     var img = pictures[i], src = getAttr(img, 'src') || '', plain = src;
@@ -1453,14 +1453,14 @@ function drawBarArrows(st, item) {
     // Beside the caption, a gap; alone in a column of its own, a block, which
     // makes its row no taller than the rows without an arrow.
     var style = img.previousSibling || img.nextSibling
-        ? 'vertical-align:middle;' + (st.rtl ? 'margin-right:4px;' : 'margin-left:4px;')
-        : 'display:block;' + (st.rtl ? 'margin-right:auto;' : 'margin-left:auto;');
+        ? 'vertical-align:middle;' + (st._rtl ? 'margin-right:4px;' : 'margin-left:4px;')
+        : 'display:block;' + (st._rtl ? 'margin-right:auto;' : 'margin-left:auto;');
     var holder = D.createElement('span');
     holder.innerHTML = styled(arrowHtml(size, style, barDirection(st)));
     restyle(holder);
     img.parentNode.replaceChild(holder.firstChild, img);
   }
-  item._arrows = tags(item.root, 'svg');
+  item._arrows = tags(item._root, 'svg');
   for (var j = 0; j < item._arrows.length; j++) if (getAttr(item._arrows[j], 'class') == 'kvarrow') arrows.push(item._arrows[j]);
   item._arrows = arrows;
 }
@@ -1474,7 +1474,7 @@ function colourBarArrows(items) {
   for (i = 0; i < items.length; i++) {
     var item = items[i];
     if (!item || !item._arrows || !item._arrows.length) continue;
-    var text = item.root.ownerDocument.defaultView.getComputedStyle(item.focus).color;
+    var text = item._root.ownerDocument.defaultView.getComputedStyle(item.focus).color;
     for (k = 0; k < item._arrows.length; k++) {
       var back = backgroundBehind(item._arrows[k].parentNode);
       colours.push(item._arrows[k], (back && arrowColour(text, back)) || text);
@@ -1485,7 +1485,7 @@ function colourBarArrows(items) {
 
 // Roles, focus order and keys of the bar.
 function setupBar(st) {
-  var m = st.m, items = topItems(st), bar = items.container;
+  var m = st.m, items = topItems(st), bar = items._container;
   if (!items.length) return;
   pageStyle(D);
   var root = barRoot(st);
@@ -1495,7 +1495,7 @@ function setupBar(st) {
   }
   // Read once the menu's sheets are in: the engine works out the page's
   // styles for it then, and not again.
-  st.rtl = isRtl(bar || items[0].root);
+  st._rtl = isRtl(bar || items[0]._root);
   if (bar) {
     setAttr(bar, 'role', 'menubar');
     setAttr(bar, 'aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
@@ -1507,9 +1507,9 @@ function setupBar(st) {
     for (var p = 0; p < parts.length; p++) setAttr(parts[p], 'role', 'none');
     var outer = byId(m.name + 'mainKVMenu1');
     if (outer) setPresentation(outer, bar);
-  } else if (items.box) {
-    items.box._owner = st;
-    items.box.parentNode.classList.add('kvbar');
+  } else if (items._box) {
+    items._box._owner = st;
+    items._box.parentNode.classList.add('kvbar');
     // An image map's areas are the bar's items: the map holds them all.
     bar = D.querySelector('map[name="' + m.name + 'map"]');
     if (bar) {
@@ -1529,18 +1529,18 @@ function setupBar(st) {
     f.classList.add('kvmi');
     if (tags(f, 'img').length && !f.textContent.replace(/\s/g, '')) f.classList.add('kvpic');
     setAttr(f, 'tabindex', i == 0 ? '0' : '-1');
-    item.root._top = {st: st, index: i};
+    item._root._top = {st: st, index: i};
     if (item._popup) {
       setAttr(f, 'aria-haspopup', 'true');
       setAttr(f, 'aria-expanded', 'false');
       if (here) setAttr(f, 'aria-controls', 'kvpop_' + item._popup);
     }
-    if (item.area && !getAttr(f, 'alt') && !getAttr(f, 'aria-label')) {
+    if (item._area && !getAttr(f, 'alt') && !getAttr(f, 'aria-label')) {
       var href = getAttr(f, 'href') || '';
       setAttr(f, 'alt', /^javascript:/i.test(href) || !href ? 'Menu ' + (i + 1) : href);
     }
     if (m.v19 && f.tagName == 'A' && !getAttr(f, 'target') && m.cntFrame) setAttr(f, 'target', m.cntFrame);
-    if (!item.area) {
+    if (!item._area) {
       drawBarArrows(st, item);
       isolateCaption(f);
     }
@@ -1615,7 +1615,7 @@ function barFocus(st, i, focused) {
       st.top[st._roving].focus.setAttribute('tabindex', '-1');
       st._roving = i;
     }
-    if (item.area) { areaRing(st, item, focused && keyboardFocus(item.focus)); return; }
+    if (item._area) { areaRing(st, item, focused && keyboardFocus(item.focus)); return; }
     if (focused) chgBg(st.m, item._cell.id, 3);
     else chgBg(st.m, item._cell.id, 0, isOpen(st, item._popup) ? 0 : 1);
   };
@@ -1627,16 +1627,16 @@ function openFromBar(st, i, last) {
   cancelClose(st);
   if (!isOpen(st, item._popup)) {
     closeTo(st, 0);
-    openTop(st, item._popup, item.area ? areaAnchor(item._cell) : item._cell, item.focus);
+    openTop(st, item._popup, item._area ? areaAnchor(item._cell) : item._cell, item.focus);
   }
-  var entry = st.open[0];
-  if (entry) focusRow(st, entry, last ? firstRow(entry.el, entry.el.kv._count, -1) : firstRow(entry.el, 1, 1));
+  var entry = st._open[0];
+  if (entry) focusRow(st, entry, last ? firstRow(entry.el, entry.el._kv._count, -1) : firstRow(entry.el, 1, 1));
   return true;
 }
 
 function moveInBar(st, i, step) {
   var n = st.top.length, k = ((i + step) % n + n) % n;
-  var wasOpen = st.open.length > 0;
+  var wasOpen = st._open.length > 0;
   closeTo(st, 0);
   focusTop(st, k);
   return wasOpen;
@@ -1658,9 +1658,9 @@ function barText(item) {
 function barKey(st, i) {
   return function (e) {
     var m = st.m, horizontal = m.menuHorizontal, key = e.key, handled = true;
-    var next = horizontal ? (st.rtl ? 'ArrowLeft' : 'ArrowRight') : 'ArrowDown';
-    var previous = horizontal ? (st.rtl ? 'ArrowRight' : 'ArrowLeft') : 'ArrowUp';
-    var opens = horizontal ? 'ArrowDown' : (st.rtl ? 'ArrowLeft' : 'ArrowRight');
+    var next = horizontal ? (st._rtl ? 'ArrowLeft' : 'ArrowRight') : 'ArrowDown';
+    var previous = horizontal ? (st._rtl ? 'ArrowRight' : 'ArrowLeft') : 'ArrowUp';
+    var opens = horizontal ? 'ArrowDown' : (st._rtl ? 'ArrowLeft' : 'ArrowRight');
     if (key == next) moveInBar(st, i, 1);
     else if (key == previous) moveInBar(st, i, -1);
     else if (key == 'Home') moveInBar(st, i, -i);
@@ -1691,7 +1691,7 @@ function areaAnchor(area) {
 function areaAt(st, coords) {
   var items = topItems(st);
   for (var i = 0; i < items.length; i++) {
-    if (!items[i].area) continue;
+    if (!items[i]._area) continue;
     var c = areaAnchor(items[i]._cell).coords;
     if (c[0] == coords[0] && c[1] == coords[1] && c[2] == coords[2] && c[3] == coords[3]) return items[i]._cell;
   }
@@ -1726,7 +1726,7 @@ function keepVisible(st) {
         offset = rectOf(parent).top + (W.pageYOffset || 0) + parent.clientTop;
       }
       bar.style.top = px(Math.max(home, (W.pageYOffset || 0) + margin) - offset);
-      for (var i = 0; i < st.open.length; i++) place(st, st.open[i]);
+      for (var i = 0; i < st._open.length; i++) place(st, st._open[i]);
     });
   });
 }
@@ -1760,8 +1760,8 @@ function syncWithUrl(st) {
       var item = items[i], current = sameUrl(item.focus.href, url) || (item._popup && holds(item._popup, url, 0));
       if (current) setAttr(item.focus, 'aria-current', 'page');
       else item.focus.removeAttribute('aria-current');
-      if (!item.area) {
-        st.sync = current ? item._cell.id : (st.sync == item._cell.id ? null : st.sync);
+      if (!item._area) {
+        st._sync = current ? item._cell.id : (st._sync == item._cell.id ? null : st._sync);
         chgBg(m, item._cell.id, current ? 3 : 0, 1);
       }
     }
@@ -1803,14 +1803,14 @@ function chgBg(m, id, mode, now) {
   if (!cell) return;
   var st = state(m);
   var apply = function (lit) {
-    if (st.sync == id) lit = true;
+    if (st._sync == id) lit = true;
     if (cell.tagName == 'IMG') {
       topPicture(cell, lit);
       partPictures(m, cell, lit);
       return;
     }
-    var a = byId(id + 'a'), saved = st.orig[id];
-    if (!saved) saved = st.orig[id] = {bg: cell.style.backgroundColor, col: a ? a.style.color : ''};
+    var a = byId(id + 'a'), saved = st._orig[id];
+    if (!saved) saved = st._orig[id] = {bg: cell.style.backgroundColor, col: a ? a.style.color : ''};
     cell.style.backgroundColor = lit && m.tlmHlBg ? m.tlmHlBg : saved.bg;
     if (a) {
       a.style.color = lit ? m.tlmHlCol : saved.col;
@@ -1821,13 +1821,13 @@ function chgBg(m, id, mode, now) {
   };
   if (mode == 3) {
     cancelClose(st);
-    if (st.pending && st._pendingId != id) { var restore = st.pending; st.pending = null; restore(); }
+    if (st._pending && st._pendingId != id) { var restore = st._pending; st._pending = null; restore(); }
     apply(true);
     return;
   }
-  var entry = st.open[0];
+  var entry = st._open[0];
   if (!now && entry && entry._anchor.el == cell) {
-    st.pending = function () { apply(false); };
+    st._pending = function () { apply(false); };
     st._pendingId = id;
   } else {
     apply(false);
@@ -1842,10 +1842,10 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   if (e && /^mouse/.test(e.type) && touching()) return;
   cancelClose(st);
   cancel(st._openTimer);
-  var first = st.open[0];
+  var first = st._open[0];
   // A pop-up that lies away from its item (below the whole bar) is reached
   // across the other items: passing over them does not switch at once.
-  var away = !!(first && first.away && e && e.type == 'mouseover');
+  var away = !!(first && first._away && e && e.type == 'mouseover');
   var delay = away ? Math.max(m.itemOverDelay, 400) : m.itemOverDelay;
   if (name == 'none') {
     if (away) st._openTimer = later(function () { closeTo(st, 0); }, delay);
@@ -1920,8 +1920,8 @@ function setup() {
     var m = W['m' + k];
     if (!m || !m.name) continue;
     var st = state(m);
-    if (st.ready) continue;
-    st.ready = true;
+    if (st._ready) continue;
+    st._ready = true;
     if (W.kvBuildDynamicBar) W.kvBuildDynamicBar(m);
     if (m.v56 && m.v57) {
       var links = queryAll(D, 'a.' + m.name + 'CL0');
