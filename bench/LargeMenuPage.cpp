@@ -1,8 +1,9 @@
 // Generates a drop-down menu of a given number of items, with the program
-// folder the build makes, for the browser benchmark: a ten-way tree, or with
-// "popup" one top-level folder that holds them all.
+// folder the build makes, for the browser benchmarks: a ten-way tree, or with
+// "popup" one top-level folder that holds them all; with "inline" the ten-way
+// tree's script stands in the page instead of a file of its own.
 //
-//   LargeMenuPage <output folder> <item count> [popup]
+//   LargeMenuPage <output folder> <item count> [popup|inline]
 //
 // Prints the path of the page.
 #include <cstdio>
@@ -16,9 +17,10 @@
 #include "generator/Generator.h"
 
 int main(int argc, char** argv) {
-  const bool onePopup = argc == 4 && std::string(argv[3]) == "popup";
-  if (argc != 3 && !onePopup) {
-    std::fprintf(stderr, "usage: %s <output folder> <item count> [popup]\n", argv[0]);
+  const std::string form = argc == 4 ? argv[3] : "";
+  const bool onePopup = form == "popup";
+  if ((argc != 3 && argc != 4) || (argc == 4 && !onePopup && form != "inline")) {
+    std::fprintf(stderr, "usage: %s <output folder> <item count> [popup|inline]\n", argv[0]);
     return 2;
   }
   try {
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
     s.popupFrame.clear();
     s.outputDir = argv[1];
     s.outputFileName = "index.html";
+    if (form == "inline") s.separateScript = 0;
     if (!OutputCreator::Generate(true, model)) {
       std::fprintf(stderr, "generation failed\n");
       return 1;

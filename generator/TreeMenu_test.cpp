@@ -302,14 +302,15 @@ TEST(TreeMenuTest, FeatureDefines) {
             "#define TREE_DYNAMIC_UPDATE\n#define TREE_SINGLE_FOLDER\n#define TREE_COOKIES\n");
 }
 
-// The runtime files beside the program: the script passes the optimiser with
-// any set of features, and every picture a tree can name is there.
+// The runtime files beside the program: the script, as the build minified
+// it, passes the optimiser with any set of features, and every picture a
+// tree can name is there.
 TEST(TreeMenuTest, RuntimeScriptAndPicturesAreComplete) {
   GeneratorSandbox box;
   fs::create_directories(box.program() / "Extensions");
   fs::create_symlink(fs::path(VELLIARD_BIN_DIR) / "extensions" / "Quellix", box.program() / "Extensions" / "quellix");
   const fs::path runtime = fs::path(VELLIARD_SOURCE_DIR) / "runtime";
-  const fs::path script = runtime / "scripts" / "tree_dom.js";
+  const fs::path script = fs::path(VELLIARD_BIN_DIR) / "scripts" / "tree_dom.js";
   for (const char* defines : {"#alldef\n", "#define MENU\n#define TREE_NO_DYNAMIC_UPDATE\n"}) {
     SCOPED_TRACE(defines);
     WriteBytes(box.path() / "defines.txt", defines);

@@ -61,6 +61,7 @@ test=(
   chromium
   firefox-esr
   webkit2gtk-driver
+  esbuild
   nodejs
   npm
   xvfb

@@ -83,6 +83,10 @@
 //   v54              width of the icon column of pop-up items
 //   menuHorizontal   the bar is a row (else a column)
 //   v17, v17Timeout, v18, targetFrame, v29, v29Str: reserved, not read.
+//
+// Properties whose names start with "_" (on the runtime's own objects and
+// the elements it marks) belong to this script alone: the build shortens
+// them, so nothing outside may read them.
 (function () {
 'use strict';
 var W = window, D = document;
@@ -107,6 +111,14 @@ var SKIPS_LAYOUT = !!(W.CSS && W.CSS.supports && W.CSS.supports('content-visibil
 var pointer = 'mouse';  // the kind of pointer the visitor used last
 var tap = null;         // the menu element a finger went down on
 
+// DOM calls through one place: the minifier can shorten these names.
+function tags(el, name) { return el.getElementsByTagName(name); }
+function queryAll(el, selector) { return el.querySelectorAll(selector); }
+function rectOf(el) { return el.getBoundingClientRect(); }
+function later(fn, ms) { return W.setTimeout(fn, ms); }
+function cancel(timer) { W.clearTimeout(timer); }
+function getAttr(el, name) { return el.getAttribute(name); }
+function setAttr(el, name, value) { el.setAttribute(name, value); }
 function byId(id, doc) { return (doc || D).getElementById(id); }
 function on(el, type, fn, capture) { el.addEventListener(type, fn, !!capture); }
 function px(n) { return Math.round(n) + 'px'; }
@@ -119,9 +131,9 @@ function touching() { return pointer != 'mouse'; }
 function state(m) {
   var st = states[m.name];
   if (!st) {
-    st = states[m.name] = {m: m, open: [], built: {}, top: null, closeTimer: 0, openTimer: 0,
-                           scrollTimer: 0, pending: null, orig: {}, sync: null, rtl: false,
-                           typed: {text: '', at: 0}};
+    st = states[m.name] = {m: m, _open: [], _built: {}, top: null, _closeTimer: 0, _openTimer: 0,
+                           _scrollTimer: 0, _pending: null, _orig: {}, _sync: null, _rtl: false,
+                           _typed: {text: '', at: 0}};
   }
   return st;
 }
@@ -262,8 +274,8 @@ function arrowHtml(size, style, dir) {
 
 function pointArrows(el, dir) {
   if (!el) return;
-  var arrows = el.querySelectorAll ? el.querySelectorAll('.kvarrow') : [];
-  for (var i = 0; i < arrows.length; i++) arrows[i].setAttribute('data-dir', dir);
+  var arrows = el.querySelectorAll ? queryAll(el, '.kvarrow') : [];
+  for (var i = 0; i < arrows.length; i++) setAttr(arrows[i], 'data-dir', dir);
 }
 
 // ---- frames --------------------------------------------------------------
@@ -306,9 +318,9 @@ function prepareSounds() {
     var id = 'sndMnu' + k, el = byId(id);
     if (!el || sounds[id]) continue;
     var audio = D.createElement('audio');
-    audio.src = el.getAttribute('src');
+    audio.src = getAttr(el, 'src');
     audio.preload = 'auto';
-    audio.setAttribute('aria-hidden', 'true');
+    setAttr(audio, 'aria-hidden', 'true');
     el.parentNode.replaceChild(audio, el);
     audio.id = id;
     sounds[id] = audio;
@@ -347,8 +359,8 @@ function addSheet(doc, text) {
 }
 
 function pageStyle(doc) {
-  if (doc.kvStyled) return;
-  doc.kvStyled = true;
+  if (doc._styled) return;
+  doc._styled = true;
   // The focus ring, for the keyboard's focus, lies around the item in its
   // text colour (a pop-up row draws its item's); on pictures, a black and
   // white ring shows on any colour. Engines that cannot tell the keyboard's
@@ -386,13 +398,13 @@ var HOST_RESET =
 // The cell spacing and padding that the bar's tables' attributes give,
 // which a framework's table rules would replace.
 function tableReset(root) {
-  var doc = root.ownerDocument, done = doc.kvTables || (doc.kvTables = {}), rules = [];
-  var tables = Array.prototype.slice.call(root.querySelectorAll('table'));
+  var doc = root.ownerDocument, done = doc._tables || (doc._tables = {}), rules = [];
+  var tables = Array.prototype.slice.call(queryAll(root, 'table'));
   if (root.tagName == 'TABLE') tables.push(root);
   tables.push(null);  // a table without the attributes
   for (var i = 0; i < tables.length; i++) {
     var t = tables[i];
-    var spacing = t ? t.getAttribute('cellspacing') : null, padding = t ? t.getAttribute('cellpadding') : null;
+    var spacing = t ? getAttr(t, 'cellspacing') : null, padding = t ? getAttr(t, 'cellpadding') : null;
     var key = spacing + '/' + padding;
     var number = /^\d{1,3}$/;
     if (done[key] || (spacing !== null && !number.test(spacing)) || (padding !== null && !number.test(padding))) continue;
@@ -409,18 +421,18 @@ function tableReset(root) {
 
 function backgroundPicture(m, k) {
   var pre = byId(m.name + 'menubg' + k);
-  return pre && pre.getAttribute('src') ? pre.src : (m.v21 || '.') + '/' + m.fnm + 'bg' + k + (m.v25 ? '.gif' : '.png');
+  return pre && getAttr(pre, 'src') ? pre.src : (m.v21 || '.') + '/' + m.fnm + 'bg' + k + (m.v25 ? '.gif' : '.png');
 }
 
 // The look shared by the rows of one pop-up.
 function popupLook(st, name, doc) {
-  var m = st.m, prop = parseAttributes(D[name + 'prop'] || ''), rtl = st.rtl;
+  var m = st.m, prop = parseAttributes(D[name + 'prop'] || ''), rtl = st._rtl;
   var align = m.v22 == 1 ? 'center' : (m.v22 == 2 ? 'end' : 'start');
   var start = m.ppLeftPad || 0, end = m.v01 || 0;
   return {
-    prop: prop, rtl: rtl, doc: doc, name: name,
+    prop: prop, _rtl: rtl, doc: doc, name: name,
     back: prop.p || (m.v11 ? '' : attr(m, 4, 'white')),
-    cell: 'padding:' + (m.vertSpace || 1) + 'px ' + (rtl ? start : end) + 'px ' + (m.vertSpace || 1) + 'px ' +
+    _cell: 'padding:' + (m.vertSpace || 1) + 'px ' + (rtl ? start : end) + 'px ' + (m.vertSpace || 1) + 'px ' +
         (rtl ? end : start) + 'px;text-align:' + align + ';',
     arrowFloat: rtl ? 'float:left;margin:0.1em 6px 0 0;' : 'float:right;margin:0.1em 0 0 6px;',
     hiText: attr(m, 5, 'blue')
@@ -437,7 +449,7 @@ function rowHtml(st, look, r, pos, last) {
   }
   var a = parseAttributes(r.attrs), url = r.url, sub = r.sub;
   var bg = a.b || cycle(m.adbg, pos);
-  var cell = look.cell + (sub || url || m.bHlNL ? 'cursor:pointer;' : 'cursor:default;');
+  var cell = look._cell + (sub || url || m.bHlNL ? 'cursor:pointer;' : 'cursor:default;');
   if (bg) cell += 'background-color:' + bg + ';';
   if (m.sep && !last) cell += 'border-bottom:1px solid ' + (m.borderCol || 'black') + ';';
   var colour = a.c || attr(m, 3, 'black');
@@ -471,17 +483,17 @@ function rowHtml(st, look, r, pos, last) {
 // Builds the rows of pop-up `el` up to position `upto`, in parts, each of
 // which the engine lays out only while it is in sight.
 function buildRows(st, el, upto) {
-  var kv = el.kv, m = st.m, doc = el.ownerDocument;
-  upto = Math.min(upto, kv.count);
-  while (kv.built < upto) {
-    var from = kv.built + 1, to = Math.min(kv.count, kv.built ? from + MORE_ROWS - 1 : Math.max(upto, FIRST_ROWS));
+  var kv = el._kv, m = st.m, doc = el.ownerDocument;
+  upto = Math.min(upto, kv._count);
+  while (kv._built < upto) {
+    var from = kv._built + 1, to = Math.min(kv._count, kv._built ? from + MORE_ROWS - 1 : Math.max(upto, FIRST_ROWS));
     var html = [];
-    for (var pos = from; pos <= to; pos++) html.push(rowHtml(st, kv.look, row(m, kv.items, pos), pos, pos == kv.count));
+    for (var pos = from; pos <= to; pos++) html.push(rowHtml(st, kv._look, row(m, kv._items, pos), pos, pos == kv._count));
     var part = doc.createElement('div');
-    part.setAttribute('role', 'none');
+    setAttr(part, 'role', 'none');
     part.className = 'kvpart';
-    if (kv.built && SKIPS_LAYOUT) {
-      var first = kv.rows[0].parentNode;
+    if (kv._built && SKIPS_LAYOUT) {
+      var first = kv._rows[0].parentNode;
       if (!kv.rowHeight) kv.rowHeight = first.offsetHeight / Math.max(first.childNodes.length, 1);
       if (!kv.width) kv.width = first.offsetWidth;
       part.style.contentVisibility = 'auto';
@@ -491,9 +503,9 @@ function buildRows(st, el, upto) {
     part.style.visibility = 'visible';
     part.innerHTML = styled(html.join(''));
     restyle(part);
-    el.kvList.appendChild(part);
-    for (var c = part.firstChild; c; c = c.nextSibling) kv.rows.push(c);
-    kv.built = to;
+    el._list.appendChild(part);
+    for (var c = part.firstChild; c; c = c.nextSibling) kv._rows.push(c);
+    kv._built = to;
   }
 }
 
@@ -501,18 +513,18 @@ function buildRows(st, el, upto) {
 // after the frame has been drawn; the first waits for the frame that shows
 // the pop-up.
 function buildRest(st, el) {
-  var kv = el.kv, win = el.ownerDocument.defaultView;
-  if (kv.timer || kv.built >= kv.count) return;
-  kv.timer = 1;
-  var frames = kv.resting ? 1 : 2;
-  kv.resting = true;
+  var kv = el._kv, win = el.ownerDocument.defaultView;
+  if (kv._timer || kv._built >= kv._count) return;
+  kv._timer = 1;
+  var frames = kv._resting ? 1 : 2;
+  kv._resting = true;
   var step = function () {
     if (--frames > 0) { win.requestAnimationFrame(function () { win.setTimeout(step, 0); }); return; }
-    kv.timer = 0;
-    if (kv.built >= kv.count) return;
+    kv._timer = 0;
+    if (kv._built >= kv._count) return;
     var width = el.offsetWidth;
-    buildRows(st, el, kv.built + MORE_ROWS);
-    if (kv.built < kv.count) { buildRest(st, el); return; }
+    buildRows(st, el, kv._built + MORE_ROWS);
+    if (kv._built < kv._count) { buildRest(st, el); return; }
     // Rows as wide as their texts may have widened it.
     var entry = entryOf(st, el);
     if (entry && el.offsetWidth != width) place(st, entry);
@@ -522,12 +534,12 @@ function buildRest(st, el) {
 
 // The row at `pos`, built first when it is not yet.
 function rowAt(st, el, pos) {
-  if (pos > el.kv.built) buildRows(st, el, pos);
-  return el.kv.rows[pos - 1];
+  if (pos > el._kv._built) buildRows(st, el, pos);
+  return el._kv._rows[pos - 1];
 }
 
 function buildPopup(st, name, doc) {
-  var el = st.built[name];
+  var el = st._built[name];
   if (el && el.ownerDocument == doc && doc.body.contains(el)) return el;
   var items = W[name];
   if (!items || items.length < 5) return null;
@@ -537,8 +549,8 @@ function buildPopup(st, name, doc) {
   el = doc.createElement('div');
   el.id = 'kvpop_' + name;
   el.className = m.name + 'pop kvpop';
-  el.setAttribute('role', 'menu');
-  if (st.rtl) el.setAttribute('dir', 'rtl');
+  setAttr(el, 'role', 'menu');
+  if (st._rtl) setAttr(el, 'dir', 'rtl');
   var s = el.style;
   s.position = 'absolute';
   s.visibility = 'hidden';
@@ -567,11 +579,11 @@ function buildPopup(st, name, doc) {
   }
   el.innerHTML = styled(list);
   restyle(el);
-  el.kvList = el.querySelector('.kvlist');
-  el.kvName = name;
-  el.kvOwner = st;
-  el.kv = {name: name, items: items, count: items.length / 5 | 0, rows: [], built: 0, look: look, timer: 0,
-           texts: null};
+  el._list = el.querySelector('.kvlist');
+  el._name = name;
+  el._owner = st;
+  el._kv = {name: name, _items: items, _count: items.length / 5 | 0, _rows: [], _built: 0, _look: look, _timer: 0,
+           _texts: null};
   on(el, 'mouseover', function (e) {
     if (touching()) return;
     cancelClose(st);
@@ -594,96 +606,96 @@ function buildPopup(st, name, doc) {
     if (!c) return;
     // A folder with a link of its own follows it; one without opens.
     if (subName(el, c) && itemOf(c).tagName != 'A') { e.preventDefault(); openSub(st, el, c, true); return; }
-    if (itemOf(c).tagName == 'A') W.setTimeout(function () { closeTo(st, 0); }, 0);
+    if (itemOf(c).tagName == 'A') later(function () { closeTo(st, 0); }, 0);
   });
   watchPointer(doc);
   doc.body.appendChild(el);
   buildRows(st, el, FIRST_ROWS);
-  st.built[name] = el;
+  st._built[name] = el;
   return el;
 }
 
 function cellOf(node, popup) {
   for (var n = node; n && n != popup; n = n.parentNode) {
-    if (n.getAttribute && n.getAttribute('data-pos')) return n;
+    if (n.getAttribute && getAttr(n, 'data-pos')) return n;
   }
   return null;
 }
 
 function itemOf(cell) { return cell.lastChild; }
 
-function posOf(cell) { return +cell.getAttribute('data-pos'); }
+function posOf(cell) { return +getAttr(cell, 'data-pos'); }
 
 function subName(popup, cell) {
-  var items = popup.kv.items, pos = posOf(cell);
-  return items && items[(pos - 1) * 5 + 2] == 1 ? popup.kvName + '_' + pos : '';
+  var items = popup._kv._items, pos = posOf(cell);
+  return items && items[(pos - 1) * 5 + 2] == 1 ? popup._name + '_' + pos : '';
 }
 
 function highlight(st, popup, cell, lit) {
-  var m = st.m, pos = posOf(cell), item = itemOf(cell), r = row(m, popup.kv.items, pos);
+  var m = st.m, pos = posOf(cell), item = itemOf(cell), r = row(m, popup._kv._items, pos);
   if (lit && !r.sub && !r.url && !m.bHlNL) return;
   var back = lit ? (cycle(m.adbg2, pos) || attr(m, 7, '')) : '';
-  cell.style.backgroundColor = back || cell.getAttribute('data-bg') || '';
-  var colour = lit ? popup.kv.look.hiText : cell.getAttribute('data-cl');
+  cell.style.backgroundColor = back || getAttr(cell, 'data-bg') || '';
+  var colour = lit ? popup._kv._look.hiText : getAttr(cell, 'data-cl');
   item.style.color = colour;
   cell.style.color = colour;
   if (m.boh) item.style.fontWeight = lit ? 'bold' : '';
   var arrow = item.firstChild;
-  if (arrow && arrow.getAttribute && arrow.getAttribute('class') == 'kvarrow') {
-    arrow.style.color = arrowColour(colour, back || cell.getAttribute('data-bg') || popup.kv.look.back) || 'inherit';
+  if (arrow && arrow.getAttribute && getAttr(arrow, 'class') == 'kvarrow') {
+    arrow.style.color = arrowColour(colour, back || getAttr(cell, 'data-bg') || popup._kv._look.back) || 'inherit';
   }
 }
 
 function setCurrent(st, popup, cell) {
-  if (popup.kvCurrent == cell) return;
-  if (popup.kvCurrent) highlight(st, popup, popup.kvCurrent, false);
-  popup.kvCurrent = cell;
+  if (popup._current == cell) return;
+  if (popup._current) highlight(st, popup, popup._current, false);
+  popup._current = cell;
   if (cell) highlight(st, popup, cell, true);
 }
 
 function itemOver(st, popup, target) {
   var cell = cellOf(target, popup);
-  if (!cell || cell == popup.kvCurrent) return;
+  if (!cell || cell == popup._current) return;
   setCurrent(st, popup, cell);
   var level = levelOf(st, popup);
-  W.clearTimeout(st.openTimer);
+  cancel(st._openTimer);
   if (!subName(popup, cell)) { closeTo(st, level); return; }
   var open = function () { openSub(st, popup, cell, false); };
-  if (st.m.itemOverDelay > 0) st.openTimer = W.setTimeout(open, st.m.itemOverDelay); else open();
+  if (st.m.itemOverDelay > 0) st._openTimer = later(open, st.m.itemOverDelay); else open();
 }
 
 // The pointer left a pop-up: its item keeps its highlight while its own
 // pop-up is open.
 function itemLeave(st, popup) {
-  var cell = popup.kvCurrent;
+  var cell = popup._current;
   if (cell && !isOpen(st, subName(popup, cell))) setCurrent(st, popup, null);
 }
 
 function levelOf(st, popup) {
-  for (var i = 0; i < st.open.length; i++) if (st.open[i].el == popup) return i + 1;
+  for (var i = 0; i < st._open.length; i++) if (st._open[i].el == popup) return i + 1;
   return 0;
 }
 
 function entryOf(st, popup) {
   var level = levelOf(st, popup);
-  return level ? st.open[level - 1] : null;
+  return level ? st._open[level - 1] : null;
 }
 
 function isOpen(st, name) {
   if (!name) return false;
-  for (var i = 0; i < st.open.length; i++) if (st.open[i].name == name) return true;
+  for (var i = 0; i < st._open.length; i++) if (st._open[i].name == name) return true;
   return false;
 }
 
 function openSub(st, popup, cell, focusFirst) {
   var name = subName(popup, cell), level = levelOf(st, popup);
   if (!name || !level) return;
-  W.clearTimeout(st.openTimer);
+  cancel(st._openTimer);
   if (!isOpen(st, name)) {
     closeTo(st, level);
-    open(st, name, {cell: cell, popup: popup, opener: itemOf(cell)}, level + 1, popup.ownerDocument);
+    open(st, name, {_cell: cell, _popup: popup, _opener: itemOf(cell)}, level + 1, popup.ownerDocument);
   }
-  if (focusFirst && st.open[level]) focusRow(st, st.open[level], firstRow(st.open[level].el, 1, 1));
+  if (focusFirst && st._open[level]) focusRow(st, st._open[level], firstRow(st._open[level].el, 1, 1));
 }
 
 // ---- keyboard in the pop-ups ---------------------------------------------
@@ -691,10 +703,10 @@ function openSub(st, popup, cell, focusFirst) {
 // The first row at or after `pos` going by `step` that takes the focus
 // (separators do not), wrapping around; 0 when there is none.
 function firstRow(el, pos, step) {
-  var kv = el.kv, m = el.kvOwner.m;
-  for (var k = 0; k < kv.count; k++) {
-    var p = ((pos - 1 + step * k) % kv.count + kv.count) % kv.count + 1;
-    if (!row(m, kv.items, p).separator) return p;
+  var kv = el._kv, m = el._owner.m;
+  for (var k = 0; k < kv._count; k++) {
+    var p = ((pos - 1 + step * k) % kv._count + kv._count) % kv._count + 1;
+    if (!row(m, kv._items, p).separator) return p;
   }
   return 0;
 }
@@ -702,11 +714,11 @@ function firstRow(el, pos, step) {
 // Moves the focus to row `pos` and scrolls it into sight inside its pop-up.
 function focusRow(st, entry, pos) {
   if (!pos) return;
-  var el = entry.el, cell = rowAt(st, el, pos), list = el.kvList;
+  var el = entry.el, cell = rowAt(st, el, pos), list = el._list;
   if (!cell) return;
   // Twice: a part that comes into sight is laid out only then.
   for (var k = 0; k < 2; k++) {
-    var lr = list.getBoundingClientRect(), cr = cell.getBoundingClientRect();
+    var lr = rectOf(list), cr = rectOf(cell);
     if (cr.top < lr.top) list.scrollTop -= lr.top - cr.top;
     else if (cr.bottom > lr.bottom) list.scrollTop += Math.min(cr.bottom - lr.bottom, cr.top - lr.top);
   }
@@ -715,23 +727,23 @@ function focusRow(st, entry, pos) {
 
 // The plain texts of a pop-up's items, lower case, for type-ahead; made once.
 function textsOf(el) {
-  var kv = el.kv;
-  if (kv.texts) return kv.texts;
-  var scratch = D.implementation.createHTMLDocument('').body, m = el.kvOwner.m;
-  kv.texts = [];
-  for (var pos = 1; pos <= kv.count; pos++) {
-    var r = row(m, kv.items, pos);
+  var kv = el._kv;
+  if (kv._texts) return kv._texts;
+  var scratch = D.implementation.createHTMLDocument('').body, m = el._owner.m;
+  kv._texts = [];
+  for (var pos = 1; pos <= kv._count; pos++) {
+    var r = row(m, kv._items, pos);
     // An inert document: the items' pictures are not loaded.
     scratch.innerHTML = r.separator ? '' : r.text;
-    kv.texts.push(r.separator ? null : scratch.textContent.replace(/\s+/g, ' ').replace(/^ /, '').toLowerCase());
+    kv._texts.push(r.separator ? null : scratch.textContent.replace(/\s+/g, ' ').replace(/^ /, '').toLowerCase());
   }
-  return kv.texts;
+  return kv._texts;
 }
 
 // Type-ahead: the index in `texts` (null entries are skipped) of the next
 // item after `current` that starts with the letters typed so far.
 function typeAhead(st, texts, current, key) {
-  var typed = st.typed, t = now();
+  var typed = st._typed, t = now();
   if (t - typed.at > TYPE_AHEAD_PAUSE) typed.text = '';
   typed.at = t;
   typed.text += key.toLowerCase();
@@ -760,16 +772,16 @@ function typed(e) {
 }
 
 function popupKey(st, popup, e) {
-  var level = levelOf(st, popup), entry = st.open[level - 1];
+  var level = levelOf(st, popup), entry = st._open[level - 1];
   var cell = cellOf(e.target, popup);
   if (!entry || !cell) return;
   var at = posOf(cell), key = e.key, handled = true, m = st.m;
-  var forward = st.rtl ? 'ArrowLeft' : 'ArrowRight', back = st.rtl ? 'ArrowRight' : 'ArrowLeft';
-  var topIndex = topIndexOf(st, st.open[0].anchor.opener);
+  var forward = st._rtl ? 'ArrowLeft' : 'ArrowRight', back = st._rtl ? 'ArrowRight' : 'ArrowLeft';
+  var topIndex = topIndexOf(st, st._open[0]._anchor._opener);
   if (key == 'ArrowDown') focusRow(st, entry, firstRow(popup, at + 1, 1));
   else if (key == 'ArrowUp') focusRow(st, entry, firstRow(popup, at - 1, -1));
   else if (key == 'Home') focusRow(st, entry, firstRow(popup, 1, 1));
-  else if (key == 'End') focusRow(st, entry, firstRow(popup, popup.kv.count, -1));
+  else if (key == 'End') focusRow(st, entry, firstRow(popup, popup._kv._count, -1));
   else if (key == forward && subName(popup, cell)) openSub(st, popup, cell, true);
   else if (key == 'Enter' || key == ' ') {
     if (subName(popup, cell)) openSub(st, popup, cell, true);
@@ -777,11 +789,11 @@ function popupKey(st, popup, e) {
   } else if (key == 'Escape' || (key == back && level > 1)) {
     closeTo(st, level - 1);
     if (level == 1 && topIndex >= 0) focusTop(st, topIndex);
-    else if (entry.anchor.opener) entry.anchor.opener.focus();
+    else if (entry._anchor._opener) entry._anchor._opener.focus();
   } else if ((key == back || key == forward) && m.menuHorizontal && topIndex >= 0) {
     moveInBar(st, topIndex, key == back ? -1 : 1);
     var next = topIndexOf(st, D.activeElement);
-    if (next >= 0 && st.top[next].popup) openFromBar(st, next, false);
+    if (next >= 0 && st.top[next]._popup) openFromBar(st, next, false);
   } else if (key == back && topIndex >= 0) {
     closeTo(st, 0);
     focusTop(st, topIndex);
@@ -802,21 +814,21 @@ function popupKey(st, popup, e) {
 function open(st, name, anchor, level, doc) {
   var el = buildPopup(st, name, doc);
   if (!el) return null;
-  var m = st.m, entry = {name: name, el: el, anchor: anchor, level: level, up: false, left: false, below: false};
+  var m = st.m, entry = {name: name, el: el, _anchor: anchor, _level: level, up: false, left: false, _below: false};
   closeTo(st, level - 1);
   el.style.display = '';
   el.style.transform = '';
   el.removeAttribute('aria-hidden');
   el.style.zIndex = W.maxZ = (W.maxZ || 1000) + 1;
-  el.kvList.scrollTop = 0;
-  st.open.push(entry);
+  el._list.scrollTop = 0;
+  st._open.push(entry);
   place(st, entry);
   reveal(m, entry);
-  if (anchor.opener) {
-    anchor.opener.setAttribute('aria-expanded', 'true');
-    var label = anchor.opener.getAttribute('aria-label') ||
-        anchor.opener.textContent.replace(/\s+/g, ' ').trim() || anchor.opener.getAttribute('alt');
-    if (label) el.setAttribute('aria-label', label);
+  if (anchor._opener) {
+    setAttr(anchor._opener, 'aria-expanded', 'true');
+    var label = getAttr(anchor._opener, 'aria-label') ||
+        anchor._opener.textContent.replace(/\s+/g, ' ').trim() || getAttr(anchor._opener, 'alt');
+    if (label) setAttr(el, 'aria-label', label);
   }
   if (m.fixSB) shim(entry, true);
   play('sndMnu3');
@@ -825,12 +837,12 @@ function open(st, name, anchor, level, doc) {
 }
 
 function anchorRect(st, entry) {
-  var a = entry.anchor, r;
-  if (a.cell) {
-    var c = a.cell.getBoundingClientRect(), p = a.popup.getBoundingClientRect();
+  var a = entry._anchor, r;
+  if (a._cell) {
+    var c = rectOf(a._cell), p = rectOf(a._popup);
     return {left: p.left, right: p.right, top: c.top, bottom: c.bottom};
   }
-  r = a.el.getBoundingClientRect();
+  r = rectOf(a.el);
   if (a.coords) {
     return {left: r.left + a.coords[0], top: r.top + a.coords[1], right: r.left + a.coords[2],
             bottom: r.top + a.coords[3]};
@@ -841,9 +853,9 @@ function anchorRect(st, entry) {
 // The box of the menu's bar in the window of `doc`; null when the bar lies
 // in another frame.
 function barRect(st, doc) {
-  var bar = st.top && st.top.box;
+  var bar = st.top && st.top._box;
   if (!bar || bar.ownerDocument != doc) return null;
-  var r = bar.getBoundingClientRect();
+  var r = rectOf(bar);
   return r.width > 0 && r.height > 0 ? r : null;
 }
 
@@ -881,18 +893,18 @@ function verticalPlace(h, lo, hi, keepOut, want, up) {
 // window is too short, the pop-up scrolls inside the height that is left.
 function place(st, entry) {
   var m = st.m, el = entry.el, doc = el.ownerDocument, win = doc.defaultView;
-  var list = el.kvList, root = doc.documentElement, kv = el.kv;
+  var list = el._list, root = doc.documentElement, kv = el._kv;
   var vw = root.clientWidth || win.innerWidth, vh = win.innerHeight || root.clientHeight;
   removeScrollButtons(el);
   // The height it needs is measured without undoing the height it has, so
   // that a long pop-up shown again is not laid out again.
   var frame = el.offsetHeight - list.offsetHeight;
   // The rows in sight first: enough to fill the window.
-  while (kv.built < kv.count && frame + list.scrollHeight < vh) buildRows(st, el, kv.built + FIRST_ROWS);
+  while (kv._built < kv._count && frame + list.scrollHeight < vh) buildRows(st, el, kv._built + FIRST_ROWS);
   var w = el.offsetWidth, h = frame + list.scrollHeight;
   var r = anchorRect(st, entry), bar = barRect(st, doc), left, top, up = false, below = false;
-  var first = entry.level == 1, xo = first ? m.xOff || 0 : m.xSOff || 0, yo = first ? m.yOff || 0 : m.ySOff || 0;
-  var rtl = st.rtl, keepOut = [], fit;
+  var first = entry._level == 1, xo = first ? m.xOff || 0 : m.xSOff || 0, yo = first ? m.yOff || 0 : m.ySOff || 0;
+  var rtl = st._rtl, keepOut = [], fit;
   if (first && doc != D) {
     // In the content frame, at the edge that meets the menu frame.
     var pos = m.menuPos;
@@ -914,7 +926,7 @@ function place(st, entry) {
     else up = down.height < h && (upwards.height >= h || upwards.height > down.height);
     fit = up ? upwards : down;
   } else {
-    var parent = first ? null : st.open[entry.level - 2];
+    var parent = first ? null : st._open[entry._level - 2];
     var toLeft = parent ? parent.left : !!m.rev != rtl;
     var right = r.right + xo, leftSide = r.left - w - xo;
     var roomRight = right + w <= vw, roomLeft = leftSide >= 0;
@@ -935,7 +947,7 @@ function place(st, entry) {
       up = under.height < h && over.height > under.height;
       fit = up ? over : under;
       // Away from its item when the bar lies between them.
-      entry.away = up ? fit.top + fit.height < r.top - 1 : fit.top > r.bottom + 1;
+      entry._away = up ? fit.top + fit.height < r.top - 1 : fit.top > r.bottom + 1;
     } else {
       left = toLeft ? leftSide : right;
       // Beside its item a pop-up may touch the bar's border; a deeper one
@@ -945,7 +957,7 @@ function place(st, entry) {
     }
   }
   entry.up = up;
-  entry.below = below;
+  entry._below = below;
   if (fit.height < h) {
     // Taller than the room it gets: its list scrolls.
     list.style.maxHeight = px(Math.max(fit.height - frame, 20));
@@ -957,25 +969,25 @@ function place(st, entry) {
   left = Math.max(0, Math.min(left, vw - el.offsetWidth));
   el.style.left = px(left + (win.pageXOffset || 0));
   el.style.top = px(fit.top + (win.pageYOffset || 0));
-  el.setAttribute('data-side', entry.left ? 'left' : 'right');
+  setAttr(el, 'data-side', entry.left ? 'left' : 'right');
   pointOpener(st, entry);
-  if (el.kvShim) sizeShim(el);
+  if (el._shim) sizeShim(el);
 }
 
 // The arrow of the item a pop-up opened from points where it opened.
 function pointOpener(st, entry) {
-  var dir = entry.below ? (entry.up ? 'up' : 'down') : (entry.left ? 'left' : 'right');
-  var a = entry.anchor;
-  if (a.cell) { pointArrows(itemOf(a.cell), dir); return; }
-  var k = topIndexOf(st, a.opener);
-  if (k >= 0) pointArrows(st.top[k].cell, dir);
+  var dir = entry._below ? (entry.up ? 'up' : 'down') : (entry.left ? 'left' : 'right');
+  var a = entry._anchor;
+  if (a._cell) { pointArrows(itemOf(a._cell), dir); return; }
+  var k = topIndexOf(st, a._opener);
+  if (k >= 0) pointArrows(st.top[k]._cell, dir);
 }
 
 function reveal(m, entry) {
   var s = entry.el.style, opacity = m.v60 > 0 ? m.v60 / 100 : 1;
   s.transition = '';
   s.clipPath = '';
-  var effect = animate(m, entry.level);
+  var effect = animate(m, entry._level);
   if (effect && m.scrDel > 0) {
     s.clipPath = entry.up ? 'inset(100% 0 0 0)' : 'inset(0 0 100% 0)';
     s.visibility = 'visible';
@@ -994,11 +1006,11 @@ function reveal(m, entry) {
 }
 
 function addScrollButtons(st, el, room) {
-  var m = st.m, list = el.kvList, doc = el.ownerDocument;
+  var m = st.m, list = el._list, doc = el.ownerDocument;
   var make = function (picture, direction) {
     var b = doc.createElement('div');
     b.className = 'kvscroll';
-    b.setAttribute('aria-hidden', 'true');
+    setAttr(b, 'aria-hidden', 'true');
     // A fixed band, so that the pop-up's height is known before the picture loads.
     var band = SCROLL_PICTURE + (m.scrollHeight || 0);
     b.style.cssText = 'text-align:center;cursor:pointer;overflow:hidden;line-height:' + band + 'px;height:' + band + 'px';
@@ -1006,10 +1018,10 @@ function addScrollButtons(st, el, room) {
         SCROLL_PICTURE + '" style="vertical-align:middle" alt="" />');
     restyle(b);
     on(b, 'mouseover', function () {
-      W.clearInterval(st.scrollTimer);
-      st.scrollTimer = W.setInterval(function () { list.scrollTop += direction * (m.scrollStep || 10); }, m.v55);
+      W.clearInterval(st._scrollTimer);
+      st._scrollTimer = W.setInterval(function () { list.scrollTop += direction * (m.scrollStep || 10); }, m.v55);
     });
-    on(b, 'mouseout', function () { W.clearInterval(st.scrollTimer); });
+    on(b, 'mouseout', function () { W.clearInterval(st._scrollTimer); });
     return b;
   };
   el.insertBefore(make('sup.gif', -1), list);
@@ -1019,30 +1031,30 @@ function addScrollButtons(st, el, room) {
 }
 
 function removeScrollButtons(el) {
-  var buttons = el.querySelectorAll('.kvscroll');
+  var buttons = queryAll(el, '.kvscroll');
   for (var i = 0; i < buttons.length; i++) el.removeChild(buttons[i]);
 }
 
 // A blank frame under the pop-up covers embedded objects of the page.
 function shim(entry, show) {
   var el = entry.el, doc = el.ownerDocument;
-  if (!show) { if (el.kvShim) el.kvShim.style.display = 'none'; return; }
-  if (!el.kvShim) {
+  if (!show) { if (el._shim) el._shim.style.display = 'none'; return; }
+  if (!el._shim) {
     var f = doc.createElement('iframe');
     f.src = runtimeFolder + 'twsblank.htm';
-    f.setAttribute('aria-hidden', 'true');
-    f.setAttribute('tabindex', '-1');
+    setAttr(f, 'aria-hidden', 'true');
+    setAttr(f, 'tabindex', '-1');
     f.title = '';
     f.style.cssText = 'position:absolute;border:0;margin:0;padding:0';
     doc.body.insertBefore(f, el);
-    el.kvShim = f;
+    el._shim = f;
   }
-  el.kvShim.style.display = '';
+  el._shim.style.display = '';
   sizeShim(el);
 }
 
 function sizeShim(el) {
-  var f = el.kvShim.style;
+  var f = el._shim.style;
   f.left = el.style.left;
   f.top = el.style.top;
   f.width = px(el.offsetWidth);
@@ -1052,9 +1064,9 @@ function sizeShim(el) {
 
 // Closes the pop-ups above `level` (0: all of them).
 function closeTo(st, level) {
-  W.clearInterval(st.scrollTimer);
-  while (st.open.length > level) {
-    var entry = st.open.pop(), el = entry.el;
+  W.clearInterval(st._scrollTimer);
+  while (st._open.length > level) {
+    var entry = st._open.pop(), el = entry.el;
     el.style.visibility = 'hidden';
     el.style.transition = '';
     // Out of the layout, so that a closed pop-up never widens the page. A
@@ -1062,37 +1074,37 @@ function closeTo(st, level) {
     // page, where nobody sees it, and hidden from assistive technology (its
     // parts stay visible: hiding ten thousand rows costs some engines a tenth
     // of a second, and as much again to show them).
-    if (el.kv.count > FIRST_ROWS) {
+    if (el._kv._count > FIRST_ROWS) {
       el.style.left = el.style.top = '0px';
       el.style.transform = 'translateY(-100000px)';
-      el.setAttribute('aria-hidden', 'true');
+      setAttr(el, 'aria-hidden', 'true');
     } else {
       el.style.display = 'none';
     }
-    if (el.kvCurrent) setCurrent(st, el, null);
-    if (el.kvShim) shim(entry, false);
-    if (entry.anchor.opener) entry.anchor.opener.setAttribute('aria-expanded', 'false');
-    if (entry.level == 1 && st.pending) { var restore = st.pending; st.pending = null; restore(); }
+    if (el._current) setCurrent(st, el, null);
+    if (el._shim) shim(entry, false);
+    if (entry._anchor._opener) setAttr(entry._anchor._opener, 'aria-expanded', 'false');
+    if (entry._level == 1 && st._pending) { var restore = st._pending; st._pending = null; restore(); }
   }
 }
 
 function scheduleClose(st) {
   if (!st.m.mout || touching()) return;
-  W.clearTimeout(st.closeTimer);
-  st.closeTimer = W.setTimeout(function () { closeTo(st, 0); }, st.m.closeDelay > 0 ? st.m.closeDelay : 1);
+  cancel(st._closeTimer);
+  st._closeTimer = later(function () { closeTo(st, 0); }, st.m.closeDelay > 0 ? st.m.closeDelay : 1);
 }
 
-function cancelClose(st) { W.clearTimeout(st.closeTimer); }
+function cancelClose(st) { cancel(st._closeTimer); }
 
 // ---- touch and presses outside -------------------------------------------
 
 // The menu `node` belongs to, and the top-level item or pop-up row it lies in.
 function menuAt(node) {
   for (var n = node; n && n.nodeType == 1; n = n.parentNode) {
-    if (n.kvTop) return {st: n.kvTop.st, top: n.kvTop.index};
-    if (n.kvOwner) {
-      var st = n.kvOwner, cell = n.kv ? cellOf(node, n) : null;
-      return {st: st, popup: n.kv ? n : null, cell: cell};
+    if (n._top) return {st: n._top.st, top: n._top.index};
+    if (n._owner) {
+      var st = n._owner, cell = n._kv ? cellOf(node, n) : null;
+      return {st: st, _popup: n._kv ? n : null, _cell: cell};
     }
   }
   return null;
@@ -1102,8 +1114,8 @@ function menuAt(node) {
 // it (in every mode: a finger cannot leave a menu), and a tap opens a folder
 // first and follows its own link only at the second tap.
 function watchPointer(doc) {
-  if (doc.kvWatched) return;
-  doc.kvWatched = true;
+  if (doc._watched) return;
+  doc._watched = true;
   on(doc, 'pointermove', function (e) { pointer = e.pointerType || 'mouse'; }, true);
   on(doc, 'pointercancel', function () { tap = null; }, true);
   on(doc, 'keydown', function () { tap = null; }, true);
@@ -1113,12 +1125,12 @@ function watchPointer(doc) {
     pointer = e.pointerType || 'mouse';
     if (touchLike(e)) {
       if (at) {
-        var name = at.top !== undefined ? at.st.top[at.top].popup : (at.cell ? subName(at.popup, at.cell) : '');
-        tap = {at: at, open: isOpen(at.st, name)};
+        var name = at.top !== undefined ? at.st.top[at.top]._popup : (at._cell ? subName(at._popup, at._cell) : '');
+        tap = {at: at, _open: isOpen(at.st, name)};
       }
     }
     for (var k in states) {
-      if (states.hasOwnProperty(k) && states[k].open.length && (!at || at.st != states[k])) closeTo(states[k], 0);
+      if (states.hasOwnProperty(k) && states[k]._open.length && (!at || at.st != states[k])) closeTo(states[k], 0);
     }
   }, true);
   on(doc, 'click', function (e) {
@@ -1126,8 +1138,8 @@ function watchPointer(doc) {
     tap = null;
     if (!t) return;
     var at = menuAt(e.target);
-    if (!at || at.st != t.at.st || at.top !== t.at.top || at.cell != t.at.cell) return;
-    if (at.top !== undefined ? tapTop(at.st, at.top, t.open, e) : tapRow(at.st, at.popup, at.cell, t.open, e)) {
+    if (!at || at.st != t.at.st || at.top !== t.at.top || at._cell != t.at._cell) return;
+    if (at.top !== undefined ? tapTop(at.st, at.top, t._open, e) : tapRow(at.st, at._popup, at._cell, t._open, e)) {
       e.preventDefault();
       e.stopPropagation();
     }
@@ -1135,7 +1147,7 @@ function watchPointer(doc) {
 }
 
 function ownLink(el) {
-  var href = el && (el.tagName == 'A' || el.tagName == 'AREA') ? el.getAttribute('href') || '' : '';
+  var href = el && (el.tagName == 'A' || el.tagName == 'AREA') ? getAttr(el, 'href') || '' : '';
   return href && href != '#' && !/^javascript:/i.test(href);
 }
 
@@ -1143,15 +1155,15 @@ function ownLink(el) {
 // not followed).
 function tapTop(st, i, wasOpen, e) {
   var item = st.top[i];
-  W.clearTimeout(st.openTimer);
+  cancel(st._openTimer);
   cancelClose(st);
-  if (!item.popup) { closeTo(st, 0); return false; }
-  if (!wasOpen || !isOpen(st, item.popup)) {
-    if (!isOpen(st, item.popup)) {
+  if (!item._popup) { closeTo(st, 0); return false; }
+  if (!wasOpen || !isOpen(st, item._popup)) {
+    if (!isOpen(st, item._popup)) {
       closeTo(st, 0);
-      openTop(st, item.popup, item.area ? areaAnchor(item.cell) : item.cell, item.focus);
+      openTop(st, item._popup, item._area ? areaAnchor(item._cell) : item._cell, item.focus);
     }
-    if (!item.area) { chgBg(st.m, item.cell.id, 3); chgBg(st.m, item.cell.id, 0); }
+    if (!item._area) { chgBg(st.m, item._cell.id, 3); chgBg(st.m, item._cell.id, 0); }
     return true;
   }
   if (ownLink(item.focus)) { closeTo(st, 0); return false; }
@@ -1163,16 +1175,16 @@ function tapTop(st, i, wasOpen, e) {
 function tapRow(st, popup, cell, wasOpen, e) {
   if (!cell) return true;
   var level = levelOf(st, popup), item = itemOf(cell);
-  W.clearTimeout(st.openTimer);
+  cancel(st._openTimer);
   cancelClose(st);
   setCurrent(st, popup, cell);
   if (subName(popup, cell)) {
     if (!wasOpen || !isOpen(st, subName(popup, cell))) { openSub(st, popup, cell, false); return true; }
-    if (item.tagName == 'A') { W.setTimeout(function () { closeTo(st, 0); }, 0); return false; }
+    if (item.tagName == 'A') { later(function () { closeTo(st, 0); }, 0); return false; }
     closeTo(st, level);
     return true;
   }
-  if (item.tagName == 'A') { W.setTimeout(function () { closeTo(st, 0); }, 0); return false; }
+  if (item.tagName == 'A') { later(function () { closeTo(st, 0); }, 0); return false; }
   closeTo(st, level);
   return true;
 }
@@ -1199,7 +1211,7 @@ var refused = (function () {
 })();
 
 function styleRefused(el) {
-  var text = el.getAttribute('style');
+  var text = getAttr(el, 'style');
   return !!text && text.indexOf(':') >= 0 && !el.style.length;
 }
 
@@ -1213,15 +1225,15 @@ function styled(html) {
 // refused (those the runtime set itself apply already).
 function restyle(root) {
   if (!refused || !root || !root.querySelectorAll) return;
-  var list = Array.prototype.slice.call(root.querySelectorAll('[style],[data-kvstyle]'));
+  var list = Array.prototype.slice.call(queryAll(root, '[style],[data-kvstyle]'));
   list.push(root);
   for (var i = 0; i < list.length; i++) {
-    var el = list[i], written = el.getAttribute('data-kvstyle');
+    var el = list[i], written = getAttr(el, 'data-kvstyle');
     if (written !== null) {
       el.removeAttribute('data-kvstyle');
       el.style.cssText += ';' + written;
     } else if (styleRefused(el)) {
-      el.style.cssText = el.getAttribute('style');
+      el.style.cssText = getAttr(el, 'style');
     }
   }
 }
@@ -1229,7 +1241,7 @@ function restyle(root) {
 // The elements the generated page writes for menu `m` outside its bar.
 function looseParts(m) {
   var n = m.name;
-  return D.querySelectorAll('[id^="pre0' + n + 'tlm"],[id^="pre1' + n + 'tlm"],[id^="' + n + 'menubg"],' +
+  return queryAll(D, '[id^="pre0' + n + 'tlm"],[id^="pre1' + n + 'tlm"],[id^="' + n + 'menubg"],' +
       '[id^="' + n + '_"],#TrackPath_' + n + ',#menubar_' + n + ',#' + n + 'tl');
 }
 
@@ -1238,34 +1250,36 @@ function looseParts(m) {
 function barRoot(st) {
   var m = st.m, items = topItems(st), picture = byId(m.name + 'tl');
   if (picture && picture.parentNode.closest) picture = picture.parentNode.closest('table') || picture;
-  return byId('menubar_' + m.name) || byId(m.name + 'mainKVMenu1') || items.container || picture ||
-      (items.box && items.box.parentNode);
+  return byId('menubar_' + m.name) || byId(m.name + 'mainKVMenu1') || items._container || picture ||
+      (items._box && items._box.parentNode);
 }
 
 function strictPolicy(st) {
-  var m = st.m, root = barRoot(st), parts = looseParts(m), i, bar = [], dropped = false;
+  var m = st.m, root, parts, i, bar = [], dropped = false;
   if (refused) {
+    root = barRoot(st);
+    parts = looseParts(m);
     if (root) {
-      bar = Array.prototype.slice.call(root.querySelectorAll('[style]'));
+      bar = Array.prototype.slice.call(queryAll(root, '[style]'));
       if (root.hasAttribute('style')) bar.unshift(root);
     }
     var list = bar.concat(Array.prototype.slice.call(parts));
     for (i = 0; i < list.length; i++) {
-      if (styleRefused(list[i])) list[i].style.cssText = list[i].getAttribute('style');
-      else if (list[i].getAttribute('style') === '' && !list[i].style.length) dropped = true;
+      if (styleRefused(list[i])) list[i].style.cssText = getAttr(list[i], 'style');
+      else if (getAttr(list[i], 'style') === '' && !list[i].style.length) dropped = true;
     }
     // The pictures the page preloads stay out of sight.
     for (i = 0; i < parts.length; i++) {
-      if (parts[i].tagName == 'IMG' && parts[i].getAttribute('width') == '1' && !parts[i].style.length) {
+      if (parts[i].tagName == 'IMG' && getAttr(parts[i], 'width') == '1' && !parts[i].style.length) {
         parts[i].style.display = 'none';
       }
     }
     // The bar's written style sheet.
-    var sheets = D.getElementsByTagName('style');
+    var sheets = tags(D, 'style');
     for (i = 0; i < sheets.length; i++) {
       var text = sheets[i].textContent;
-      if (!sheets[i].kvCopied && text.indexOf('.' + m.name + 'CL0') >= 0 && !(sheets[i].sheet && sheets[i].sheet.cssRules.length)) {
-        sheets[i].kvCopied = true;
+      if (!sheets[i]._copied && text.indexOf('.' + m.name + 'CL0') >= 0 && !(sheets[i].sheet && sheets[i].sheet.cssRules.length)) {
+        sheets[i]._copied = true;
         addSheet(D, text);
       }
     }
@@ -1288,16 +1302,16 @@ function recoverDropped(st, root, targets) {
     try { decoder = new W.TextDecoder(D.characterSet || 'utf-8'); } catch (e) { decoder = new W.TextDecoder(); }
     var copy = new W.DOMParser().parseFromString(decoder.decode(bytes), 'text/html').getElementById(root.id);
     if (!copy) return;
-    var sources = Array.prototype.slice.call(copy.querySelectorAll('[style]'));
+    var sources = Array.prototype.slice.call(queryAll(copy, '[style]'));
     if (copy.hasAttribute('style')) sources.unshift(copy);
     if (sources.length != targets.length) return;
     for (var i = 0; i < targets.length; i++) if (targets[i].tagName != sources[i].tagName) return;
     for (i = 0; i < targets.length; i++) {
       // What the runtime set meanwhile (a highlight) stays on top.
-      targets[i].style.cssText = sources[i].getAttribute('style') + ';' + targets[i].style.cssText;
+      targets[i].style.cssText = getAttr(sources[i], 'style') + ';' + targets[i].style.cssText;
     }
-    st.orig = {};
-    for (i = 0; i < st.top.length; i++) colourBarArrows(st.top[i]);
+    st._orig = {};
+    colourBarArrows(st.top);
   })['catch'](function () { /* the policy refuses the request too */ });
 }
 
@@ -1339,13 +1353,13 @@ function handlerValue(arg, el, e) {
 function runHandlers(st) {
   var items = topItems(st), seen = [];
   for (var i = 0; i < items.length; i++) {
-    var els = [items[i].cell, items[i].focus, items[i].root];
+    var els = [items[i]._cell, items[i].focus, items[i]._root];
     for (var k = 0; k < els.length; k++) {
       var el = els[k];
       if (seen.indexOf(el) >= 0) continue;
       seen.push(el);
       for (var t = 0; t < HANDLER_EVENTS.length; t++) {
-        var type = HANDLER_EVENTS[t], text = el.getAttribute('on' + type);
+        var type = HANDLER_EVENTS[t], text = getAttr(el, 'on' + type);
         if (!text || typeof el['on' + type] == 'function') continue;
         var calls = handlerCalls(text);
         if (calls.length) on(el, type, replay(el, calls));
@@ -1369,7 +1383,7 @@ function replay(el, calls) {
 var HANDLER_POPUP = /exM\(\s*\w+\s*,\s*'([^']*)'/;
 
 function popupOf(el) {
-  var text = (el.getAttribute('onmouseover') || '') + ' ' + (el.getAttribute('onclick') || '');
+  var text = (getAttr(el, 'onmouseover') || '') + ' ' + (getAttr(el, 'onclick') || '');
   var match = HANDLER_POPUP.exec(text);
   return match && match[1] != 'none' ? match[1] : '';
 }
@@ -1384,25 +1398,25 @@ function topItems(st) {
     var focus = inner && inner.tagName == 'A' ? inner : el;
     if (el.tagName == 'IMG' && el.parentNode.tagName == 'A') focus = el.parentNode;
     var outer = focus.contains(el) ? focus : el;
-    items.push({cell: el, focus: focus, root: outer, popup: popupOf(el) || popupOf(focus), index: i});
+    items.push({_cell: el, focus: focus, _root: outer, _popup: popupOf(el) || popupOf(focus), index: i});
   }
   if (items.length) {
     container = byId(m.name + 'mainKVMenu2');
-    if (!container) for (el = items[0].cell; el && el.tagName != 'TABLE'; el = el.parentNode) container = el.parentNode;
+    if (!container) for (el = items[0]._cell; el && el.tagName != 'TABLE'; el = el.parentNode) container = el.parentNode;
     box = byId(m.name + 'mainKVMenu1') || container;
   } else {
     var map = D.querySelector('map[name="' + m.name + 'map"]');
-    var areas = map ? map.getElementsByTagName('area') : [];
+    var areas = map ? tags(map, 'area') : [];
     for (i = 0; i < areas.length; i++) {
-      items.push({cell: areas[i], focus: areas[i], root: areas[i], popup: popupOf(areas[i]), index: i, area: true});
+      items.push({_cell: areas[i], focus: areas[i], _root: areas[i], _popup: popupOf(areas[i]), index: i, _area: true});
     }
     box = byId(m.name + 'tl');
-    if (box) box = box.getElementsByTagName('img')[0] || box;
-    if (map) map.kvOwner = st;
+    if (box) box = tags(box, 'img')[0] || box;
+    if (map) map._owner = st;
   }
   st.top = items;
-  items.container = container;
-  items.box = box;
+  items._container = container;
+  items._box = box;
   return items;
 }
 
@@ -1410,7 +1424,7 @@ function topIndexOf(st, node) {
   var items = topItems(st);
   if (!node) return -1;
   for (var i = 0; i < items.length; i++) {
-    if (items[i].focus == node || items[i].cell == node || items[i].focus.contains(node)) return i;
+    if (items[i].focus == node || items[i]._cell == node || items[i].focus.contains(node)) return i;
   }
   return -1;
 }
@@ -1418,16 +1432,16 @@ function topIndexOf(st, node) {
 // The direction of the pop-up of a top-level item, before it has opened.
 function barDirection(st) {
   if (st.m.menuHorizontal) return st.m.rev ? 'up' : 'down';
-  return !!st.m.rev != st.rtl ? 'left' : 'right';
+  return !!st.m.rev != st._rtl ? 'left' : 'right';
 }
 
 // The arrow pictures of the bar become arrows drawn in the items' text
 // colour, so that they show on every background the item takes.
 function drawBarArrows(st, item) {
-  var m = st.m, pictures = item.root.getElementsByTagName('img'), arrows = [];
+  var m = st.m, pictures = tags(item._root, 'img'), arrows = [];
   var ends = [m.fnm + 'ia.gif', m.fnm + 'iad.gif'];
   for (var i = pictures.length - 1; i >= 0; i--) {
-    var img = pictures[i], src = img.getAttribute('src') || '', plain = src;
+    var img = pictures[i], src = getAttr(img, 'src') || '', plain = src;
     try { plain = decodeURIComponent(src); } catch (e) { /* kept as written */ }
     var arrow = false;
     for (var k = 0; k < ends.length; k++) {
@@ -1435,92 +1449,98 @@ function drawBarArrows(st, item) {
       if (src.slice(-end.length) == end || plain.slice(-end.length) == end) arrow = true;
     }
     if (!arrow) continue;
-    var size = +img.getAttribute('width') || m.iconSize || 16;
+    var size = +getAttr(img, 'width') || m.iconSize || 16;
     // Beside the caption, a gap; alone in a column of its own, a block, which
     // makes its row no taller than the rows without an arrow.
     var style = img.previousSibling || img.nextSibling
-        ? 'vertical-align:middle;' + (st.rtl ? 'margin-right:4px;' : 'margin-left:4px;')
-        : 'display:block;' + (st.rtl ? 'margin-right:auto;' : 'margin-left:auto;');
+        ? 'vertical-align:middle;' + (st._rtl ? 'margin-right:4px;' : 'margin-left:4px;')
+        : 'display:block;' + (st._rtl ? 'margin-right:auto;' : 'margin-left:auto;');
     var holder = D.createElement('span');
     holder.innerHTML = styled(arrowHtml(size, style, barDirection(st)));
     restyle(holder);
     img.parentNode.replaceChild(holder.firstChild, img);
   }
-  item.arrows = item.root.getElementsByTagName('svg');
-  for (var j = 0; j < item.arrows.length; j++) if (item.arrows[j].getAttribute('class') == 'kvarrow') arrows.push(item.arrows[j]);
-  item.arrows = arrows;
-  colourBarArrows(item);
+  item._arrows = tags(item._root, 'svg');
+  for (var j = 0; j < item._arrows.length; j++) if (getAttr(item._arrows[j], 'class') == 'kvarrow') arrows.push(item._arrows[j]);
+  item._arrows = arrows;
 }
 
-// The arrows of a top-level item take its link's colour, or black or white
-// where that colour would not stand out on the item's background.
-function colourBarArrows(item) {
-  if (!item || !item.arrows || !item.arrows.length) return;
-  var win = item.root.ownerDocument.defaultView, text = win.getComputedStyle(item.focus).color;
-  for (var i = 0; i < item.arrows.length; i++) {
-    var arrow = item.arrows[i];
-    arrow.style.color = text;
-    var back = backgroundBehind(arrow.parentNode);
-    arrow.style.color = (back && arrowColour(text, back)) || text;
+// The arrows of top-level items take their link's colour, or black or white
+// where that colour would not stand out on the item's background. All the
+// colours are read before any is set: each set between two reads would make
+// the engine work out the page's styles again.
+function colourBarArrows(items) {
+  var colours = [], i, k;
+  for (i = 0; i < items.length; i++) {
+    var item = items[i];
+    if (!item || !item._arrows || !item._arrows.length) continue;
+    var text = item._root.ownerDocument.defaultView.getComputedStyle(item.focus).color;
+    for (k = 0; k < item._arrows.length; k++) {
+      var back = backgroundBehind(item._arrows[k].parentNode);
+      colours.push(item._arrows[k], (back && arrowColour(text, back)) || text);
+    }
   }
+  for (i = 0; i < colours.length; i += 2) colours[i].style.color = colours[i + 1];
 }
 
 // Roles, focus order and keys of the bar.
 function setupBar(st) {
-  var m = st.m, items = topItems(st), bar = items.container;
+  var m = st.m, items = topItems(st), bar = items._container;
   if (!items.length) return;
-  st.rtl = isRtl(bar || items[0].root);
   pageStyle(D);
   var root = barRoot(st);
   if (root) {
     root.classList.add('kvroot');
     tableReset(root);
   }
+  // Read once the menu's sheets are in: the engine works out the page's
+  // styles for it then, and not again.
+  st._rtl = isRtl(bar || items[0]._root);
   if (bar) {
-    bar.setAttribute('role', 'menubar');
-    bar.setAttribute('aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
+    setAttr(bar, 'role', 'menubar');
+    setAttr(bar, 'aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
     bar.classList.add('kvbar');
-    bar.kvOwner = st;
+    bar._owner = st;
     // The layout tables between the bar and its items are no part of the menu
     // (a cell that is an item itself gets its role below).
-    var parts = bar.querySelectorAll('table,tbody,thead,tr,td,th');
-    for (var p = 0; p < parts.length; p++) parts[p].setAttribute('role', 'none');
+    var parts = queryAll(bar, 'table,tbody,thead,tr,td,th');
+    for (var p = 0; p < parts.length; p++) setAttr(parts[p], 'role', 'none');
     var outer = byId(m.name + 'mainKVMenu1');
     if (outer) setPresentation(outer, bar);
-  } else if (items.box) {
-    items.box.kvOwner = st;
-    items.box.parentNode.classList.add('kvbar');
+  } else if (items._box) {
+    items._box._owner = st;
+    items._box.parentNode.classList.add('kvbar');
     // An image map's areas are the bar's items: the map holds them all.
     bar = D.querySelector('map[name="' + m.name + 'map"]');
     if (bar) {
-      bar.setAttribute('role', 'menubar');
-      bar.setAttribute('aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
+      setAttr(bar, 'role', 'menubar');
+      setAttr(bar, 'aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
     }
   }
-  if (bar && !bar.getAttribute('aria-label') && !bar.getAttribute('aria-labelledby')) {
-    bar.setAttribute('aria-label', (D.title || '').replace(/\s+/g, ' ').trim() || 'Menu');
+  if (bar && !getAttr(bar, 'aria-label') && !getAttr(bar, 'aria-labelledby')) {
+    setAttr(bar, 'aria-label', (D.title || '').replace(/\s+/g, ' ').trim() || 'Menu');
   }
   // Pop-ups drawn in another frame are not this document's to name.
   var here = popupWindow(m) == W;
-  st.roving = 0;
+  st._roving = 0;
   for (var i = 0; i < items.length; i++) {
     var item = items[i], f = item.focus;
-    f.setAttribute('role', 'menuitem');
+    setAttr(f, 'role', 'menuitem');
     f.classList.add('kvmi');
-    if (f.getElementsByTagName('img').length && !f.textContent.replace(/\s/g, '')) f.classList.add('kvpic');
-    f.setAttribute('tabindex', i == 0 ? '0' : '-1');
-    item.root.kvTop = {st: st, index: i};
-    if (item.popup) {
-      f.setAttribute('aria-haspopup', 'true');
-      f.setAttribute('aria-expanded', 'false');
-      if (here) f.setAttribute('aria-controls', 'kvpop_' + item.popup);
+    if (tags(f, 'img').length && !f.textContent.replace(/\s/g, '')) f.classList.add('kvpic');
+    setAttr(f, 'tabindex', i == 0 ? '0' : '-1');
+    item._root._top = {st: st, index: i};
+    if (item._popup) {
+      setAttr(f, 'aria-haspopup', 'true');
+      setAttr(f, 'aria-expanded', 'false');
+      if (here) setAttr(f, 'aria-controls', 'kvpop_' + item._popup);
     }
-    if (item.area && !f.getAttribute('alt') && !f.getAttribute('aria-label')) {
-      var href = f.getAttribute('href') || '';
-      f.setAttribute('alt', /^javascript:/i.test(href) || !href ? 'Menu ' + (i + 1) : href);
+    if (item._area && !getAttr(f, 'alt') && !getAttr(f, 'aria-label')) {
+      var href = getAttr(f, 'href') || '';
+      setAttr(f, 'alt', /^javascript:/i.test(href) || !href ? 'Menu ' + (i + 1) : href);
     }
-    if (m.v19 && f.tagName == 'A' && !f.getAttribute('target') && m.cntFrame) f.setAttribute('target', m.cntFrame);
-    if (!item.area) {
+    if (m.v19 && f.tagName == 'A' && !getAttr(f, 'target') && m.cntFrame) setAttr(f, 'target', m.cntFrame);
+    if (!item._area) {
       drawBarArrows(st, item);
       isolateCaption(f);
     }
@@ -1528,6 +1548,7 @@ function setupBar(st) {
     on(f, 'focus', barFocus(st, i, true));
     on(f, 'blur', barFocus(st, i, false));
   }
+  colourBarArrows(items);
   watchPointer(D);
 }
 
@@ -1535,15 +1556,15 @@ function setupBar(st) {
 // children from the first to the last that hold text, below the layout
 // cells of an icon column) goes into a <bdi>.
 function isolateCaption(el) {
-  if (el.getElementsByTagName('bdi').length) return;
-  var cells = el.getElementsByTagName('td');
+  if (tags(el, 'bdi').length) return;
+  var cells = tags(el, 'td');
   if (cells.length) {
-    for (var c = 0; c < cells.length; c++) if (!cells[c].getElementsByTagName('td').length) isolateCaption(cells[c]);
+    for (var c = 0; c < cells.length; c++) if (!tags(cells[c], 'td').length) isolateCaption(cells[c]);
     return;
   }
   var first = null, last = null;
   for (var n = el.firstChild; n; n = n.nextSibling) {
-    var text = n.nodeType == 3 || (n.nodeType == 1 && n.getAttribute('class') != 'kvarrow') ? n.textContent : '';
+    var text = n.nodeType == 3 || (n.nodeType == 1 && getAttr(n, 'class') != 'kvarrow') ? n.textContent : '';
     if (!/\S/.test(text)) continue;
     if (!first) first = n;
     last = n;
@@ -1559,7 +1580,7 @@ function isolateCaption(el) {
 
 function setPresentation(outer, bar) {
   for (var n = bar.parentNode; n && n != outer.parentNode; n = n.parentNode) {
-    if (n.setAttribute && n != bar) n.setAttribute('role', 'none');
+    if (n.setAttribute && n != bar) setAttr(n, 'role', 'none');
   }
 }
 
@@ -1568,16 +1589,16 @@ function setPresentation(outer, bar) {
 function areaRing(st, item, show) {
   var ring = st.ring;
   if (!show) { if (ring) ring.style.display = 'none'; return; }
-  var a = areaAnchor(item.cell);
-  if (!a.el || a.el == item.cell) return;
+  var a = areaAnchor(item._cell);
+  if (!a.el || a.el == item._cell) return;
   if (!ring) {
     ring = st.ring = D.createElement('div');
     ring.className = 'kvringbox';
-    ring.setAttribute('aria-hidden', 'true');
+    setAttr(ring, 'aria-hidden', 'true');
     ring.style.cssText = 'position:absolute;pointer-events:none;z-index:' + ((W.maxZ || 1000) + 1);
     D.body.appendChild(ring);
   }
-  var r = a.el.getBoundingClientRect();
+  var r = rectOf(a.el);
   ring.style.left = px(r.left + a.coords[0] + (W.pageXOffset || 0));
   ring.style.top = px(r.top + a.coords[1] + (W.pageYOffset || 0));
   ring.style.width = px(a.coords[2] - a.coords[0]);
@@ -1588,34 +1609,34 @@ function areaRing(st, item, show) {
 function barFocus(st, i, focused) {
   return function () {
     var item = st.top[i];
-    if (focused && st.roving != i) {
+    if (focused && st._roving != i) {
       // One item of the bar is in the tab order: the one last focused.
-      item.focus.setAttribute('tabindex', '0');
-      st.top[st.roving].focus.setAttribute('tabindex', '-1');
-      st.roving = i;
+      setAttr(item.focus, 'tabindex', '0');
+      st.top[st._roving].focus.setAttribute('tabindex', '-1');
+      st._roving = i;
     }
-    if (item.area) { areaRing(st, item, focused && keyboardFocus(item.focus)); return; }
-    if (focused) chgBg(st.m, item.cell.id, 3);
-    else chgBg(st.m, item.cell.id, 0, isOpen(st, item.popup) ? 0 : 1);
+    if (item._area) { areaRing(st, item, focused && keyboardFocus(item.focus)); return; }
+    if (focused) chgBg(st.m, item._cell.id, 3);
+    else chgBg(st.m, item._cell.id, 0, isOpen(st, item._popup) ? 0 : 1);
   };
 }
 
 function openFromBar(st, i, last) {
   var item = st.top[i];
-  if (!item.popup) return false;
+  if (!item._popup) return false;
   cancelClose(st);
-  if (!isOpen(st, item.popup)) {
+  if (!isOpen(st, item._popup)) {
     closeTo(st, 0);
-    openTop(st, item.popup, item.area ? areaAnchor(item.cell) : item.cell, item.focus);
+    openTop(st, item._popup, item._area ? areaAnchor(item._cell) : item._cell, item.focus);
   }
-  var entry = st.open[0];
-  if (entry) focusRow(st, entry, last ? firstRow(entry.el, entry.el.kv.count, -1) : firstRow(entry.el, 1, 1));
+  var entry = st._open[0];
+  if (entry) focusRow(st, entry, last ? firstRow(entry.el, entry.el._kv._count, -1) : firstRow(entry.el, 1, 1));
   return true;
 }
 
 function moveInBar(st, i, step) {
   var n = st.top.length, k = ((i + step) % n + n) % n;
-  var wasOpen = st.open.length > 0;
+  var wasOpen = st._open.length > 0;
   closeTo(st, 0);
   focusTop(st, k);
   return wasOpen;
@@ -1624,22 +1645,22 @@ function moveInBar(st, i, step) {
 // Some engines focus an image map's area only while it is in the tab order.
 function focusTop(st, k) {
   var f = st.top[k].focus;
-  f.setAttribute('tabindex', '0');
+  setAttr(f, 'tabindex', '0');
   f.focus();
 }
 
 function barText(item) {
   var f = item.focus;
-  return (f.getAttribute('aria-label') || f.textContent || f.getAttribute('alt') || '')
+  return (getAttr(f, 'aria-label') || f.textContent || getAttr(f, 'alt') || '')
       .replace(/\s+/g, ' ').replace(/^ /, '').toLowerCase();
 }
 
 function barKey(st, i) {
   return function (e) {
     var m = st.m, horizontal = m.menuHorizontal, key = e.key, handled = true;
-    var next = horizontal ? (st.rtl ? 'ArrowLeft' : 'ArrowRight') : 'ArrowDown';
-    var previous = horizontal ? (st.rtl ? 'ArrowRight' : 'ArrowLeft') : 'ArrowUp';
-    var opens = horizontal ? 'ArrowDown' : (st.rtl ? 'ArrowLeft' : 'ArrowRight');
+    var next = horizontal ? (st._rtl ? 'ArrowLeft' : 'ArrowRight') : 'ArrowDown';
+    var previous = horizontal ? (st._rtl ? 'ArrowRight' : 'ArrowLeft') : 'ArrowUp';
+    var opens = horizontal ? 'ArrowDown' : (st._rtl ? 'ArrowLeft' : 'ArrowRight');
     if (key == next) moveInBar(st, i, 1);
     else if (key == previous) moveInBar(st, i, -1);
     else if (key == 'Home') moveInBar(st, i, -i);
@@ -1661,8 +1682,8 @@ function barKey(st, i) {
 }
 
 function areaAnchor(area) {
-  var c = (area.getAttribute('coords') || '').split(',');
-  var map = area.parentNode, img = map && D.querySelector('img[usemap="#' + map.getAttribute('name') + '"]');
+  var c = (getAttr(area, 'coords') || '').split(',');
+  var map = area.parentNode, img = map && D.querySelector('img[usemap="#' + getAttr(map, 'name') + '"]');
   return {el: img || area, coords: [+c[0] || 0, +c[1] || 0, +c[2] || 0, +c[3] || 0]};
 }
 
@@ -1670,16 +1691,16 @@ function areaAnchor(area) {
 function areaAt(st, coords) {
   var items = topItems(st);
   for (var i = 0; i < items.length; i++) {
-    if (!items[i].area) continue;
-    var c = areaAnchor(items[i].cell).coords;
-    if (c[0] == coords[0] && c[1] == coords[1] && c[2] == coords[2] && c[3] == coords[3]) return items[i].cell;
+    if (!items[i]._area) continue;
+    var c = areaAnchor(items[i]._cell).coords;
+    if (c[0] == coords[0] && c[1] == coords[1] && c[2] == coords[2] && c[3] == coords[3]) return items[i]._cell;
   }
   return null;
 }
 
 function openTop(st, name, anchor, opener) {
   var a = anchor.coords ? anchor : {el: anchor};
-  a.opener = opener;
+  a._opener = opener;
   var win = popupWindow(st.m);
   return open(st, name, a, 1, win.document);
 }
@@ -1695,17 +1716,17 @@ function keepVisible(st) {
   var spacer = D.createElement('div');
   spacer.style.height = px(bar.offsetHeight);
   bar.parentNode.insertBefore(spacer, bar.nextSibling);
-  var home = bar.getBoundingClientRect().top + (W.pageYOffset || 0), frame = 0;
+  var home = rectOf(bar).top + (W.pageYOffset || 0), frame = 0;
   on(W, 'scroll', function () {
     if (frame) return;
     frame = W.requestAnimationFrame(function () {
       frame = 0;
       var parent = bar.offsetParent, offset = 0;
       if (parent && parent != D.body && W.getComputedStyle(parent).position != 'static') {
-        offset = parent.getBoundingClientRect().top + (W.pageYOffset || 0) + parent.clientTop;
+        offset = rectOf(parent).top + (W.pageYOffset || 0) + parent.clientTop;
       }
       bar.style.top = px(Math.max(home, (W.pageYOffset || 0) + margin) - offset);
-      for (var i = 0; i < st.open.length; i++) place(st, st.open[i]);
+      for (var i = 0; i < st._open.length; i++) place(st, st._open[i]);
     });
   });
 }
@@ -1736,12 +1757,12 @@ function syncWithUrl(st) {
   var mark = function () {
     var url = here();
     for (var i = 0; i < items.length; i++) {
-      var item = items[i], current = sameUrl(item.focus.href, url) || (item.popup && holds(item.popup, url, 0));
-      if (current) item.focus.setAttribute('aria-current', 'page');
+      var item = items[i], current = sameUrl(item.focus.href, url) || (item._popup && holds(item._popup, url, 0));
+      if (current) setAttr(item.focus, 'aria-current', 'page');
       else item.focus.removeAttribute('aria-current');
-      if (!item.area) {
-        st.sync = current ? item.cell.id : (st.sync == item.cell.id ? null : st.sync);
-        chgBg(m, item.cell.id, current ? 3 : 0, 1);
+      if (!item._area) {
+        st._sync = current ? item._cell.id : (st._sync == item._cell.id ? null : st._sync);
+        chgBg(m, item._cell.id, current ? 3 : 0, 1);
       }
     }
   };
@@ -1757,7 +1778,7 @@ function syncWithUrl(st) {
 function topPicture(el, hover) {
   var id = el.id, k = id.substring(id.lastIndexOf('tlm') + 3);
   var pre = byId('pre' + (hover ? 1 : 0) + id);
-  if (pre && pre.getAttribute('src')) { el.src = pre.src; return; }
+  if (pre && getAttr(pre, 'src')) { el.src = pre.src; return; }
   el.src = el.src.replace(/_i(\d+)h?\.png$/, '_i' + k + (hover ? 'h' : '') + '.png');
 }
 
@@ -1768,7 +1789,7 @@ function partPictures(m, el, hover) {
   var swap = function (part, name) {
     if (!part) return;
     var pre = byId(m.name + name);
-    part.src = pre && pre.getAttribute('src') ? pre.src : part.src.replace(/_(bh|b|eh|e|slh|srh|s)\.png$/, name + '.png');
+    part.src = pre && getAttr(pre, 'src') ? pre.src : part.src.replace(/_(bh|b|eh|e|slh|srh|s)\.png$/, name + '.png');
   };
   swap(before, k == 0 ? (hover ? '_bh' : '_b') : (hover ? '_srh' : '_s'));
   var last = !byId(m.name + 'tlm' + (k + 1));
@@ -1782,32 +1803,32 @@ function chgBg(m, id, mode, now) {
   if (!cell) return;
   var st = state(m);
   var apply = function (lit) {
-    if (st.sync == id) lit = true;
+    if (st._sync == id) lit = true;
     if (cell.tagName == 'IMG') {
       topPicture(cell, lit);
       partPictures(m, cell, lit);
       return;
     }
-    var a = byId(id + 'a'), saved = st.orig[id];
-    if (!saved) saved = st.orig[id] = {bg: cell.style.backgroundColor, col: a ? a.style.color : ''};
+    var a = byId(id + 'a'), saved = st._orig[id];
+    if (!saved) saved = st._orig[id] = {bg: cell.style.backgroundColor, col: a ? a.style.color : ''};
     cell.style.backgroundColor = lit && m.tlmHlBg ? m.tlmHlBg : saved.bg;
     if (a) {
       a.style.color = lit ? m.tlmHlCol : saved.col;
       if (m.boh) a.style.fontWeight = lit ? 'bold' : '';
     }
     var k = st.top ? topIndexOf(st, cell) : -1;
-    if (k >= 0) colourBarArrows(st.top[k]);
+    if (k >= 0) colourBarArrows([st.top[k]]);
   };
   if (mode == 3) {
     cancelClose(st);
-    if (st.pending && st.pendingId != id) { var restore = st.pending; st.pending = null; restore(); }
+    if (st._pending && st._pendingId != id) { var restore = st._pending; st._pending = null; restore(); }
     apply(true);
     return;
   }
-  var entry = st.open[0];
-  if (!now && entry && entry.anchor.el == cell) {
-    st.pending = function () { apply(false); };
-    st.pendingId = id;
+  var entry = st._open[0];
+  if (!now && entry && entry._anchor.el == cell) {
+    st._pending = function () { apply(false); };
+    st._pendingId = id;
   } else {
     apply(false);
   }
@@ -1820,14 +1841,14 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   // A tap's made-up pointer events: the tap itself opens (see watchPointer).
   if (e && /^mouse/.test(e.type) && touching()) return;
   cancelClose(st);
-  W.clearTimeout(st.openTimer);
-  var first = st.open[0];
+  cancel(st._openTimer);
+  var first = st._open[0];
   // A pop-up that lies away from its item (below the whole bar) is reached
   // across the other items: passing over them does not switch at once.
-  var away = !!(first && first.away && e && e.type == 'mouseover');
+  var away = !!(first && first._away && e && e.type == 'mouseover');
   var delay = away ? Math.max(m.itemOverDelay, 400) : m.itemOverDelay;
   if (name == 'none') {
-    if (away) st.openTimer = W.setTimeout(function () { closeTo(st, 0); }, delay);
+    if (away) st._openTimer = later(function () { closeTo(st, 0); }, delay);
     else closeTo(st, 0);
     return;
   }
@@ -1839,7 +1860,7 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   if (anchorId == 'coords') {
     var area = e && e.target && e.target.tagName == 'AREA' ? e.target : areaAt(st, [l, t, r, b]);
     anchor = area ? areaAnchor(area) : {el: byId(m.name + 'tl'), coords: [l || 0, t || 0, r || 0, b || 0]};
-    if (!area && anchor.el) anchor.el = anchor.el.getElementsByTagName('img')[0] || anchor.el;
+    if (!area && anchor.el) anchor.el = tags(anchor.el, 'img')[0] || anchor.el;
     opener = area;
   } else {
     anchor = byId(anchorId);
@@ -1848,7 +1869,7 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   }
   if (!anchor || (!anchor.coords && !anchor.tagName) || (anchor.coords && !anchor.el)) return;
   var show = function () { closeTo(st, 0); openTop(st, name, anchor, opener); };
-  if (delay > 0 && e && e.type == 'mouseover') st.openTimer = W.setTimeout(show, delay);
+  if (delay > 0 && e && e.type == 'mouseover') st._openTimer = later(show, delay);
   else show();
 }
 
@@ -1857,7 +1878,7 @@ function exM(m, name, anchorId, e, l, t, r, b) {
 function coM(m) {
   var st = state(m);
   if (touching()) return;
-  W.clearTimeout(st.openTimer);
+  cancel(st._openTimer);
   scheduleClose(st);
 }
 
@@ -1868,7 +1889,7 @@ function f58(id) {
   var el = byId(id);
   if (el && el.style) {
     el.style.opacity = 0.7;
-    W.setTimeout(function () { el.style.opacity = ''; }, 200);
+    later(function () { el.style.opacity = ''; }, 200);
   }
   play('sndMnu2');
 }
@@ -1899,14 +1920,14 @@ function setup() {
     var m = W['m' + k];
     if (!m || !m.name) continue;
     var st = state(m);
-    if (st.ready) continue;
-    st.ready = true;
+    if (st._ready) continue;
+    st._ready = true;
     if (W.kvBuildDynamicBar) W.kvBuildDynamicBar(m);
     if (m.v56 && m.v57) {
-      var links = D.querySelectorAll('a.' + m.name + 'CL0');
+      var links = queryAll(D, 'a.' + m.name + 'CL0');
       for (var i = 0; i < links.length; i++) {
-        var href = links[i].getAttribute('href');
-        if (href && href.indexOf(m.v56) == 0) links[i].setAttribute('href', link(m, href));
+        var href = getAttr(links[i], 'href');
+        if (href && href.indexOf(m.v56) == 0) setAttr(links[i], 'href', link(m, href));
       }
     }
     st.top = null;
