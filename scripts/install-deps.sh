@@ -45,6 +45,7 @@ build=(
   liblitehtml-dev
   libgtk-3-dev
   libwebkit2gtk-4.1-dev
+  esbuild
   python3
 )
 
@@ -61,7 +62,6 @@ test=(
   chromium
   firefox-esr
   webkit2gtk-driver
-  esbuild
   nodejs
   npm
   xvfb
