@@ -10,23 +10,4 @@
 # BENCH_RUNS sets the runs per size (5); BENCH_POPUP the items of the single
 # pop-up (10000; 0 leaves it out).
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-build="$(cd "${1:-$here/../build-ci}" && pwd)"
-shift || true
-cmake --build "$build" --target LargeMenuPage runtime >/dev/null
-modules="$build/tests/browser-modules"
-bash "$here/../tests/browser/install-modules.sh" "$modules" >/dev/null
-export BROWSER_MODULES="$modules/node_modules"
-export LARGE_MENU_PAGE="$build/bench/LargeMenuPage"
-export NO_AT_BRIDGE=1
-engines=(chromium firefox webkit)
-[ -z "${BROWSER_ENGINE:-}" ] || engines=("$BROWSER_ENGINE")
-for engine in "${engines[@]}"; do
-  export BROWSER_ENGINE="$engine" BROWSER_WORK="$build/bench/browser-work/$engine"
-  rm -rf "$BROWSER_WORK"
-  if [ "$engine" = webkit ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" node "$here/browser-menu-bench.mjs" "$@"
-  else
-    node "$here/browser-menu-bench.mjs" "$@"
-  fi
-done
+exec bash "$(dirname "$0")/browser-bench-run.sh" browser-menu-bench.mjs "$@"
