@@ -172,11 +172,16 @@ const viewport = { width: 1024, height: 768 };
 export async function launchBrowser(which = engine) {
   const server = await startServer(workFolder(), { injectProbe: which === 'webkit' });
   let backend;
-  try {
-    backend = which === 'webkit' ? await launchWebKit(server) : await launchPuppeteer(which, server);
-  } catch (e) {
-    await server.close();
-    throw e;
+  // A browser started on a machine under heavy load now and then quits
+  // before its first session opens; a second start settles it.
+  for (let attempt = 1; !backend; attempt += 1) {
+    try {
+      backend = which === 'webkit' ? await launchWebKit(server) : await launchPuppeteer(which, server);
+    } catch (e) {
+      if (attempt < 2) continue;
+      await server.close();
+      throw e;
+    }
   }
   return {
     engine: which,
