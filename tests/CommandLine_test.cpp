@@ -578,8 +578,11 @@ TEST_F(CommandLineTest, SkinsAreWrittenToTheUsersFolderNotTheProgramsFolder) {
   EXPECT_EQ(Read(own / "Schemes" / "AmberFlat.sbs"), Read(shipped));
   struct stat after {};
   ASSERT_EQ(::stat(shipped.c_str(), &after), 0);
+  // Neither replaced nor written; its change time is not looked at, since a
+  // test that links the program folder's files for another user changes it.
   EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 // What runs killed in the middle of an open, a save or a generation left in
