@@ -86,7 +86,8 @@
 //
 // Properties whose names start with "_" (on the runtime's own objects and
 // the elements it marks) belong to this script alone: the build shortens
-// them, so nothing outside may read them.
+// them, so nothing outside may read them. It may shorten one to "x" or "y",
+// which a picture has read-only: pictures are never marked so.
 (function () {
 'use strict';
 var W = window, D = document;
@@ -123,6 +124,27 @@ function byId(id, doc) { return (doc || D).getElementById(id); }
 function on(el, type, fn, capture) { el.addEventListener(type, fn, !!capture); }
 function px(n) { return Math.round(n) + 'px'; }
 function now() { return new Date().getTime(); }
+function toArray(list) { return Array.prototype.slice.call(list); }
+// A text's runs of white space as single blanks, trimmed.
+function squash(text) { return (text || '').replace(/\s+/g, ' ').trim(); }
+function hideFromReaders(el) { setAttr(el, 'aria-hidden', 'true'); }
+function computed(el) { return el.ownerDocument.defaultView.getComputedStyle(el); }
+function scrollX(win) { return win.pageXOffset || 0; }
+function scrollY(win) { return win.pageYOffset || 0; }
+// An element of the runtime's own that assistive technology passes over.
+function decoration(doc, tag, className, css) {
+  var el = doc.createElement(tag);
+  el.className = className;
+  hideFromReaders(el);
+  el.style.cssText = css;
+  return el;
+}
+// `root` and the elements below it that have a style attribute.
+function styledIn(root) {
+  var list = toArray(queryAll(root, '[style]'));
+  if (root.hasAttribute('style')) list.unshift(root);
+  return list;
+}
 function touchLike(e) { return !!(e && e.pointerType && e.pointerType != 'mouse'); }
 // The mouse events a browser makes up for a tap are not the visitor's
 // pointer; a mouse that moves says it is there again.
@@ -131,9 +153,8 @@ function touching() { return pointer != 'mouse'; }
 function state(m) {
   var st = states[m.name];
   if (!st) {
-    st = states[m.name] = {m: m, _open: [], _built: {}, top: null, _closeTimer: 0, _openTimer: 0,
-                           _scrollTimer: 0, _pending: null, _orig: {}, _sync: null, _rtl: false,
-                           _typed: {text: '', at: 0}};
+    // Timers, the bar's items and the pending restore start out unset.
+    st = states[m.name] = {m: m, _open: [], _built: {}, _orig: {}, _rtl: false, _typed: {text: '', at: 0}};
   }
   return st;
 }
@@ -144,18 +165,12 @@ function attr(m, i, fallback) {
 }
 
 function parseAttributes(text) {
-  var r = {icon: '', b: '', c: '', s: '', bold: false, italic: false, w: '', p: ''};
-  var parts = (text || '').split(';');
-  r.icon = parts[0];
+  var parts = (text || '').split(';'), r = {icon: parts[0], b: '', c: '', s: '', w: '', p: ''};
   for (var i = 1; i < parts.length; i++) {
-    var key = parts[i].substring(0, 2), value = parts[i].substring(2);
-    if (key == 'b:') r.b = value;
-    else if (key == 'c:') r.c = value;
-    else if (key == 's:') r.s = value;
-    else if (key == 'w:') r.w = value;
-    else if (key == 'p:') r.p = value;
-    else if (parts[i] == 'h:bold') r.bold = true;
+    var key = parts[i].charAt(0), value = parts[i].substring(2);
+    if (parts[i] == 'h:bold') r.bold = true;
     else if (parts[i] == 'i:italic') r.italic = true;
+    else if (parts[i].charAt(1) == ':' && 'bcswp'.indexOf(key) >= 0) r[key] = value;
   }
   return r;
 }
@@ -174,8 +189,8 @@ function row(m, items, pos) {
   var i = (pos - 1) * 5, url = items[i + 1] || '', sub = items[i + 2] == 1, text = items[i];
   // "#" is the export's link of an item that has none.
   if (url == '#' || (m.v56 && url == m.v56 + '/#')) url = '';
-  return {text: text, url: url, sub: sub, target: items[i + 3], attrs: items[i + 4],
-          separator: text == '-' && !url && !sub};
+  return {_text: text, _url: url, _sub: sub, _target: items[i + 3], _attrs: items[i + 4],
+          _sep: text == '-' && !url && !sub};
 }
 
 function cycle(list, pos) { return list && list.length > 1 ? list[1 + (pos - 1) % (list.length - 1)] : ''; }
@@ -193,8 +208,7 @@ function keyboardFocus(el) {
 }
 
 function isRtl(el) {
-  var win = el && el.ownerDocument && el.ownerDocument.defaultView;
-  return !!win && win.getComputedStyle(el).direction == 'rtl';
+  return !!el && computed(el).direction == 'rtl';
 }
 
 // ---- colours ---------------------------------------------------------------
@@ -252,9 +266,8 @@ function arrowColour(text, back) {
 // The colour that shows behind an element: the first opaque background at
 // or above it; '' when a picture lies behind it.
 function backgroundBehind(el) {
-  var win = el.ownerDocument.defaultView;
   for (var n = el; n && n.nodeType == 1; n = n.parentNode) {
-    var s = win.getComputedStyle(n);
+    var s = computed(n);
     if (s.backgroundImage && s.backgroundImage != 'none') return '';
     var c = rgb(s.backgroundColor);
     if (c && c[3] >= 0.5) return s.backgroundColor;
@@ -320,7 +333,7 @@ function prepareSounds() {
     var audio = D.createElement('audio');
     audio.src = getAttr(el, 'src');
     audio.preload = 'auto';
-    setAttr(audio, 'aria-hidden', 'true');
+    hideFromReaders(audio);
     el.parentNode.replaceChild(audio, el);
     audio.id = id;
     sounds[id] = audio;
@@ -349,7 +362,7 @@ function addSheet(doc, text) {
     if (win && win.CSSStyleSheet && doc.adoptedStyleSheets) {
       var sheet = new win.CSSStyleSheet();
       sheet.replaceSync(text);
-      doc.adoptedStyleSheets = Array.prototype.slice.call(doc.adoptedStyleSheets).concat([sheet]);
+      doc.adoptedStyleSheets = toArray(doc.adoptedStyleSheets).concat([sheet]);
       return;
     }
   } catch (e) { /* no constructed sheets */ }
@@ -399,7 +412,7 @@ var HOST_RESET =
 // which a framework's table rules would replace.
 function tableReset(root) {
   var doc = root.ownerDocument, done = doc._tables || (doc._tables = {}), rules = [];
-  var tables = Array.prototype.slice.call(queryAll(root, 'table'));
+  var tables = toArray(queryAll(root, 'table'));
   if (root.tagName == 'TABLE') tables.push(root);
   tables.push(null);  // a table without the attributes
   for (var i = 0; i < tables.length; i++) {
@@ -431,23 +444,23 @@ function popupLook(st, name, doc) {
   var start = m.ppLeftPad || 0, end = m.v01 || 0;
   return {
     prop: prop, _rtl: rtl, doc: doc, name: name,
-    back: prop.p || (m.v11 ? '' : attr(m, 4, 'white')),
+    _back: prop.p || (m.v11 ? '' : attr(m, 4, 'white')),
     _cell: 'padding:' + (m.vertSpace || 1) + 'px ' + (rtl ? start : end) + 'px ' + (m.vertSpace || 1) + 'px ' +
         (rtl ? end : start) + 'px;text-align:' + align + ';',
-    arrowFloat: rtl ? 'float:left;margin:0.1em 6px 0 0;' : 'float:right;margin:0.1em 0 0 6px;',
-    hiText: attr(m, 5, 'blue')
+    _arrowFloat: rtl ? 'float:left;margin:0.1em 6px 0 0;' : 'float:right;margin:0.1em 0 0 6px;',
+    _hiText: attr(m, 5, 'blue')
   };
 }
 
 function rowHtml(st, look, r, pos, last) {
   var m = st.m, doc = look.doc;
-  if (r.separator) {
+  if (r._sep) {
     var h = m.sepH > 0 ? +m.sepH : 9;
     return '<div role="separator" style="height:' + h + 'px;padding:0 ' + (m.v01 || 0) + 'px 0 ' +
         (m.ppLeftPad || 0) + 'px;overflow:hidden"><div style="height:1px;margin-top:' + Math.floor((h - 1) / 2) +
         'px;background:' + escapeAttr(attr(m, 3, 'black')) + ';opacity:0.35"></div></div>';
   }
-  var a = parseAttributes(r.attrs), url = r.url, sub = r.sub;
+  var a = parseAttributes(r._attrs), url = r._url, sub = r._sub;
   var bg = a.b || cycle(m.adbg, pos);
   var cell = look._cell + (sub || url || m.bHlNL ? 'cursor:pointer;' : 'cursor:default;');
   if (bg) cell += 'background-color:' + bg + ';';
@@ -460,19 +473,19 @@ function rowHtml(st, look, r, pos, last) {
   if (m.bVarWidth) style += 'white-space:nowrap;';
   var content = '';
   if (sub && m.showA) {
-    content += arrowHtml(m.iconSize || 8, look.arrowFloat + 'color:' + (arrowColour(colour, bg || look.back) || 'inherit'));
+    content += arrowHtml(m.iconSize || 8, look._arrowFloat + 'color:' + (arrowColour(colour, bg || look._back) || 'inherit'));
   }
   var icon = a.icon ? '<img src="' + escapeAttr(absolute(a.icon.replace('(imgdir)', m.v21 || '.'), doc)) +
       '" style="border-style:none;vertical-align:middle" alt="" /> ' : '';
   if (m.v54 > 0) icon = '<span style="display:inline-block;width:' + m.v54 + 'px">' + icon + '</span>';
   // Each caption keeps its own direction: an English caption on a
   // right-to-left page keeps its closing quote at its end.
-  content += icon + '<bdi>' + r.text + '</bdi>';
+  content += icon + '<bdi>' + r._text + '</bdi>';
   var common = ' class="kvmi" role="menuitem" tabindex="-1" style="' + escapeAttr(style) + '"' +
       (a.s ? ' title="' + escapeAttr(a.s) + '"' : '') +
       (sub ? ' aria-haspopup="true" aria-expanded="false" aria-controls="kvpop_' + look.name + '_' + pos + '"' : '') +
       (!sub && !url ? ' aria-disabled="true"' : '');
-  var target = r.target || (m.v19 ? m.cntFrame : '');
+  var target = r._target || (m.v19 ? m.cntFrame : '');
   var body = url ? '<a href="' + escapeAttr(absolute(link(m, url), doc)) + '"' +
       (target ? ' target="' + escapeAttr(target) + '"' : '') + common + '>' + content + '</a>'
       : '<span' + common + '>' + content + '</span>';
@@ -494,10 +507,10 @@ function buildRows(st, el, upto) {
     part.className = 'kvpart';
     if (kv._built && SKIPS_LAYOUT) {
       var first = kv._rows[0].parentNode;
-      if (!kv.rowHeight) kv.rowHeight = first.offsetHeight / Math.max(first.childNodes.length, 1);
-      if (!kv.width) kv.width = first.offsetWidth;
+      if (!kv._rowHeight) kv._rowHeight = first.offsetHeight / Math.max(first.childNodes.length, 1);
+      if (!kv._width) kv._width = first.offsetWidth;
       part.style.contentVisibility = 'auto';
-      part.style.containIntrinsicSize = 'auto ' + px(kv.width) + ' auto ' + px((kv.rowHeight || 16) * (to - from + 1));
+      part.style.containIntrinsicSize = 'auto ' + px(kv._width) + ' auto ' + px((kv._rowHeight || 16) * (to - from + 1));
     }
     // Visible whatever the pop-up is: see closeTo.
     part.style.visibility = 'visible';
@@ -556,7 +569,7 @@ function buildPopup(st, name, doc) {
   s.visibility = 'hidden';
   s.left = s.top = '0px';
   s.margin = '0';
-  s.backgroundColor = look.back || 'transparent';
+  s.backgroundColor = look._back || 'transparent';
   s.border = (m.bord || 0) + 'px solid ' + (m.borderCol || 'black');
   if (m.bIncBorder) s.boxSizing = 'border-box';
   s.fontFamily = attr(m, 6, 'Arial');
@@ -633,16 +646,16 @@ function subName(popup, cell) {
 
 function highlight(st, popup, cell, lit) {
   var m = st.m, pos = posOf(cell), item = itemOf(cell), r = row(m, popup._kv._items, pos);
-  if (lit && !r.sub && !r.url && !m.bHlNL) return;
+  if (lit && !r._sub && !r._url && !m.bHlNL) return;
   var back = lit ? (cycle(m.adbg2, pos) || attr(m, 7, '')) : '';
   cell.style.backgroundColor = back || getAttr(cell, 'data-bg') || '';
-  var colour = lit ? popup._kv._look.hiText : getAttr(cell, 'data-cl');
+  var colour = lit ? popup._kv._look._hiText : getAttr(cell, 'data-cl');
   item.style.color = colour;
   cell.style.color = colour;
   if (m.boh) item.style.fontWeight = lit ? 'bold' : '';
   var arrow = item.firstChild;
   if (arrow && arrow.getAttribute && getAttr(arrow, 'class') == 'kvarrow') {
-    arrow.style.color = arrowColour(colour, back || getAttr(cell, 'data-bg') || popup._kv._look.back) || 'inherit';
+    arrow.style.color = arrowColour(colour, back || getAttr(cell, 'data-bg') || popup._kv._look._back) || 'inherit';
   }
 }
 
@@ -706,7 +719,7 @@ function firstRow(el, pos, step) {
   var kv = el._kv, m = el._owner.m;
   for (var k = 0; k < kv._count; k++) {
     var p = ((pos - 1 + step * k) % kv._count + kv._count) % kv._count + 1;
-    if (!row(m, kv._items, p).separator) return p;
+    if (!row(m, kv._items, p)._sep) return p;
   }
   return 0;
 }
@@ -734,8 +747,8 @@ function textsOf(el) {
   for (var pos = 1; pos <= kv._count; pos++) {
     var r = row(m, kv._items, pos);
     // An inert document: the items' pictures are not loaded.
-    scratch.innerHTML = r.separator ? '' : r.text;
-    kv._texts.push(r.separator ? null : scratch.textContent.replace(/\s+/g, ' ').replace(/^ /, '').toLowerCase());
+    scratch.innerHTML = r._sep ? '' : r._text;
+    kv._texts.push(r._sep ? null : squash(scratch.textContent).toLowerCase());
   }
   return kv._texts;
 }
@@ -767,6 +780,9 @@ function find(texts, start, from) {
   return -1;
 }
 
+// The arrow keys that go forward and back along a line of text.
+function sideKeys(st) { return st._rtl ? ['ArrowLeft', 'ArrowRight'] : ['ArrowRight', 'ArrowLeft']; }
+
 function typed(e) {
   return e.key && e.key.length == 1 && e.key != ' ' && !e.ctrlKey && !e.metaKey && !e.altKey;
 }
@@ -775,13 +791,12 @@ function popupKey(st, popup, e) {
   var level = levelOf(st, popup), entry = st._open[level - 1];
   var cell = cellOf(e.target, popup);
   if (!entry || !cell) return;
-  var at = posOf(cell), key = e.key, handled = true, m = st.m;
-  var forward = st._rtl ? 'ArrowLeft' : 'ArrowRight', back = st._rtl ? 'ArrowRight' : 'ArrowLeft';
+  var at = posOf(cell), key = e.key, handled = true, m = st.m, sides = sideKeys(st);
+  var forward = sides[0], back = sides[1];
   var topIndex = topIndexOf(st, st._open[0]._anchor._opener);
-  if (key == 'ArrowDown') focusRow(st, entry, firstRow(popup, at + 1, 1));
-  else if (key == 'ArrowUp') focusRow(st, entry, firstRow(popup, at - 1, -1));
-  else if (key == 'Home') focusRow(st, entry, firstRow(popup, 1, 1));
-  else if (key == 'End') focusRow(st, entry, firstRow(popup, popup._kv._count, -1));
+  // Where the keys that move in the pop-up go: a row and the way to go on.
+  var to = {ArrowDown: [at + 1, 1], ArrowUp: [at - 1, -1], Home: [1, 1], End: [popup._kv._count, -1]}[key];
+  if (to) focusRow(st, entry, firstRow(popup, to[0], to[1]));
   else if (key == forward && subName(popup, cell)) openSub(st, popup, cell, true);
   else if (key == 'Enter' || key == ' ') {
     if (subName(popup, cell)) openSub(st, popup, cell, true);
@@ -793,7 +808,7 @@ function popupKey(st, popup, e) {
   } else if ((key == back || key == forward) && m.menuHorizontal && topIndex >= 0) {
     moveInBar(st, topIndex, key == back ? -1 : 1);
     var next = topIndexOf(st, D.activeElement);
-    if (next >= 0 && st.top[next]._popup) openFromBar(st, next, false);
+    if (next >= 0 && st._tops[next]._popup) openFromBar(st, next, false);
   } else if (key == back && topIndex >= 0) {
     closeTo(st, 0);
     focusTop(st, topIndex);
@@ -827,7 +842,7 @@ function open(st, name, anchor, level, doc) {
   if (anchor._opener) {
     setAttr(anchor._opener, 'aria-expanded', 'true');
     var label = getAttr(anchor._opener, 'aria-label') ||
-        anchor._opener.textContent.replace(/\s+/g, ' ').trim() || getAttr(anchor._opener, 'alt');
+        squash(anchor._opener.textContent) || getAttr(anchor._opener, 'alt');
     if (label) setAttr(el, 'aria-label', label);
   }
   if (m.fixSB) shim(entry, true);
@@ -836,8 +851,10 @@ function open(st, name, anchor, level, doc) {
   return entry;
 }
 
-function anchorRect(st, entry) {
-  var a = entry._anchor, r;
+// The box of an anchor: a pop-up row's height across its pop-up, a bar's
+// item, or an image map's area.
+function anchorRect(a) {
+  var r;
   if (a._cell) {
     var c = rectOf(a._cell), p = rectOf(a._popup);
     return {left: p.left, right: p.right, top: c.top, bottom: c.bottom};
@@ -853,7 +870,7 @@ function anchorRect(st, entry) {
 // The box of the menu's bar in the window of `doc`; null when the bar lies
 // in another frame.
 function barRect(st, doc) {
-  var bar = st.top && st.top._box;
+  var bar = st._tops && st._tops._box;
   if (!bar || bar.ownerDocument != doc) return null;
   var r = rectOf(bar);
   return r.width > 0 && r.height > 0 ? r : null;
@@ -883,7 +900,7 @@ function verticalPlace(h, lo, hi, keepOut, want, up) {
     top = Math.max(a, Math.min(top, z - height));
     // A pop-up that shows whole beats one that scrolls; then the nearest.
     var score = (h - height) * 4 + Math.abs((up ? top + height : top) - want);
-    if (!best || score < best.score) best = {top: top, height: height, score: score};
+    if (!best || score < best._score) best = {top: top, height: height, _score: score};
   }
   return best || {top: lo, height: Math.max(0, Math.min(h, hi - lo))};
 }
@@ -902,7 +919,7 @@ function place(st, entry) {
   // The rows in sight first: enough to fill the window.
   while (kv._built < kv._count && frame + list.scrollHeight < vh) buildRows(st, el, kv._built + FIRST_ROWS);
   var w = el.offsetWidth, h = frame + list.scrollHeight;
-  var r = anchorRect(st, entry), bar = barRect(st, doc), left, top, up = false, below = false;
+  var r = anchorRect(entry._anchor), bar = barRect(st, doc), left, top, up = false, below = false;
   var first = entry._level == 1, xo = first ? m.xOff || 0 : m.xSOff || 0, yo = first ? m.yOff || 0 : m.ySOff || 0;
   var rtl = st._rtl, keepOut = [], fit;
   if (first && doc != D) {
@@ -967,8 +984,8 @@ function place(st, entry) {
     list.style.maxHeight = '';
   }
   left = Math.max(0, Math.min(left, vw - el.offsetWidth));
-  el.style.left = px(left + (win.pageXOffset || 0));
-  el.style.top = px(fit.top + (win.pageYOffset || 0));
+  el.style.left = px(left + scrollX(win));
+  el.style.top = px(fit.top + scrollY(win));
   setAttr(el, 'data-side', entry.left ? 'left' : 'right');
   pointOpener(st, entry);
   if (el._shim) sizeShim(el);
@@ -980,7 +997,7 @@ function pointOpener(st, entry) {
   var a = entry._anchor;
   if (a._cell) { pointArrows(itemOf(a._cell), dir); return; }
   var k = topIndexOf(st, a._opener);
-  if (k >= 0) pointArrows(st.top[k]._cell, dir);
+  if (k >= 0) pointArrows(st._tops[k]._cell, dir);
 }
 
 function reveal(m, entry) {
@@ -1008,12 +1025,10 @@ function reveal(m, entry) {
 function addScrollButtons(st, el, room) {
   var m = st.m, list = el._list, doc = el.ownerDocument;
   var make = function (picture, direction) {
-    var b = doc.createElement('div');
-    b.className = 'kvscroll';
-    setAttr(b, 'aria-hidden', 'true');
     // A fixed band, so that the pop-up's height is known before the picture loads.
     var band = SCROLL_PICTURE + (m.scrollHeight || 0);
-    b.style.cssText = 'text-align:center;cursor:pointer;overflow:hidden;line-height:' + band + 'px;height:' + band + 'px';
+    var b = decoration(doc, 'div', 'kvscroll',
+        'text-align:center;cursor:pointer;overflow:hidden;line-height:' + band + 'px;height:' + band + 'px');
     b.innerHTML = styled('<img src="' + escapeAttr(absolute((m.v21 || '.') + '/' + m.fnm + picture, doc)) + '" height="' +
         SCROLL_PICTURE + '" style="vertical-align:middle" alt="" />');
     restyle(b);
@@ -1040,12 +1055,10 @@ function shim(entry, show) {
   var el = entry.el, doc = el.ownerDocument;
   if (!show) { if (el._shim) el._shim.style.display = 'none'; return; }
   if (!el._shim) {
-    var f = doc.createElement('iframe');
+    var f = decoration(doc, 'iframe', '', 'position:absolute;border:0;margin:0;padding:0');
     f.src = runtimeFolder + 'twsblank.htm';
-    setAttr(f, 'aria-hidden', 'true');
     setAttr(f, 'tabindex', '-1');
     f.title = '';
-    f.style.cssText = 'position:absolute;border:0;margin:0;padding:0';
     doc.body.insertBefore(f, el);
     el._shim = f;
   }
@@ -1077,7 +1090,7 @@ function closeTo(st, level) {
     if (el._kv._count > FIRST_ROWS) {
       el.style.left = el.style.top = '0px';
       el.style.transform = 'translateY(-100000px)';
-      setAttr(el, 'aria-hidden', 'true');
+      hideFromReaders(el);
     } else {
       el.style.display = 'none';
     }
@@ -1101,7 +1114,7 @@ function cancelClose(st) { cancel(st._closeTimer); }
 // The menu `node` belongs to, and the top-level item or pop-up row it lies in.
 function menuAt(node) {
   for (var n = node; n && n.nodeType == 1; n = n.parentNode) {
-    if (n._top) return {st: n._top.st, top: n._top.index};
+    if (n.kvItem) return {st: n.kvItem.st, _index: n.kvItem._index};
     if (n._owner) {
       var st = n._owner, cell = n._kv ? cellOf(node, n) : null;
       return {st: st, _popup: n._kv ? n : null, _cell: cell};
@@ -1125,7 +1138,7 @@ function watchPointer(doc) {
     pointer = e.pointerType || 'mouse';
     if (touchLike(e)) {
       if (at) {
-        var name = at.top !== undefined ? at.st.top[at.top]._popup : (at._cell ? subName(at._popup, at._cell) : '');
+        var name = at._index !== undefined ? at.st._tops[at._index]._popup : (at._cell ? subName(at._popup, at._cell) : '');
         tap = {at: at, _open: isOpen(at.st, name)};
       }
     }
@@ -1138,8 +1151,8 @@ function watchPointer(doc) {
     tap = null;
     if (!t) return;
     var at = menuAt(e.target);
-    if (!at || at.st != t.at.st || at.top !== t.at.top || at._cell != t.at._cell) return;
-    if (at.top !== undefined ? tapTop(at.st, at.top, t._open, e) : tapRow(at.st, at._popup, at._cell, t._open, e)) {
+    if (!at || at.st != t.at.st || at._index !== t.at._index || at._cell != t.at._cell) return;
+    if (at._index !== undefined ? tapTop(at.st, at._index, t._open, e) : tapRow(at.st, at._popup, at._cell, t._open, e)) {
       e.preventDefault();
       e.stopPropagation();
     }
@@ -1154,21 +1167,17 @@ function ownLink(el) {
 // A tap on top-level item `i`; true when it is dealt with here (the link is
 // not followed).
 function tapTop(st, i, wasOpen, e) {
-  var item = st.top[i];
+  var item = st._tops[i];
   cancel(st._openTimer);
   cancelClose(st);
   if (!item._popup) { closeTo(st, 0); return false; }
   if (!wasOpen || !isOpen(st, item._popup)) {
-    if (!isOpen(st, item._popup)) {
-      closeTo(st, 0);
-      openTop(st, item._popup, item._area ? areaAnchor(item._cell) : item._cell, item.focus);
-    }
+    openItem(st, item);
     if (!item._area) { chgBg(st.m, item._cell.id, 3); chgBg(st.m, item._cell.id, 0); }
     return true;
   }
-  if (ownLink(item.focus)) { closeTo(st, 0); return false; }
   closeTo(st, 0);
-  return true;
+  return !ownLink(item._focus);
 }
 
 // A tap on a row of a pop-up.
@@ -1178,10 +1187,8 @@ function tapRow(st, popup, cell, wasOpen, e) {
   cancel(st._openTimer);
   cancelClose(st);
   setCurrent(st, popup, cell);
-  if (subName(popup, cell)) {
-    if (!wasOpen || !isOpen(st, subName(popup, cell))) { openSub(st, popup, cell, false); return true; }
-    if (item.tagName == 'A') { later(function () { closeTo(st, 0); }, 0); return false; }
-    closeTo(st, level);
+  if (subName(popup, cell) && (!wasOpen || !isOpen(st, subName(popup, cell)))) {
+    openSub(st, popup, cell, false);
     return true;
   }
   if (item.tagName == 'A') { later(function () { closeTo(st, 0); }, 0); return false; }
@@ -1225,7 +1232,7 @@ function styled(html) {
 // refused (those the runtime set itself apply already).
 function restyle(root) {
   if (!refused || !root || !root.querySelectorAll) return;
-  var list = Array.prototype.slice.call(queryAll(root, '[style],[data-kvstyle]'));
+  var list = toArray(queryAll(root, '[style],[data-kvstyle]'));
   list.push(root);
   for (var i = 0; i < list.length; i++) {
     var el = list[i], written = getAttr(el, 'data-kvstyle');
@@ -1260,10 +1267,9 @@ function strictPolicy(st) {
     root = barRoot(st);
     parts = looseParts(m);
     if (root) {
-      bar = Array.prototype.slice.call(queryAll(root, '[style]'));
-      if (root.hasAttribute('style')) bar.unshift(root);
+      bar = styledIn(root);
     }
-    var list = bar.concat(Array.prototype.slice.call(parts));
+    var list = bar.concat(toArray(parts));
     for (i = 0; i < list.length; i++) {
       if (styleRefused(list[i])) list[i].style.cssText = getAttr(list[i], 'style');
       else if (getAttr(list[i], 'style') === '' && !list[i].style.length) dropped = true;
@@ -1302,8 +1308,7 @@ function recoverDropped(st, root, targets) {
     try { decoder = new W.TextDecoder(D.characterSet || 'utf-8'); } catch (e) { decoder = new W.TextDecoder(); }
     var copy = new W.DOMParser().parseFromString(decoder.decode(bytes), 'text/html').getElementById(root.id);
     if (!copy) return;
-    var sources = Array.prototype.slice.call(queryAll(copy, '[style]'));
-    if (copy.hasAttribute('style')) sources.unshift(copy);
+    var sources = styledIn(copy);
     if (sources.length != targets.length) return;
     for (var i = 0; i < targets.length; i++) if (targets[i].tagName != sources[i].tagName) return;
     for (i = 0; i < targets.length; i++) {
@@ -1311,7 +1316,7 @@ function recoverDropped(st, root, targets) {
       targets[i].style.cssText = getAttr(sources[i], 'style') + ';' + targets[i].style.cssText;
     }
     st._orig = {};
-    colourBarArrows(st.top);
+    colourBarArrows(st._tops);
   })['catch'](function () { /* the policy refuses the request too */ });
 }
 
@@ -1327,7 +1332,7 @@ function handlerCalls(text) {
     var call = /^\s*([A-Za-z_$][\w$]*)\s*\(([\s\S]*)\)\s*$/.exec(statements[i]);
     if (!call || !HANDLER_CALLS.hasOwnProperty(call[1])) continue;
     var args = call[2].match(/'(?:[^'\\]|\\.)*'|"(?:[^"\\]|\\.)*"|[^,\s][^,]*/g) || [];
-    calls.push({fn: HANDLER_CALLS[call[1]], args: args});
+    calls.push({_fn: HANDLER_CALLS[call[1]], _args: args});
   }
   return calls;
 }
@@ -1353,7 +1358,7 @@ function handlerValue(arg, el, e) {
 function runHandlers(st) {
   var items = topItems(st), seen = [];
   for (var i = 0; i < items.length; i++) {
-    var els = [items[i]._cell, items[i].focus, items[i]._root];
+    var els = [items[i]._cell, items[i]._focus, items[i]._root];
     for (var k = 0; k < els.length; k++) {
       var el = els[k];
       if (seen.indexOf(el) >= 0) continue;
@@ -1372,8 +1377,8 @@ function replay(el, calls) {
   return function (e) {
     for (var i = 0; i < calls.length; i++) {
       var args = [];
-      for (var k = 0; k < calls[i].args.length; k++) args.push(handlerValue(calls[i].args[k], el, e));
-      calls[i].fn.apply(null, args);
+      for (var k = 0; k < calls[i]._args.length; k++) args.push(handlerValue(calls[i]._args[k], el, e));
+      calls[i]._fn.apply(null, args);
     }
   };
 }
@@ -1391,14 +1396,14 @@ function popupOf(el) {
 // The top-level items of the bar: their elements, the element that takes the
 // focus, the element around both and the pop-up each opens.
 function topItems(st) {
-  if (st.top) return st.top;
+  if (st._tops) return st._tops;
   var m = st.m, items = [], container = null, box = null, i, el;
   for (i = 0; (el = byId(m.name + 'tlm' + i)); i++) {
     var inner = byId(m.name + 'tlm' + i + 'a');
     var focus = inner && inner.tagName == 'A' ? inner : el;
     if (el.tagName == 'IMG' && el.parentNode.tagName == 'A') focus = el.parentNode;
     var outer = focus.contains(el) ? focus : el;
-    items.push({_cell: el, focus: focus, _root: outer, _popup: popupOf(el) || popupOf(focus), index: i});
+    items.push({_cell: el, _focus: focus, _root: outer, _popup: popupOf(el) || popupOf(focus), _index: i});
   }
   if (items.length) {
     container = byId(m.name + 'mainKVMenu2');
@@ -1408,13 +1413,13 @@ function topItems(st) {
     var map = D.querySelector('map[name="' + m.name + 'map"]');
     var areas = map ? tags(map, 'area') : [];
     for (i = 0; i < areas.length; i++) {
-      items.push({_cell: areas[i], focus: areas[i], _root: areas[i], _popup: popupOf(areas[i]), index: i, _area: true});
+      items.push({_cell: areas[i], _focus: areas[i], _root: areas[i], _popup: popupOf(areas[i]), _index: i, _area: true});
     }
     box = byId(m.name + 'tl');
     if (box) box = tags(box, 'img')[0] || box;
     if (map) map._owner = st;
   }
-  st.top = items;
+  st._tops = items;
   items._container = container;
   items._box = box;
   return items;
@@ -1424,7 +1429,7 @@ function topIndexOf(st, node) {
   var items = topItems(st);
   if (!node) return -1;
   for (var i = 0; i < items.length; i++) {
-    if (items[i].focus == node || items[i]._cell == node || items[i].focus.contains(node)) return i;
+    if (items[i]._focus == node || items[i]._cell == node || items[i]._focus.contains(node)) return i;
   }
   return -1;
 }
@@ -1474,7 +1479,7 @@ function colourBarArrows(items) {
   for (i = 0; i < items.length; i++) {
     var item = items[i];
     if (!item || !item._arrows || !item._arrows.length) continue;
-    var text = item._root.ownerDocument.defaultView.getComputedStyle(item.focus).color;
+    var text = computed(item._focus).color;
     for (k = 0; k < item._arrows.length; k++) {
       var back = backgroundBehind(item._arrows[k].parentNode);
       colours.push(item._arrows[k], (back && arrowColour(text, back)) || text);
@@ -1497,8 +1502,6 @@ function setupBar(st) {
   // styles for it then, and not again.
   st._rtl = isRtl(bar || items[0]._root);
   if (bar) {
-    setAttr(bar, 'role', 'menubar');
-    setAttr(bar, 'aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
     bar.classList.add('kvbar');
     bar._owner = st;
     // The layout tables between the bar and its items are no part of the menu
@@ -1508,28 +1511,28 @@ function setupBar(st) {
     var outer = byId(m.name + 'mainKVMenu1');
     if (outer) setPresentation(outer, bar);
   } else if (items._box) {
-    items._box._owner = st;
+    items._box.parentNode._owner = st;
     items._box.parentNode.classList.add('kvbar');
     // An image map's areas are the bar's items: the map holds them all.
     bar = D.querySelector('map[name="' + m.name + 'map"]');
-    if (bar) {
-      setAttr(bar, 'role', 'menubar');
-      setAttr(bar, 'aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
-    }
   }
-  if (bar && !getAttr(bar, 'aria-label') && !getAttr(bar, 'aria-labelledby')) {
-    setAttr(bar, 'aria-label', (D.title || '').replace(/\s+/g, ' ').trim() || 'Menu');
+  if (bar) {
+    setAttr(bar, 'role', 'menubar');
+    setAttr(bar, 'aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
+    if (!getAttr(bar, 'aria-label') && !getAttr(bar, 'aria-labelledby')) setAttr(bar, 'aria-label', squash(D.title) || 'Menu');
   }
   // Pop-ups drawn in another frame are not this document's to name.
   var here = popupWindow(m) == W;
   st._roving = 0;
   for (var i = 0; i < items.length; i++) {
-    var item = items[i], f = item.focus;
+    var item = items[i], f = item._focus;
     setAttr(f, 'role', 'menuitem');
     f.classList.add('kvmi');
     if (tags(f, 'img').length && !f.textContent.replace(/\s/g, '')) f.classList.add('kvpic');
     setAttr(f, 'tabindex', i == 0 ? '0' : '-1');
-    item._root._top = {st: st, index: i};
+    // Not shortened by the build: an item may be a picture, whose x and y
+    // are read-only.
+    item._root.kvItem = {st: st, _index: i};
     if (item._popup) {
       setAttr(f, 'aria-haspopup', 'true');
       setAttr(f, 'aria-expanded', 'false');
@@ -1587,55 +1590,57 @@ function setPresentation(outer, bar) {
 // An image map's area has no box of its own: a ring drawn over its
 // rectangle shows where the focus is.
 function areaRing(st, item, show) {
-  var ring = st.ring;
+  var ring = st._ring;
   if (!show) { if (ring) ring.style.display = 'none'; return; }
   var a = areaAnchor(item._cell);
   if (!a.el || a.el == item._cell) return;
   if (!ring) {
-    ring = st.ring = D.createElement('div');
-    ring.className = 'kvringbox';
-    setAttr(ring, 'aria-hidden', 'true');
-    ring.style.cssText = 'position:absolute;pointer-events:none;z-index:' + ((W.maxZ || 1000) + 1);
+    ring = st._ring = decoration(D, 'div', 'kvringbox', 'position:absolute;pointer-events:none;z-index:' + ((W.maxZ || 1000) + 1));
     D.body.appendChild(ring);
   }
-  var r = rectOf(a.el);
-  ring.style.left = px(r.left + a.coords[0] + (W.pageXOffset || 0));
-  ring.style.top = px(r.top + a.coords[1] + (W.pageYOffset || 0));
-  ring.style.width = px(a.coords[2] - a.coords[0]);
-  ring.style.height = px(a.coords[3] - a.coords[1]);
+  var r = anchorRect(a), s = ring.style;
+  s.left = px(r.left + scrollX(W));
+  s.top = px(r.top + scrollY(W));
+  s.width = px(r.right - r.left);
+  s.height = px(r.bottom - r.top);
   ring.style.display = '';
 }
 
 function barFocus(st, i, focused) {
   return function () {
-    var item = st.top[i];
+    var item = st._tops[i];
     if (focused && st._roving != i) {
       // One item of the bar is in the tab order: the one last focused.
-      setAttr(item.focus, 'tabindex', '0');
-      st.top[st._roving].focus.setAttribute('tabindex', '-1');
+      setAttr(item._focus, 'tabindex', '0');
+      st._tops[st._roving]._focus.setAttribute('tabindex', '-1');
       st._roving = i;
     }
-    if (item._area) { areaRing(st, item, focused && keyboardFocus(item.focus)); return; }
+    if (item._area) { areaRing(st, item, focused && keyboardFocus(item._focus)); return; }
     if (focused) chgBg(st.m, item._cell.id, 3);
     else chgBg(st.m, item._cell.id, 0, isOpen(st, item._popup) ? 0 : 1);
   };
 }
 
-function openFromBar(st, i, last) {
-  var item = st.top[i];
-  if (!item._popup) return false;
-  cancelClose(st);
+// Opens the pop-up of top-level item `item` unless it is open.
+function openItem(st, item) {
   if (!isOpen(st, item._popup)) {
     closeTo(st, 0);
-    openTop(st, item._popup, item._area ? areaAnchor(item._cell) : item._cell, item.focus);
+    openTop(st, item._popup, item._area ? areaAnchor(item._cell) : item._cell, item._focus);
   }
+}
+
+function openFromBar(st, i, last) {
+  var item = st._tops[i];
+  if (!item._popup) return false;
+  cancelClose(st);
+  openItem(st, item);
   var entry = st._open[0];
   if (entry) focusRow(st, entry, last ? firstRow(entry.el, entry.el._kv._count, -1) : firstRow(entry.el, 1, 1));
   return true;
 }
 
 function moveInBar(st, i, step) {
-  var n = st.top.length, k = ((i + step) % n + n) % n;
+  var n = st._tops.length, k = ((i + step) % n + n) % n;
   var wasOpen = st._open.length > 0;
   closeTo(st, 0);
   focusTop(st, k);
@@ -1644,36 +1649,34 @@ function moveInBar(st, i, step) {
 
 // Some engines focus an image map's area only while it is in the tab order.
 function focusTop(st, k) {
-  var f = st.top[k].focus;
+  var f = st._tops[k]._focus;
   setAttr(f, 'tabindex', '0');
   f.focus();
 }
 
 function barText(item) {
-  var f = item.focus;
-  return (getAttr(f, 'aria-label') || f.textContent || getAttr(f, 'alt') || '')
-      .replace(/\s+/g, ' ').replace(/^ /, '').toLowerCase();
+  var f = item._focus;
+  return squash(getAttr(f, 'aria-label') || f.textContent || getAttr(f, 'alt')).toLowerCase();
 }
 
 function barKey(st, i) {
   return function (e) {
-    var m = st.m, horizontal = m.menuHorizontal, key = e.key, handled = true;
-    var next = horizontal ? (st._rtl ? 'ArrowLeft' : 'ArrowRight') : 'ArrowDown';
-    var previous = horizontal ? (st._rtl ? 'ArrowRight' : 'ArrowLeft') : 'ArrowUp';
-    var opens = horizontal ? 'ArrowDown' : (st._rtl ? 'ArrowLeft' : 'ArrowRight');
+    var horizontal = st.m.menuHorizontal, key = e.key, handled = true, sides = sideKeys(st);
+    var next = horizontal ? sides[0] : 'ArrowDown', previous = horizontal ? sides[1] : 'ArrowUp';
+    var opens = horizontal ? 'ArrowDown' : sides[0];
     if (key == next) moveInBar(st, i, 1);
     else if (key == previous) moveInBar(st, i, -1);
     else if (key == 'Home') moveInBar(st, i, -i);
-    else if (key == 'End') moveInBar(st, i, st.top.length - 1 - i);
+    else if (key == 'End') moveInBar(st, i, st._tops.length - 1 - i);
     else if (key == 'Enter' || key == ' ' || key == opens) {
       handled = openFromBar(st, i, false);
-      if (!handled && key == ' ') { st.top[i].focus.click(); handled = true; }
+      if (!handled && key == ' ') { st._tops[i]._focus.click(); handled = true; }
     } else if (key == 'ArrowUp' && horizontal) handled = openFromBar(st, i, true);
     else if (key == 'Escape') closeTo(st, 0);
     else if (key == 'Tab') { closeTo(st, 0); handled = false; }
     else if (typed(e)) {
       var texts = [];
-      for (var k = 0; k < st.top.length; k++) texts.push(barText(st.top[k]));
+      for (var k = 0; k < st._tops.length; k++) texts.push(barText(st._tops[k]));
       var found = typeAhead(st, texts, i, key);
       if (found >= 0 && found != i) moveInBar(st, i, found - i);
     } else handled = false;
@@ -1716,16 +1719,16 @@ function keepVisible(st) {
   var spacer = D.createElement('div');
   spacer.style.height = px(bar.offsetHeight);
   bar.parentNode.insertBefore(spacer, bar.nextSibling);
-  var home = rectOf(bar).top + (W.pageYOffset || 0), frame = 0;
+  var home = rectOf(bar).top + scrollY(W), frame = 0;
   on(W, 'scroll', function () {
     if (frame) return;
     frame = W.requestAnimationFrame(function () {
       frame = 0;
       var parent = bar.offsetParent, offset = 0;
-      if (parent && parent != D.body && W.getComputedStyle(parent).position != 'static') {
-        offset = rectOf(parent).top + (W.pageYOffset || 0) + parent.clientTop;
+      if (parent && parent != D.body && computed(parent).position != 'static') {
+        offset = rectOf(parent).top + scrollY(W) + parent.clientTop;
       }
-      bar.style.top = px(Math.max(home, (W.pageYOffset || 0) + margin) - offset);
+      bar.style.top = px(Math.max(home, scrollY(W) + margin) - offset);
       for (var i = 0; i < st._open.length; i++) place(st, st._open[i]);
     });
   });
@@ -1749,17 +1752,17 @@ function syncWithUrl(st) {
     if (!list || depth > 10) return false;
     for (var i = 0; i + 4 < list.length; i += 5) {
       var r = row(m, list, i / 5 + 1);
-      if (r.url) { probe.href = link(m, r.url); if (sameUrl(probe.href, url)) return true; }
-      if (r.sub && holds(name + '_' + (i / 5 + 1), url, depth + 1)) return true;
+      if (r._url) { probe.href = link(m, r._url); if (sameUrl(probe.href, url)) return true; }
+      if (r._sub && holds(name + '_' + (i / 5 + 1), url, depth + 1)) return true;
     }
     return false;
   };
   var mark = function () {
     var url = here();
     for (var i = 0; i < items.length; i++) {
-      var item = items[i], current = sameUrl(item.focus.href, url) || (item._popup && holds(item._popup, url, 0));
-      if (current) setAttr(item.focus, 'aria-current', 'page');
-      else item.focus.removeAttribute('aria-current');
+      var item = items[i], current = sameUrl(item._focus.href, url) || (item._popup && holds(item._popup, url, 0));
+      if (current) setAttr(item._focus, 'aria-current', 'page');
+      else item._focus.removeAttribute('aria-current');
       if (!item._area) {
         st._sync = current ? item._cell.id : (st._sync == item._cell.id ? null : st._sync);
         chgBg(m, item._cell.id, current ? 3 : 0, 1);
@@ -1810,14 +1813,14 @@ function chgBg(m, id, mode, now) {
       return;
     }
     var a = byId(id + 'a'), saved = st._orig[id];
-    if (!saved) saved = st._orig[id] = {bg: cell.style.backgroundColor, col: a ? a.style.color : ''};
-    cell.style.backgroundColor = lit && m.tlmHlBg ? m.tlmHlBg : saved.bg;
+    if (!saved) saved = st._orig[id] = {_bg: cell.style.backgroundColor, _col: a ? a.style.color : ''};
+    cell.style.backgroundColor = lit && m.tlmHlBg ? m.tlmHlBg : saved._bg;
     if (a) {
-      a.style.color = lit ? m.tlmHlCol : saved.col;
+      a.style.color = lit ? m.tlmHlCol : saved._col;
       if (m.boh) a.style.fontWeight = lit ? 'bold' : '';
     }
-    var k = st.top ? topIndexOf(st, cell) : -1;
-    if (k >= 0) colourBarArrows([st.top[k]]);
+    var k = st._tops ? topIndexOf(st, cell) : -1;
+    if (k >= 0) colourBarArrows([st._tops[k]]);
   };
   if (mode == 3) {
     cancelClose(st);
@@ -1865,7 +1868,7 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   } else {
     anchor = byId(anchorId);
     var k = topIndexOf(st, anchor);
-    opener = k >= 0 ? st.top[k].focus : anchor;
+    opener = k >= 0 ? st._tops[k]._focus : anchor;
   }
   if (!anchor || (!anchor.coords && !anchor.tagName) || (anchor.coords && !anchor.el)) return;
   var show = function () { closeTo(st, 0); openTop(st, name, anchor, opener); };
@@ -1930,7 +1933,7 @@ function setup() {
         if (href && href.indexOf(m.v56) == 0) setAttr(links[i], 'href', link(m, href));
       }
     }
-    st.top = null;
+    st._tops = null;
     strictPolicy(st);
     setupBar(st);
     keepVisible(st);
