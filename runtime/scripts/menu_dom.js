@@ -145,6 +145,7 @@ function styledIn(root) {
   if (root.hasAttribute('style')) list.unshift(root);
   return list;
 }
+function consume(e) { e.preventDefault(); e.stopPropagation(); }
 function touchLike(e) { return !!(e && e.pointerType && e.pointerType != 'mouse'); }
 // The mouse events a browser makes up for a tap are not the visitor's
 // pointer; a mouse that moves says it is there again.
@@ -415,16 +416,16 @@ function tableReset(root) {
   var tables = toArray(queryAll(root, 'table'));
   if (root.tagName == 'TABLE') tables.push(root);
   tables.push(null);  // a table without the attributes
+  // A value of the attribute, or its absence; false for what is no number.
+  var select = function (t, name) {
+    var value = t ? getAttr(t, name) : null;
+    return value === null ? ':not([' + name + '])' : /^\d{1,3}$/.test(value) && '[' + name + '="' + value + '"]';
+  };
   for (var i = 0; i < tables.length; i++) {
-    var t = tables[i];
-    var spacing = t ? getAttr(t, 'cellspacing') : null, padding = t ? getAttr(t, 'cellpadding') : null;
-    var key = spacing + '/' + padding;
-    var number = /^\d{1,3}$/;
-    if (done[key] || (spacing !== null && !number.test(spacing)) || (padding !== null && !number.test(padding))) continue;
-    done[key] = true;
-    var sel = '[cellspacing' + (spacing === null ? '' : '="' + spacing + '"') + ']';
-    var pad = '[cellpadding' + (padding === null ? '' : '="' + padding + '"') + ']';
-    var table = 'table' + (spacing === null ? ':not([cellspacing])' : sel) + (padding === null ? ':not([cellpadding])' : pad);
+    var t = tables[i], s = select(t, 'cellspacing'), p = select(t, 'cellpadding'), table = 'table' + s + p;
+    if (!s || !p || done[table]) continue;
+    done[table] = true;
+    var spacing = t && getAttr(t, 'cellspacing'), padding = t && getAttr(t, 'cellpadding');
     rules.push('.kvroot ' + table + ',' + table + '.kvroot{border-spacing:' + (spacing === null ? 2 : +spacing) + 'px}');
     rules.push(':where(.kvroot ' + table + '>tbody>tr,' + table + '.kvroot>tbody>tr)>td{padding:' +
         (padding === null ? 1 : +padding) + 'px}');
@@ -441,12 +442,11 @@ function backgroundPicture(m, k) {
 function popupLook(st, name, doc) {
   var m = st.m, prop = parseAttributes(D[name + 'prop'] || ''), rtl = st._rtl;
   var align = m.v22 == 1 ? 'center' : (m.v22 == 2 ? 'end' : 'start');
-  var start = m.ppLeftPad || 0, end = m.v01 || 0;
+  var start = m.ppLeftPad || 0, end = m.v01 || 0, v = (m.vertSpace || 1) + 'px ';
   return {
     prop: prop, _rtl: rtl, doc: doc, name: name,
     _back: prop.p || (m.v11 ? '' : attr(m, 4, 'white')),
-    _cell: 'padding:' + (m.vertSpace || 1) + 'px ' + (rtl ? start : end) + 'px ' + (m.vertSpace || 1) + 'px ' +
-        (rtl ? end : start) + 'px;text-align:' + align + ';',
+    _cell: 'padding:' + v + (rtl ? start : end) + 'px ' + v + (rtl ? end : start) + 'px;text-align:' + align + ';',
     _arrowFloat: rtl ? 'float:left;margin:0.1em 6px 0 0;' : 'float:right;margin:0.1em 0 0 6px;',
     _hiText: attr(m, 5, 'blue')
   };
@@ -531,8 +531,9 @@ function buildRest(st, el) {
   kv._timer = 1;
   var frames = kv._resting ? 1 : 2;
   kv._resting = true;
+  var after = function () { win.requestAnimationFrame(function () { win.setTimeout(step, 0); }); };
   var step = function () {
-    if (--frames > 0) { win.requestAnimationFrame(function () { win.setTimeout(step, 0); }); return; }
+    if (--frames > 0) { after(); return; }
     kv._timer = 0;
     if (kv._built >= kv._count) return;
     var width = el.offsetWidth;
@@ -542,7 +543,7 @@ function buildRest(st, el) {
     var entry = entryOf(st, el);
     if (entry && el.offsetWidth != width) place(st, entry);
   };
-  win.requestAnimationFrame(function () { win.setTimeout(step, 0); });
+  after();
 }
 
 // The row at `pos`, built first when it is not yet.
@@ -577,8 +578,10 @@ function buildPopup(st, name, doc) {
   var width = prop.w || m.v02 || m.v23;
   if (!m.bVarWidth && width > 0) s.width = width + 'px';
   if (m.v60 > 0) s.opacity = m.v60 / 100;
-  if (m.shs > 0) s.boxShadow = m.shs + 'px ' + m.shs + 'px ' + m.shs + 'px ' + (m.shc || 'gray');
-  if (m.shs < 0) s.boxShadow = '0 0 ' + (-m.shs) + 'px ' + (m.shc || 'gray');
+  // A shadow down and to the right, or a glow all round.
+  if (m.shs > 0 || m.shs < 0) {
+    s.boxShadow = (m.shs > 0 ? m.shs + 'px ' + m.shs + 'px ' : '0 0 ') + Math.abs(m.shs) + 'px ' + (m.shc || 'gray');
+  }
   var list = '<div class="kvlist" role="none" style="overflow-y:auto;overflow-x:hidden' +
       (m.v11 ? ';background:url(&quot;' + escapeAttr(absolute(backgroundPicture(m, 5), doc)) + '&quot;) repeat-y' : '') +
       '"></div>';
@@ -619,7 +622,7 @@ function buildPopup(st, name, doc) {
     if (!c) return;
     // A folder with a link of its own follows it; one without opens.
     if (subName(el, c) && itemOf(c).tagName != 'A') { e.preventDefault(); openSub(st, el, c, true); return; }
-    if (itemOf(c).tagName == 'A') later(function () { closeTo(st, 0); }, 0);
+    if (itemOf(c).tagName == 'A') closeLater(st, 0);
   });
   watchPointer(doc);
   doc.body.appendChild(el);
@@ -760,8 +763,7 @@ function typeAhead(st, texts, current, key) {
   if (t - typed.at > TYPE_AHEAD_PAUSE) typed.text = '';
   typed.at = t;
   typed.text += key.toLowerCase();
-  var same = true;
-  for (var c = 1; c < typed.text.length; c++) if (typed.text.charAt(c) != typed.text.charAt(0)) same = false;
+  var same = /^(.)\1*$/.test(typed.text);
   // Repeating one letter steps through the items that start with it.
   var found = find(texts, same ? typed.text.charAt(0) : typed.text, same ? current + 1 : current);
   if (found < 0 && typed.text.length > 1) {
@@ -821,7 +823,7 @@ function popupKey(st, popup, e) {
     var found = typeAhead(st, textsOf(popup), at - 1, key);
     if (found >= 0) focusRow(st, entry, found + 1);
   } else handled = false;
-  if (handled) { e.preventDefault(); e.stopPropagation(); }
+  if (handled) consume(e);
 }
 
 // ---- showing, placing, closing -------------------------------------------
@@ -1004,21 +1006,19 @@ function reveal(m, entry) {
   var s = entry.el.style, opacity = m.v60 > 0 ? m.v60 / 100 : 1;
   s.transition = '';
   s.clipPath = '';
-  var effect = animate(m, entry._level);
-  if (effect && m.scrDel > 0) {
-    s.clipPath = entry.up ? 'inset(100% 0 0 0)' : 'inset(0 0 100% 0)';
-    s.visibility = 'visible';
+  // The property an effect moves, from where to where, and how.
+  var effect = !animate(m, entry._level) ? null
+      : m.scrDel > 0 ? ['clipPath', entry.up ? 'inset(100% 0 0 0)' : 'inset(0 0 100% 0)', 'inset(0 0 0 0)',
+                        'clip-path ' + m.scrDel + 'ms linear']
+      : m.bShowDel > 0 ? ['opacity', 0, opacity,
+                          'opacity ' + m.bShowDel + 'ms steps(' + Math.max(m.fadingSteps || 2, 2) + ',end)']
+      : null;
+  if (effect) s[effect[0]] = effect[1];
+  s.visibility = 'visible';
+  if (effect) {
     void entry.el.offsetHeight;
-    s.transition = 'clip-path ' + m.scrDel + 'ms linear';
-    s.clipPath = 'inset(0 0 0 0)';
-  } else if (effect && m.bShowDel > 0) {
-    s.opacity = 0;
-    s.visibility = 'visible';
-    void entry.el.offsetHeight;
-    s.transition = 'opacity ' + m.bShowDel + 'ms steps(' + Math.max(m.fadingSteps || 2, 2) + ',end)';
-    s.opacity = opacity;
-  } else {
-    s.visibility = 'visible';
+    s.transition = effect[3];
+    s[effect[0]] = effect[2];
   }
 }
 
@@ -1097,15 +1097,26 @@ function closeTo(st, level) {
     if (el._current) setCurrent(st, el, null);
     if (el._shim) shim(entry, false);
     if (entry._anchor._opener) setAttr(entry._anchor._opener, 'aria-expanded', 'false');
-    if (entry._level == 1 && st._pending) { var restore = st._pending; st._pending = null; restore(); }
+    if (entry._level == 1) restorePending(st);
   }
+}
+
+// Restores the top-level item whose highlight waited for its pop-up to close.
+function restorePending(st) {
+  var restore = st._pending;
+  st._pending = null;
+  if (restore) restore();
 }
 
 function scheduleClose(st) {
   if (!st.m.mout || touching()) return;
   cancel(st._closeTimer);
-  st._closeTimer = later(function () { closeTo(st, 0); }, st.m.closeDelay > 0 ? st.m.closeDelay : 1);
+  st._closeTimer = closeLater(st, st.m.closeDelay > 0 ? st.m.closeDelay : 1);
 }
+
+// Closes all of the menu's pop-ups after `ms`; a link followed closes them
+// once its click is done.
+function closeLater(st, ms) { return later(function () { closeTo(st, 0); }, ms); }
 
 function cancelClose(st) { cancel(st._closeTimer); }
 
@@ -1153,8 +1164,7 @@ function watchPointer(doc) {
     var at = menuAt(e.target);
     if (!at || at.st != t.at.st || at._index !== t.at._index || at._cell != t.at._cell) return;
     if (at._index !== undefined ? tapTop(at.st, at._index, t._open, e) : tapRow(at.st, at._popup, at._cell, t._open, e)) {
-      e.preventDefault();
-      e.stopPropagation();
+      consume(e);
     }
   }, true);
 }
@@ -1191,7 +1201,7 @@ function tapRow(st, popup, cell, wasOpen, e) {
     openSub(st, popup, cell, false);
     return true;
   }
-  if (item.tagName == 'A') { later(function () { closeTo(st, 0); }, 0); return false; }
+  if (item.tagName == 'A') { closeLater(st, 0); return false; }
   closeTo(st, level);
   return true;
 }
@@ -1340,12 +1350,9 @@ function handlerCalls(text) {
 function handlerValue(arg, el, e) {
   arg = arg.replace(/\s+$/, '');
   var q = arg.charAt(0);
-  if (q == "'" || q == '"') {
-    return arg.slice(1, -1).replace(/\\(x[0-9a-fA-F]{2}|u[0-9a-fA-F]{4}|[\s\S])/g, function (all, c) {
-      if (c.length > 1) return String.fromCharCode(parseInt(c.substring(1), 16));
-      return {n: '\n', r: '\r', t: '\t'}[c] || c;
-    });
-  }
+  // The texts the bar passes (menu, pop-up and element names, sounds) hold
+  // no escapes but of a quote.
+  if (q == "'" || q == '"') return arg.slice(1, -1).replace(/\\([\s\S])/g, '$1');
   if (arg == 'event') return e;
   if (arg == 'this') return el;
   if (/^m\d+$/.test(arg)) return W[arg];
@@ -1443,16 +1450,12 @@ function barDirection(st) {
 // The arrow pictures of the bar become arrows drawn in the items' text
 // colour, so that they show on every background the item takes.
 function drawBarArrows(st, item) {
-  var m = st.m, pictures = tags(item._root, 'img'), arrows = [];
-  var ends = [m.fnm + 'ia.gif', m.fnm + 'iad.gif'];
+  var m = st.m, pictures = tags(item._root, 'img');
+  var ends = ['/' + m.fnm + 'ia.gif', '/' + m.fnm + 'iad.gif'];
   for (var i = pictures.length - 1; i >= 0; i--) {
     var img = pictures[i], src = getAttr(img, 'src') || '', plain = src;
     try { plain = decodeURIComponent(src); } catch (e) { /* kept as written */ }
-    var arrow = false;
-    for (var k = 0; k < ends.length; k++) {
-      var end = '/' + ends[k];
-      if (src.slice(-end.length) == end || plain.slice(-end.length) == end) arrow = true;
-    }
+    var arrow = ends.some(function (end) { return src.slice(-end.length) == end || plain.slice(-end.length) == end; });
     if (!arrow) continue;
     var size = +getAttr(img, 'width') || m.iconSize || 16;
     // Beside the caption, a gap; alone in a column of its own, a block, which
@@ -1465,9 +1468,7 @@ function drawBarArrows(st, item) {
     restyle(holder);
     img.parentNode.replaceChild(holder.firstChild, img);
   }
-  item._arrows = tags(item._root, 'svg');
-  for (var j = 0; j < item._arrows.length; j++) if (getAttr(item._arrows[j], 'class') == 'kvarrow') arrows.push(item._arrows[j]);
-  item._arrows = arrows;
+  item._arrows = toArray(queryAll(item._root, '.kvarrow'));
 }
 
 // The arrows of top-level items take their link's colour, or black or white
@@ -1680,7 +1681,7 @@ function barKey(st, i) {
       var found = typeAhead(st, texts, i, key);
       if (found >= 0 && found != i) moveInBar(st, i, found - i);
     } else handled = false;
-    if (handled) { e.preventDefault(); e.stopPropagation(); }
+    if (handled) consume(e);
   };
 }
 
@@ -1824,7 +1825,7 @@ function chgBg(m, id, mode, now) {
   };
   if (mode == 3) {
     cancelClose(st);
-    if (st._pending && st._pendingId != id) { var restore = st._pending; st._pending = null; restore(); }
+    if (st._pendingId != id) restorePending(st);
     apply(true);
     return;
   }
@@ -1845,13 +1846,13 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   if (e && /^mouse/.test(e.type) && touching()) return;
   cancelClose(st);
   cancel(st._openTimer);
-  var first = st._open[0];
+  var first = st._open[0], hover = !!e && e.type == 'mouseover';
   // A pop-up that lies away from its item (below the whole bar) is reached
   // across the other items: passing over them does not switch at once.
-  var away = !!(first && first._away && e && e.type == 'mouseover');
+  var away = !!(first && first._away && hover);
   var delay = away ? Math.max(m.itemOverDelay, 400) : m.itemOverDelay;
   if (name == 'none') {
-    if (away) st._openTimer = later(function () { closeTo(st, 0); }, delay);
+    if (away) st._openTimer = closeLater(st, delay);
     else closeTo(st, 0);
     return;
   }
@@ -1872,7 +1873,7 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   }
   if (!anchor || (!anchor.coords && !anchor.tagName) || (anchor.coords && !anchor.el)) return;
   var show = function () { closeTo(st, 0); openTop(st, name, anchor, opener); };
-  if (delay > 0 && e && e.type == 'mouseover') st._openTimer = later(show, delay);
+  if (delay > 0 && hover) st._openTimer = later(show, delay);
   else show();
 }
 
