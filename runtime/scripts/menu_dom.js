@@ -88,13 +88,13 @@
 // the elements it marks) belong to this script alone: the build shortens
 // them, so nothing outside may read them. It may shorten one to "x" or "y",
 // which a picture has read-only: pictures are never marked so.
-(function () {
+(() => {
 'use strict';
 var W = window, D = document;
 if (W.chgBg && W.chgBg.kvRuntime) return;  // several menus write this script
 
 var states = {};
-var runtimeFolder = (function () {
+var runtimeFolder = (() => {
   var s = D.currentScript, src = s && s.src ? s.src : '';
   return src.substring(0, src.lastIndexOf('/') + 1);
 })();
@@ -221,7 +221,7 @@ var colourProbe = null;
 function rgb(text) {
   if (!text) return null;
   if (colourCache.hasOwnProperty(text)) return colourCache[text];
-  var value = null, m = /^rgba?\(([^)]*)\)$/.exec(text);
+  var value = null, functional = /^rgba?\(([^)]*)\)$/, m = functional.exec(text);
   if (!m) {
     if (!colourProbe) colourProbe = D.createElement('canvas').getContext('2d');
     if (colourProbe) {
@@ -234,7 +234,7 @@ function rgb(text) {
       if (first == colourProbe.fillStyle) {
         m = /^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(first);
         if (m) value = [parseInt(m[1], 16), parseInt(m[2], 16), parseInt(m[3], 16), 1];
-        else m = /^rgba?\(([^)]*)\)$/.exec(first);
+        else m = functional.exec(first);
       }
     }
   }
@@ -247,7 +247,7 @@ function rgb(text) {
 }
 
 function luminance(c) {
-  var f = function (v) { v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); };
+  var f = (v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); };
   return 0.2126 * f(c[0]) + 0.7152 * f(c[1]) + 0.0722 * f(c[2]);
 }
 
@@ -289,7 +289,7 @@ function arrowHtml(size, style, dir) {
 function pointArrows(el, dir) {
   if (!el) return;
   var arrows = el.querySelectorAll ? queryAll(el, '.kvarrow') : [];
-  for (var i = 0; i < arrows.length; i++) setAttr(arrows[i], 'data-dir', dir);
+  for (var arrow of arrows) setAttr(arrow, 'data-dir', dir);
 }
 
 // ---- frames --------------------------------------------------------------
@@ -347,7 +347,7 @@ function play(id) {
   try {
     audio.currentTime = 0;
     var p = audio.play();
-    if (p && p.catch) p.catch(function () { /* not allowed before the visitor interacted */ });
+    if (p && p.catch) p.catch(() => { /* not allowed before the visitor interacted */ });
   } catch (e) { /* no audio */ }
 }
 
@@ -417,7 +417,7 @@ function tableReset(root) {
   if (root.tagName == 'TABLE') tables.push(root);
   tables.push(null);  // a table without the attributes
   // A value of the attribute, or its absence; false for what is no number.
-  var select = function (t, name) {
+  var select = (t, name) => {
     var value = t ? getAttr(t, name) : null;
     return value === null ? ':not([' + name + '])' : /^\d{1,3}$/.test(value) && '[' + name + '="' + value + '"]';
   };
@@ -486,11 +486,10 @@ function rowHtml(st, look, r, pos, last) {
       (sub ? ' aria-haspopup="true" aria-expanded="false" aria-controls="kvpop_' + look.name + '_' + pos + '"' : '') +
       (!sub && !url ? ' aria-disabled="true"' : '');
   var target = r._target || (m.v19 ? m.cntFrame : '');
-  var body = url ? '<a href="' + escapeAttr(absolute(link(m, url), doc)) + '"' +
-      (target ? ' target="' + escapeAttr(target) + '"' : '') + common + '>' + content + '</a>'
-      : '<span' + common + '>' + content + '</span>';
+  var tag = url ? 'a' : 'span';
   return '<div role="none" data-pos="' + pos + '" data-bg="' + escapeAttr(bg) + '" data-cl="' + escapeAttr(colour) +
-      '" style="' + escapeAttr(cell) + '">' + body + '</div>';
+      '" style="' + escapeAttr(cell) + '"><' + tag + (url ? ' href="' + escapeAttr(absolute(link(m, url), doc)) + '"' : '') +
+      (url && target ? ' target="' + escapeAttr(target) + '"' : '') + common + '>' + content + '</' + tag + '></div>';
 }
 
 // Builds the rows of pop-up `el` up to position `upto`, in parts, each of
@@ -531,8 +530,8 @@ function buildRest(st, el) {
   kv._timer = 1;
   var frames = kv._resting ? 1 : 2;
   kv._resting = true;
-  var after = function () { win.requestAnimationFrame(function () { win.setTimeout(step, 0); }); };
-  var step = function () {
+  var after = () => { win.requestAnimationFrame(() => { win.setTimeout(step, 0); }); };
+  var step = () => {
     if (--frames > 0) { after(); return; }
     kv._timer = 0;
     if (kv._built >= kv._count) return;
@@ -586,7 +585,7 @@ function buildPopup(st, name, doc) {
       (m.v11 ? ';background:url(&quot;' + escapeAttr(absolute(backgroundPicture(m, 5), doc)) + '&quot;) repeat-y' : '') +
       '"></div>';
   if (m.v11) {
-    var edge = function (k, height) {
+    var edge = (k, height) => {
       var url = escapeAttr(absolute(backgroundPicture(m, k), doc));
       return height > 0 ? '<div role="none" style="height:' + height + 'px;background:url(&quot;' + url +
           '&quot;) no-repeat"></div>' : '<img src="' + url + '" alt="" style="display:block" />';
@@ -600,26 +599,26 @@ function buildPopup(st, name, doc) {
   el._owner = st;
   el._kv = {name: name, _items: items, _count: items.length / 5 | 0, _rows: [], _built: 0, _look: look, _timer: 0,
            _texts: null};
-  on(el, 'mouseover', function (e) {
+  on(el, 'mouseover', (e) => {
     if (touching()) return;
     cancelClose(st);
     itemOver(st, el, e.target);
   });
-  on(el, 'mouseout', function (e) {
+  on(el, 'mouseout', (e) => {
     if (touching()) return;
     if (!el.contains(e.relatedTarget)) { itemLeave(st, el); scheduleClose(st); }
   });
-  on(el, 'keydown', function (e) { popupKey(st, el, e); });
-  on(el, 'focusin', function (e) {
-    var c = cellOf(e.target, el);
-    if (!c) return;
+  on(el, 'keydown', (e) => { popupKey(st, el, e); });
+  // Events on a row.
+  var onRow = (type, fn) => {
+    on(el, type, (e) => { var c = cellOf(e.target, el); if (c) fn(c, e); });
+  };
+  onRow('focusin', (c, e) => {
     setCurrent(st, el, c);
     if (keyboardFocus(e.target)) c.classList.add('kvfocus');
   });
-  on(el, 'focusout', function (e) { var c = cellOf(e.target, el); if (c) c.classList.remove('kvfocus'); });
-  on(el, 'click', function (e) {
-    var c = cellOf(e.target, el);
-    if (!c) return;
+  onRow('focusout', (c) => { c.classList.remove('kvfocus'); });
+  onRow('click', (c, e) => {
     // A folder with a link of its own follows it; one without opens.
     if (subName(el, c) && itemOf(c).tagName != 'A') { e.preventDefault(); openSub(st, el, c, true); return; }
     if (itemOf(c).tagName == 'A') closeLater(st, 0);
@@ -676,7 +675,7 @@ function itemOver(st, popup, target) {
   var level = levelOf(st, popup);
   cancel(st._openTimer);
   if (!subName(popup, cell)) { closeTo(st, level); return; }
-  var open = function () { openSub(st, popup, cell, false); };
+  var open = () => { openSub(st, popup, cell, false); };
   if (st.m.itemOverDelay > 0) st._openTimer = later(open, st.m.itemOverDelay); else open();
 }
 
@@ -698,9 +697,7 @@ function entryOf(st, popup) {
 }
 
 function isOpen(st, name) {
-  if (!name) return false;
-  for (var i = 0; i < st._open.length; i++) if (st._open[i].name == name) return true;
-  return false;
+  return !!name && st._open.some((entry) => entry.name == name);
 }
 
 function openSub(st, popup, cell, focusFirst) {
@@ -843,8 +840,7 @@ function open(st, name, anchor, level, doc) {
   reveal(m, entry);
   if (anchor._opener) {
     setAttr(anchor._opener, 'aria-expanded', 'true');
-    var label = getAttr(anchor._opener, 'aria-label') ||
-        squash(anchor._opener.textContent) || getAttr(anchor._opener, 'alt');
+    var label = nameOf(anchor._opener);
     if (label) setAttr(el, 'aria-label', label);
   }
   if (m.fixSB) shim(entry, true);
@@ -907,6 +903,19 @@ function verticalPlace(h, lo, hi, keepOut, want, up) {
   return best || {top: lo, height: Math.max(0, Math.min(h, hi - lo))};
 }
 
+// Where a pop-up of height `h` goes below or above box `r`, `gap` away from
+// it: upwards when asked (`rev`), or where only the room above holds it. The
+// fit has _below set, and _up when it lies above.
+function belowOrAbove(h, r, vh, keepOut, gap, rev) {
+  var down = verticalPlace(h, r.bottom, vh, keepOut, r.bottom + gap, false);
+  var up = verticalPlace(h, 0, r.top, keepOut, r.top - gap, true);
+  up._up = rev ? up.height >= h || (down.height < h && up.height > down.height)
+      : down.height < h && (up.height >= h || up.height > down.height);
+  var fit = up._up ? up : down;
+  fit._below = true;
+  return fit;
+}
+
 // Places a pop-up beside its item inside the window, or below or above it
 // when there is no room beside it: never over its bar or its item; where the
 // window is too short, the pop-up scrolls inside the height that is left.
@@ -921,9 +930,11 @@ function place(st, entry) {
   // The rows in sight first: enough to fill the window.
   while (kv._built < kv._count && frame + list.scrollHeight < vh) buildRows(st, el, kv._built + FIRST_ROWS);
   var w = el.offsetWidth, h = frame + list.scrollHeight;
-  var r = anchorRect(entry._anchor), bar = barRect(st, doc), left, top, up = false, below = false;
+  var r = anchorRect(entry._anchor), bar = barRect(st, doc), left, top;
   var first = entry._level == 1, xo = first ? m.xOff || 0 : m.xSOff || 0, yo = first ? m.yOff || 0 : m.ySOff || 0;
   var rtl = st._rtl, keepOut = [], fit;
+  var inside = (x) => { return Math.max(0, Math.min(x, vw - w)); };
+  var overBar = (x) => { return bar && x < bar.right && x + w > bar.left; };
   if (first && doc != D) {
     // In the content frame, at the edge that meets the menu frame.
     var pos = m.menuPos;
@@ -931,19 +942,12 @@ function place(st, entry) {
     top = pos == 2 ? yo : (pos == 3 ? vh - h - yo : r.top + yo);
     fit = verticalPlace(h, 0, vh, [], top, false);
   } else if (first && m.menuHorizontal) {
-    left = rtl ? r.right - w - xo : r.left + xo;
+    left = inside(rtl ? r.right - w - xo : r.left + xo);
     // Its folders open towards the side the text runs to.
     entry.left = rtl;
-    left = Math.max(0, Math.min(left, vw - w));
     if (bar) keepOut.push(bar);
     keepOut.push(r);
-    below = true;
-    // Upwards when asked, or where only the room above the bar holds it.
-    var down = verticalPlace(h, r.bottom, vh, keepOut, r.bottom + yo, false);
-    var upwards = verticalPlace(h, 0, r.top, keepOut, r.top - yo, true);
-    if (m.rev) up = upwards.height >= h || (down.height < h && upwards.height > down.height);
-    else up = down.height < h && (upwards.height >= h || upwards.height > down.height);
-    fit = up ? upwards : down;
+    fit = belowOrAbove(h, r, vh, keepOut, yo, m.rev);
   } else {
     var parent = first ? null : st._open[entry._level - 2];
     var toLeft = parent ? parent.left : !!m.rev != rtl;
@@ -956,27 +960,22 @@ function place(st, entry) {
       // No room beside the item (a narrow window or menu frame): below it,
       // a little indented, so that the item stays in sight.
       var indent = first ? 0 : CASCADE_INDENT;
-      left = toLeft ? r.right - w - indent : r.left + indent;
-      left = Math.max(0, Math.min(left, vw - w));
-      below = true;
+      left = inside(toLeft ? r.right - w - indent : r.left + indent);
       keepOut.push(r);
-      if (bar && left < bar.right && left + w > bar.left) keepOut.push(bar);
-      var under = verticalPlace(h, r.bottom, vh, keepOut, r.bottom, false);
-      var over = verticalPlace(h, 0, r.top, keepOut, r.top, true);
-      up = under.height < h && over.height > under.height;
-      fit = up ? over : under;
+      if (overBar(left)) keepOut.push(bar);
+      fit = belowOrAbove(h, r, vh, keepOut, 0, false);
       // Away from its item when the bar lies between them.
-      entry._away = up ? fit.top + fit.height < r.top - 1 : fit.top > r.bottom + 1;
+      entry._away = fit._up ? fit.top + fit.height < r.top - 1 : fit.top > r.bottom + 1;
     } else {
       left = toLeft ? leftSide : right;
       // Beside its item a pop-up may touch the bar's border; a deeper one
       // beside its parent stays off the bar.
-      if (!first && bar && left < bar.right && left + w > bar.left) keepOut.push(bar);
+      if (!first && overBar(left)) keepOut.push(bar);
       fit = verticalPlace(h, 0, vh, keepOut, r.top + yo, false);
     }
   }
-  entry.up = up;
-  entry._below = below;
+  var up = entry.up = !!fit._up;
+  entry._below = !!fit._below;
   if (fit.height < h) {
     // Taller than the room it gets: its list scrolls.
     list.style.maxHeight = px(Math.max(fit.height - frame, 20));
@@ -1024,7 +1023,7 @@ function reveal(m, entry) {
 
 function addScrollButtons(st, el, room) {
   var m = st.m, list = el._list, doc = el.ownerDocument;
-  var make = function (picture, direction) {
+  var make = (picture, direction) => {
     // A fixed band, so that the pop-up's height is known before the picture loads.
     var band = SCROLL_PICTURE + (m.scrollHeight || 0);
     var b = decoration(doc, 'div', 'kvscroll',
@@ -1032,11 +1031,11 @@ function addScrollButtons(st, el, room) {
     b.innerHTML = styled('<img src="' + escapeAttr(absolute((m.v21 || '.') + '/' + m.fnm + picture, doc)) + '" height="' +
         SCROLL_PICTURE + '" style="vertical-align:middle" alt="" />');
     restyle(b);
-    on(b, 'mouseover', function () {
+    on(b, 'mouseover', () => {
       W.clearInterval(st._scrollTimer);
-      st._scrollTimer = W.setInterval(function () { list.scrollTop += direction * (m.scrollStep || 10); }, m.v55);
+      st._scrollTimer = W.setInterval(() => { list.scrollTop += direction * (m.scrollStep || 10); }, m.v55);
     });
-    on(b, 'mouseout', function () { W.clearInterval(st._scrollTimer); });
+    on(b, 'mouseout', () => { W.clearInterval(st._scrollTimer); });
     return b;
   };
   el.insertBefore(make('sup.gif', -1), list);
@@ -1047,7 +1046,7 @@ function addScrollButtons(st, el, room) {
 
 function removeScrollButtons(el) {
   var buttons = queryAll(el, '.kvscroll');
-  for (var i = 0; i < buttons.length; i++) el.removeChild(buttons[i]);
+  for (var b of buttons) el.removeChild(b);
 }
 
 // A blank frame under the pop-up covers embedded objects of the page.
@@ -1116,7 +1115,7 @@ function scheduleClose(st) {
 
 // Closes all of the menu's pop-ups after `ms`; a link followed closes them
 // once its click is done.
-function closeLater(st, ms) { return later(function () { closeTo(st, 0); }, ms); }
+function closeLater(st, ms) { return later(() => { closeTo(st, 0); }, ms); }
 
 function cancelClose(st) { cancel(st._closeTimer); }
 
@@ -1126,10 +1125,7 @@ function cancelClose(st) { cancel(st._closeTimer); }
 function menuAt(node) {
   for (var n = node; n && n.nodeType == 1; n = n.parentNode) {
     if (n.kvItem) return {st: n.kvItem.st, _index: n.kvItem._index};
-    if (n._owner) {
-      var st = n._owner, cell = n._kv ? cellOf(node, n) : null;
-      return {st: st, _popup: n._kv ? n : null, _cell: cell};
-    }
+    if (n._owner) return {st: n._owner, _popup: n._kv ? n : null, _cell: n._kv ? cellOf(node, n) : null};
   }
   return null;
 }
@@ -1140,24 +1136,23 @@ function menuAt(node) {
 function watchPointer(doc) {
   if (doc._watched) return;
   doc._watched = true;
-  on(doc, 'pointermove', function (e) { pointer = e.pointerType || 'mouse'; }, true);
-  on(doc, 'pointercancel', function () { tap = null; }, true);
-  on(doc, 'keydown', function () { tap = null; }, true);
-  on(doc, W.PointerEvent ? 'pointerdown' : 'mousedown', function (e) {
+  on(doc, 'pointermove', (e) => { pointer = e.pointerType || 'mouse'; }, true);
+  var forget = () => { tap = null; };
+  on(doc, 'pointercancel', forget, true);
+  on(doc, 'keydown', forget, true);
+  on(doc, W.PointerEvent ? 'pointerdown' : 'mousedown', (e) => {
     var at = menuAt(e.target);
     tap = null;
     pointer = e.pointerType || 'mouse';
-    if (touchLike(e)) {
-      if (at) {
-        var name = at._index !== undefined ? at.st._tops[at._index]._popup : (at._cell ? subName(at._popup, at._cell) : '');
-        tap = {at: at, _open: isOpen(at.st, name)};
-      }
+    if (touchLike(e) && at) {
+      var name = at._index !== undefined ? at.st._tops[at._index]._popup : (at._cell ? subName(at._popup, at._cell) : '');
+      tap = {at: at, _open: isOpen(at.st, name)};
     }
     for (var k in states) {
       if (states.hasOwnProperty(k) && states[k]._open.length && (!at || at.st != states[k])) closeTo(states[k], 0);
     }
   }, true);
-  on(doc, 'click', function (e) {
+  on(doc, 'click', (e) => {
     var t = tap;
     tap = null;
     if (!t) return;
@@ -1217,7 +1212,7 @@ function tapRow(st, popup, cell, wasOpen, e) {
 
 // Whether the page refuses style attributes; a probe of the runtime's own
 // (some engines keep a refused attribute's text, others drop it).
-var refused = (function () {
+var refused = (() => {
   try {
     var probe = D.createElement('div');
     probe.innerHTML = '<i style="display:none"></i>';
@@ -1227,9 +1222,13 @@ var refused = (function () {
   }
 })();
 
-function styleRefused(el) {
+// Applies the style attribute of `el` through the CSSOM where the page
+// refused it; false when the engine dropped the attribute's text as well.
+function reapply(el) {
   var text = getAttr(el, 'style');
-  return !!text && text.indexOf(':') >= 0 && !el.style.length;
+  if (el.style.length) return true;
+  if (text && text.indexOf(':') >= 0) el.style.cssText = text;
+  return text !== '';
 }
 
 // Markup the runtime writes: under a refusing page, its style attributes
@@ -1244,13 +1243,13 @@ function restyle(root) {
   if (!refused || !root || !root.querySelectorAll) return;
   var list = toArray(queryAll(root, '[style],[data-kvstyle]'));
   list.push(root);
-  for (var i = 0; i < list.length; i++) {
-    var el = list[i], written = getAttr(el, 'data-kvstyle');
+  for (var el of list) {
+    var written = getAttr(el, 'data-kvstyle');
     if (written !== null) {
       el.removeAttribute('data-kvstyle');
       el.style.cssText += ';' + written;
-    } else if (styleRefused(el)) {
-      el.style.cssText = getAttr(el, 'style');
+    } else {
+      reapply(el);
     }
   }
 }
@@ -1276,14 +1275,9 @@ function strictPolicy(st) {
   if (refused) {
     root = barRoot(st);
     parts = looseParts(m);
-    if (root) {
-      bar = styledIn(root);
-    }
+    if (root) bar = styledIn(root);
     var list = bar.concat(toArray(parts));
-    for (i = 0; i < list.length; i++) {
-      if (styleRefused(list[i])) list[i].style.cssText = getAttr(list[i], 'style');
-      else if (getAttr(list[i], 'style') === '' && !list[i].style.length) dropped = true;
-    }
+    for (i = 0; i < list.length; i++) if (!reapply(list[i])) dropped = true;
     // The pictures the page preloads stay out of sight.
     for (i = 0; i < parts.length; i++) {
       if (parts[i].tagName == 'IMG' && getAttr(parts[i], 'width') == '1' && !parts[i].style.length) {
@@ -1310,9 +1304,9 @@ function strictPolicy(st) {
 // in document order; a markup that differs from the bar is left alone.
 function recoverDropped(st, root, targets) {
   if (!root.id || !W.fetch || !W.DOMParser || !W.TextDecoder) return;
-  W.fetch(D.URL, {credentials: 'same-origin'}).then(function (response) {
+  W.fetch(D.URL, {credentials: 'same-origin'}).then((response) => {
     return response.ok ? response.arrayBuffer() : null;
-  }).then(function (bytes) {
+  }).then((bytes) => {
     if (!bytes) return;
     var decoder;
     try { decoder = new W.TextDecoder(D.characterSet || 'utf-8'); } catch (e) { decoder = new W.TextDecoder(); }
@@ -1327,7 +1321,7 @@ function recoverDropped(st, root, targets) {
     }
     st._orig = {};
     colourBarArrows(st._tops);
-  })['catch'](function () { /* the policy refuses the request too */ });
+  })['catch'](() => { /* the policy refuses the request too */ });
 }
 
 var HANDLER_CALLS = {chgBg: chgBg, exM: exM, coM: coM, f55: f55, f58: f58};
@@ -1338,8 +1332,8 @@ var HANDLER_EVENTS = ['mouseover', 'mouseout', 'mousedown', 'click'];
 // literal arguments; anything else is skipped.
 function handlerCalls(text) {
   var calls = [], statements = text.match(/(?:'(?:[^'\\]|\\.)*'|"(?:[^"\\]|\\.)*"|[^;'"])+/g) || [];
-  for (var i = 0; i < statements.length; i++) {
-    var call = /^\s*([A-Za-z_$][\w$]*)\s*\(([\s\S]*)\)\s*$/.exec(statements[i]);
+  for (var statement of statements) {
+    var call = /^\s*([A-Za-z_$][\w$]*)\s*\(([\s\S]*)\)\s*$/.exec(statement);
     if (!call || !HANDLER_CALLS.hasOwnProperty(call[1])) continue;
     var args = call[2].match(/'(?:[^'\\]|\\.)*'|"(?:[^"\\]|\\.)*"|[^,\s][^,]*/g) || [];
     calls.push({_fn: HANDLER_CALLS[call[1]], _args: args});
@@ -1364,14 +1358,12 @@ function handlerValue(arg, el, e) {
 // shows in the handler property, which is null for a refused text.
 function runHandlers(st) {
   var items = topItems(st), seen = [];
-  for (var i = 0; i < items.length; i++) {
-    var els = [items[i]._cell, items[i]._focus, items[i]._root];
-    for (var k = 0; k < els.length; k++) {
-      var el = els[k];
+  for (var item of items) {
+    for (var el of [item._cell, item._focus, item._root]) {
       if (seen.indexOf(el) >= 0) continue;
       seen.push(el);
-      for (var t = 0; t < HANDLER_EVENTS.length; t++) {
-        var type = HANDLER_EVENTS[t], text = getAttr(el, 'on' + type);
+      for (var type of HANDLER_EVENTS) {
+        var text = getAttr(el, 'on' + type);
         if (!text || typeof el['on' + type] == 'function') continue;
         var calls = handlerCalls(text);
         if (calls.length) on(el, type, replay(el, calls));
@@ -1381,11 +1373,9 @@ function runHandlers(st) {
 }
 
 function replay(el, calls) {
-  return function (e) {
-    for (var i = 0; i < calls.length; i++) {
-      var args = [];
-      for (var k = 0; k < calls[i]._args.length; k++) args.push(handlerValue(calls[i]._args[k], el, e));
-      calls[i]._fn.apply(null, args);
+  return (e) => {
+    for (var call of calls) {
+      call._fn.apply(null, call._args.map((arg) => handlerValue(arg, el, e)));
     }
   };
 }
@@ -1423,8 +1413,13 @@ function topItems(st) {
       items.push({_cell: areas[i], _focus: areas[i], _root: areas[i], _popup: popupOf(areas[i]), _index: i, _area: true});
     }
     box = byId(m.name + 'tl');
-    if (box) box = tags(box, 'img')[0] || box;
+    if (box) {
+      box = tags(box, 'img')[0] || box;
+      // The picture's holder: a picture takes no mark of the runtime's.
+      box.parentNode._owner = st;
+    }
     if (map) map._owner = st;
+    items._map = map;
   }
   st._tops = items;
   items._container = container;
@@ -1455,7 +1450,7 @@ function drawBarArrows(st, item) {
   for (var i = pictures.length - 1; i >= 0; i--) {
     var img = pictures[i], src = getAttr(img, 'src') || '', plain = src;
     try { plain = decodeURIComponent(src); } catch (e) { /* kept as written */ }
-    var arrow = ends.some(function (end) { return src.slice(-end.length) == end || plain.slice(-end.length) == end; });
+    var arrow = ends.some((end) => { return src.slice(-end.length) == end || plain.slice(-end.length) == end; });
     if (!arrow) continue;
     var size = +getAttr(img, 'width') || m.iconSize || 16;
     // Beside the caption, a gap; alone in a column of its own, a block, which
@@ -1508,14 +1503,13 @@ function setupBar(st) {
     // The layout tables between the bar and its items are no part of the menu
     // (a cell that is an item itself gets its role below).
     var parts = queryAll(bar, 'table,tbody,thead,tr,td,th');
-    for (var p = 0; p < parts.length; p++) setAttr(parts[p], 'role', 'none');
+    for (var part of parts) setAttr(part, 'role', 'none');
     var outer = byId(m.name + 'mainKVMenu1');
     if (outer) setPresentation(outer, bar);
   } else if (items._box) {
-    items._box.parentNode._owner = st;
     items._box.parentNode.classList.add('kvbar');
     // An image map's areas are the bar's items: the map holds them all.
-    bar = D.querySelector('map[name="' + m.name + 'map"]');
+    bar = items._map;
   }
   if (bar) {
     setAttr(bar, 'role', 'menubar');
@@ -1529,7 +1523,7 @@ function setupBar(st) {
     var item = items[i], f = item._focus;
     setAttr(f, 'role', 'menuitem');
     f.classList.add('kvmi');
-    if (tags(f, 'img').length && !f.textContent.replace(/\s/g, '')) f.classList.add('kvpic');
+    if (tags(f, 'img').length && !squash(f.textContent)) f.classList.add('kvpic');
     setAttr(f, 'tabindex', i == 0 ? '0' : '-1');
     // Not shortened by the build: an item may be a picture, whose x and y
     // are read-only.
@@ -1563,7 +1557,7 @@ function isolateCaption(el) {
   if (tags(el, 'bdi').length) return;
   var cells = tags(el, 'td');
   if (cells.length) {
-    for (var c = 0; c < cells.length; c++) if (!tags(cells[c], 'td').length) isolateCaption(cells[c]);
+    for (var cell of cells) if (!tags(cell, 'td').length) isolateCaption(cell);
     return;
   }
   var first = null, last = null;
@@ -1608,7 +1602,7 @@ function areaRing(st, item, show) {
 }
 
 function barFocus(st, i, focused) {
-  return function () {
+  return () => {
     var item = st._tops[i];
     if (focused && st._roving != i) {
       // One item of the bar is in the tab order: the one last focused.
@@ -1655,20 +1649,19 @@ function focusTop(st, k) {
   f.focus();
 }
 
-function barText(item) {
-  var f = item._focus;
-  return squash(getAttr(f, 'aria-label') || f.textContent || getAttr(f, 'alt')).toLowerCase();
+// What an item is called: its label, its text or its picture's text.
+function nameOf(el) {
+  return getAttr(el, 'aria-label') || squash(el.textContent) || getAttr(el, 'alt') || '';
 }
 
 function barKey(st, i) {
-  return function (e) {
+  return (e) => {
     var horizontal = st.m.menuHorizontal, key = e.key, handled = true, sides = sideKeys(st);
     var next = horizontal ? sides[0] : 'ArrowDown', previous = horizontal ? sides[1] : 'ArrowUp';
     var opens = horizontal ? 'ArrowDown' : sides[0];
     if (key == next) moveInBar(st, i, 1);
     else if (key == previous) moveInBar(st, i, -1);
-    else if (key == 'Home') moveInBar(st, i, -i);
-    else if (key == 'End') moveInBar(st, i, st._tops.length - 1 - i);
+    else if (key == 'Home' || key == 'End') moveInBar(st, i, (key == 'End' ? st._tops.length - 1 : 0) - i);
     else if (key == 'Enter' || key == ' ' || key == opens) {
       handled = openFromBar(st, i, false);
       if (!handled && key == ' ') { st._tops[i]._focus.click(); handled = true; }
@@ -1676,8 +1669,7 @@ function barKey(st, i) {
     else if (key == 'Escape') closeTo(st, 0);
     else if (key == 'Tab') { closeTo(st, 0); handled = false; }
     else if (typed(e)) {
-      var texts = [];
-      for (var k = 0; k < st._tops.length; k++) texts.push(barText(st._tops[k]));
+      var texts = st._tops.map((item) => squash(nameOf(item._focus)).toLowerCase());
       var found = typeAhead(st, texts, i, key);
       if (found >= 0 && found != i) moveInBar(st, i, found - i);
     } else handled = false;
@@ -1694,10 +1686,10 @@ function areaAnchor(area) {
 // The bar's area at the rectangle `coords` (handlers that pass no event).
 function areaAt(st, coords) {
   var items = topItems(st);
-  for (var i = 0; i < items.length; i++) {
-    if (!items[i]._area) continue;
-    var c = areaAnchor(items[i]._cell).coords;
-    if (c[0] == coords[0] && c[1] == coords[1] && c[2] == coords[2] && c[3] == coords[3]) return items[i]._cell;
+  for (var item of items) {
+    if (!item._area) continue;
+    var c = areaAnchor(item._cell).coords;
+    if (c[0] == coords[0] && c[1] == coords[1] && c[2] == coords[2] && c[3] == coords[3]) return item._cell;
   }
   return null;
 }
@@ -1721,16 +1713,16 @@ function keepVisible(st) {
   spacer.style.height = px(bar.offsetHeight);
   bar.parentNode.insertBefore(spacer, bar.nextSibling);
   var home = rectOf(bar).top + scrollY(W), frame = 0;
-  on(W, 'scroll', function () {
+  on(W, 'scroll', () => {
     if (frame) return;
-    frame = W.requestAnimationFrame(function () {
+    frame = W.requestAnimationFrame(() => {
       frame = 0;
       var parent = bar.offsetParent, offset = 0;
       if (parent && parent != D.body && computed(parent).position != 'static') {
         offset = rectOf(parent).top + scrollY(W) + parent.clientTop;
       }
       bar.style.top = px(Math.max(home, scrollY(W) + margin) - offset);
-      for (var i = 0; i < st._open.length; i++) place(st, st._open[i]);
+      for (var entry of st._open) place(st, entry);
     });
   });
 }
@@ -1740,7 +1732,7 @@ function sameUrl(a, b) { return a && b && a.replace(/#.*$/, '') == b.replace(/#.
 // Marks the top-level item under which the page shown lies.
 function syncWithUrl(st) {
   var m = st.m, items = topItems(st);
-  var here = function () {
+  var here = () => {
     if (m.v62 == 2) {
       var f = findFrame(W.top, m.cntFrame, 0);
       try { return f ? f.location.href : ''; } catch (e) { return ''; }
@@ -1748,7 +1740,7 @@ function syncWithUrl(st) {
     return W.location.href;
   };
   var probe = D.createElement('a');
-  var holds = function (name, url, depth) {
+  var holds = (name, url, depth) => {
     var list = W[name];
     if (!list || depth > 10) return false;
     for (var i = 0; i + 4 < list.length; i += 5) {
@@ -1758,10 +1750,10 @@ function syncWithUrl(st) {
     }
     return false;
   };
-  var mark = function () {
+  var mark = () => {
     var url = here();
-    for (var i = 0; i < items.length; i++) {
-      var item = items[i], current = sameUrl(item._focus.href, url) || (item._popup && holds(item._popup, url, 0));
+    for (var item of items) {
+      var current = sameUrl(item._focus.href, url) || (item._popup && holds(item._popup, url, 0));
       if (current) setAttr(item._focus, 'aria-current', 'page');
       else item._focus.removeAttribute('aria-current');
       if (!item._area) {
@@ -1790,7 +1782,7 @@ function topPicture(el, hover) {
 function partPictures(m, el, hover) {
   var id = el.id, k = +id.substring(id.lastIndexOf('tlm') + 3);
   var before = byId('l' + id), after = byId('l' + m.name + 'tlm' + (k + 1));
-  var swap = function (part, name) {
+  var swap = (part, name) => {
     if (!part) return;
     var pre = byId(m.name + name);
     part.src = pre && getAttr(pre, 'src') ? pre.src : part.src.replace(/_(bh|b|eh|e|slh|srh|s)\.png$/, name + '.png');
@@ -1806,7 +1798,7 @@ function chgBg(m, id, mode, now) {
   var cell = byId(id);
   if (!cell) return;
   var st = state(m);
-  var apply = function (lit) {
+  var apply = (lit) => {
     if (st._sync == id) lit = true;
     if (cell.tagName == 'IMG') {
       topPicture(cell, lit);
@@ -1831,7 +1823,7 @@ function chgBg(m, id, mode, now) {
   }
   var entry = st._open[0];
   if (!now && entry && entry._anchor.el == cell) {
-    st._pending = function () { apply(false); };
+    st._pending = () => { apply(false); };
     st._pendingId = id;
   } else {
     apply(false);
@@ -1872,7 +1864,7 @@ function exM(m, name, anchorId, e, l, t, r, b) {
     opener = k >= 0 ? st._tops[k]._focus : anchor;
   }
   if (!anchor || (!anchor.coords && !anchor.tagName) || (anchor.coords && !anchor.el)) return;
-  var show = function () { closeTo(st, 0); openTop(st, name, anchor, opener); };
+  var show = () => { closeTo(st, 0); openTop(st, name, anchor, opener); };
   if (delay > 0 && hover) st._openTimer = later(show, delay);
   else show();
 }
@@ -1893,7 +1885,7 @@ function f58(id) {
   var el = byId(id);
   if (el && el.style) {
     el.style.opacity = 0.7;
-    later(function () { el.style.opacity = ''; }, 200);
+    later(() => { el.style.opacity = ''; }, 200);
   }
   play('sndMnu2');
 }
@@ -1901,14 +1893,14 @@ function f58(id) {
 // The designer's own pages around a menu (its scheme snapshots) run a
 // function once the page has loaded and then report through a navigation.
 if (typeof W.addLoadHandler != 'function') {
-  W.addLoadHandler = function (handler) {
-    on(W, 'load', function () {
+  W.addLoadHandler = (handler) => {
+    on(W, 'load', () => {
       var f = typeof handler == 'function' ? handler : W[handler];
       if (typeof f == 'function') f();
     });
   };
 }
-if (typeof W.navigate != 'function') W.navigate = function (url) { W.location.href = url; };
+if (typeof W.navigate != 'function') W.navigate = (url) => { W.location.href = url; };
 
 chgBg.kvRuntime = true;
 W.chgBg = chgBg;
@@ -1929,9 +1921,9 @@ function setup() {
     if (W.kvBuildDynamicBar) W.kvBuildDynamicBar(m);
     if (m.v56 && m.v57) {
       var links = queryAll(D, 'a.' + m.name + 'CL0');
-      for (var i = 0; i < links.length; i++) {
-        var href = getAttr(links[i], 'href');
-        if (href && href.indexOf(m.v56) == 0) setAttr(links[i], 'href', link(m, href));
+      for (var a of links) {
+        var href = getAttr(a, 'href');
+        if (href && href.indexOf(m.v56) == 0) setAttr(a, 'href', link(m, href));
       }
     }
     st._tops = null;
