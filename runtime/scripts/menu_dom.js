@@ -91,11 +91,11 @@
 (() => {
 'use strict';
 var W = window, D = document;
-if (W.chgBg && W.chgBg.kvRuntime) return;  // several menus write this script
+if (W.chgBg?.kvRuntime) return;  // several menus write this script
 
 var states = {};
 var runtimeFolder = (() => {
-  var s = D.currentScript, src = s && s.src ? s.src : '';
+  var s = D.currentScript, src = s?.src || '';
   return src.substring(0, src.lastIndexOf('/') + 1);
 })();
 var sounds = {};
@@ -107,7 +107,7 @@ var TYPE_AHEAD_PAUSE = 700;
 var MIN_CONTRAST = 3;     // of an arrow against what lies behind it
 // Skipping the layout of rows out of sight keeps long pop-ups quick; where
 // the engine cannot, every row is laid out.
-var SKIPS_LAYOUT = !!(W.CSS && W.CSS.supports && W.CSS.supports('content-visibility', 'auto'));
+var SKIPS_LAYOUT = !!W.CSS?.supports?.('content-visibility', 'auto');
 
 var pointer = 'mouse';  // the kind of pointer the visitor used last
 var tap = null;         // the menu element a finger went down on
@@ -124,7 +124,7 @@ function byId(id, doc) { return (doc || D).getElementById(id); }
 function on(el, type, fn, capture) { el.addEventListener(type, fn, !!capture); }
 function px(n) { return Math.round(n) + 'px'; }
 function now() { return new Date().getTime(); }
-function toArray(list) { return Array.prototype.slice.call(list); }
+function toArray(list) { return Array.from(list); }
 // A text's runs of white space as single blanks, trimmed.
 function squash(text) { return (text || '').replace(/\s+/g, ' ').trim(); }
 function hideFromReaders(el) { setAttr(el, 'aria-hidden', 'true'); }
@@ -146,7 +146,7 @@ function styledIn(root) {
   return list;
 }
 function consume(e) { e.preventDefault(); e.stopPropagation(); }
-function touchLike(e) { return !!(e && e.pointerType && e.pointerType != 'mouse'); }
+function touchLike(e) { return !!e?.pointerType && e.pointerType != 'mouse'; }
 // The mouse events a browser makes up for a tap are not the visitor's
 // pointer; a mouse that moves says it is there again.
 function touching() { return pointer != 'mouse'; }
@@ -167,11 +167,11 @@ function attr(m, i, fallback) {
 
 function parseAttributes(text) {
   var parts = (text || '').split(';'), r = {icon: parts[0], b: '', c: '', s: '', w: '', p: ''};
-  for (var i = 1; i < parts.length; i++) {
-    var key = parts[i].charAt(0), value = parts[i].substring(2);
-    if (parts[i] == 'h:bold') r.bold = true;
-    else if (parts[i] == 'i:italic') r.italic = true;
-    else if (parts[i].charAt(1) == ':' && 'bcswp'.indexOf(key) >= 0) r[key] = value;
+  for (var part of parts.slice(1)) {
+    var key = part.charAt(0);
+    if (part == 'h:bold') r.bold = true;
+    else if (part == 'i:italic') r.italic = true;
+    else if (part.charAt(1) == ':' && 'bcswp'.includes(key)) r[key] = part.substring(2);
   }
   return r;
 }
@@ -181,7 +181,7 @@ function escapeAttr(text) {
 }
 
 function link(m, url) {
-  if (m.v56 && m.v57 && url.indexOf(m.v56) == 0) return m.v57 + url.substring(m.v56.length);
+  if (m.v56 && m.v57 && url.startsWith(m.v56)) return m.v57 + url.substring(m.v56.length);
   return url;
 }
 
@@ -194,7 +194,7 @@ function row(m, items, pos) {
           _sep: text == '-' && !url && !sub};
 }
 
-function cycle(list, pos) { return list && list.length > 1 ? list[1 + (pos - 1) % (list.length - 1)] : ''; }
+function cycle(list, pos) { return list?.length > 1 ? list[1 + (pos - 1) % (list.length - 1)] : ''; }
 
 // Asked at every opening: the visitor may change the setting at any time.
 function animate(m, level) {
@@ -267,7 +267,7 @@ function arrowColour(text, back) {
 // The colour that shows behind an element: the first opaque background at
 // or above it; '' when a picture lies behind it.
 function backgroundBehind(el) {
-  for (var n = el; n && n.nodeType == 1; n = n.parentNode) {
+  for (var n = el; n?.nodeType == 1; n = n.parentNode) {
     var s = computed(n);
     if (s.backgroundImage && s.backgroundImage != 'none') return '';
     var c = rgb(s.backgroundColor);
@@ -312,7 +312,7 @@ function findFrame(win, name, depth) {
 function popupWindow(m) {
   if (!m.v19 || m.v20) return W;
   var f = findFrame(W.top, m.v24 || m.cntFrame, 0);
-  try { if (f && f.document && f.document.body) return f; } catch (e) { /* another site */ }
+  try { if (f?.document?.body) return f; } catch (e) { /* another site */ }
   return W;
 }
 
@@ -347,7 +347,7 @@ function play(id) {
   try {
     audio.currentTime = 0;
     var p = audio.play();
-    if (p && p.catch) p.catch(() => { /* not allowed before the visitor interacted */ });
+    p?.catch?.(() => { /* not allowed before the visitor interacted */ });
   } catch (e) { /* no audio */ }
 }
 
@@ -360,7 +360,7 @@ function play(id) {
 function addSheet(doc, text) {
   var win = doc.defaultView;
   try {
-    if (win && win.CSSStyleSheet && doc.adoptedStyleSheets) {
+    if (win?.CSSStyleSheet && doc.adoptedStyleSheets) {
       var sheet = new win.CSSStyleSheet();
       sheet.replaceSync(text);
       doc.adoptedStyleSheets = toArray(doc.adoptedStyleSheets).concat([sheet]);
@@ -421,8 +421,8 @@ function tableReset(root) {
     var value = t ? getAttr(t, name) : null;
     return value === null ? ':not([' + name + '])' : /^\d{1,3}$/.test(value) && '[' + name + '="' + value + '"]';
   };
-  for (var i = 0; i < tables.length; i++) {
-    var t = tables[i], s = select(t, 'cellspacing'), p = select(t, 'cellpadding'), table = 'table' + s + p;
+  for (var t of tables) {
+    var s = select(t, 'cellspacing'), p = select(t, 'cellpadding'), table = 'table' + s + p;
     if (!s || !p || done[table]) continue;
     done[table] = true;
     var spacing = t && getAttr(t, 'cellspacing'), padding = t && getAttr(t, 'cellpadding');
@@ -434,8 +434,7 @@ function tableReset(root) {
 }
 
 function backgroundPicture(m, k) {
-  var pre = byId(m.name + 'menubg' + k);
-  return pre && getAttr(pre, 'src') ? pre.src : (m.v21 || '.') + '/' + m.fnm + 'bg' + k + (m.v25 ? '.gif' : '.png');
+  return preloaded(m.name + 'menubg' + k, (m.v21 || '.') + '/' + m.fnm + 'bg' + k + (m.v25 ? '.gif' : '.png'));
 }
 
 // The look shared by the rows of one pop-up.
@@ -553,7 +552,7 @@ function rowAt(st, el, pos) {
 
 function buildPopup(st, name, doc) {
   var el = st._built[name];
-  if (el && el.ownerDocument == doc && doc.body.contains(el)) return el;
+  if (el?.ownerDocument == doc && doc.body.contains(el)) return el;
   var items = W[name];
   if (!items || items.length < 5) return null;
   var m = st.m;
@@ -565,10 +564,7 @@ function buildPopup(st, name, doc) {
   setAttr(el, 'role', 'menu');
   if (st._rtl) setAttr(el, 'dir', 'rtl');
   var s = el.style;
-  s.position = 'absolute';
-  s.visibility = 'hidden';
-  s.left = s.top = '0px';
-  s.margin = '0';
+  s.cssText = 'position:absolute;visibility:hidden;left:0;top:0;margin:0';
   s.backgroundColor = look._back || 'transparent';
   s.border = (m.bord || 0) + 'px solid ' + (m.borderCol || 'black');
   if (m.bIncBorder) s.boxSizing = 'border-box';
@@ -597,8 +593,7 @@ function buildPopup(st, name, doc) {
   el._list = el.querySelector('.kvlist');
   el._name = name;
   el._owner = st;
-  el._kv = {name: name, _items: items, _count: items.length / 5 | 0, _rows: [], _built: 0, _look: look, _timer: 0,
-           _texts: null};
+  el._kv = {_items: items, _count: items.length / 5 | 0, _rows: [], _built: 0, _look: look};
   on(el, 'mouseover', (e) => {
     if (touching()) return;
     cancelClose(st);
@@ -656,7 +651,7 @@ function highlight(st, popup, cell, lit) {
   cell.style.color = colour;
   if (m.boh) item.style.fontWeight = lit ? 'bold' : '';
   var arrow = item.firstChild;
-  if (arrow && arrow.getAttribute && getAttr(arrow, 'class') == 'kvarrow') {
+  if (arrow?.getAttribute && getAttr(arrow, 'class') == 'kvarrow') {
     arrow.style.color = arrowColour(colour, back || getAttr(cell, 'data-bg') || popup._kv._look._back) || 'inherit';
   }
 }
@@ -687,8 +682,7 @@ function itemLeave(st, popup) {
 }
 
 function levelOf(st, popup) {
-  for (var i = 0; i < st._open.length; i++) if (st._open[i].el == popup) return i + 1;
-  return 0;
+  return st._open.findIndex((entry) => entry.el == popup) + 1;
 }
 
 function entryOf(st, popup) {
@@ -774,7 +768,7 @@ function typeAhead(st, texts, current, key) {
 function find(texts, start, from) {
   for (var k = 0; k < texts.length; k++) {
     var i = (from + k) % texts.length;
-    if (texts[i] !== null && texts[i].indexOf(start) == 0) return i;
+    if (texts[i] !== null && texts[i].startsWith(start)) return i;
   }
   return -1;
 }
@@ -783,7 +777,7 @@ function find(texts, start, from) {
 function sideKeys(st) { return st._rtl ? ['ArrowLeft', 'ArrowRight'] : ['ArrowRight', 'ArrowLeft']; }
 
 function typed(e) {
-  return e.key && e.key.length == 1 && e.key != ' ' && !e.ctrlKey && !e.metaKey && !e.altKey;
+  return e.key?.length == 1 && e.key != ' ' && !e.ctrlKey && !e.metaKey && !e.altKey;
 }
 
 function popupKey(st, popup, e) {
@@ -829,11 +823,11 @@ function open(st, name, anchor, level, doc) {
   var el = buildPopup(st, name, doc);
   if (!el) return null;
   var m = st.m, entry = {name: name, el: el, _anchor: anchor, _level: level, up: false, left: false, _below: false};
+  var s = el.style;
   closeTo(st, level - 1);
-  el.style.display = '';
-  el.style.transform = '';
+  s.display = s.transform = '';
   el.removeAttribute('aria-hidden');
-  el.style.zIndex = W.maxZ = (W.maxZ || 1000) + 1;
+  s.zIndex = W.maxZ = (W.maxZ || 1000) + 1;
   el._list.scrollTop = 0;
   st._open.push(entry);
   place(st, entry);
@@ -868,7 +862,7 @@ function anchorRect(a) {
 // The box of the menu's bar in the window of `doc`; null when the bar lies
 // in another frame.
 function barRect(st, doc) {
-  var bar = st._tops && st._tops._box;
+  var bar = st._tops?._box;
   if (!bar || bar.ownerDocument != doc) return null;
   var r = rectOf(bar);
   return r.width > 0 && r.height > 0 ? r : null;
@@ -880,10 +874,9 @@ function barRect(st, doc) {
 // is the top it should have, or, with `up`, the bottom it should end at.
 function verticalPlace(h, lo, hi, keepOut, want, up) {
   var bands = [[lo, hi]];
-  for (var k = 0; k < keepOut.length; k++) {
-    var r = keepOut[k], next = [];
-    for (var b = 0; b < bands.length; b++) {
-      var band = bands[b];
+  for (var r of keepOut) {
+    var next = [];
+    for (var band of bands) {
       if (r.bottom <= band[0] || r.top >= band[1]) { next.push(band); continue; }
       if (r.top > band[0]) next.push([band[0], r.top]);
       if (r.bottom < band[1]) next.push([r.bottom, band[1]]);
@@ -891,8 +884,8 @@ function verticalPlace(h, lo, hi, keepOut, want, up) {
     bands = next;
   }
   var best = null;
-  for (var i = 0; i < bands.length; i++) {
-    var a = bands[i][0], z = bands[i][1], height = Math.min(h, z - a);
+  for (var [a, z] of bands) {
+    var height = Math.min(h, z - a);
     if (height < 20 && height < h) continue;
     var top = up ? want - height : want;
     top = Math.max(a, Math.min(top, z - height));
@@ -1078,20 +1071,20 @@ function sizeShim(el) {
 function closeTo(st, level) {
   W.clearInterval(st._scrollTimer);
   while (st._open.length > level) {
-    var entry = st._open.pop(), el = entry.el;
-    el.style.visibility = 'hidden';
-    el.style.transition = '';
+    var entry = st._open.pop(), el = entry.el, s = el.style;
+    s.visibility = 'hidden';
+    s.transition = '';
     // Out of the layout, so that a closed pop-up never widens the page. A
     // long one keeps its layout, so that it shows again at once: above the
     // page, where nobody sees it, and hidden from assistive technology (its
     // parts stay visible: hiding ten thousand rows costs some engines a tenth
     // of a second, and as much again to show them).
     if (el._kv._count > FIRST_ROWS) {
-      el.style.left = el.style.top = '0px';
-      el.style.transform = 'translateY(-100000px)';
+      s.left = s.top = '0px';
+      s.transform = 'translateY(-100000px)';
       hideFromReaders(el);
     } else {
-      el.style.display = 'none';
+      s.display = 'none';
     }
     if (el._current) setCurrent(st, el, null);
     if (el._shim) shim(entry, false);
@@ -1123,7 +1116,7 @@ function cancelClose(st) { cancel(st._closeTimer); }
 
 // The menu `node` belongs to, and the top-level item or pop-up row it lies in.
 function menuAt(node) {
-  for (var n = node; n && n.nodeType == 1; n = n.parentNode) {
+  for (var n = node; n?.nodeType == 1; n = n.parentNode) {
     if (n.kvItem) return {st: n.kvItem.st, _index: n.kvItem._index};
     if (n._owner) return {st: n._owner, _popup: n._kv ? n : null, _cell: n._kv ? cellOf(node, n) : null};
   }
@@ -1148,8 +1141,8 @@ function watchPointer(doc) {
       var name = at._index !== undefined ? at.st._tops[at._index]._popup : (at._cell ? subName(at._popup, at._cell) : '');
       tap = {at: at, _open: isOpen(at.st, name)};
     }
-    for (var k in states) {
-      if (states.hasOwnProperty(k) && states[k]._open.length && (!at || at.st != states[k])) closeTo(states[k], 0);
+    for (var other of Object.values(states)) {
+      if (other._open.length && (!at || at.st != other)) closeTo(other, 0);
     }
   }, true);
   on(doc, 'click', (e) => {
@@ -1227,7 +1220,7 @@ var refused = (() => {
 function reapply(el) {
   var text = getAttr(el, 'style');
   if (el.style.length) return true;
-  if (text && text.indexOf(':') >= 0) el.style.cssText = text;
+  if (text?.includes(':')) el.style.cssText = text;
   return text !== '';
 }
 
@@ -1265,31 +1258,27 @@ function looseParts(m) {
 // table of its own).
 function barRoot(st) {
   var m = st.m, items = topItems(st), picture = byId(m.name + 'tl');
-  if (picture && picture.parentNode.closest) picture = picture.parentNode.closest('table') || picture;
+  if (picture?.parentNode.closest) picture = picture.parentNode.closest('table') || picture;
   return byId('menubar_' + m.name) || byId(m.name + 'mainKVMenu1') || items._container || picture ||
-      (items._box && items._box.parentNode);
+      items._box?.parentNode;
 }
 
 function strictPolicy(st) {
-  var m = st.m, root, parts, i, bar = [], dropped = false;
+  var m = st.m, root, parts, bar = [], dropped = false;
   if (refused) {
     root = barRoot(st);
     parts = looseParts(m);
     if (root) bar = styledIn(root);
-    var list = bar.concat(toArray(parts));
-    for (i = 0; i < list.length; i++) if (!reapply(list[i])) dropped = true;
+    for (var el of bar.concat(toArray(parts))) if (!reapply(el)) dropped = true;
     // The pictures the page preloads stay out of sight.
-    for (i = 0; i < parts.length; i++) {
-      if (parts[i].tagName == 'IMG' && getAttr(parts[i], 'width') == '1' && !parts[i].style.length) {
-        parts[i].style.display = 'none';
-      }
+    for (var part of parts) {
+      if (part.tagName == 'IMG' && getAttr(part, 'width') == '1' && !part.style.length) part.style.display = 'none';
     }
     // The bar's written style sheet.
-    var sheets = tags(D, 'style');
-    for (i = 0; i < sheets.length; i++) {
-      var text = sheets[i].textContent;
-      if (!sheets[i]._copied && text.indexOf('.' + m.name + 'CL0') >= 0 && !(sheets[i].sheet && sheets[i].sheet.cssRules.length)) {
-        sheets[i]._copied = true;
+    for (var sheet of toArray(tags(D, 'style'))) {
+      var text = sheet.textContent;
+      if (!sheet._copied && text.includes('.' + m.name + 'CL0') && !sheet.sheet?.cssRules.length) {
+        sheet._copied = true;
         addSheet(D, text);
       }
     }
@@ -1314,11 +1303,9 @@ function recoverDropped(st, root, targets) {
     if (!copy) return;
     var sources = styledIn(copy);
     if (sources.length != targets.length) return;
-    for (var i = 0; i < targets.length; i++) if (targets[i].tagName != sources[i].tagName) return;
-    for (i = 0; i < targets.length; i++) {
-      // What the runtime set meanwhile (a highlight) stays on top.
-      targets[i].style.cssText = getAttr(sources[i], 'style') + ';' + targets[i].style.cssText;
-    }
+    if (targets.some((el, i) => el.tagName != sources[i].tagName)) return;
+    // What the runtime set meanwhile (a highlight) stays on top.
+    targets.forEach((el, i) => { el.style.cssText = getAttr(sources[i], 'style') + ';' + el.style.cssText; });
     st._orig = {};
     colourBarArrows(st._tops);
   })['catch'](() => { /* the policy refuses the request too */ });
@@ -1360,7 +1347,7 @@ function runHandlers(st) {
   var items = topItems(st), seen = [];
   for (var item of items) {
     for (var el of [item._cell, item._focus, item._root]) {
-      if (seen.indexOf(el) >= 0) continue;
+      if (seen.includes(el)) continue;
       seen.push(el);
       for (var type of HANDLER_EVENTS) {
         var text = getAttr(el, 'on' + type);
@@ -1397,7 +1384,7 @@ function topItems(st) {
   var m = st.m, items = [], container = null, box = null, i, el;
   for (i = 0; (el = byId(m.name + 'tlm' + i)); i++) {
     var inner = byId(m.name + 'tlm' + i + 'a');
-    var focus = inner && inner.tagName == 'A' ? inner : el;
+    var focus = inner?.tagName == 'A' ? inner : el;
     if (el.tagName == 'IMG' && el.parentNode.tagName == 'A') focus = el.parentNode;
     var outer = focus.contains(el) ? focus : el;
     items.push({_cell: el, _focus: focus, _root: outer, _popup: popupOf(el) || popupOf(focus), _index: i});
@@ -1409,9 +1396,9 @@ function topItems(st) {
   } else {
     var map = D.querySelector('map[name="' + m.name + 'map"]');
     var areas = map ? tags(map, 'area') : [];
-    for (i = 0; i < areas.length; i++) {
-      items.push({_cell: areas[i], _focus: areas[i], _root: areas[i], _popup: popupOf(areas[i]), _index: i, _area: true});
-    }
+    toArray(areas).forEach((area, k) => {
+      items.push({_cell: area, _focus: area, _root: area, _popup: popupOf(area), _index: k, _area: true});
+    });
     box = byId(m.name + 'tl');
     if (box) {
       box = tags(box, 'img')[0] || box;
@@ -1429,11 +1416,7 @@ function topItems(st) {
 
 function topIndexOf(st, node) {
   var items = topItems(st);
-  if (!node) return -1;
-  for (var i = 0; i < items.length; i++) {
-    if (items[i]._focus == node || items[i]._cell == node || items[i]._focus.contains(node)) return i;
-  }
-  return -1;
+  return node ? items.findIndex((item) => item._focus == node || item._cell == node || item._focus.contains(node)) : -1;
 }
 
 // The direction of the pop-up of a top-level item, before it has opened.
@@ -1471,17 +1454,16 @@ function drawBarArrows(st, item) {
 // colours are read before any is set: each set between two reads would make
 // the engine work out the page's styles again.
 function colourBarArrows(items) {
-  var colours = [], i, k;
-  for (i = 0; i < items.length; i++) {
-    var item = items[i];
+  var colours = [];
+  for (var item of items) {
     if (!item || !item._arrows || !item._arrows.length) continue;
     var text = computed(item._focus).color;
-    for (k = 0; k < item._arrows.length; k++) {
-      var back = backgroundBehind(item._arrows[k].parentNode);
-      colours.push(item._arrows[k], (back && arrowColour(text, back)) || text);
+    for (var arrow of item._arrows) {
+      var back = backgroundBehind(arrow.parentNode);
+      colours.push([arrow, (back && arrowColour(text, back)) || text]);
     }
   }
-  for (i = 0; i < colours.length; i += 2) colours[i].style.color = colours[i + 1];
+  for (var [el, colour] of colours) el.style.color = colour;
 }
 
 // Roles, focus order and keys of the bar.
@@ -1731,22 +1713,19 @@ function sameUrl(a, b) { return a && b && a.replace(/#.*$/, '') == b.replace(/#.
 
 // Marks the top-level item under which the page shown lies.
 function syncWithUrl(st) {
-  var m = st.m, items = topItems(st);
+  var m = st.m, items = topItems(st), content = () => findFrame(W.top, m.cntFrame, 0);
   var here = () => {
-    if (m.v62 == 2) {
-      var f = findFrame(W.top, m.cntFrame, 0);
-      try { return f ? f.location.href : ''; } catch (e) { return ''; }
-    }
-    return W.location.href;
+    if (m.v62 != 2) return W.location.href;
+    try { return content()?.location.href || ''; } catch (e) { return ''; }
   };
   var probe = D.createElement('a');
   var holds = (name, url, depth) => {
     var list = W[name];
     if (!list || depth > 10) return false;
-    for (var i = 0; i + 4 < list.length; i += 5) {
-      var r = row(m, list, i / 5 + 1);
+    for (var pos = 1; pos * 5 <= list.length; pos++) {
+      var r = row(m, list, pos);
       if (r._url) { probe.href = link(m, r._url); if (sameUrl(probe.href, url)) return true; }
-      if (r._sub && holds(name + '_' + (i / 5 + 1), url, depth + 1)) return true;
+      if (r._sub && holds(name + '_' + pos, url, depth + 1)) return true;
     }
     return false;
   };
@@ -1764,28 +1743,32 @@ function syncWithUrl(st) {
   };
   mark();
   if (m.v62 == 2) {
-    var f = findFrame(W.top, m.cntFrame, 0);
-    try { if (f && f.frameElement) on(f.frameElement, 'load', mark); } catch (e) { /* another site */ }
+    try { var f = content(); if (f?.frameElement) on(f.frameElement, 'load', mark); } catch (e) { /* another site */ }
   }
 }
 
 // ---- the event functions the generated code calls ------------------------
 
+// The address of the picture the page preloads as `id`, else `fallback`.
+function preloaded(id, fallback) {
+  var pre = byId(id);
+  return pre && getAttr(pre, 'src') ? pre.src : fallback;
+}
+
+// The position of a top-level item in the bar, from its id.
+function itemNumber(el) { return +el.id.substring(el.id.lastIndexOf('tlm') + 3); }
+
 function topPicture(el, hover) {
-  var id = el.id, k = id.substring(id.lastIndexOf('tlm') + 3);
-  var pre = byId('pre' + (hover ? 1 : 0) + id);
-  if (pre && getAttr(pre, 'src')) { el.src = pre.src; return; }
-  el.src = el.src.replace(/_i(\d+)h?\.png$/, '_i' + k + (hover ? 'h' : '') + '.png');
+  el.src = preloaded('pre' + (hover ? 1 : 0) + el.id,
+                     el.src.replace(/_i(\d+)h?\.png$/, '_i' + itemNumber(el) + (hover ? 'h' : '') + '.png'));
 }
 
 // With hover pictures for the parts, the parts beside a hovered item change too.
 function partPictures(m, el, hover) {
-  var id = el.id, k = +id.substring(id.lastIndexOf('tlm') + 3);
-  var before = byId('l' + id), after = byId('l' + m.name + 'tlm' + (k + 1));
+  var k = itemNumber(el), before = byId('l' + el.id), after = byId('l' + m.name + 'tlm' + (k + 1));
   var swap = (part, name) => {
     if (!part) return;
-    var pre = byId(m.name + name);
-    part.src = pre && getAttr(pre, 'src') ? pre.src : part.src.replace(/_(bh|b|eh|e|slh|srh|s)\.png$/, name + '.png');
+    part.src = preloaded(m.name + name, part.src.replace(/_(bh|b|eh|e|slh|srh|s)\.png$/, name + '.png'));
   };
   swap(before, k == 0 ? (hover ? '_bh' : '_b') : (hover ? '_srh' : '_s'));
   var last = !byId(m.name + 'tlm' + (k + 1));
@@ -1822,7 +1805,7 @@ function chgBg(m, id, mode, now) {
     return;
   }
   var entry = st._open[0];
-  if (!now && entry && entry._anchor.el == cell) {
+  if (!now && entry?._anchor.el == cell) {
     st._pending = () => { apply(false); };
     st._pendingId = id;
   } else {
@@ -1841,20 +1824,20 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   var first = st._open[0], hover = !!e && e.type == 'mouseover';
   // A pop-up that lies away from its item (below the whole bar) is reached
   // across the other items: passing over them does not switch at once.
-  var away = !!(first && first._away && hover);
+  var away = !!first?._away && hover;
   var delay = away ? Math.max(m.itemOverDelay, 400) : m.itemOverDelay;
   if (name == 'none') {
     if (away) st._openTimer = closeLater(st, delay);
     else closeTo(st, 0);
     return;
   }
-  if (first && first.name == name) {
+  if (first?.name == name) {
     closeTo(st, 1);
     return;
   }
   var anchor, opener;
   if (anchorId == 'coords') {
-    var area = e && e.target && e.target.tagName == 'AREA' ? e.target : areaAt(st, [l, t, r, b]);
+    var area = e?.target?.tagName == 'AREA' ? e.target : areaAt(st, [l, t, r, b]);
     anchor = area ? areaAnchor(area) : {el: byId(m.name + 'tl'), coords: [l || 0, t || 0, r || 0, b || 0]};
     if (!area && anchor.el) anchor.el = tags(anchor.el, 'img')[0] || anchor.el;
     opener = area;
@@ -1883,7 +1866,7 @@ function f55(id) { play(id); }
 // Feedback on pressing a top-level link; the link itself navigates.
 function f58(id) {
   var el = byId(id);
-  if (el && el.style) {
+  if (el?.style) {
     el.style.opacity = 0.7;
     later(() => { el.style.opacity = ''; }, 200);
   }
@@ -1923,7 +1906,7 @@ function setup() {
       var links = queryAll(D, 'a.' + m.name + 'CL0');
       for (var a of links) {
         var href = getAttr(a, 'href');
-        if (href && href.indexOf(m.v56) == 0) setAttr(a, 'href', link(m, href));
+        if (href?.startsWith(m.v56)) setAttr(a, 'href', link(m, href));
       }
     }
     st._tops = null;
