@@ -86,8 +86,7 @@
 //
 // Properties whose names start with "_" (on the runtime's own objects and
 // the elements it marks) belong to this script alone: the build shortens
-// them, so nothing outside may read them. It may shorten one to "x" or "y",
-// which a picture has read-only: pictures are never marked so.
+// them, so nothing outside may read them.
 (() => {
 'use strict';
 var W = window, D = document;
@@ -155,7 +154,7 @@ function state(m) {
   var st = states[m.name];
   if (!st) {
     // Timers, the bar's items and the pending restore start out unset.
-    st = states[m.name] = {m: m, _open: [], _built: {}, _orig: {}, _rtl: false, _typed: {text: '', at: 0}};
+    st = states[m.name] = {m: m, _open: [], _built: {}, _orig: {}, _rtl: false, _typed: {_text: '', _at: 0}};
   }
   return st;
 }
@@ -238,7 +237,7 @@ function rgb(text) {
       }
     }
   }
-  if (!value && m && m[1] !== undefined && m.length == 2) {
+  if (!value && m) {
     var p = m[1].split(/[\s,\/]+/);
     value = [+p[0], +p[1], +p[2], p[3] === undefined ? 1 : +p[3]];
   }
@@ -702,7 +701,7 @@ function openSub(st, popup, cell, focusFirst) {
     closeTo(st, level);
     open(st, name, {_cell: cell, _popup: popup, _opener: itemOf(cell)}, level + 1, popup.ownerDocument);
   }
-  if (focusFirst && st._open[level]) focusRow(st, st._open[level], firstRow(st._open[level].el, 1, 1));
+  if (focusFirst && st._open[level]) focusEnd(st, st._open[level], false);
 }
 
 // ---- keyboard in the pop-ups ---------------------------------------------
@@ -716,6 +715,12 @@ function firstRow(el, pos, step) {
     if (!row(m, kv._items, p)._sep) return p;
   }
   return 0;
+}
+
+// Moves the focus to the first row of an open pop-up, or to its last.
+function focusEnd(st, entry, last) {
+  var el = entry.el;
+  focusRow(st, entry, last ? firstRow(el, el._kv._count, -1) : firstRow(el, 1, 1));
 }
 
 // Moves the focus to row `pos` and scrolls it into sight inside its pop-up.
@@ -751,16 +756,16 @@ function textsOf(el) {
 // item after `current` that starts with the letters typed so far.
 function typeAhead(st, texts, current, key) {
   var typed = st._typed, t = now();
-  if (t - typed.at > TYPE_AHEAD_PAUSE) typed.text = '';
-  typed.at = t;
-  typed.text += key.toLowerCase();
-  var same = /^(.)\1*$/.test(typed.text);
+  if (t - typed._at > TYPE_AHEAD_PAUSE) typed._text = '';
+  typed._at = t;
+  typed._text += key.toLowerCase();
+  var same = /^(.)\1*$/.test(typed._text);
   // Repeating one letter steps through the items that start with it.
-  var found = find(texts, same ? typed.text.charAt(0) : typed.text, same ? current + 1 : current);
-  if (found < 0 && typed.text.length > 1) {
+  var found = find(texts, same ? typed._text.charAt(0) : typed._text, same ? current + 1 : current);
+  if (found < 0 && typed._text.length > 1) {
     // Letters that start no item: the last one starts a new search.
-    typed.text = key.toLowerCase();
-    found = find(texts, typed.text, current + 1);
+    typed._text = key.toLowerCase();
+    found = find(texts, typed._text, current + 1);
   }
   return found;
 }
@@ -794,7 +799,9 @@ function popupKey(st, popup, e) {
   else if (key == 'Enter' || key == ' ') {
     if (subName(popup, cell)) openSub(st, popup, cell, true);
     else if (itemOf(cell).tagName == 'A') { if (key == ' ') itemOf(cell).click(); else handled = false; }
-  } else if (key == 'Escape' || (key == back && level > 1)) {
+  } else if (key == 'Escape' || (key == back && (level > 1 || (!m.menuHorizontal && topIndex >= 0)))) {
+    // Back to the item it opened from; from a horizontal bar's pop-up, the
+    // side keys go on along the bar instead.
     closeTo(st, level - 1);
     if (level == 1 && topIndex >= 0) focusTop(st, topIndex);
     else if (entry._anchor._opener) entry._anchor._opener.focus();
@@ -802,9 +809,6 @@ function popupKey(st, popup, e) {
     moveInBar(st, topIndex, key == back ? -1 : 1);
     var next = topIndexOf(st, D.activeElement);
     if (next >= 0 && st._tops[next]._popup) openFromBar(st, next, false);
-  } else if (key == back && topIndex >= 0) {
-    closeTo(st, 0);
-    focusTop(st, topIndex);
   } else if (key == 'Tab') {
     // The focus leaves the menu from its bar, not from the end of the page.
     closeTo(st, 0);
@@ -846,17 +850,12 @@ function open(st, name, anchor, level, doc) {
 // The box of an anchor: a pop-up row's height across its pop-up, a bar's
 // item, or an image map's area.
 function anchorRect(a) {
-  var r;
   if (a._cell) {
-    var c = rectOf(a._cell), p = rectOf(a._popup);
-    return {left: p.left, right: p.right, top: c.top, bottom: c.bottom};
+    var cell = rectOf(a._cell), p = rectOf(a._popup);
+    return {left: p.left, right: p.right, top: cell.top, bottom: cell.bottom};
   }
-  r = rectOf(a.el);
-  if (a.coords) {
-    return {left: r.left + a.coords[0], top: r.top + a.coords[1], right: r.left + a.coords[2],
-            bottom: r.top + a.coords[3]};
-  }
-  return {left: r.left, right: r.right, top: r.top, bottom: r.bottom};
+  var r = rectOf(a.el), c = a.coords;
+  return c ? {left: r.left + c[0], top: r.top + c[1], right: r.left + c[2], bottom: r.top + c[3]} : r;
 }
 
 // The box of the menu's bar in the window of `doc`; null when the bar lies
@@ -1117,7 +1116,7 @@ function cancelClose(st) { cancel(st._closeTimer); }
 // The menu `node` belongs to, and the top-level item or pop-up row it lies in.
 function menuAt(node) {
   for (var n = node; n?.nodeType == 1; n = n.parentNode) {
-    if (n.kvItem) return {st: n.kvItem.st, _index: n.kvItem._index};
+    if (n._top) return {st: n._top.st, _index: n._top._index};
     if (n._owner) return {st: n._owner, _popup: n._kv ? n : null, _cell: n._kv ? cellOf(node, n) : null};
   }
   return null;
@@ -1400,11 +1399,7 @@ function topItems(st) {
       items.push({_cell: area, _focus: area, _root: area, _popup: popupOf(area), _index: k, _area: true});
     });
     box = byId(m.name + 'tl');
-    if (box) {
-      box = tags(box, 'img')[0] || box;
-      // The picture's holder: a picture takes no mark of the runtime's.
-      box.parentNode._owner = st;
-    }
+    if (box) box = tags(box, 'img')[0] || box;
     if (map) map._owner = st;
     items._map = map;
   }
@@ -1438,9 +1433,8 @@ function drawBarArrows(st, item) {
     var size = +getAttr(img, 'width') || m.iconSize || 16;
     // Beside the caption, a gap; alone in a column of its own, a block, which
     // makes its row no taller than the rows without an arrow.
-    var style = img.previousSibling || img.nextSibling
-        ? 'vertical-align:middle;' + (st._rtl ? 'margin-right:4px;' : 'margin-left:4px;')
-        : 'display:block;' + (st._rtl ? 'margin-right:auto;' : 'margin-left:auto;');
+    var gap = 'margin-' + (st._rtl ? 'right:' : 'left:');
+    var style = img.previousSibling || img.nextSibling ? 'vertical-align:middle;' + gap + '4px;' : 'display:block;' + gap + 'auto;';
     var holder = D.createElement('span');
     holder.innerHTML = styled(arrowHtml(size, style, barDirection(st)));
     restyle(holder);
@@ -1489,6 +1483,7 @@ function setupBar(st) {
     var outer = byId(m.name + 'mainKVMenu1');
     if (outer) setPresentation(outer, bar);
   } else if (items._box) {
+    items._box._owner = st;
     items._box.parentNode.classList.add('kvbar');
     // An image map's areas are the bar's items: the map holds them all.
     bar = items._map;
@@ -1507,9 +1502,7 @@ function setupBar(st) {
     f.classList.add('kvmi');
     if (tags(f, 'img').length && !squash(f.textContent)) f.classList.add('kvpic');
     setAttr(f, 'tabindex', i == 0 ? '0' : '-1');
-    // Not shortened by the build: an item may be a picture, whose x and y
-    // are read-only.
-    item._root.kvItem = {st: st, _index: i};
+    item._root._top = {st: st, _index: i};
     if (item._popup) {
       setAttr(f, 'aria-haspopup', 'true');
       setAttr(f, 'aria-expanded', 'false');
@@ -1612,7 +1605,7 @@ function openFromBar(st, i, last) {
   cancelClose(st);
   openItem(st, item);
   var entry = st._open[0];
-  if (entry) focusRow(st, entry, last ? firstRow(entry.el, entry.el._kv._count, -1) : firstRow(entry.el, 1, 1));
+  if (entry) focusEnd(st, entry, last);
   return true;
 }
 
@@ -1671,7 +1664,7 @@ function areaAt(st, coords) {
   for (var item of items) {
     if (!item._area) continue;
     var c = areaAnchor(item._cell).coords;
-    if (c[0] == coords[0] && c[1] == coords[1] && c[2] == coords[2] && c[3] == coords[3]) return item._cell;
+    if (c.join() == coords.join()) return item._cell;
   }
   return null;
 }
@@ -1901,7 +1894,7 @@ function setup() {
     var st = state(m);
     if (st._ready) continue;
     st._ready = true;
-    if (W.kvBuildDynamicBar) W.kvBuildDynamicBar(m);
+    W.kvBuildDynamicBar?.(m);
     if (m.v56 && m.v57) {
       var links = queryAll(D, 'a.' + m.name + 'CL0');
       for (var a of links) {
