@@ -232,7 +232,7 @@ function rgb(text) {
       // A text the canvas refuses leaves each probe colour as it was.
       if (first == colourProbe.fillStyle) {
         m = /^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(first);
-        if (m) value = [parseInt(m[1], 16), parseInt(m[2], 16), parseInt(m[3], 16), 1];
+        if (m) value = [1, 2, 3].map((k) => parseInt(m[k], 16)).concat(1);
         else m = functional.exec(first);
       }
     }
@@ -826,7 +826,8 @@ function popupKey(st, popup, e) {
 function open(st, name, anchor, level, doc) {
   var el = buildPopup(st, name, doc);
   if (!el) return null;
-  var m = st.m, entry = {name: name, el: el, _anchor: anchor, _level: level, up: false, left: false, _below: false};
+  // Where it lies (up, left, _below) is for place() to say.
+  var m = st.m, entry = {name: name, el: el, _anchor: anchor, _level: level, left: false};
   var s = el.style;
   closeTo(st, level - 1);
   s.display = s.transform = '';
