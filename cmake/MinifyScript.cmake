@@ -32,8 +32,18 @@ if(has_blocks)
   set(options --minify-whitespace --minify-identifiers)
 else()
   # Properties whose names start with "_" are the script's own: nothing
-  # outside it reads them, so they are shortened too.
-  set(options --minify --mangle-props=^_)
+  # outside it reads them, so they are shortened too. A script marks and
+  # looks for its marks on the page's elements, so a short name must not be
+  # one that an element already has: esbuild passes over the names the
+  # script itself uses as properties, and over those in the cache below,
+  # the short ones of pictures, table cells and SVG shapes ("x" of an image
+  # is read-only, "r" of a circle is an object).
+  set(cache "${TARGET}.names.json")
+  set(reserved x y z r cx cy rx ry dx dy fx fy fr ch x1 y1 x2 y2)
+  list(TRANSFORM reserved REPLACE "(.+)" "\"\\1\": false")
+  list(JOIN reserved ", " reserved)
+  file(WRITE "${cache}" "{${reserved}}")
+  set(options --minify --mangle-props=^_ --mangle-cache=${cache})
 endif()
 
 get_filename_component(out_dir "${TARGET}" DIRECTORY)
@@ -45,6 +55,9 @@ execute_process(COMMAND "${ESBUILD}" "${staged}" ${options} --log-level=warning
                 ERROR_VARIABLE errors
                 RESULT_VARIABLE result)
 file(REMOVE "${staged}")
+if(DEFINED cache)
+  file(REMOVE "${cache}")
+endif()
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "esbuild could not minify ${SOURCE}:\n${errors}")
 endif()

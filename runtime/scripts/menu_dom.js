@@ -87,14 +87,14 @@
 // Properties whose names start with "_" (on the runtime's own objects and
 // the elements it marks) belong to this script alone: the build shortens
 // them, so nothing outside may read them.
-(function () {
+(() => {
 'use strict';
 var W = window, D = document;
-if (W.chgBg && W.chgBg.kvRuntime) return;  // several menus write this script
+if (W.chgBg?.kvRuntime) return;  // several menus write this script
 
 var states = {};
-var runtimeFolder = (function () {
-  var s = D.currentScript, src = s && s.src ? s.src : '';
+var runtimeFolder = (() => {
+  var s = D.currentScript, src = s?.src || '';
   return src.substring(0, src.lastIndexOf('/') + 1);
 })();
 var sounds = {};
@@ -106,7 +106,7 @@ var TYPE_AHEAD_PAUSE = 700;
 var MIN_CONTRAST = 3;     // of an arrow against what lies behind it
 // Skipping the layout of rows out of sight keeps long pop-ups quick; where
 // the engine cannot, every row is laid out.
-var SKIPS_LAYOUT = !!(W.CSS && W.CSS.supports && W.CSS.supports('content-visibility', 'auto'));
+var SKIPS_LAYOUT = !!W.CSS?.supports?.('content-visibility', 'auto');
 
 var pointer = 'mouse';  // the kind of pointer the visitor used last
 var tap = null;         // the menu element a finger went down on
@@ -123,7 +123,29 @@ function byId(id, doc) { return (doc || D).getElementById(id); }
 function on(el, type, fn, capture) { el.addEventListener(type, fn, !!capture); }
 function px(n) { return Math.round(n) + 'px'; }
 function now() { return new Date().getTime(); }
-function touchLike(e) { return !!(e && e.pointerType && e.pointerType != 'mouse'); }
+function toArray(list) { return Array.from(list); }
+// A text's runs of white space as single blanks, trimmed.
+function squash(text) { return (text || '').replace(/\s+/g, ' ').trim(); }
+function hideFromReaders(el) { setAttr(el, 'aria-hidden', 'true'); }
+function computed(el) { return el.ownerDocument.defaultView.getComputedStyle(el); }
+function scrollX(win) { return win.pageXOffset || 0; }
+function scrollY(win) { return win.pageYOffset || 0; }
+// An element of the runtime's own that assistive technology passes over.
+function decoration(doc, tag, className, css) {
+  var el = doc.createElement(tag);
+  el.className = className;
+  hideFromReaders(el);
+  el.style.cssText = css;
+  return el;
+}
+// `root` and the elements below it that have a style attribute.
+function styledIn(root) {
+  var list = toArray(queryAll(root, '[style]'));
+  if (root.hasAttribute('style')) list.unshift(root);
+  return list;
+}
+function consume(e) { e.preventDefault(); e.stopPropagation(); }
+function touchLike(e) { return !!e?.pointerType && e.pointerType != 'mouse'; }
 // The mouse events a browser makes up for a tap are not the visitor's
 // pointer; a mouse that moves says it is there again.
 function touching() { return pointer != 'mouse'; }
@@ -131,9 +153,8 @@ function touching() { return pointer != 'mouse'; }
 function state(m) {
   var st = states[m.name];
   if (!st) {
-    st = states[m.name] = {m: m, _open: [], _built: {}, top: null, _closeTimer: 0, _openTimer: 0,
-                           _scrollTimer: 0, _pending: null, _orig: {}, _sync: null, _rtl: false,
-                           _typed: {text: '', at: 0}};
+    // Timers, the bar's items and the pending restore start out unset.
+    st = states[m.name] = {m: m, _open: [], _built: {}, _orig: {}, _rtl: false, _typed: {_text: '', _at: 0}};
   }
   return st;
 }
@@ -144,18 +165,12 @@ function attr(m, i, fallback) {
 }
 
 function parseAttributes(text) {
-  var r = {icon: '', b: '', c: '', s: '', bold: false, italic: false, w: '', p: ''};
-  var parts = (text || '').split(';');
-  r.icon = parts[0];
-  for (var i = 1; i < parts.length; i++) {
-    var key = parts[i].substring(0, 2), value = parts[i].substring(2);
-    if (key == 'b:') r.b = value;
-    else if (key == 'c:') r.c = value;
-    else if (key == 's:') r.s = value;
-    else if (key == 'w:') r.w = value;
-    else if (key == 'p:') r.p = value;
-    else if (parts[i] == 'h:bold') r.bold = true;
-    else if (parts[i] == 'i:italic') r.italic = true;
+  var parts = (text || '').split(';'), r = {icon: parts[0], b: '', c: '', s: '', w: '', p: ''};
+  for (var part of parts.slice(1)) {
+    var key = part.charAt(0);
+    if (part == 'h:bold') r.bold = true;
+    else if (part == 'i:italic') r.italic = true;
+    else if (part.charAt(1) == ':' && 'bcswp'.includes(key)) r[key] = part.substring(2);
   }
   return r;
 }
@@ -165,7 +180,7 @@ function escapeAttr(text) {
 }
 
 function link(m, url) {
-  if (m.v56 && m.v57 && url.indexOf(m.v56) == 0) return m.v57 + url.substring(m.v56.length);
+  if (m.v56 && m.v57 && url.startsWith(m.v56)) return m.v57 + url.substring(m.v56.length);
   return url;
 }
 
@@ -174,11 +189,11 @@ function row(m, items, pos) {
   var i = (pos - 1) * 5, url = items[i + 1] || '', sub = items[i + 2] == 1, text = items[i];
   // "#" is the export's link of an item that has none.
   if (url == '#' || (m.v56 && url == m.v56 + '/#')) url = '';
-  return {text: text, url: url, sub: sub, target: items[i + 3], attrs: items[i + 4],
-          separator: text == '-' && !url && !sub};
+  return {_text: text, _url: url, _sub: sub, _target: items[i + 3], _attrs: items[i + 4],
+          _sep: text == '-' && !url && !sub};
 }
 
-function cycle(list, pos) { return list && list.length > 1 ? list[1 + (pos - 1) % (list.length - 1)] : ''; }
+function cycle(list, pos) { return list?.length > 1 ? list[1 + (pos - 1) % (list.length - 1)] : ''; }
 
 // Asked at every opening: the visitor may change the setting at any time.
 function animate(m, level) {
@@ -193,8 +208,7 @@ function keyboardFocus(el) {
 }
 
 function isRtl(el) {
-  var win = el && el.ownerDocument && el.ownerDocument.defaultView;
-  return !!win && win.getComputedStyle(el).direction == 'rtl';
+  return !!el && computed(el).direction == 'rtl';
 }
 
 // ---- colours ---------------------------------------------------------------
@@ -206,7 +220,7 @@ var colourProbe = null;
 function rgb(text) {
   if (!text) return null;
   if (colourCache.hasOwnProperty(text)) return colourCache[text];
-  var value = null, m = /^rgba?\(([^)]*)\)$/.exec(text);
+  var value = null, functional = /^rgba?\(([^)]*)\)$/, m = functional.exec(text);
   if (!m) {
     if (!colourProbe) colourProbe = D.createElement('canvas').getContext('2d');
     if (colourProbe) {
@@ -218,12 +232,12 @@ function rgb(text) {
       // A text the canvas refuses leaves each probe colour as it was.
       if (first == colourProbe.fillStyle) {
         m = /^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(first);
-        if (m) value = [parseInt(m[1], 16), parseInt(m[2], 16), parseInt(m[3], 16), 1];
-        else m = /^rgba?\(([^)]*)\)$/.exec(first);
+        if (m) value = [1, 2, 3].map((k) => parseInt(m[k], 16)).concat(1);
+        else m = functional.exec(first);
       }
     }
   }
-  if (!value && m && m[1] !== undefined && m.length == 2) {
+  if (!value && m) {
     var p = m[1].split(/[\s,\/]+/);
     value = [+p[0], +p[1], +p[2], p[3] === undefined ? 1 : +p[3]];
   }
@@ -232,7 +246,7 @@ function rgb(text) {
 }
 
 function luminance(c) {
-  var f = function (v) { v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); };
+  var f = (v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); };
   return 0.2126 * f(c[0]) + 0.7152 * f(c[1]) + 0.0722 * f(c[2]);
 }
 
@@ -252,9 +266,8 @@ function arrowColour(text, back) {
 // The colour that shows behind an element: the first opaque background at
 // or above it; '' when a picture lies behind it.
 function backgroundBehind(el) {
-  var win = el.ownerDocument.defaultView;
-  for (var n = el; n && n.nodeType == 1; n = n.parentNode) {
-    var s = win.getComputedStyle(n);
+  for (var n = el; n?.nodeType == 1; n = n.parentNode) {
+    var s = computed(n);
     if (s.backgroundImage && s.backgroundImage != 'none') return '';
     var c = rgb(s.backgroundColor);
     if (c && c[3] >= 0.5) return s.backgroundColor;
@@ -275,7 +288,7 @@ function arrowHtml(size, style, dir) {
 function pointArrows(el, dir) {
   if (!el) return;
   var arrows = el.querySelectorAll ? queryAll(el, '.kvarrow') : [];
-  for (var i = 0; i < arrows.length; i++) setAttr(arrows[i], 'data-dir', dir);
+  for (var arrow of arrows) setAttr(arrow, 'data-dir', dir);
 }
 
 // ---- frames --------------------------------------------------------------
@@ -298,7 +311,7 @@ function findFrame(win, name, depth) {
 function popupWindow(m) {
   if (!m.v19 || m.v20) return W;
   var f = findFrame(W.top, m.v24 || m.cntFrame, 0);
-  try { if (f && f.document && f.document.body) return f; } catch (e) { /* another site */ }
+  try { if (f?.document?.body) return f; } catch (e) { /* another site */ }
   return W;
 }
 
@@ -320,7 +333,7 @@ function prepareSounds() {
     var audio = D.createElement('audio');
     audio.src = getAttr(el, 'src');
     audio.preload = 'auto';
-    setAttr(audio, 'aria-hidden', 'true');
+    hideFromReaders(audio);
     el.parentNode.replaceChild(audio, el);
     audio.id = id;
     sounds[id] = audio;
@@ -333,7 +346,7 @@ function play(id) {
   try {
     audio.currentTime = 0;
     var p = audio.play();
-    if (p && p.catch) p.catch(function () { /* not allowed before the visitor interacted */ });
+    p?.catch?.(() => { /* not allowed before the visitor interacted */ });
   } catch (e) { /* no audio */ }
 }
 
@@ -346,10 +359,10 @@ function play(id) {
 function addSheet(doc, text) {
   var win = doc.defaultView;
   try {
-    if (win && win.CSSStyleSheet && doc.adoptedStyleSheets) {
+    if (win?.CSSStyleSheet && doc.adoptedStyleSheets) {
       var sheet = new win.CSSStyleSheet();
       sheet.replaceSync(text);
-      doc.adoptedStyleSheets = Array.prototype.slice.call(doc.adoptedStyleSheets).concat([sheet]);
+      doc.adoptedStyleSheets = toArray(doc.adoptedStyleSheets).concat([sheet]);
       return;
     }
   } catch (e) { /* no constructed sheets */ }
@@ -399,19 +412,19 @@ var HOST_RESET =
 // which a framework's table rules would replace.
 function tableReset(root) {
   var doc = root.ownerDocument, done = doc._tables || (doc._tables = {}), rules = [];
-  var tables = Array.prototype.slice.call(queryAll(root, 'table'));
+  var tables = toArray(queryAll(root, 'table'));
   if (root.tagName == 'TABLE') tables.push(root);
   tables.push(null);  // a table without the attributes
-  for (var i = 0; i < tables.length; i++) {
-    var t = tables[i];
-    var spacing = t ? getAttr(t, 'cellspacing') : null, padding = t ? getAttr(t, 'cellpadding') : null;
-    var key = spacing + '/' + padding;
-    var number = /^\d{1,3}$/;
-    if (done[key] || (spacing !== null && !number.test(spacing)) || (padding !== null && !number.test(padding))) continue;
-    done[key] = true;
-    var sel = '[cellspacing' + (spacing === null ? '' : '="' + spacing + '"') + ']';
-    var pad = '[cellpadding' + (padding === null ? '' : '="' + padding + '"') + ']';
-    var table = 'table' + (spacing === null ? ':not([cellspacing])' : sel) + (padding === null ? ':not([cellpadding])' : pad);
+  // A value of the attribute, or its absence; false for what is no number.
+  var select = (t, name) => {
+    var value = t ? getAttr(t, name) : null;
+    return value === null ? ':not([' + name + '])' : /^\d{1,3}$/.test(value) && '[' + name + '="' + value + '"]';
+  };
+  for (var t of tables) {
+    var s = select(t, 'cellspacing'), p = select(t, 'cellpadding'), table = 'table' + s + p;
+    if (!s || !p || done[table]) continue;
+    done[table] = true;
+    var spacing = t && getAttr(t, 'cellspacing'), padding = t && getAttr(t, 'cellpadding');
     rules.push('.kvroot ' + table + ',' + table + '.kvroot{border-spacing:' + (spacing === null ? 2 : +spacing) + 'px}');
     rules.push(':where(.kvroot ' + table + '>tbody>tr,' + table + '.kvroot>tbody>tr)>td{padding:' +
         (padding === null ? 1 : +padding) + 'px}');
@@ -420,34 +433,32 @@ function tableReset(root) {
 }
 
 function backgroundPicture(m, k) {
-  var pre = byId(m.name + 'menubg' + k);
-  return pre && getAttr(pre, 'src') ? pre.src : (m.v21 || '.') + '/' + m.fnm + 'bg' + k + (m.v25 ? '.gif' : '.png');
+  return preloaded(m.name + 'menubg' + k, (m.v21 || '.') + '/' + m.fnm + 'bg' + k + (m.v25 ? '.gif' : '.png'));
 }
 
 // The look shared by the rows of one pop-up.
 function popupLook(st, name, doc) {
   var m = st.m, prop = parseAttributes(D[name + 'prop'] || ''), rtl = st._rtl;
   var align = m.v22 == 1 ? 'center' : (m.v22 == 2 ? 'end' : 'start');
-  var start = m.ppLeftPad || 0, end = m.v01 || 0;
+  var start = m.ppLeftPad || 0, end = m.v01 || 0, v = (m.vertSpace || 1) + 'px ';
   return {
     prop: prop, _rtl: rtl, doc: doc, name: name,
-    back: prop.p || (m.v11 ? '' : attr(m, 4, 'white')),
-    _cell: 'padding:' + (m.vertSpace || 1) + 'px ' + (rtl ? start : end) + 'px ' + (m.vertSpace || 1) + 'px ' +
-        (rtl ? end : start) + 'px;text-align:' + align + ';',
-    arrowFloat: rtl ? 'float:left;margin:0.1em 6px 0 0;' : 'float:right;margin:0.1em 0 0 6px;',
-    hiText: attr(m, 5, 'blue')
+    _back: prop.p || (m.v11 ? '' : attr(m, 4, 'white')),
+    _cell: 'padding:' + v + (rtl ? start : end) + 'px ' + v + (rtl ? end : start) + 'px;text-align:' + align + ';',
+    _arrowFloat: rtl ? 'float:left;margin:0.1em 6px 0 0;' : 'float:right;margin:0.1em 0 0 6px;',
+    _hiText: attr(m, 5, 'blue')
   };
 }
 
 function rowHtml(st, look, r, pos, last) {
   var m = st.m, doc = look.doc;
-  if (r.separator) {
+  if (r._sep) {
     var h = m.sepH > 0 ? +m.sepH : 9;
     return '<div role="separator" style="height:' + h + 'px;padding:0 ' + (m.v01 || 0) + 'px 0 ' +
         (m.ppLeftPad || 0) + 'px;overflow:hidden"><div style="height:1px;margin-top:' + Math.floor((h - 1) / 2) +
         'px;background:' + escapeAttr(attr(m, 3, 'black')) + ';opacity:0.35"></div></div>';
   }
-  var a = parseAttributes(r.attrs), url = r.url, sub = r.sub;
+  var a = parseAttributes(r._attrs), url = r._url, sub = r._sub;
   var bg = a.b || cycle(m.adbg, pos);
   var cell = look._cell + (sub || url || m.bHlNL ? 'cursor:pointer;' : 'cursor:default;');
   if (bg) cell += 'background-color:' + bg + ';';
@@ -460,24 +471,23 @@ function rowHtml(st, look, r, pos, last) {
   if (m.bVarWidth) style += 'white-space:nowrap;';
   var content = '';
   if (sub && m.showA) {
-    content += arrowHtml(m.iconSize || 8, look.arrowFloat + 'color:' + (arrowColour(colour, bg || look.back) || 'inherit'));
+    content += arrowHtml(m.iconSize || 8, look._arrowFloat + 'color:' + (arrowColour(colour, bg || look._back) || 'inherit'));
   }
   var icon = a.icon ? '<img src="' + escapeAttr(absolute(a.icon.replace('(imgdir)', m.v21 || '.'), doc)) +
       '" style="border-style:none;vertical-align:middle" alt="" /> ' : '';
   if (m.v54 > 0) icon = '<span style="display:inline-block;width:' + m.v54 + 'px">' + icon + '</span>';
   // Each caption keeps its own direction: an English caption on a
   // right-to-left page keeps its closing quote at its end.
-  content += icon + '<bdi>' + r.text + '</bdi>';
+  content += icon + '<bdi>' + r._text + '</bdi>';
   var common = ' class="kvmi" role="menuitem" tabindex="-1" style="' + escapeAttr(style) + '"' +
       (a.s ? ' title="' + escapeAttr(a.s) + '"' : '') +
       (sub ? ' aria-haspopup="true" aria-expanded="false" aria-controls="kvpop_' + look.name + '_' + pos + '"' : '') +
       (!sub && !url ? ' aria-disabled="true"' : '');
-  var target = r.target || (m.v19 ? m.cntFrame : '');
-  var body = url ? '<a href="' + escapeAttr(absolute(link(m, url), doc)) + '"' +
-      (target ? ' target="' + escapeAttr(target) + '"' : '') + common + '>' + content + '</a>'
-      : '<span' + common + '>' + content + '</span>';
+  var target = r._target || (m.v19 ? m.cntFrame : '');
+  var tag = url ? 'a' : 'span';
   return '<div role="none" data-pos="' + pos + '" data-bg="' + escapeAttr(bg) + '" data-cl="' + escapeAttr(colour) +
-      '" style="' + escapeAttr(cell) + '">' + body + '</div>';
+      '" style="' + escapeAttr(cell) + '"><' + tag + (url ? ' href="' + escapeAttr(absolute(link(m, url), doc)) + '"' : '') +
+      (url && target ? ' target="' + escapeAttr(target) + '"' : '') + common + '>' + content + '</' + tag + '></div>';
 }
 
 // Builds the rows of pop-up `el` up to position `upto`, in parts, each of
@@ -494,10 +504,10 @@ function buildRows(st, el, upto) {
     part.className = 'kvpart';
     if (kv._built && SKIPS_LAYOUT) {
       var first = kv._rows[0].parentNode;
-      if (!kv.rowHeight) kv.rowHeight = first.offsetHeight / Math.max(first.childNodes.length, 1);
-      if (!kv.width) kv.width = first.offsetWidth;
+      if (!kv._rowHeight) kv._rowHeight = first.offsetHeight / Math.max(first.childNodes.length, 1);
+      if (!kv._width) kv._width = first.offsetWidth;
       part.style.contentVisibility = 'auto';
-      part.style.containIntrinsicSize = 'auto ' + px(kv.width) + ' auto ' + px((kv.rowHeight || 16) * (to - from + 1));
+      part.style.containIntrinsicSize = 'auto ' + px(kv._width) + ' auto ' + px((kv._rowHeight || 16) * (to - from + 1));
     }
     // Visible whatever the pop-up is: see closeTo.
     part.style.visibility = 'visible';
@@ -518,8 +528,9 @@ function buildRest(st, el) {
   kv._timer = 1;
   var frames = kv._resting ? 1 : 2;
   kv._resting = true;
-  var step = function () {
-    if (--frames > 0) { win.requestAnimationFrame(function () { win.setTimeout(step, 0); }); return; }
+  var after = () => { win.requestAnimationFrame(() => { win.setTimeout(step, 0); }); };
+  var step = () => {
+    if (--frames > 0) { after(); return; }
     kv._timer = 0;
     if (kv._built >= kv._count) return;
     var width = el.offsetWidth;
@@ -529,7 +540,7 @@ function buildRest(st, el) {
     var entry = entryOf(st, el);
     if (entry && el.offsetWidth != width) place(st, entry);
   };
-  win.requestAnimationFrame(function () { win.setTimeout(step, 0); });
+  after();
 }
 
 // The row at `pos`, built first when it is not yet.
@@ -540,7 +551,7 @@ function rowAt(st, el, pos) {
 
 function buildPopup(st, name, doc) {
   var el = st._built[name];
-  if (el && el.ownerDocument == doc && doc.body.contains(el)) return el;
+  if (el?.ownerDocument == doc && doc.body.contains(el)) return el;
   var items = W[name];
   if (!items || items.length < 5) return null;
   var m = st.m;
@@ -552,11 +563,8 @@ function buildPopup(st, name, doc) {
   setAttr(el, 'role', 'menu');
   if (st._rtl) setAttr(el, 'dir', 'rtl');
   var s = el.style;
-  s.position = 'absolute';
-  s.visibility = 'hidden';
-  s.left = s.top = '0px';
-  s.margin = '0';
-  s.backgroundColor = look.back || 'transparent';
+  s.cssText = 'position:absolute;visibility:hidden;left:0;top:0;margin:0';
+  s.backgroundColor = look._back || 'transparent';
   s.border = (m.bord || 0) + 'px solid ' + (m.borderCol || 'black');
   if (m.bIncBorder) s.boxSizing = 'border-box';
   s.fontFamily = attr(m, 6, 'Arial');
@@ -564,13 +572,15 @@ function buildPopup(st, name, doc) {
   var width = prop.w || m.v02 || m.v23;
   if (!m.bVarWidth && width > 0) s.width = width + 'px';
   if (m.v60 > 0) s.opacity = m.v60 / 100;
-  if (m.shs > 0) s.boxShadow = m.shs + 'px ' + m.shs + 'px ' + m.shs + 'px ' + (m.shc || 'gray');
-  if (m.shs < 0) s.boxShadow = '0 0 ' + (-m.shs) + 'px ' + (m.shc || 'gray');
+  // A shadow down and to the right, or a glow all round.
+  if (m.shs > 0 || m.shs < 0) {
+    s.boxShadow = (m.shs > 0 ? m.shs + 'px ' + m.shs + 'px ' : '0 0 ') + Math.abs(m.shs) + 'px ' + (m.shc || 'gray');
+  }
   var list = '<div class="kvlist" role="none" style="overflow-y:auto;overflow-x:hidden' +
       (m.v11 ? ';background:url(&quot;' + escapeAttr(absolute(backgroundPicture(m, 5), doc)) + '&quot;) repeat-y' : '') +
       '"></div>';
   if (m.v11) {
-    var edge = function (k, height) {
+    var edge = (k, height) => {
       var url = escapeAttr(absolute(backgroundPicture(m, k), doc));
       return height > 0 ? '<div role="none" style="height:' + height + 'px;background:url(&quot;' + url +
           '&quot;) no-repeat"></div>' : '<img src="' + url + '" alt="" style="display:block" />';
@@ -582,31 +592,30 @@ function buildPopup(st, name, doc) {
   el._list = el.querySelector('.kvlist');
   el._name = name;
   el._owner = st;
-  el._kv = {name: name, _items: items, _count: items.length / 5 | 0, _rows: [], _built: 0, _look: look, _timer: 0,
-           _texts: null};
-  on(el, 'mouseover', function (e) {
+  el._kv = {_items: items, _count: items.length / 5 | 0, _rows: [], _built: 0, _look: look};
+  on(el, 'mouseover', (e) => {
     if (touching()) return;
     cancelClose(st);
     itemOver(st, el, e.target);
   });
-  on(el, 'mouseout', function (e) {
+  on(el, 'mouseout', (e) => {
     if (touching()) return;
     if (!el.contains(e.relatedTarget)) { itemLeave(st, el); scheduleClose(st); }
   });
-  on(el, 'keydown', function (e) { popupKey(st, el, e); });
-  on(el, 'focusin', function (e) {
-    var c = cellOf(e.target, el);
-    if (!c) return;
+  on(el, 'keydown', (e) => { popupKey(st, el, e); });
+  // Events on a row.
+  var onRow = (type, fn) => {
+    on(el, type, (e) => { var c = cellOf(e.target, el); if (c) fn(c, e); });
+  };
+  onRow('focusin', (c, e) => {
     setCurrent(st, el, c);
     if (keyboardFocus(e.target)) c.classList.add('kvfocus');
   });
-  on(el, 'focusout', function (e) { var c = cellOf(e.target, el); if (c) c.classList.remove('kvfocus'); });
-  on(el, 'click', function (e) {
-    var c = cellOf(e.target, el);
-    if (!c) return;
+  onRow('focusout', (c) => { c.classList.remove('kvfocus'); });
+  onRow('click', (c, e) => {
     // A folder with a link of its own follows it; one without opens.
     if (subName(el, c) && itemOf(c).tagName != 'A') { e.preventDefault(); openSub(st, el, c, true); return; }
-    if (itemOf(c).tagName == 'A') later(function () { closeTo(st, 0); }, 0);
+    if (itemOf(c).tagName == 'A') closeLater(st, 0);
   });
   watchPointer(doc);
   doc.body.appendChild(el);
@@ -633,16 +642,16 @@ function subName(popup, cell) {
 
 function highlight(st, popup, cell, lit) {
   var m = st.m, pos = posOf(cell), item = itemOf(cell), r = row(m, popup._kv._items, pos);
-  if (lit && !r.sub && !r.url && !m.bHlNL) return;
+  if (lit && !r._sub && !r._url && !m.bHlNL) return;
   var back = lit ? (cycle(m.adbg2, pos) || attr(m, 7, '')) : '';
   cell.style.backgroundColor = back || getAttr(cell, 'data-bg') || '';
-  var colour = lit ? popup._kv._look.hiText : getAttr(cell, 'data-cl');
+  var colour = lit ? popup._kv._look._hiText : getAttr(cell, 'data-cl');
   item.style.color = colour;
   cell.style.color = colour;
   if (m.boh) item.style.fontWeight = lit ? 'bold' : '';
   var arrow = item.firstChild;
-  if (arrow && arrow.getAttribute && getAttr(arrow, 'class') == 'kvarrow') {
-    arrow.style.color = arrowColour(colour, back || getAttr(cell, 'data-bg') || popup._kv._look.back) || 'inherit';
+  if (arrow?.getAttribute && getAttr(arrow, 'class') == 'kvarrow') {
+    arrow.style.color = arrowColour(colour, back || getAttr(cell, 'data-bg') || popup._kv._look._back) || 'inherit';
   }
 }
 
@@ -660,7 +669,7 @@ function itemOver(st, popup, target) {
   var level = levelOf(st, popup);
   cancel(st._openTimer);
   if (!subName(popup, cell)) { closeTo(st, level); return; }
-  var open = function () { openSub(st, popup, cell, false); };
+  var open = () => { openSub(st, popup, cell, false); };
   if (st.m.itemOverDelay > 0) st._openTimer = later(open, st.m.itemOverDelay); else open();
 }
 
@@ -672,8 +681,7 @@ function itemLeave(st, popup) {
 }
 
 function levelOf(st, popup) {
-  for (var i = 0; i < st._open.length; i++) if (st._open[i].el == popup) return i + 1;
-  return 0;
+  return st._open.findIndex((entry) => entry.el == popup) + 1;
 }
 
 function entryOf(st, popup) {
@@ -682,9 +690,7 @@ function entryOf(st, popup) {
 }
 
 function isOpen(st, name) {
-  if (!name) return false;
-  for (var i = 0; i < st._open.length; i++) if (st._open[i].name == name) return true;
-  return false;
+  return !!name && st._open.some((entry) => entry.name == name);
 }
 
 function openSub(st, popup, cell, focusFirst) {
@@ -695,7 +701,7 @@ function openSub(st, popup, cell, focusFirst) {
     closeTo(st, level);
     open(st, name, {_cell: cell, _popup: popup, _opener: itemOf(cell)}, level + 1, popup.ownerDocument);
   }
-  if (focusFirst && st._open[level]) focusRow(st, st._open[level], firstRow(st._open[level].el, 1, 1));
+  if (focusFirst && st._open[level]) focusEnd(st, st._open[level], false);
 }
 
 // ---- keyboard in the pop-ups ---------------------------------------------
@@ -706,9 +712,15 @@ function firstRow(el, pos, step) {
   var kv = el._kv, m = el._owner.m;
   for (var k = 0; k < kv._count; k++) {
     var p = ((pos - 1 + step * k) % kv._count + kv._count) % kv._count + 1;
-    if (!row(m, kv._items, p).separator) return p;
+    if (!row(m, kv._items, p)._sep) return p;
   }
   return 0;
+}
+
+// Moves the focus to the first row of an open pop-up, or to its last.
+function focusEnd(st, entry, last) {
+  var el = entry.el;
+  focusRow(st, entry, last ? firstRow(el, el._kv._count, -1) : firstRow(el, 1, 1));
 }
 
 // Moves the focus to row `pos` and scrolls it into sight inside its pop-up.
@@ -734,8 +746,8 @@ function textsOf(el) {
   for (var pos = 1; pos <= kv._count; pos++) {
     var r = row(m, kv._items, pos);
     // An inert document: the items' pictures are not loaded.
-    scratch.innerHTML = r.separator ? '' : r.text;
-    kv._texts.push(r.separator ? null : scratch.textContent.replace(/\s+/g, ' ').replace(/^ /, '').toLowerCase());
+    scratch.innerHTML = r._sep ? '' : r._text;
+    kv._texts.push(r._sep ? null : squash(scratch.textContent).toLowerCase());
   }
   return kv._texts;
 }
@@ -744,17 +756,16 @@ function textsOf(el) {
 // item after `current` that starts with the letters typed so far.
 function typeAhead(st, texts, current, key) {
   var typed = st._typed, t = now();
-  if (t - typed.at > TYPE_AHEAD_PAUSE) typed.text = '';
-  typed.at = t;
-  typed.text += key.toLowerCase();
-  var same = true;
-  for (var c = 1; c < typed.text.length; c++) if (typed.text.charAt(c) != typed.text.charAt(0)) same = false;
+  if (t - typed._at > TYPE_AHEAD_PAUSE) typed._text = '';
+  typed._at = t;
+  typed._text += key.toLowerCase();
+  var same = /^(.)\1*$/.test(typed._text);
   // Repeating one letter steps through the items that start with it.
-  var found = find(texts, same ? typed.text.charAt(0) : typed.text, same ? current + 1 : current);
-  if (found < 0 && typed.text.length > 1) {
+  var found = find(texts, same ? typed._text.charAt(0) : typed._text, same ? current + 1 : current);
+  if (found < 0 && typed._text.length > 1) {
     // Letters that start no item: the last one starts a new search.
-    typed.text = key.toLowerCase();
-    found = find(texts, typed.text, current + 1);
+    typed._text = key.toLowerCase();
+    found = find(texts, typed._text, current + 1);
   }
   return found;
 }
@@ -762,41 +773,42 @@ function typeAhead(st, texts, current, key) {
 function find(texts, start, from) {
   for (var k = 0; k < texts.length; k++) {
     var i = (from + k) % texts.length;
-    if (texts[i] !== null && texts[i].indexOf(start) == 0) return i;
+    if (texts[i] !== null && texts[i].startsWith(start)) return i;
   }
   return -1;
 }
 
+// The arrow keys that go forward and back along a line of text.
+function sideKeys(st) { return st._rtl ? ['ArrowLeft', 'ArrowRight'] : ['ArrowRight', 'ArrowLeft']; }
+
 function typed(e) {
-  return e.key && e.key.length == 1 && e.key != ' ' && !e.ctrlKey && !e.metaKey && !e.altKey;
+  return e.key?.length == 1 && e.key != ' ' && !e.ctrlKey && !e.metaKey && !e.altKey;
 }
 
 function popupKey(st, popup, e) {
   var level = levelOf(st, popup), entry = st._open[level - 1];
   var cell = cellOf(e.target, popup);
   if (!entry || !cell) return;
-  var at = posOf(cell), key = e.key, handled = true, m = st.m;
-  var forward = st._rtl ? 'ArrowLeft' : 'ArrowRight', back = st._rtl ? 'ArrowRight' : 'ArrowLeft';
+  var at = posOf(cell), key = e.key, handled = true, m = st.m, sides = sideKeys(st);
+  var forward = sides[0], back = sides[1];
   var topIndex = topIndexOf(st, st._open[0]._anchor._opener);
-  if (key == 'ArrowDown') focusRow(st, entry, firstRow(popup, at + 1, 1));
-  else if (key == 'ArrowUp') focusRow(st, entry, firstRow(popup, at - 1, -1));
-  else if (key == 'Home') focusRow(st, entry, firstRow(popup, 1, 1));
-  else if (key == 'End') focusRow(st, entry, firstRow(popup, popup._kv._count, -1));
+  // Where the keys that move in the pop-up go: a row and the way to go on.
+  var to = {ArrowDown: [at + 1, 1], ArrowUp: [at - 1, -1], Home: [1, 1], End: [popup._kv._count, -1]}[key];
+  if (to) focusRow(st, entry, firstRow(popup, to[0], to[1]));
   else if (key == forward && subName(popup, cell)) openSub(st, popup, cell, true);
   else if (key == 'Enter' || key == ' ') {
     if (subName(popup, cell)) openSub(st, popup, cell, true);
     else if (itemOf(cell).tagName == 'A') { if (key == ' ') itemOf(cell).click(); else handled = false; }
-  } else if (key == 'Escape' || (key == back && level > 1)) {
+  } else if (key == 'Escape' || (key == back && (level > 1 || (!m.menuHorizontal && topIndex >= 0)))) {
+    // Back to the item it opened from; from a horizontal bar's pop-up, the
+    // side keys go on along the bar instead.
     closeTo(st, level - 1);
     if (level == 1 && topIndex >= 0) focusTop(st, topIndex);
     else if (entry._anchor._opener) entry._anchor._opener.focus();
   } else if ((key == back || key == forward) && m.menuHorizontal && topIndex >= 0) {
     moveInBar(st, topIndex, key == back ? -1 : 1);
     var next = topIndexOf(st, D.activeElement);
-    if (next >= 0 && st.top[next]._popup) openFromBar(st, next, false);
-  } else if (key == back && topIndex >= 0) {
-    closeTo(st, 0);
-    focusTop(st, topIndex);
+    if (next >= 0 && st._tops[next]._popup) openFromBar(st, next, false);
   } else if (key == 'Tab') {
     // The focus leaves the menu from its bar, not from the end of the page.
     closeTo(st, 0);
@@ -806,7 +818,7 @@ function popupKey(st, popup, e) {
     var found = typeAhead(st, textsOf(popup), at - 1, key);
     if (found >= 0) focusRow(st, entry, found + 1);
   } else handled = false;
-  if (handled) { e.preventDefault(); e.stopPropagation(); }
+  if (handled) consume(e);
 }
 
 // ---- showing, placing, closing -------------------------------------------
@@ -814,20 +826,20 @@ function popupKey(st, popup, e) {
 function open(st, name, anchor, level, doc) {
   var el = buildPopup(st, name, doc);
   if (!el) return null;
-  var m = st.m, entry = {name: name, el: el, _anchor: anchor, _level: level, up: false, left: false, _below: false};
+  // Where it lies (up, left, _below) is for place() to say.
+  var m = st.m, entry = {name: name, el: el, _anchor: anchor, _level: level, left: false};
+  var s = el.style;
   closeTo(st, level - 1);
-  el.style.display = '';
-  el.style.transform = '';
+  s.display = s.transform = '';
   el.removeAttribute('aria-hidden');
-  el.style.zIndex = W.maxZ = (W.maxZ || 1000) + 1;
+  s.zIndex = W.maxZ = (W.maxZ || 1000) + 1;
   el._list.scrollTop = 0;
   st._open.push(entry);
   place(st, entry);
   reveal(m, entry);
   if (anchor._opener) {
     setAttr(anchor._opener, 'aria-expanded', 'true');
-    var label = getAttr(anchor._opener, 'aria-label') ||
-        anchor._opener.textContent.replace(/\s+/g, ' ').trim() || getAttr(anchor._opener, 'alt');
+    var label = nameOf(anchor._opener);
     if (label) setAttr(el, 'aria-label', label);
   }
   if (m.fixSB) shim(entry, true);
@@ -836,24 +848,21 @@ function open(st, name, anchor, level, doc) {
   return entry;
 }
 
-function anchorRect(st, entry) {
-  var a = entry._anchor, r;
+// The box of an anchor: a pop-up row's height across its pop-up, a bar's
+// item, or an image map's area.
+function anchorRect(a) {
   if (a._cell) {
-    var c = rectOf(a._cell), p = rectOf(a._popup);
-    return {left: p.left, right: p.right, top: c.top, bottom: c.bottom};
+    var cell = rectOf(a._cell), p = rectOf(a._popup);
+    return {left: p.left, right: p.right, top: cell.top, bottom: cell.bottom};
   }
-  r = rectOf(a.el);
-  if (a.coords) {
-    return {left: r.left + a.coords[0], top: r.top + a.coords[1], right: r.left + a.coords[2],
-            bottom: r.top + a.coords[3]};
-  }
-  return {left: r.left, right: r.right, top: r.top, bottom: r.bottom};
+  var r = rectOf(a.el), c = a.coords;
+  return c ? {left: r.left + c[0], top: r.top + c[1], right: r.left + c[2], bottom: r.top + c[3]} : r;
 }
 
 // The box of the menu's bar in the window of `doc`; null when the bar lies
 // in another frame.
 function barRect(st, doc) {
-  var bar = st.top && st.top._box;
+  var bar = st._tops?._box;
   if (!bar || bar.ownerDocument != doc) return null;
   var r = rectOf(bar);
   return r.width > 0 && r.height > 0 ? r : null;
@@ -865,10 +874,9 @@ function barRect(st, doc) {
 // is the top it should have, or, with `up`, the bottom it should end at.
 function verticalPlace(h, lo, hi, keepOut, want, up) {
   var bands = [[lo, hi]];
-  for (var k = 0; k < keepOut.length; k++) {
-    var r = keepOut[k], next = [];
-    for (var b = 0; b < bands.length; b++) {
-      var band = bands[b];
+  for (var r of keepOut) {
+    var next = [];
+    for (var band of bands) {
       if (r.bottom <= band[0] || r.top >= band[1]) { next.push(band); continue; }
       if (r.top > band[0]) next.push([band[0], r.top]);
       if (r.bottom < band[1]) next.push([r.bottom, band[1]]);
@@ -876,16 +884,29 @@ function verticalPlace(h, lo, hi, keepOut, want, up) {
     bands = next;
   }
   var best = null;
-  for (var i = 0; i < bands.length; i++) {
-    var a = bands[i][0], z = bands[i][1], height = Math.min(h, z - a);
+  for (var [a, z] of bands) {
+    var height = Math.min(h, z - a);
     if (height < 20 && height < h) continue;
     var top = up ? want - height : want;
     top = Math.max(a, Math.min(top, z - height));
     // A pop-up that shows whole beats one that scrolls; then the nearest.
     var score = (h - height) * 4 + Math.abs((up ? top + height : top) - want);
-    if (!best || score < best.score) best = {top: top, height: height, score: score};
+    if (!best || score < best._score) best = {top: top, height: height, _score: score};
   }
   return best || {top: lo, height: Math.max(0, Math.min(h, hi - lo))};
+}
+
+// Where a pop-up of height `h` goes below or above box `r`, `gap` away from
+// it: upwards when asked (`rev`), or where only the room above holds it. The
+// fit has _below set, and _up when it lies above.
+function belowOrAbove(h, r, vh, keepOut, gap, rev) {
+  var down = verticalPlace(h, r.bottom, vh, keepOut, r.bottom + gap, false);
+  var up = verticalPlace(h, 0, r.top, keepOut, r.top - gap, true);
+  up._up = rev ? up.height >= h || (down.height < h && up.height > down.height)
+      : down.height < h && (up.height >= h || up.height > down.height);
+  var fit = up._up ? up : down;
+  fit._below = true;
+  return fit;
 }
 
 // Places a pop-up beside its item inside the window, or below or above it
@@ -902,9 +923,11 @@ function place(st, entry) {
   // The rows in sight first: enough to fill the window.
   while (kv._built < kv._count && frame + list.scrollHeight < vh) buildRows(st, el, kv._built + FIRST_ROWS);
   var w = el.offsetWidth, h = frame + list.scrollHeight;
-  var r = anchorRect(st, entry), bar = barRect(st, doc), left, top, up = false, below = false;
+  var r = anchorRect(entry._anchor), bar = barRect(st, doc), left, top;
   var first = entry._level == 1, xo = first ? m.xOff || 0 : m.xSOff || 0, yo = first ? m.yOff || 0 : m.ySOff || 0;
   var rtl = st._rtl, keepOut = [], fit;
+  var inside = (x) => { return Math.max(0, Math.min(x, vw - w)); };
+  var overBar = (x) => { return bar && x < bar.right && x + w > bar.left; };
   if (first && doc != D) {
     // In the content frame, at the edge that meets the menu frame.
     var pos = m.menuPos;
@@ -912,19 +935,12 @@ function place(st, entry) {
     top = pos == 2 ? yo : (pos == 3 ? vh - h - yo : r.top + yo);
     fit = verticalPlace(h, 0, vh, [], top, false);
   } else if (first && m.menuHorizontal) {
-    left = rtl ? r.right - w - xo : r.left + xo;
+    left = inside(rtl ? r.right - w - xo : r.left + xo);
     // Its folders open towards the side the text runs to.
     entry.left = rtl;
-    left = Math.max(0, Math.min(left, vw - w));
     if (bar) keepOut.push(bar);
     keepOut.push(r);
-    below = true;
-    // Upwards when asked, or where only the room above the bar holds it.
-    var down = verticalPlace(h, r.bottom, vh, keepOut, r.bottom + yo, false);
-    var upwards = verticalPlace(h, 0, r.top, keepOut, r.top - yo, true);
-    if (m.rev) up = upwards.height >= h || (down.height < h && upwards.height > down.height);
-    else up = down.height < h && (upwards.height >= h || upwards.height > down.height);
-    fit = up ? upwards : down;
+    fit = belowOrAbove(h, r, vh, keepOut, yo, m.rev);
   } else {
     var parent = first ? null : st._open[entry._level - 2];
     var toLeft = parent ? parent.left : !!m.rev != rtl;
@@ -937,27 +953,22 @@ function place(st, entry) {
       // No room beside the item (a narrow window or menu frame): below it,
       // a little indented, so that the item stays in sight.
       var indent = first ? 0 : CASCADE_INDENT;
-      left = toLeft ? r.right - w - indent : r.left + indent;
-      left = Math.max(0, Math.min(left, vw - w));
-      below = true;
+      left = inside(toLeft ? r.right - w - indent : r.left + indent);
       keepOut.push(r);
-      if (bar && left < bar.right && left + w > bar.left) keepOut.push(bar);
-      var under = verticalPlace(h, r.bottom, vh, keepOut, r.bottom, false);
-      var over = verticalPlace(h, 0, r.top, keepOut, r.top, true);
-      up = under.height < h && over.height > under.height;
-      fit = up ? over : under;
+      if (overBar(left)) keepOut.push(bar);
+      fit = belowOrAbove(h, r, vh, keepOut, 0, false);
       // Away from its item when the bar lies between them.
-      entry._away = up ? fit.top + fit.height < r.top - 1 : fit.top > r.bottom + 1;
+      entry._away = fit._up ? fit.top + fit.height < r.top - 1 : fit.top > r.bottom + 1;
     } else {
       left = toLeft ? leftSide : right;
       // Beside its item a pop-up may touch the bar's border; a deeper one
       // beside its parent stays off the bar.
-      if (!first && bar && left < bar.right && left + w > bar.left) keepOut.push(bar);
+      if (!first && overBar(left)) keepOut.push(bar);
       fit = verticalPlace(h, 0, vh, keepOut, r.top + yo, false);
     }
   }
-  entry.up = up;
-  entry._below = below;
+  var up = entry.up = !!fit._up;
+  entry._below = !!fit._below;
   if (fit.height < h) {
     // Taller than the room it gets: its list scrolls.
     list.style.maxHeight = px(Math.max(fit.height - frame, 20));
@@ -967,8 +978,8 @@ function place(st, entry) {
     list.style.maxHeight = '';
   }
   left = Math.max(0, Math.min(left, vw - el.offsetWidth));
-  el.style.left = px(left + (win.pageXOffset || 0));
-  el.style.top = px(fit.top + (win.pageYOffset || 0));
+  el.style.left = px(left + scrollX(win));
+  el.style.top = px(fit.top + scrollY(win));
   setAttr(el, 'data-side', entry.left ? 'left' : 'right');
   pointOpener(st, entry);
   if (el._shim) sizeShim(el);
@@ -980,48 +991,44 @@ function pointOpener(st, entry) {
   var a = entry._anchor;
   if (a._cell) { pointArrows(itemOf(a._cell), dir); return; }
   var k = topIndexOf(st, a._opener);
-  if (k >= 0) pointArrows(st.top[k]._cell, dir);
+  if (k >= 0) pointArrows(st._tops[k]._cell, dir);
 }
 
 function reveal(m, entry) {
   var s = entry.el.style, opacity = m.v60 > 0 ? m.v60 / 100 : 1;
   s.transition = '';
   s.clipPath = '';
-  var effect = animate(m, entry._level);
-  if (effect && m.scrDel > 0) {
-    s.clipPath = entry.up ? 'inset(100% 0 0 0)' : 'inset(0 0 100% 0)';
-    s.visibility = 'visible';
+  // The property an effect moves, from where to where, and how.
+  var effect = !animate(m, entry._level) ? null
+      : m.scrDel > 0 ? ['clipPath', entry.up ? 'inset(100% 0 0 0)' : 'inset(0 0 100% 0)', 'inset(0 0 0 0)',
+                        'clip-path ' + m.scrDel + 'ms linear']
+      : m.bShowDel > 0 ? ['opacity', 0, opacity,
+                          'opacity ' + m.bShowDel + 'ms steps(' + Math.max(m.fadingSteps || 2, 2) + ',end)']
+      : null;
+  if (effect) s[effect[0]] = effect[1];
+  s.visibility = 'visible';
+  if (effect) {
     void entry.el.offsetHeight;
-    s.transition = 'clip-path ' + m.scrDel + 'ms linear';
-    s.clipPath = 'inset(0 0 0 0)';
-  } else if (effect && m.bShowDel > 0) {
-    s.opacity = 0;
-    s.visibility = 'visible';
-    void entry.el.offsetHeight;
-    s.transition = 'opacity ' + m.bShowDel + 'ms steps(' + Math.max(m.fadingSteps || 2, 2) + ',end)';
-    s.opacity = opacity;
-  } else {
-    s.visibility = 'visible';
+    s.transition = effect[3];
+    s[effect[0]] = effect[2];
   }
 }
 
 function addScrollButtons(st, el, room) {
   var m = st.m, list = el._list, doc = el.ownerDocument;
-  var make = function (picture, direction) {
-    var b = doc.createElement('div');
-    b.className = 'kvscroll';
-    setAttr(b, 'aria-hidden', 'true');
+  var make = (picture, direction) => {
     // A fixed band, so that the pop-up's height is known before the picture loads.
     var band = SCROLL_PICTURE + (m.scrollHeight || 0);
-    b.style.cssText = 'text-align:center;cursor:pointer;overflow:hidden;line-height:' + band + 'px;height:' + band + 'px';
+    var b = decoration(doc, 'div', 'kvscroll',
+        'text-align:center;cursor:pointer;overflow:hidden;line-height:' + band + 'px;height:' + band + 'px');
     b.innerHTML = styled('<img src="' + escapeAttr(absolute((m.v21 || '.') + '/' + m.fnm + picture, doc)) + '" height="' +
         SCROLL_PICTURE + '" style="vertical-align:middle" alt="" />');
     restyle(b);
-    on(b, 'mouseover', function () {
+    on(b, 'mouseover', () => {
       W.clearInterval(st._scrollTimer);
-      st._scrollTimer = W.setInterval(function () { list.scrollTop += direction * (m.scrollStep || 10); }, m.v55);
+      st._scrollTimer = W.setInterval(() => { list.scrollTop += direction * (m.scrollStep || 10); }, m.v55);
     });
-    on(b, 'mouseout', function () { W.clearInterval(st._scrollTimer); });
+    on(b, 'mouseout', () => { W.clearInterval(st._scrollTimer); });
     return b;
   };
   el.insertBefore(make('sup.gif', -1), list);
@@ -1032,7 +1039,7 @@ function addScrollButtons(st, el, room) {
 
 function removeScrollButtons(el) {
   var buttons = queryAll(el, '.kvscroll');
-  for (var i = 0; i < buttons.length; i++) el.removeChild(buttons[i]);
+  for (var b of buttons) el.removeChild(b);
 }
 
 // A blank frame under the pop-up covers embedded objects of the page.
@@ -1040,12 +1047,10 @@ function shim(entry, show) {
   var el = entry.el, doc = el.ownerDocument;
   if (!show) { if (el._shim) el._shim.style.display = 'none'; return; }
   if (!el._shim) {
-    var f = doc.createElement('iframe');
+    var f = decoration(doc, 'iframe', '', 'position:absolute;border:0;margin:0;padding:0');
     f.src = runtimeFolder + 'twsblank.htm';
-    setAttr(f, 'aria-hidden', 'true');
     setAttr(f, 'tabindex', '-1');
     f.title = '';
-    f.style.cssText = 'position:absolute;border:0;margin:0;padding:0';
     doc.body.insertBefore(f, el);
     el._shim = f;
   }
@@ -1066,33 +1071,44 @@ function sizeShim(el) {
 function closeTo(st, level) {
   W.clearInterval(st._scrollTimer);
   while (st._open.length > level) {
-    var entry = st._open.pop(), el = entry.el;
-    el.style.visibility = 'hidden';
-    el.style.transition = '';
+    var entry = st._open.pop(), el = entry.el, s = el.style;
+    s.visibility = 'hidden';
+    s.transition = '';
     // Out of the layout, so that a closed pop-up never widens the page. A
     // long one keeps its layout, so that it shows again at once: above the
     // page, where nobody sees it, and hidden from assistive technology (its
     // parts stay visible: hiding ten thousand rows costs some engines a tenth
     // of a second, and as much again to show them).
     if (el._kv._count > FIRST_ROWS) {
-      el.style.left = el.style.top = '0px';
-      el.style.transform = 'translateY(-100000px)';
-      setAttr(el, 'aria-hidden', 'true');
+      s.left = s.top = '0px';
+      s.transform = 'translateY(-100000px)';
+      hideFromReaders(el);
     } else {
-      el.style.display = 'none';
+      s.display = 'none';
     }
     if (el._current) setCurrent(st, el, null);
     if (el._shim) shim(entry, false);
     if (entry._anchor._opener) setAttr(entry._anchor._opener, 'aria-expanded', 'false');
-    if (entry._level == 1 && st._pending) { var restore = st._pending; st._pending = null; restore(); }
+    if (entry._level == 1) restorePending(st);
   }
+}
+
+// Restores the top-level item whose highlight waited for its pop-up to close.
+function restorePending(st) {
+  var restore = st._pending;
+  st._pending = null;
+  if (restore) restore();
 }
 
 function scheduleClose(st) {
   if (!st.m.mout || touching()) return;
   cancel(st._closeTimer);
-  st._closeTimer = later(function () { closeTo(st, 0); }, st.m.closeDelay > 0 ? st.m.closeDelay : 1);
+  st._closeTimer = closeLater(st, st.m.closeDelay > 0 ? st.m.closeDelay : 1);
 }
+
+// Closes all of the menu's pop-ups after `ms`; a link followed closes them
+// once its click is done.
+function closeLater(st, ms) { return later(() => { closeTo(st, 0); }, ms); }
 
 function cancelClose(st) { cancel(st._closeTimer); }
 
@@ -1100,12 +1116,9 @@ function cancelClose(st) { cancel(st._closeTimer); }
 
 // The menu `node` belongs to, and the top-level item or pop-up row it lies in.
 function menuAt(node) {
-  for (var n = node; n && n.nodeType == 1; n = n.parentNode) {
-    if (n._top) return {st: n._top.st, top: n._top.index};
-    if (n._owner) {
-      var st = n._owner, cell = n._kv ? cellOf(node, n) : null;
-      return {st: st, _popup: n._kv ? n : null, _cell: cell};
-    }
+  for (var n = node; n?.nodeType == 1; n = n.parentNode) {
+    if (n._top) return {st: n._top.st, _index: n._top._index};
+    if (n._owner) return {st: n._owner, _popup: n._kv ? n : null, _cell: n._kv ? cellOf(node, n) : null};
   }
   return null;
 }
@@ -1116,32 +1129,30 @@ function menuAt(node) {
 function watchPointer(doc) {
   if (doc._watched) return;
   doc._watched = true;
-  on(doc, 'pointermove', function (e) { pointer = e.pointerType || 'mouse'; }, true);
-  on(doc, 'pointercancel', function () { tap = null; }, true);
-  on(doc, 'keydown', function () { tap = null; }, true);
-  on(doc, W.PointerEvent ? 'pointerdown' : 'mousedown', function (e) {
+  on(doc, 'pointermove', (e) => { pointer = e.pointerType || 'mouse'; }, true);
+  var forget = () => { tap = null; };
+  on(doc, 'pointercancel', forget, true);
+  on(doc, 'keydown', forget, true);
+  on(doc, W.PointerEvent ? 'pointerdown' : 'mousedown', (e) => {
     var at = menuAt(e.target);
     tap = null;
     pointer = e.pointerType || 'mouse';
-    if (touchLike(e)) {
-      if (at) {
-        var name = at.top !== undefined ? at.st.top[at.top]._popup : (at._cell ? subName(at._popup, at._cell) : '');
-        tap = {at: at, _open: isOpen(at.st, name)};
-      }
+    if (touchLike(e) && at) {
+      var name = at._index !== undefined ? at.st._tops[at._index]._popup : (at._cell ? subName(at._popup, at._cell) : '');
+      tap = {at: at, _open: isOpen(at.st, name)};
     }
-    for (var k in states) {
-      if (states.hasOwnProperty(k) && states[k]._open.length && (!at || at.st != states[k])) closeTo(states[k], 0);
+    for (var other of Object.values(states)) {
+      if (other._open.length && (!at || at.st != other)) closeTo(other, 0);
     }
   }, true);
-  on(doc, 'click', function (e) {
+  on(doc, 'click', (e) => {
     var t = tap;
     tap = null;
     if (!t) return;
     var at = menuAt(e.target);
-    if (!at || at.st != t.at.st || at.top !== t.at.top || at._cell != t.at._cell) return;
-    if (at.top !== undefined ? tapTop(at.st, at.top, t._open, e) : tapRow(at.st, at._popup, at._cell, t._open, e)) {
-      e.preventDefault();
-      e.stopPropagation();
+    if (!at || at.st != t.at.st || at._index !== t.at._index || at._cell != t.at._cell) return;
+    if (at._index !== undefined ? tapTop(at.st, at._index, t._open, e) : tapRow(at.st, at._popup, at._cell, t._open, e)) {
+      consume(e);
     }
   }, true);
 }
@@ -1154,21 +1165,17 @@ function ownLink(el) {
 // A tap on top-level item `i`; true when it is dealt with here (the link is
 // not followed).
 function tapTop(st, i, wasOpen, e) {
-  var item = st.top[i];
+  var item = st._tops[i];
   cancel(st._openTimer);
   cancelClose(st);
   if (!item._popup) { closeTo(st, 0); return false; }
   if (!wasOpen || !isOpen(st, item._popup)) {
-    if (!isOpen(st, item._popup)) {
-      closeTo(st, 0);
-      openTop(st, item._popup, item._area ? areaAnchor(item._cell) : item._cell, item.focus);
-    }
+    openItem(st, item);
     if (!item._area) { chgBg(st.m, item._cell.id, 3); chgBg(st.m, item._cell.id, 0); }
     return true;
   }
-  if (ownLink(item.focus)) { closeTo(st, 0); return false; }
   closeTo(st, 0);
-  return true;
+  return !ownLink(item._focus);
 }
 
 // A tap on a row of a pop-up.
@@ -1178,13 +1185,11 @@ function tapRow(st, popup, cell, wasOpen, e) {
   cancel(st._openTimer);
   cancelClose(st);
   setCurrent(st, popup, cell);
-  if (subName(popup, cell)) {
-    if (!wasOpen || !isOpen(st, subName(popup, cell))) { openSub(st, popup, cell, false); return true; }
-    if (item.tagName == 'A') { later(function () { closeTo(st, 0); }, 0); return false; }
-    closeTo(st, level);
+  if (subName(popup, cell) && (!wasOpen || !isOpen(st, subName(popup, cell)))) {
+    openSub(st, popup, cell, false);
     return true;
   }
-  if (item.tagName == 'A') { later(function () { closeTo(st, 0); }, 0); return false; }
+  if (item.tagName == 'A') { closeLater(st, 0); return false; }
   closeTo(st, level);
   return true;
 }
@@ -1200,7 +1205,7 @@ function tapRow(st, popup, cell, wasOpen, e) {
 
 // Whether the page refuses style attributes; a probe of the runtime's own
 // (some engines keep a refused attribute's text, others drop it).
-var refused = (function () {
+var refused = (() => {
   try {
     var probe = D.createElement('div');
     probe.innerHTML = '<i style="display:none"></i>';
@@ -1210,9 +1215,13 @@ var refused = (function () {
   }
 })();
 
-function styleRefused(el) {
+// Applies the style attribute of `el` through the CSSOM where the page
+// refused it; false when the engine dropped the attribute's text as well.
+function reapply(el) {
   var text = getAttr(el, 'style');
-  return !!text && text.indexOf(':') >= 0 && !el.style.length;
+  if (el.style.length) return true;
+  if (text?.includes(':')) el.style.cssText = text;
+  return text !== '';
 }
 
 // Markup the runtime writes: under a refusing page, its style attributes
@@ -1225,15 +1234,15 @@ function styled(html) {
 // refused (those the runtime set itself apply already).
 function restyle(root) {
   if (!refused || !root || !root.querySelectorAll) return;
-  var list = Array.prototype.slice.call(queryAll(root, '[style],[data-kvstyle]'));
+  var list = toArray(queryAll(root, '[style],[data-kvstyle]'));
   list.push(root);
-  for (var i = 0; i < list.length; i++) {
-    var el = list[i], written = getAttr(el, 'data-kvstyle');
+  for (var el of list) {
+    var written = getAttr(el, 'data-kvstyle');
     if (written !== null) {
       el.removeAttribute('data-kvstyle');
       el.style.cssText += ';' + written;
-    } else if (styleRefused(el)) {
-      el.style.cssText = getAttr(el, 'style');
+    } else {
+      reapply(el);
     }
   }
 }
@@ -1249,37 +1258,27 @@ function looseParts(m) {
 // table of its own).
 function barRoot(st) {
   var m = st.m, items = topItems(st), picture = byId(m.name + 'tl');
-  if (picture && picture.parentNode.closest) picture = picture.parentNode.closest('table') || picture;
+  if (picture?.parentNode.closest) picture = picture.parentNode.closest('table') || picture;
   return byId('menubar_' + m.name) || byId(m.name + 'mainKVMenu1') || items._container || picture ||
-      (items._box && items._box.parentNode);
+      items._box?.parentNode;
 }
 
 function strictPolicy(st) {
-  var m = st.m, root, parts, i, bar = [], dropped = false;
+  var m = st.m, root, parts, bar = [], dropped = false;
   if (refused) {
     root = barRoot(st);
     parts = looseParts(m);
-    if (root) {
-      bar = Array.prototype.slice.call(queryAll(root, '[style]'));
-      if (root.hasAttribute('style')) bar.unshift(root);
-    }
-    var list = bar.concat(Array.prototype.slice.call(parts));
-    for (i = 0; i < list.length; i++) {
-      if (styleRefused(list[i])) list[i].style.cssText = getAttr(list[i], 'style');
-      else if (getAttr(list[i], 'style') === '' && !list[i].style.length) dropped = true;
-    }
+    if (root) bar = styledIn(root);
+    for (var el of bar.concat(toArray(parts))) if (!reapply(el)) dropped = true;
     // The pictures the page preloads stay out of sight.
-    for (i = 0; i < parts.length; i++) {
-      if (parts[i].tagName == 'IMG' && getAttr(parts[i], 'width') == '1' && !parts[i].style.length) {
-        parts[i].style.display = 'none';
-      }
+    for (var part of parts) {
+      if (part.tagName == 'IMG' && getAttr(part, 'width') == '1' && !part.style.length) part.style.display = 'none';
     }
     // The bar's written style sheet.
-    var sheets = tags(D, 'style');
-    for (i = 0; i < sheets.length; i++) {
-      var text = sheets[i].textContent;
-      if (!sheets[i]._copied && text.indexOf('.' + m.name + 'CL0') >= 0 && !(sheets[i].sheet && sheets[i].sheet.cssRules.length)) {
-        sheets[i]._copied = true;
+    for (var sheet of toArray(tags(D, 'style'))) {
+      var text = sheet.textContent;
+      if (!sheet._copied && text.includes('.' + m.name + 'CL0') && !sheet.sheet?.cssRules.length) {
+        sheet._copied = true;
         addSheet(D, text);
       }
     }
@@ -1294,25 +1293,22 @@ function strictPolicy(st) {
 // in document order; a markup that differs from the bar is left alone.
 function recoverDropped(st, root, targets) {
   if (!root.id || !W.fetch || !W.DOMParser || !W.TextDecoder) return;
-  W.fetch(D.URL, {credentials: 'same-origin'}).then(function (response) {
+  W.fetch(D.URL, {credentials: 'same-origin'}).then((response) => {
     return response.ok ? response.arrayBuffer() : null;
-  }).then(function (bytes) {
+  }).then((bytes) => {
     if (!bytes) return;
     var decoder;
     try { decoder = new W.TextDecoder(D.characterSet || 'utf-8'); } catch (e) { decoder = new W.TextDecoder(); }
     var copy = new W.DOMParser().parseFromString(decoder.decode(bytes), 'text/html').getElementById(root.id);
     if (!copy) return;
-    var sources = Array.prototype.slice.call(queryAll(copy, '[style]'));
-    if (copy.hasAttribute('style')) sources.unshift(copy);
+    var sources = styledIn(copy);
     if (sources.length != targets.length) return;
-    for (var i = 0; i < targets.length; i++) if (targets[i].tagName != sources[i].tagName) return;
-    for (i = 0; i < targets.length; i++) {
-      // What the runtime set meanwhile (a highlight) stays on top.
-      targets[i].style.cssText = getAttr(sources[i], 'style') + ';' + targets[i].style.cssText;
-    }
+    if (targets.some((el, i) => el.tagName != sources[i].tagName)) return;
+    // What the runtime set meanwhile (a highlight) stays on top.
+    targets.forEach((el, i) => { el.style.cssText = getAttr(sources[i], 'style') + ';' + el.style.cssText; });
     st._orig = {};
-    colourBarArrows(st.top);
-  })['catch'](function () { /* the policy refuses the request too */ });
+    colourBarArrows(st._tops);
+  })['catch'](() => { /* the policy refuses the request too */ });
 }
 
 var HANDLER_CALLS = {chgBg: chgBg, exM: exM, coM: coM, f55: f55, f58: f58};
@@ -1323,11 +1319,11 @@ var HANDLER_EVENTS = ['mouseover', 'mouseout', 'mousedown', 'click'];
 // literal arguments; anything else is skipped.
 function handlerCalls(text) {
   var calls = [], statements = text.match(/(?:'(?:[^'\\]|\\.)*'|"(?:[^"\\]|\\.)*"|[^;'"])+/g) || [];
-  for (var i = 0; i < statements.length; i++) {
-    var call = /^\s*([A-Za-z_$][\w$]*)\s*\(([\s\S]*)\)\s*$/.exec(statements[i]);
+  for (var statement of statements) {
+    var call = /^\s*([A-Za-z_$][\w$]*)\s*\(([\s\S]*)\)\s*$/.exec(statement);
     if (!call || !HANDLER_CALLS.hasOwnProperty(call[1])) continue;
     var args = call[2].match(/'(?:[^'\\]|\\.)*'|"(?:[^"\\]|\\.)*"|[^,\s][^,]*/g) || [];
-    calls.push({fn: HANDLER_CALLS[call[1]], args: args});
+    calls.push({_fn: HANDLER_CALLS[call[1]], _args: args});
   }
   return calls;
 }
@@ -1335,12 +1331,9 @@ function handlerCalls(text) {
 function handlerValue(arg, el, e) {
   arg = arg.replace(/\s+$/, '');
   var q = arg.charAt(0);
-  if (q == "'" || q == '"') {
-    return arg.slice(1, -1).replace(/\\(x[0-9a-fA-F]{2}|u[0-9a-fA-F]{4}|[\s\S])/g, function (all, c) {
-      if (c.length > 1) return String.fromCharCode(parseInt(c.substring(1), 16));
-      return {n: '\n', r: '\r', t: '\t'}[c] || c;
-    });
-  }
+  // The texts the bar passes (menu, pop-up and element names, sounds) hold
+  // no escapes but of a quote.
+  if (q == "'" || q == '"') return arg.slice(1, -1).replace(/\\([\s\S])/g, '$1');
   if (arg == 'event') return e;
   if (arg == 'this') return el;
   if (/^m\d+$/.test(arg)) return W[arg];
@@ -1352,14 +1345,12 @@ function handlerValue(arg, el, e) {
 // shows in the handler property, which is null for a refused text.
 function runHandlers(st) {
   var items = topItems(st), seen = [];
-  for (var i = 0; i < items.length; i++) {
-    var els = [items[i]._cell, items[i].focus, items[i]._root];
-    for (var k = 0; k < els.length; k++) {
-      var el = els[k];
-      if (seen.indexOf(el) >= 0) continue;
+  for (var item of items) {
+    for (var el of [item._cell, item._focus, item._root]) {
+      if (seen.includes(el)) continue;
       seen.push(el);
-      for (var t = 0; t < HANDLER_EVENTS.length; t++) {
-        var type = HANDLER_EVENTS[t], text = getAttr(el, 'on' + type);
+      for (var type of HANDLER_EVENTS) {
+        var text = getAttr(el, 'on' + type);
         if (!text || typeof el['on' + type] == 'function') continue;
         var calls = handlerCalls(text);
         if (calls.length) on(el, type, replay(el, calls));
@@ -1369,11 +1360,9 @@ function runHandlers(st) {
 }
 
 function replay(el, calls) {
-  return function (e) {
-    for (var i = 0; i < calls.length; i++) {
-      var args = [];
-      for (var k = 0; k < calls[i].args.length; k++) args.push(handlerValue(calls[i].args[k], el, e));
-      calls[i].fn.apply(null, args);
+  return (e) => {
+    for (var call of calls) {
+      call._fn.apply(null, call._args.map((arg) => handlerValue(arg, el, e)));
     }
   };
 }
@@ -1391,14 +1380,14 @@ function popupOf(el) {
 // The top-level items of the bar: their elements, the element that takes the
 // focus, the element around both and the pop-up each opens.
 function topItems(st) {
-  if (st.top) return st.top;
+  if (st._tops) return st._tops;
   var m = st.m, items = [], container = null, box = null, i, el;
   for (i = 0; (el = byId(m.name + 'tlm' + i)); i++) {
     var inner = byId(m.name + 'tlm' + i + 'a');
-    var focus = inner && inner.tagName == 'A' ? inner : el;
+    var focus = inner?.tagName == 'A' ? inner : el;
     if (el.tagName == 'IMG' && el.parentNode.tagName == 'A') focus = el.parentNode;
     var outer = focus.contains(el) ? focus : el;
-    items.push({_cell: el, focus: focus, _root: outer, _popup: popupOf(el) || popupOf(focus), index: i});
+    items.push({_cell: el, _focus: focus, _root: outer, _popup: popupOf(el) || popupOf(focus), _index: i});
   }
   if (items.length) {
     container = byId(m.name + 'mainKVMenu2');
@@ -1407,14 +1396,15 @@ function topItems(st) {
   } else {
     var map = D.querySelector('map[name="' + m.name + 'map"]');
     var areas = map ? tags(map, 'area') : [];
-    for (i = 0; i < areas.length; i++) {
-      items.push({_cell: areas[i], focus: areas[i], _root: areas[i], _popup: popupOf(areas[i]), index: i, _area: true});
-    }
+    toArray(areas).forEach((area, k) => {
+      items.push({_cell: area, _focus: area, _root: area, _popup: popupOf(area), _index: k, _area: true});
+    });
     box = byId(m.name + 'tl');
     if (box) box = tags(box, 'img')[0] || box;
     if (map) map._owner = st;
+    items._map = map;
   }
-  st.top = items;
+  st._tops = items;
   items._container = container;
   items._box = box;
   return items;
@@ -1422,11 +1412,7 @@ function topItems(st) {
 
 function topIndexOf(st, node) {
   var items = topItems(st);
-  if (!node) return -1;
-  for (var i = 0; i < items.length; i++) {
-    if (items[i].focus == node || items[i]._cell == node || items[i].focus.contains(node)) return i;
-  }
-  return -1;
+  return node ? items.findIndex((item) => item._focus == node || item._cell == node || item._focus.contains(node)) : -1;
 }
 
 // The direction of the pop-up of a top-level item, before it has opened.
@@ -1438,31 +1424,24 @@ function barDirection(st) {
 // The arrow pictures of the bar become arrows drawn in the items' text
 // colour, so that they show on every background the item takes.
 function drawBarArrows(st, item) {
-  var m = st.m, pictures = tags(item._root, 'img'), arrows = [];
-  var ends = [m.fnm + 'ia.gif', m.fnm + 'iad.gif'];
+  var m = st.m, pictures = tags(item._root, 'img');
+  var ends = ['/' + m.fnm + 'ia.gif', '/' + m.fnm + 'iad.gif'];
   for (var i = pictures.length - 1; i >= 0; i--) {
     var img = pictures[i], src = getAttr(img, 'src') || '', plain = src;
     try { plain = decodeURIComponent(src); } catch (e) { /* kept as written */ }
-    var arrow = false;
-    for (var k = 0; k < ends.length; k++) {
-      var end = '/' + ends[k];
-      if (src.slice(-end.length) == end || plain.slice(-end.length) == end) arrow = true;
-    }
+    var arrow = ends.some((end) => { return src.slice(-end.length) == end || plain.slice(-end.length) == end; });
     if (!arrow) continue;
     var size = +getAttr(img, 'width') || m.iconSize || 16;
     // Beside the caption, a gap; alone in a column of its own, a block, which
     // makes its row no taller than the rows without an arrow.
-    var style = img.previousSibling || img.nextSibling
-        ? 'vertical-align:middle;' + (st._rtl ? 'margin-right:4px;' : 'margin-left:4px;')
-        : 'display:block;' + (st._rtl ? 'margin-right:auto;' : 'margin-left:auto;');
+    var gap = 'margin-' + (st._rtl ? 'right:' : 'left:');
+    var style = img.previousSibling || img.nextSibling ? 'vertical-align:middle;' + gap + '4px;' : 'display:block;' + gap + 'auto;';
     var holder = D.createElement('span');
     holder.innerHTML = styled(arrowHtml(size, style, barDirection(st)));
     restyle(holder);
     img.parentNode.replaceChild(holder.firstChild, img);
   }
-  item._arrows = tags(item._root, 'svg');
-  for (var j = 0; j < item._arrows.length; j++) if (getAttr(item._arrows[j], 'class') == 'kvarrow') arrows.push(item._arrows[j]);
-  item._arrows = arrows;
+  item._arrows = toArray(queryAll(item._root, '.kvarrow'));
 }
 
 // The arrows of top-level items take their link's colour, or black or white
@@ -1470,17 +1449,16 @@ function drawBarArrows(st, item) {
 // colours are read before any is set: each set between two reads would make
 // the engine work out the page's styles again.
 function colourBarArrows(items) {
-  var colours = [], i, k;
-  for (i = 0; i < items.length; i++) {
-    var item = items[i];
+  var colours = [];
+  for (var item of items) {
     if (!item || !item._arrows || !item._arrows.length) continue;
-    var text = item._root.ownerDocument.defaultView.getComputedStyle(item.focus).color;
-    for (k = 0; k < item._arrows.length; k++) {
-      var back = backgroundBehind(item._arrows[k].parentNode);
-      colours.push(item._arrows[k], (back && arrowColour(text, back)) || text);
+    var text = computed(item._focus).color;
+    for (var arrow of item._arrows) {
+      var back = backgroundBehind(arrow.parentNode);
+      colours.push([arrow, (back && arrowColour(text, back)) || text]);
     }
   }
-  for (i = 0; i < colours.length; i += 2) colours[i].style.color = colours[i + 1];
+  for (var [el, colour] of colours) el.style.color = colour;
 }
 
 // Roles, focus order and keys of the bar.
@@ -1497,39 +1475,35 @@ function setupBar(st) {
   // styles for it then, and not again.
   st._rtl = isRtl(bar || items[0]._root);
   if (bar) {
-    setAttr(bar, 'role', 'menubar');
-    setAttr(bar, 'aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
     bar.classList.add('kvbar');
     bar._owner = st;
     // The layout tables between the bar and its items are no part of the menu
     // (a cell that is an item itself gets its role below).
     var parts = queryAll(bar, 'table,tbody,thead,tr,td,th');
-    for (var p = 0; p < parts.length; p++) setAttr(parts[p], 'role', 'none');
+    for (var part of parts) setAttr(part, 'role', 'none');
     var outer = byId(m.name + 'mainKVMenu1');
     if (outer) setPresentation(outer, bar);
   } else if (items._box) {
     items._box._owner = st;
     items._box.parentNode.classList.add('kvbar');
     // An image map's areas are the bar's items: the map holds them all.
-    bar = D.querySelector('map[name="' + m.name + 'map"]');
-    if (bar) {
-      setAttr(bar, 'role', 'menubar');
-      setAttr(bar, 'aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
-    }
+    bar = items._map;
   }
-  if (bar && !getAttr(bar, 'aria-label') && !getAttr(bar, 'aria-labelledby')) {
-    setAttr(bar, 'aria-label', (D.title || '').replace(/\s+/g, ' ').trim() || 'Menu');
+  if (bar) {
+    setAttr(bar, 'role', 'menubar');
+    setAttr(bar, 'aria-orientation', m.menuHorizontal ? 'horizontal' : 'vertical');
+    if (!getAttr(bar, 'aria-label') && !getAttr(bar, 'aria-labelledby')) setAttr(bar, 'aria-label', squash(D.title) || 'Menu');
   }
   // Pop-ups drawn in another frame are not this document's to name.
   var here = popupWindow(m) == W;
   st._roving = 0;
   for (var i = 0; i < items.length; i++) {
-    var item = items[i], f = item.focus;
+    var item = items[i], f = item._focus;
     setAttr(f, 'role', 'menuitem');
     f.classList.add('kvmi');
-    if (tags(f, 'img').length && !f.textContent.replace(/\s/g, '')) f.classList.add('kvpic');
+    if (tags(f, 'img').length && !squash(f.textContent)) f.classList.add('kvpic');
     setAttr(f, 'tabindex', i == 0 ? '0' : '-1');
-    item._root._top = {st: st, index: i};
+    item._root._top = {st: st, _index: i};
     if (item._popup) {
       setAttr(f, 'aria-haspopup', 'true');
       setAttr(f, 'aria-expanded', 'false');
@@ -1559,7 +1533,7 @@ function isolateCaption(el) {
   if (tags(el, 'bdi').length) return;
   var cells = tags(el, 'td');
   if (cells.length) {
-    for (var c = 0; c < cells.length; c++) if (!tags(cells[c], 'td').length) isolateCaption(cells[c]);
+    for (var cell of cells) if (!tags(cell, 'td').length) isolateCaption(cell);
     return;
   }
   var first = null, last = null;
@@ -1587,55 +1561,57 @@ function setPresentation(outer, bar) {
 // An image map's area has no box of its own: a ring drawn over its
 // rectangle shows where the focus is.
 function areaRing(st, item, show) {
-  var ring = st.ring;
+  var ring = st._ring;
   if (!show) { if (ring) ring.style.display = 'none'; return; }
   var a = areaAnchor(item._cell);
   if (!a.el || a.el == item._cell) return;
   if (!ring) {
-    ring = st.ring = D.createElement('div');
-    ring.className = 'kvringbox';
-    setAttr(ring, 'aria-hidden', 'true');
-    ring.style.cssText = 'position:absolute;pointer-events:none;z-index:' + ((W.maxZ || 1000) + 1);
+    ring = st._ring = decoration(D, 'div', 'kvringbox', 'position:absolute;pointer-events:none;z-index:' + ((W.maxZ || 1000) + 1));
     D.body.appendChild(ring);
   }
-  var r = rectOf(a.el);
-  ring.style.left = px(r.left + a.coords[0] + (W.pageXOffset || 0));
-  ring.style.top = px(r.top + a.coords[1] + (W.pageYOffset || 0));
-  ring.style.width = px(a.coords[2] - a.coords[0]);
-  ring.style.height = px(a.coords[3] - a.coords[1]);
+  var r = anchorRect(a), s = ring.style;
+  s.left = px(r.left + scrollX(W));
+  s.top = px(r.top + scrollY(W));
+  s.width = px(r.right - r.left);
+  s.height = px(r.bottom - r.top);
   ring.style.display = '';
 }
 
 function barFocus(st, i, focused) {
-  return function () {
-    var item = st.top[i];
+  return () => {
+    var item = st._tops[i];
     if (focused && st._roving != i) {
       // One item of the bar is in the tab order: the one last focused.
-      setAttr(item.focus, 'tabindex', '0');
-      st.top[st._roving].focus.setAttribute('tabindex', '-1');
+      setAttr(item._focus, 'tabindex', '0');
+      st._tops[st._roving]._focus.setAttribute('tabindex', '-1');
       st._roving = i;
     }
-    if (item._area) { areaRing(st, item, focused && keyboardFocus(item.focus)); return; }
+    if (item._area) { areaRing(st, item, focused && keyboardFocus(item._focus)); return; }
     if (focused) chgBg(st.m, item._cell.id, 3);
     else chgBg(st.m, item._cell.id, 0, isOpen(st, item._popup) ? 0 : 1);
   };
 }
 
-function openFromBar(st, i, last) {
-  var item = st.top[i];
-  if (!item._popup) return false;
-  cancelClose(st);
+// Opens the pop-up of top-level item `item` unless it is open.
+function openItem(st, item) {
   if (!isOpen(st, item._popup)) {
     closeTo(st, 0);
-    openTop(st, item._popup, item._area ? areaAnchor(item._cell) : item._cell, item.focus);
+    openTop(st, item._popup, item._area ? areaAnchor(item._cell) : item._cell, item._focus);
   }
+}
+
+function openFromBar(st, i, last) {
+  var item = st._tops[i];
+  if (!item._popup) return false;
+  cancelClose(st);
+  openItem(st, item);
   var entry = st._open[0];
-  if (entry) focusRow(st, entry, last ? firstRow(entry.el, entry.el._kv._count, -1) : firstRow(entry.el, 1, 1));
+  if (entry) focusEnd(st, entry, last);
   return true;
 }
 
 function moveInBar(st, i, step) {
-  var n = st.top.length, k = ((i + step) % n + n) % n;
+  var n = st._tops.length, k = ((i + step) % n + n) % n;
   var wasOpen = st._open.length > 0;
   closeTo(st, 0);
   focusTop(st, k);
@@ -1644,40 +1620,36 @@ function moveInBar(st, i, step) {
 
 // Some engines focus an image map's area only while it is in the tab order.
 function focusTop(st, k) {
-  var f = st.top[k].focus;
+  var f = st._tops[k]._focus;
   setAttr(f, 'tabindex', '0');
   f.focus();
 }
 
-function barText(item) {
-  var f = item.focus;
-  return (getAttr(f, 'aria-label') || f.textContent || getAttr(f, 'alt') || '')
-      .replace(/\s+/g, ' ').replace(/^ /, '').toLowerCase();
+// What an item is called: its label, its text or its picture's text.
+function nameOf(el) {
+  return getAttr(el, 'aria-label') || squash(el.textContent) || getAttr(el, 'alt') || '';
 }
 
 function barKey(st, i) {
-  return function (e) {
-    var m = st.m, horizontal = m.menuHorizontal, key = e.key, handled = true;
-    var next = horizontal ? (st._rtl ? 'ArrowLeft' : 'ArrowRight') : 'ArrowDown';
-    var previous = horizontal ? (st._rtl ? 'ArrowRight' : 'ArrowLeft') : 'ArrowUp';
-    var opens = horizontal ? 'ArrowDown' : (st._rtl ? 'ArrowLeft' : 'ArrowRight');
+  return (e) => {
+    var horizontal = st.m.menuHorizontal, key = e.key, handled = true, sides = sideKeys(st);
+    var next = horizontal ? sides[0] : 'ArrowDown', previous = horizontal ? sides[1] : 'ArrowUp';
+    var opens = horizontal ? 'ArrowDown' : sides[0];
     if (key == next) moveInBar(st, i, 1);
     else if (key == previous) moveInBar(st, i, -1);
-    else if (key == 'Home') moveInBar(st, i, -i);
-    else if (key == 'End') moveInBar(st, i, st.top.length - 1 - i);
+    else if (key == 'Home' || key == 'End') moveInBar(st, i, (key == 'End' ? st._tops.length - 1 : 0) - i);
     else if (key == 'Enter' || key == ' ' || key == opens) {
       handled = openFromBar(st, i, false);
-      if (!handled && key == ' ') { st.top[i].focus.click(); handled = true; }
+      if (!handled && key == ' ') { st._tops[i]._focus.click(); handled = true; }
     } else if (key == 'ArrowUp' && horizontal) handled = openFromBar(st, i, true);
     else if (key == 'Escape') closeTo(st, 0);
     else if (key == 'Tab') { closeTo(st, 0); handled = false; }
     else if (typed(e)) {
-      var texts = [];
-      for (var k = 0; k < st.top.length; k++) texts.push(barText(st.top[k]));
+      var texts = st._tops.map((item) => squash(nameOf(item._focus)).toLowerCase());
       var found = typeAhead(st, texts, i, key);
       if (found >= 0 && found != i) moveInBar(st, i, found - i);
     } else handled = false;
-    if (handled) { e.preventDefault(); e.stopPropagation(); }
+    if (handled) consume(e);
   };
 }
 
@@ -1690,10 +1662,10 @@ function areaAnchor(area) {
 // The bar's area at the rectangle `coords` (handlers that pass no event).
 function areaAt(st, coords) {
   var items = topItems(st);
-  for (var i = 0; i < items.length; i++) {
-    if (!items[i]._area) continue;
-    var c = areaAnchor(items[i]._cell).coords;
-    if (c[0] == coords[0] && c[1] == coords[1] && c[2] == coords[2] && c[3] == coords[3]) return items[i]._cell;
+  for (var item of items) {
+    if (!item._area) continue;
+    var c = areaAnchor(item._cell).coords;
+    if (c.join() == coords.join()) return item._cell;
   }
   return null;
 }
@@ -1716,17 +1688,17 @@ function keepVisible(st) {
   var spacer = D.createElement('div');
   spacer.style.height = px(bar.offsetHeight);
   bar.parentNode.insertBefore(spacer, bar.nextSibling);
-  var home = rectOf(bar).top + (W.pageYOffset || 0), frame = 0;
-  on(W, 'scroll', function () {
+  var home = rectOf(bar).top + scrollY(W), frame = 0;
+  on(W, 'scroll', () => {
     if (frame) return;
-    frame = W.requestAnimationFrame(function () {
+    frame = W.requestAnimationFrame(() => {
       frame = 0;
       var parent = bar.offsetParent, offset = 0;
-      if (parent && parent != D.body && W.getComputedStyle(parent).position != 'static') {
-        offset = rectOf(parent).top + (W.pageYOffset || 0) + parent.clientTop;
+      if (parent && parent != D.body && computed(parent).position != 'static') {
+        offset = rectOf(parent).top + scrollY(W) + parent.clientTop;
       }
-      bar.style.top = px(Math.max(home, (W.pageYOffset || 0) + margin) - offset);
-      for (var i = 0; i < st._open.length; i++) place(st, st._open[i]);
+      bar.style.top = px(Math.max(home, scrollY(W) + margin) - offset);
+      for (var entry of st._open) place(st, entry);
     });
   });
 }
@@ -1735,31 +1707,28 @@ function sameUrl(a, b) { return a && b && a.replace(/#.*$/, '') == b.replace(/#.
 
 // Marks the top-level item under which the page shown lies.
 function syncWithUrl(st) {
-  var m = st.m, items = topItems(st);
-  var here = function () {
-    if (m.v62 == 2) {
-      var f = findFrame(W.top, m.cntFrame, 0);
-      try { return f ? f.location.href : ''; } catch (e) { return ''; }
-    }
-    return W.location.href;
+  var m = st.m, items = topItems(st), content = () => findFrame(W.top, m.cntFrame, 0);
+  var here = () => {
+    if (m.v62 != 2) return W.location.href;
+    try { return content()?.location.href || ''; } catch (e) { return ''; }
   };
   var probe = D.createElement('a');
-  var holds = function (name, url, depth) {
+  var holds = (name, url, depth) => {
     var list = W[name];
     if (!list || depth > 10) return false;
-    for (var i = 0; i + 4 < list.length; i += 5) {
-      var r = row(m, list, i / 5 + 1);
-      if (r.url) { probe.href = link(m, r.url); if (sameUrl(probe.href, url)) return true; }
-      if (r.sub && holds(name + '_' + (i / 5 + 1), url, depth + 1)) return true;
+    for (var pos = 1; pos * 5 <= list.length; pos++) {
+      var r = row(m, list, pos);
+      if (r._url) { probe.href = link(m, r._url); if (sameUrl(probe.href, url)) return true; }
+      if (r._sub && holds(name + '_' + pos, url, depth + 1)) return true;
     }
     return false;
   };
-  var mark = function () {
+  var mark = () => {
     var url = here();
-    for (var i = 0; i < items.length; i++) {
-      var item = items[i], current = sameUrl(item.focus.href, url) || (item._popup && holds(item._popup, url, 0));
-      if (current) setAttr(item.focus, 'aria-current', 'page');
-      else item.focus.removeAttribute('aria-current');
+    for (var item of items) {
+      var current = sameUrl(item._focus.href, url) || (item._popup && holds(item._popup, url, 0));
+      if (current) setAttr(item._focus, 'aria-current', 'page');
+      else item._focus.removeAttribute('aria-current');
       if (!item._area) {
         st._sync = current ? item._cell.id : (st._sync == item._cell.id ? null : st._sync);
         chgBg(m, item._cell.id, current ? 3 : 0, 1);
@@ -1768,28 +1737,32 @@ function syncWithUrl(st) {
   };
   mark();
   if (m.v62 == 2) {
-    var f = findFrame(W.top, m.cntFrame, 0);
-    try { if (f && f.frameElement) on(f.frameElement, 'load', mark); } catch (e) { /* another site */ }
+    try { var f = content(); if (f?.frameElement) on(f.frameElement, 'load', mark); } catch (e) { /* another site */ }
   }
 }
 
 // ---- the event functions the generated code calls ------------------------
 
+// The address of the picture the page preloads as `id`, else `fallback`.
+function preloaded(id, fallback) {
+  var pre = byId(id);
+  return pre && getAttr(pre, 'src') ? pre.src : fallback;
+}
+
+// The position of a top-level item in the bar, from its id.
+function itemNumber(el) { return +el.id.substring(el.id.lastIndexOf('tlm') + 3); }
+
 function topPicture(el, hover) {
-  var id = el.id, k = id.substring(id.lastIndexOf('tlm') + 3);
-  var pre = byId('pre' + (hover ? 1 : 0) + id);
-  if (pre && getAttr(pre, 'src')) { el.src = pre.src; return; }
-  el.src = el.src.replace(/_i(\d+)h?\.png$/, '_i' + k + (hover ? 'h' : '') + '.png');
+  el.src = preloaded('pre' + (hover ? 1 : 0) + el.id,
+                     el.src.replace(/_i(\d+)h?\.png$/, '_i' + itemNumber(el) + (hover ? 'h' : '') + '.png'));
 }
 
 // With hover pictures for the parts, the parts beside a hovered item change too.
 function partPictures(m, el, hover) {
-  var id = el.id, k = +id.substring(id.lastIndexOf('tlm') + 3);
-  var before = byId('l' + id), after = byId('l' + m.name + 'tlm' + (k + 1));
-  var swap = function (part, name) {
+  var k = itemNumber(el), before = byId('l' + el.id), after = byId('l' + m.name + 'tlm' + (k + 1));
+  var swap = (part, name) => {
     if (!part) return;
-    var pre = byId(m.name + name);
-    part.src = pre && getAttr(pre, 'src') ? pre.src : part.src.replace(/_(bh|b|eh|e|slh|srh|s)\.png$/, name + '.png');
+    part.src = preloaded(m.name + name, part.src.replace(/_(bh|b|eh|e|slh|srh|s)\.png$/, name + '.png'));
   };
   swap(before, k == 0 ? (hover ? '_bh' : '_b') : (hover ? '_srh' : '_s'));
   var last = !byId(m.name + 'tlm' + (k + 1));
@@ -1802,7 +1775,7 @@ function chgBg(m, id, mode, now) {
   var cell = byId(id);
   if (!cell) return;
   var st = state(m);
-  var apply = function (lit) {
+  var apply = (lit) => {
     if (st._sync == id) lit = true;
     if (cell.tagName == 'IMG') {
       topPicture(cell, lit);
@@ -1810,24 +1783,24 @@ function chgBg(m, id, mode, now) {
       return;
     }
     var a = byId(id + 'a'), saved = st._orig[id];
-    if (!saved) saved = st._orig[id] = {bg: cell.style.backgroundColor, col: a ? a.style.color : ''};
-    cell.style.backgroundColor = lit && m.tlmHlBg ? m.tlmHlBg : saved.bg;
+    if (!saved) saved = st._orig[id] = {_bg: cell.style.backgroundColor, _col: a ? a.style.color : ''};
+    cell.style.backgroundColor = lit && m.tlmHlBg ? m.tlmHlBg : saved._bg;
     if (a) {
-      a.style.color = lit ? m.tlmHlCol : saved.col;
+      a.style.color = lit ? m.tlmHlCol : saved._col;
       if (m.boh) a.style.fontWeight = lit ? 'bold' : '';
     }
-    var k = st.top ? topIndexOf(st, cell) : -1;
-    if (k >= 0) colourBarArrows([st.top[k]]);
+    var k = st._tops ? topIndexOf(st, cell) : -1;
+    if (k >= 0) colourBarArrows([st._tops[k]]);
   };
   if (mode == 3) {
     cancelClose(st);
-    if (st._pending && st._pendingId != id) { var restore = st._pending; st._pending = null; restore(); }
+    if (st._pendingId != id) restorePending(st);
     apply(true);
     return;
   }
   var entry = st._open[0];
-  if (!now && entry && entry._anchor.el == cell) {
-    st._pending = function () { apply(false); };
+  if (!now && entry?._anchor.el == cell) {
+    st._pending = () => { apply(false); };
     st._pendingId = id;
   } else {
     apply(false);
@@ -1842,34 +1815,34 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   if (e && /^mouse/.test(e.type) && touching()) return;
   cancelClose(st);
   cancel(st._openTimer);
-  var first = st._open[0];
+  var first = st._open[0], hover = !!e && e.type == 'mouseover';
   // A pop-up that lies away from its item (below the whole bar) is reached
   // across the other items: passing over them does not switch at once.
-  var away = !!(first && first._away && e && e.type == 'mouseover');
+  var away = !!first?._away && hover;
   var delay = away ? Math.max(m.itemOverDelay, 400) : m.itemOverDelay;
   if (name == 'none') {
-    if (away) st._openTimer = later(function () { closeTo(st, 0); }, delay);
+    if (away) st._openTimer = closeLater(st, delay);
     else closeTo(st, 0);
     return;
   }
-  if (first && first.name == name) {
+  if (first?.name == name) {
     closeTo(st, 1);
     return;
   }
   var anchor, opener;
   if (anchorId == 'coords') {
-    var area = e && e.target && e.target.tagName == 'AREA' ? e.target : areaAt(st, [l, t, r, b]);
+    var area = e?.target?.tagName == 'AREA' ? e.target : areaAt(st, [l, t, r, b]);
     anchor = area ? areaAnchor(area) : {el: byId(m.name + 'tl'), coords: [l || 0, t || 0, r || 0, b || 0]};
     if (!area && anchor.el) anchor.el = tags(anchor.el, 'img')[0] || anchor.el;
     opener = area;
   } else {
     anchor = byId(anchorId);
     var k = topIndexOf(st, anchor);
-    opener = k >= 0 ? st.top[k].focus : anchor;
+    opener = k >= 0 ? st._tops[k]._focus : anchor;
   }
   if (!anchor || (!anchor.coords && !anchor.tagName) || (anchor.coords && !anchor.el)) return;
-  var show = function () { closeTo(st, 0); openTop(st, name, anchor, opener); };
-  if (delay > 0 && e && e.type == 'mouseover') st._openTimer = later(show, delay);
+  var show = () => { closeTo(st, 0); openTop(st, name, anchor, opener); };
+  if (delay > 0 && hover) st._openTimer = later(show, delay);
   else show();
 }
 
@@ -1887,9 +1860,9 @@ function f55(id) { play(id); }
 // Feedback on pressing a top-level link; the link itself navigates.
 function f58(id) {
   var el = byId(id);
-  if (el && el.style) {
+  if (el?.style) {
     el.style.opacity = 0.7;
-    later(function () { el.style.opacity = ''; }, 200);
+    later(() => { el.style.opacity = ''; }, 200);
   }
   play('sndMnu2');
 }
@@ -1897,14 +1870,14 @@ function f58(id) {
 // The designer's own pages around a menu (its scheme snapshots) run a
 // function once the page has loaded and then report through a navigation.
 if (typeof W.addLoadHandler != 'function') {
-  W.addLoadHandler = function (handler) {
-    on(W, 'load', function () {
+  W.addLoadHandler = (handler) => {
+    on(W, 'load', () => {
       var f = typeof handler == 'function' ? handler : W[handler];
       if (typeof f == 'function') f();
     });
   };
 }
-if (typeof W.navigate != 'function') W.navigate = function (url) { W.location.href = url; };
+if (typeof W.navigate != 'function') W.navigate = (url) => { W.location.href = url; };
 
 chgBg.kvRuntime = true;
 W.chgBg = chgBg;
@@ -1922,15 +1895,15 @@ function setup() {
     var st = state(m);
     if (st._ready) continue;
     st._ready = true;
-    if (W.kvBuildDynamicBar) W.kvBuildDynamicBar(m);
+    W.kvBuildDynamicBar?.(m);
     if (m.v56 && m.v57) {
       var links = queryAll(D, 'a.' + m.name + 'CL0');
-      for (var i = 0; i < links.length; i++) {
-        var href = getAttr(links[i], 'href');
-        if (href && href.indexOf(m.v56) == 0) setAttr(links[i], 'href', link(m, href));
+      for (var a of links) {
+        var href = getAttr(a, 'href');
+        if (href?.startsWith(m.v56)) setAttr(a, 'href', link(m, href));
       }
     }
-    st.top = null;
+    st._tops = null;
     strictPolicy(st);
     setupBar(st);
     keepVisible(st);
