@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 // After GDK: the X headers define names (None, Bool, Status) that nothing
 // below may meet.
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace platform::window::testing {
@@ -125,6 +126,16 @@ Point ServerOrigin(GtkWidget* gtkWindow) {
   int left = 0, top = 0;
   XTranslateCoordinates(x, GDK_WINDOW_XID(w), DefaultRootWindow(x), 0, 0, &left, &top, &child);
   return {left, top};
+}
+
+Size ServerMinimumSize(GtkWidget* gtkWindow) {
+  Display* x = XDisplay();
+  GdkWindow* w = gtkWindow ? gtk_widget_get_window(gtkWindow) : nullptr;
+  if (x == nullptr || w == nullptr) return {};
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!XGetWMNormalHints(x, GDK_WINDOW_XID(w), &hints, &supplied) || (hints.flags & PMinSize) == 0) return {};
+  return {hints.min_width, hints.min_height};
 }
 
 }  // namespace platform::window::testing

@@ -21,6 +21,9 @@ void ClickMiddleButton();
 // Where the X server has the top-level GTK window: its origin on the
 // screen, asked of the server itself.
 Point ServerOrigin(GtkWidget* gtkWindow);
+// The least size the window asks the window manager for, as the server
+// holds it; empty when it asks for none.
+Size ServerMinimumSize(GtkWidget* gtkWindow);
 // Presses and releases the key of an X key symbol, as the keyboard would:
 // it goes to the window that has the server's input focus.
 void TapKey(unsigned long keysym);
