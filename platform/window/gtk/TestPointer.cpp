@@ -2,6 +2,8 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+
+#include "platform/window/gtk/DesktopZoom.h"
 // After GDK: the X headers define names (None, Bool, Status) that nothing
 // below may meet.
 #include <X11/Xutil.h>
@@ -88,7 +90,8 @@ bool PointerAvailable() {
 
 void MovePointer(Point screen) {
   if (Display* x = PointerDisplay()) {
-    XTestFakeMotionEvent(x, -1, screen.x, screen.y, CurrentTime);
+    const Point at = desktop_zoom::ToDesktop(screen, desktop_zoom::Current());
+    XTestFakeMotionEvent(x, -1, at.x, at.y, CurrentTime);
     XFlush(x);
   }
 }
