@@ -709,7 +709,8 @@ void GtkBackend::TopLevelActivated(Window& w) {
 void GtkBackend::SurfaceChanged(Window& w, const Rect& area) {
   Native* n = impl_->Find(w);
   if (n == nullptr || area.IsEmpty()) return;
-  const Rect d = desktop_zoom::ToDesktop(area, impl_->zoom);
+  // Drawn down, a changed pixel also tints the desktop pixel beside it.
+  const Rect d = impl_->zoom == 1.0 ? area : desktop_zoom::ToDesktop(area, impl_->zoom).Inflate(1, 1);
   gtk_widget_queue_draw_area(n->area, d.left, d.top, d.Width(), d.Height());
 }
 
