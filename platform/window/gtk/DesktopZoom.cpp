@@ -9,12 +9,17 @@
 
 namespace platform::window::desktop_zoom {
 
-double FromResolution(double dpi) {
+double FromResolution(double dpi, Size screen) {
   if (!(dpi > 0) || !std::isfinite(dpi)) return 1.0;
   // Quarter steps keep the layer's pixel edges on whole device pixels
   // every fourth pixel and spare a blur for a resolution a dot off 96.
-  const double steps = std::round(dpi / 96.0 * 4.0) / 4.0;
-  return std::clamp(steps, 1.0, kMaxZoom);
+  double zoom = std::min(std::round(dpi / 96.0 * 4.0) / 4.0, kMaxZoom);
+  if (screen.width > 0 && screen.height > 0) {
+    const double fits = std::min(static_cast<double>(screen.width) / kLeastScreen.width,
+                                 static_cast<double>(screen.height) / kLeastScreen.height);
+    zoom = std::min(zoom, std::floor(fits * 4.0) / 4.0);
+  }
+  return std::max(zoom, 1.0);
 }
 
 double Current() {
@@ -22,7 +27,12 @@ double Current() {
     // GtkSettings puts the desktop's resolution on the screen when made.
     gtk_settings_get_default();
     GdkScreen* screen = gdk_screen_get_default();
-    return FromResolution(screen != nullptr ? gdk_screen_get_resolution(screen) : -1.0);
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = display != nullptr ? gdk_display_get_primary_monitor(display) : nullptr;
+    if (monitor == nullptr && display != nullptr) monitor = gdk_display_get_monitor(display, 0);
+    GdkRectangle work{};
+    if (monitor != nullptr) gdk_monitor_get_workarea(monitor, &work);
+    return FromResolution(screen != nullptr ? gdk_screen_get_resolution(screen) : -1.0, {work.width, work.height});
   }();
   return zoom;
 }

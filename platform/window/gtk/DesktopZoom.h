@@ -11,14 +11,19 @@
 
 namespace platform::window::desktop_zoom {
 
-// The zoom for a font resolution in dots per inch (96 is 1): in quarter
-// steps, between 1 and kMaxZoom; no resolution (zero or less) is 1. Text
-// smaller than our layouts were made for is not followed.
-double FromResolution(double dpi);
+// The zoom for a font resolution in dots per inch (96 is 1) on a screen
+// whose work area is `screen` (empty: unknown): in quarter steps, between 1
+// and kMaxZoom, and no more than leaves kLeastScreen of the layer's pixels
+// on the screen, so that every window stays whole and reachable. No
+// resolution (zero or less) is 1; text smaller than our layouts were made
+// for is not followed.
+double FromResolution(double dpi, Size screen);
 constexpr double kMaxZoom = 3.0;
+constexpr Size kLeastScreen{800, 600};
 
 // The desktop's, read once from GTK's font resolution (Xft/DPI, the
-// desktop's text-scaling factor, GDK_DPI_SCALE). GTK must be initialised.
+// desktop's text-scaling factor, GDK_DPI_SCALE) and the work area of the
+// primary monitor. GTK must be initialised.
 double Current();
 
 // The integer picture scale for a zoom on a screen of `deviceScale`.

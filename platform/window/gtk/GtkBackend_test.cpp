@@ -451,12 +451,18 @@ TEST(GtkBackend, KeyValuesBecomeUsKeyboardKeys) {
 TEST(DesktopZoom, FontResolutionsBecomeQuarterStepsWithinLimits) {
   struct Case {
     double dpi;
+    Size screen;
     double want;
   };
-  for (const Case& c : {Case{96, 1}, Case{144, 1.5}, Case{192, 2}, Case{120, 1.25}, Case{98, 1}, Case{72, 1},
-                        Case{0, 1}, Case{-1, 1}, Case{std::nan(""), 1}, Case{HUGE_VAL, 1}, Case{1000, 3}}) {
-    SCOPED_TRACE(c.dpi);
-    EXPECT_EQ(desktop_zoom::FromResolution(c.dpi), c.want);
+  const Size big{4000, 3000}, unknown{};
+  for (const Case& c : {Case{96, big, 1}, Case{144, big, 1.5}, Case{192, big, 2}, Case{120, big, 1.25},
+                        Case{98, big, 1}, Case{72, big, 1}, Case{0, big, 1}, Case{-1, big, 1},
+                        Case{std::nan(""), big, 1}, Case{HUGE_VAL, big, 1}, Case{1000, big, 3}, Case{192, unknown, 2},
+                        // Only as much as leaves 800 x 600 of the layer on the screen.
+                        Case{192, {1280, 1024}, 1.5}, Case{192, {1920, 1080}, 1.75}, Case{144, {1024, 768}, 1.25},
+                        Case{144, {640, 480}, 1}}) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " on " + std::to_string(c.screen.width));
+    EXPECT_EQ(desktop_zoom::FromResolution(c.dpi, c.screen), c.want);
   }
   struct Scale {
     double zoom;
