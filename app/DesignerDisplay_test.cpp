@@ -398,7 +398,8 @@ TEST(DesignerOnScreen, TheAppearanceTabPreviewsTheMenuAndTheTopStripDragsTheFram
             // few ticks, whatever news of the moves came in meanwhile.
             const win::Rect now = frame->Bounds();
             const win::Point origin = win::testing::ServerOrigin(native);
-            settled = now == after && origin == serverOrigin && origin == now.TopLeft() ? settled + 1 : 0;
+            const win::Point shownAt = win::desktop_zoom::ToDesktop(now.TopLeft(), win::desktop_zoom::Current());
+            settled = now == after && origin == serverOrigin && origin == shownAt ? settled + 1 : 0;
             after = now;
             serverOrigin = origin;
             if (settled < 3) return false;
@@ -429,7 +430,7 @@ TEST(DesignerOnScreen, TheAppearanceTabPreviewsTheMenuAndTheTopStripDragsTheFram
   EXPECT_TRUE(fs::exists(shotPath));
   // The frame moved as far as the pointer did, on the screen too.
   EXPECT_EQ(after, before.Offset(kDragBy.x, kDragBy.y));
-  EXPECT_EQ(serverOrigin, after.TopLeft());
+  EXPECT_EQ(serverOrigin, win::desktop_zoom::ToDesktop(after.TopLeft(), win::desktop_zoom::Current()));
 }
 
 // Pure black pixels along the window's right and bottom edges (inside the
@@ -477,7 +478,10 @@ TEST(DesignerOnScreen, TheFrameFollowsTheDesktopsResizeAndMaximisesWithNothingLe
             before = frame->Bounds();
             // As a desktop resizes a window: the layer is told afterwards.
             wanted = {before.Width() + 100, before.Height() + 80};
-            gtk_window_resize(GTK_WINDOW(native), wanted.width, wanted.height);
+            {
+              const win::Size shown = win::desktop_zoom::ToDesktop(wanted, win::desktop_zoom::Current());
+              gtk_window_resize(GTK_WINDOW(native), shown.width, shown.height);
+            }
             stage = kResized;
             return false;
           case kResized:
@@ -497,8 +501,9 @@ TEST(DesignerOnScreen, TheFrameFollowsTheDesktopsResizeAndMaximisesWithNothingLe
             // The server has the window at that size too.
             int width = 0, height = 0;
             gtk_window_get_size(GTK_WINDOW(native), &width, &height);
-            if (width != maximised.Width() || height != maximised.Height()) return false;
-            if (win::testing::ServerOrigin(native) != maximised.TopLeft()) return false;
+            const double zoom = win::desktop_zoom::Current();
+            if (win::Size{width, height} != win::desktop_zoom::ToDesktop(maximised.GetSize(), zoom)) return false;
+            if (win::testing::ServerOrigin(native) != win::desktop_zoom::ToDesktop(maximised.TopLeft(), zoom)) return false;
             blackMaximised = BlackAlongTheEdges(maximised);
             if (stillBlack(blackMaximised)) return false;
             SaveScreenshot(maximised, "designer-maximised.png");
