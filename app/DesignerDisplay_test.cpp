@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -47,6 +48,7 @@
 #include "platform/window/dialogs/Clipboard.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/WindowTestSupport.h"
+#include "platform/window/gtk/DesktopZoom.h"
 #include "platform/window/gtk/GtkBackend.h"
 #include "platform/window/gtk/TestPointer.h"
 #include "skins/OldTwsEnvironment.h"
@@ -140,7 +142,10 @@ class Watcher : public win::Window {
 };
 
 // What the screen shows of `r`, or null while it cannot be read.
-GdkPixbuf* Screenshot(const win::Rect& r) {
+// `r` is in the layer's pixels; with a larger desktop text size the screen
+// shows it larger.
+GdkPixbuf* Screenshot(const win::Rect& layer) {
+  const win::Rect r = win::desktop_zoom::ToDesktop(layer, win::desktop_zoom::Current());
   return gdk_pixbuf_get_from_window(gdk_get_default_root_window(), r.left, r.top, r.Width(), r.Height());
 }
 
@@ -393,7 +398,8 @@ TEST(DesignerOnScreen, TheAppearanceTabPreviewsTheMenuAndTheTopStripDragsTheFram
             // few ticks, whatever news of the moves came in meanwhile.
             const win::Rect now = frame->Bounds();
             const win::Point origin = win::testing::ServerOrigin(native);
-            settled = now == after && origin == serverOrigin && origin == now.TopLeft() ? settled + 1 : 0;
+            const win::Point shownAt = win::desktop_zoom::ToDesktop(now.TopLeft(), win::desktop_zoom::Current());
+            settled = now == after && origin == serverOrigin && origin == shownAt ? settled + 1 : 0;
             after = now;
             serverOrigin = origin;
             if (settled < 3) return false;
@@ -424,7 +430,7 @@ TEST(DesignerOnScreen, TheAppearanceTabPreviewsTheMenuAndTheTopStripDragsTheFram
   EXPECT_TRUE(fs::exists(shotPath));
   // The frame moved as far as the pointer did, on the screen too.
   EXPECT_EQ(after, before.Offset(kDragBy.x, kDragBy.y));
-  EXPECT_EQ(serverOrigin, after.TopLeft());
+  EXPECT_EQ(serverOrigin, win::desktop_zoom::ToDesktop(after.TopLeft(), win::desktop_zoom::Current()));
 }
 
 // Pure black pixels along the window's right and bottom edges (inside the
@@ -472,7 +478,10 @@ TEST(DesignerOnScreen, TheFrameFollowsTheDesktopsResizeAndMaximisesWithNothingLe
             before = frame->Bounds();
             // As a desktop resizes a window: the layer is told afterwards.
             wanted = {before.Width() + 100, before.Height() + 80};
-            gtk_window_resize(GTK_WINDOW(native), wanted.width, wanted.height);
+            {
+              const win::Size shown = win::desktop_zoom::ToDesktop(wanted, win::desktop_zoom::Current());
+              gtk_window_resize(GTK_WINDOW(native), shown.width, shown.height);
+            }
             stage = kResized;
             return false;
           case kResized:
@@ -492,8 +501,9 @@ TEST(DesignerOnScreen, TheFrameFollowsTheDesktopsResizeAndMaximisesWithNothingLe
             // The server has the window at that size too.
             int width = 0, height = 0;
             gtk_window_get_size(GTK_WINDOW(native), &width, &height);
-            if (width != maximised.Width() || height != maximised.Height()) return false;
-            if (win::testing::ServerOrigin(native) != maximised.TopLeft()) return false;
+            const double zoom = win::desktop_zoom::Current();
+            if (win::Size{width, height} != win::desktop_zoom::ToDesktop(maximised.GetSize(), zoom)) return false;
+            if (win::testing::ServerOrigin(native) != win::desktop_zoom::ToDesktop(maximised.TopLeft(), zoom)) return false;
             blackMaximised = BlackAlongTheEdges(maximised);
             if (stillBlack(blackMaximised)) return false;
             SaveScreenshot(maximised, "designer-maximised.png");
@@ -1693,6 +1703,116 @@ TEST(DesignerOnScreen, AMenuIsBuiltTurnedSavedAndFinishedWithTheKeyboardAlone) {
   saved.Open(saveAs.string());
   EXPECT_EQ(Shape(saved.GetModel().items), shape);
   EXPECT_TRUE(fs::exists(run.Site() / "menu.htm"));
+}
+
+// The box around the pixels of a width x height picture (0xRRGGBB, row by
+// row) that stand out from its commonest colour: an element's text.
+win::Rect InkOf(const std::vector<std::uint32_t>& pixels, int width) {
+  std::map<std::uint32_t, int> counts;
+  for (std::uint32_t p : pixels) ++counts[p & 0xFFFFFF];
+  std::uint32_t ground = 0;
+  int most = 0;
+  for (const auto& [colour, n] : counts) {
+    if (n > most) ground = colour, most = n;
+  }
+  const auto level = [](std::uint32_t c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); };
+  win::Rect ink{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if (std::abs(level(pixels[i] & 0xFFFFFF) - level(ground)) < 3 * 80) continue;
+    const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+    ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
+  }
+  return ink;
+}
+
+// Run with a larger desktop text size (GDK_DPI_SCALE=1.5, see
+// CMakeLists.txt): the designer is shown half again as large, its text
+// with it, each label still inside its tab or button, and the least size
+// of the main window grows too.
+TEST(DesignerOnScreen, ALargerDesktopTextSizeShowsTheDesignerLargerWithNothingClipped) {
+  const char* env = std::getenv("GDK_DPI_SCALE");
+  if (env == nullptr || std::string(env) != "1.5") GTEST_SKIP() << "run with GDK_DPI_SCALE=1.5";
+  ASSERT_TRUE(win::GtkBackend::DisplayAvailable());
+  ASSERT_EQ(win::desktop_zoom::Current(), 1.5);
+  DesignerRun run;
+  win::WindowSystem system(std::make_unique<win::GtkBackend>());
+  auto* backend = static_cast<win::GtkBackend*>(&system.GetBackend());
+  const std::vector<std::string> ids{"tab_structure", "tab_appearance", "button_insert", "button_done",
+                                     "button_cancel"};
+  struct Measured {
+    win::Rect box;        // on the screen
+    win::Rect layerInk;   // in the layer's picture, at its scale
+    win::Rect screenInk;  // on the screen, relative to `box`
+  };
+  std::map<std::string, Measured> measured;
+  win::Size shownSize, layerSize, leastShown, least;
+  int settle = 0;
+  Script script;
+  script
+      .Then([&] { return Shown(system) && ++settle >= 3; })
+      .Then([&] {
+        MainFrame* frame = FindFrame(system);
+        MainWindow& main = frame->GetMainWindow();
+        if (frame->HasPendingPaint()) return false;
+        GtkWidget* native = backend->NativeWindow(*frame);
+        int width = 0, height = 0;
+        gtk_window_get_size(GTK_WINDOW(native), &width, &height);
+        shownSize = {width, height};
+        layerSize = frame->Bounds().GetSize();
+        leastShown = win::testing::ServerMinimumSize(native);
+        least = frame->MinimumSize();
+        const int scale = system.ScaleFactor();
+        for (const std::string& id : ids) {
+          const platform::html::ElementPtr e = main.GetElementById(id);
+          if (!e) continue;
+          const platform::html::Rect b = e->BorderBox();
+          const platform::html::Rect view = main.GetPage().View();
+          const win::Point at = main.ClientToScreen(win::Point{b.x - view.x, b.y - view.y});
+          // Inside the element's border.
+          const win::Rect inner = win::Rect::At(at, {b.width, b.height}).Inflate(-2, -2);
+          const win::Rect inFrame = inner.Offset(-frame->WindowRect().left, -frame->WindowRect().top);
+          Measured m;
+          m.layerInk = InkOf(win::testing::ShownPixels(*frame, {inFrame.left * scale, inFrame.top * scale,
+                                                                 inFrame.right * scale, inFrame.bottom * scale}),
+                             inner.Width() * scale);
+          m.box = win::desktop_zoom::ToDesktop(inner, 1.5);
+          GdkPixbuf* shot = Screenshot(inner);
+          if (shot == nullptr) return false;
+          std::vector<std::uint32_t> pixels;
+          for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y) {
+            for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) pixels.push_back(PixelOf(shot, x, y));
+          }
+          m.screenInk = InkOf(pixels, gdk_pixbuf_get_width(shot));
+          g_object_unref(shot);
+          measured[id] = m;
+        }
+        QuitApplication(1);
+        return true;
+      });
+  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(60));
+  run.RunOnANewMenu();
+  EXPECT_FALSE(watcher.timedOut) << "stopped at step " << script.Reached();
+  EXPECT_EQ(system.ScaleFactor(), 2);
+  EXPECT_EQ(shownSize, win::desktop_zoom::ToDesktop(layerSize, 1.5));
+  EXPECT_GT(least.width, 0);
+  EXPECT_EQ(leastShown, win::desktop_zoom::ToDesktop(least, 1.5));
+  ASSERT_EQ(measured.size(), ids.size());
+  for (const auto& [id, m] : measured) {
+    SCOPED_TRACE(id);
+    ASSERT_FALSE(m.layerInk.IsEmpty());
+    ASSERT_FALSE(m.screenInk.IsEmpty());
+    // The layer's picture is made at scale 2 and shown at 1.5: the text
+    // on the screen is three quarters of it (a pixel either way for the
+    // softened edges), half again as tall as at the default size.
+    EXPECT_NEAR(m.screenInk.Height(), m.layerInk.Height() * 0.75, 2.0);
+    EXPECT_NEAR(m.screenInk.Width(), m.layerInk.Width() * 0.75, 2.0);
+    EXPECT_GE(m.screenInk.Height() * 4, m.layerInk.Height() / 2 * 5);
+    // Nothing of the label is cut off by its box.
+    EXPECT_GT(m.screenInk.left, 0);
+    EXPECT_GT(m.screenInk.top, 0);
+    EXPECT_LT(m.screenInk.right, m.box.Width());
+    EXPECT_LT(m.screenInk.bottom, m.box.Height());
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/window/Accessible.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/gtk/DesktopZoom.h"
 
 namespace platform::window::gtk_accessibility {
 namespace {
@@ -583,6 +584,7 @@ void PartExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* h
         if (type != ATK_XY_SCREEN) {
           if (Window* top = w->TopLevel()) r = r.Offset(-top->WindowRect().left, -top->WindowRect().top);
         }
+        r = desktop_zoom::ToDesktop(r, desktop_zoom::Current());
         *x = r.left;
         *y = r.top;
         *width = r.Width();

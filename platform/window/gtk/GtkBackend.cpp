@@ -18,6 +18,7 @@
 #include "platform/window/Keys.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/gtk/DesktopZoom.h"
 #include "platform/window/gtk/GtkAccessibility.h"
 #include "platform/window/gtk/GtkInput.h"
 #include "platform/window/gtk/GtkKeys.h"
@@ -86,6 +87,8 @@ struct GtkBackend::Impl {
   std::unique_ptr<GtkTheme> theme;
   std::function<bool(int, unsigned)> nativeKeys;
   std::unique_ptr<GtkInput> input;
+  // The desktop's text size: desktop pixels per layer pixel.
+  double zoom = 1.0;
 
   Native* Find(const Window& w) {
     auto it = natives.find(w.Handle());
@@ -121,8 +124,8 @@ namespace {
 // window coordinates are relative to where the window was, not to where
 // the layer has put it, and adding the two would make a drag of the window
 // run away from the pointer.
-Point ScreenPoint(double xRoot, double yRoot) {
-  return Point{static_cast<int>(std::floor(xRoot)), static_cast<int>(std::floor(yRoot))};
+Point ScreenPoint(const GtkBackend::Impl& impl, double xRoot, double yRoot) {
+  return desktop_zoom::ToLayer(xRoot, yRoot, impl.zoom);
 }
 
 // Both keep straight alpha.
@@ -170,7 +173,15 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     if (w == nullptr || w->Surface() == nullptr) return TRUE;
     cairo_surface_flush(w->Surface());
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    const double zoom = n->impl->zoom;
+    if (zoom != 1.0) cairo_scale(cr, zoom, zoom);
     cairo_set_source_surface(cr, w->Surface(), 0, 0);
+    if (zoom != 1.0) {
+      // The picture is denser than the screen: drawn down, its last
+      // row and column padding the rounding of the window's size.
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    }
     cairo_paint(cr);
     return TRUE;
   }, TRUE);
@@ -185,7 +196,7 @@ gboolean OnButton(GtkWidget*, GdkEventButton* e, gpointer data) {
     ev.type = e->type == GDK_BUTTON_PRESS ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
     ev.button = ButtonOf(e->button);
     if (ev.button == MouseButton::None) return TRUE;
-    ev.screen = ScreenPoint(e->x_root, e->y_root);
+    ev.screen = ScreenPoint(*n->impl, e->x_root, e->y_root);
     n->impl->Queue(ev);
     return TRUE;
   }, TRUE);
@@ -196,7 +207,7 @@ gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
     auto* n = static_cast<Native*>(data);
     InputEvent ev;
     ev.type = InputEvent::Type::MouseMove;
-    ev.screen = ScreenPoint(e->x_root, e->y_root);
+    ev.screen = ScreenPoint(*n->impl, e->x_root, e->y_root);
     n->impl->Queue(ev);
     return TRUE;
   }, TRUE);
@@ -213,7 +224,7 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
     InputEvent ev;
     ev.type = InputEvent::Type::Wheel;
     ev.wheelDelta = std::clamp(delta, -1200, 1200);
-    ev.screen = ScreenPoint(e->x_root, e->y_root);
+    ev.screen = ScreenPoint(*n->impl, e->x_root, e->y_root);
     n->impl->Queue(ev);
     return TRUE;
   }, TRUE);
@@ -339,7 +350,7 @@ bool IsDesktopsSize(Native& n, Window& w, Size told) {
   // Sizes the desktop refused or merged are no longer on their way.
   requested.clear();
   n.toldSize = told;
-  return told != w.Bounds().GetSize() && told.width > 0 && told.height > 0;
+  return told != desktop_zoom::ToDesktop(w.Bounds().GetSize(), n.impl->zoom) && told.width > 0 && told.height > 0;
 }
 
 // The place the server tells of, when it is the desktop's and not the
@@ -362,7 +373,7 @@ std::optional<Point> DesktopsPlace(Native& n, Window& w, const GdkEventConfigure
   if (!e.send_event && WindowManagerRuns()) return std::nullopt;
   // The window manager placed the window elsewhere.
   requested.clear();
-  if (told == w.Bounds().TopLeft()) return std::nullopt;
+  if (told == desktop_zoom::ToDesktop(w.Bounds().TopLeft(), n.impl->zoom)) return std::nullopt;
   return told;
 }
 
@@ -378,10 +389,12 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
     // The layer follows, place and size in one step: a size taken with the
     // layer's older place would ask the desktop to move the window back.
     const WindowHandle h = n->handle;
-    n->impl->system->PostTask([h, sized, size, place] {
+    const double zoom = n->impl->zoom;
+    n->impl->system->PostTask([h, sized, size, place, zoom] {
       Window* t = h.Get();
       if (t == nullptr) return;
-      const Rect r = Rect::At(place.value_or(t->Bounds().TopLeft()), sized ? size : t->Bounds().GetSize());
+      const Point at = place ? desktop_zoom::ToLayer(place->x, place->y, zoom) : t->Bounds().TopLeft();
+      const Rect r = Rect::At(at, sized ? desktop_zoom::ToLayer(size, zoom) : t->Bounds().GetSize());
       t->SetPosition(r, position::kNoZOrder | position::kNoActivate);
     });
     return FALSE;
@@ -417,7 +430,7 @@ gboolean OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocatio
     auto* impl = static_cast<GtkBackend::Impl*>(data);
     for (NativeChild* c : impl->children) {
       if (c->Widget() == widget) {
-        const Rect r = c->Placement();
+        const Rect r = desktop_zoom::ToDesktop(c->Placement(), impl->zoom);
         *allocation = {r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height())};
         return TRUE;
       }
@@ -479,6 +492,7 @@ GtkBackend::GtkBackend() : impl_(std::make_unique<Impl>()) {
     throw NoDisplay("no display: the windows cannot be shown (is DISPLAY set to an X server?)");
   }
   Impl* impl = impl_.get();
+  impl_->zoom = desktop_zoom::Current();
   impl_->input = std::make_unique<GtkInput>([impl](InputEvent e) { impl->Queue(std::move(e)); },
                                             [impl](const Window& top) -> GtkWidget* {
                                               Native* n = impl->Find(top);
@@ -512,12 +526,12 @@ Rect GtkBackend::ScreenRect() const {
   if (m == nullptr) return {};
   GdkRectangle r;
   gdk_monitor_get_geometry(m, &r);
-  return {r.x, r.y, r.x + r.width, r.y + r.height};
+  return desktop_zoom::ToLayer(Rect{r.x, r.y, r.x + r.width, r.y + r.height}, impl_->zoom);
 }
 
 int GtkBackend::ScaleFactor() const {
   GdkMonitor* m = Monitor();
-  return m != nullptr ? std::max(1, gdk_monitor_get_scale_factor(m)) : 1;
+  return desktop_zoom::PictureScale(impl_->zoom, m != nullptr ? gdk_monitor_get_scale_factor(m) : 1);
 }
 
 Rect GtkBackend::WorkArea() const {
@@ -525,7 +539,7 @@ Rect GtkBackend::WorkArea() const {
   if (m == nullptr) return {};
   GdkRectangle r;
   gdk_monitor_get_workarea(m, &r);
-  return {r.x, r.y, r.x + r.width, r.y + r.height};
+  return desktop_zoom::ToLayer(Rect{r.x, r.y, r.x + r.width, r.y + r.height}, impl_->zoom);
 }
 
 void GtkBackend::Attach(WindowSystem& system) {
@@ -624,7 +638,8 @@ void GtkBackend::TopLevelShown(Window& w, bool shown, bool activate) {
 void GtkBackend::TopLevelMoved(Window& w) {
   Native* n = impl_->Find(w);
   if (n == nullptr) return;
-  const Rect r = w.Bounds();
+  const Rect r = Rect::At(desktop_zoom::ToDesktop(w.Bounds().TopLeft(), impl_->zoom),
+                          desktop_zoom::ToDesktop(w.Bounds().GetSize(), impl_->zoom));
   // A maximised window's place and size are the desktop's: asking for them
   // would make it forget where the window goes back to.
   if (!n->popup && gtk_window_is_maximized(GTK_WINDOW(n->window)) && WindowManagerRuns()) {
@@ -663,7 +678,20 @@ void GtkBackend::TopLevelShapeChanged(Window& w) {
     gtk_widget_input_shape_combine_region(n->window, nullptr);
     return;
   }
-  cairo_region_t* region = cairo_region_copy(w.Shape()->Native());
+  cairo_region_t* region = nullptr;
+  if (impl_->zoom == 1.0) {
+    region = cairo_region_copy(w.Shape()->Native());
+  } else {
+    region = cairo_region_create();
+    const cairo_region_t* shape = w.Shape()->Native();
+    for (int i = 0, count = cairo_region_num_rectangles(shape); i < count; ++i) {
+      cairo_rectangle_int_t part;
+      cairo_region_get_rectangle(shape, i, &part);
+      const Rect d = desktop_zoom::ToDesktop(Rect::At({part.x, part.y}, {part.width, part.height}), impl_->zoom);
+      const cairo_rectangle_int_t grown{d.left, d.top, d.Width(), d.Height()};
+      cairo_region_union_rectangle(region, &grown);
+    }
+  }
   gtk_widget_shape_combine_region(n->window, region);
   gtk_widget_input_shape_combine_region(n->window, region);
   cairo_region_destroy(region);
@@ -681,7 +709,9 @@ void GtkBackend::TopLevelActivated(Window& w) {
 void GtkBackend::SurfaceChanged(Window& w, const Rect& area) {
   Native* n = impl_->Find(w);
   if (n == nullptr || area.IsEmpty()) return;
-  gtk_widget_queue_draw_area(n->area, area.left, area.top, area.Width(), area.Height());
+  // Drawn down, a changed pixel also tints the desktop pixel beside it.
+  const Rect d = impl_->zoom == 1.0 ? area : desktop_zoom::ToDesktop(area, impl_->zoom).Inflate(1, 1);
+  gtk_widget_queue_draw_area(n->area, d.left, d.top, d.Width(), d.Height());
 }
 
 void GtkBackend::FocusChanged(Window* focus) {
@@ -722,8 +752,9 @@ void GtkBackend::TopLevelSizeLimitsChanged(Window& w) {
   Native* n = impl_->Find(w);
   if (n == nullptr || n->popup) return;
   GdkGeometry limits{};
-  limits.min_width = w.MinimumSize().width;
-  limits.min_height = w.MinimumSize().height;
+  const Size least = desktop_zoom::ToDesktop(w.MinimumSize(), impl_->zoom);
+  limits.min_width = least.width;
+  limits.min_height = least.height;
   gtk_window_set_geometry_hints(GTK_WINDOW(n->window), nullptr, &limits, GDK_HINT_MIN_SIZE);
 }
 
@@ -753,7 +784,8 @@ void GtkBackend::BeginResize(Window& w, HitArea edge, Point screen) {
     case HitArea::SizeBottomLeft: e = GDK_WINDOW_EDGE_SOUTH_WEST; break;
     default: break;
   }
-  gtk_window_begin_resize_drag(GTK_WINDOW(n->window), e, 1, screen.x, screen.y, gtk_get_current_event_time());
+  const Point at = desktop_zoom::ToDesktop(screen, impl_->zoom);
+  gtk_window_begin_resize_drag(GTK_WINDOW(n->window), e, 1, at.x, at.y, gtk_get_current_event_time());
 }
 
 void GtkBackend::SetNativeKeyFilter(std::function<bool(int vk, unsigned modifiers)> takes) {

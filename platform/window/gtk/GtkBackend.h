@@ -9,7 +9,8 @@
 // (GtkInput), which follows the layer's focus. A size or place
 // the desktop gives a top-level window (maximising it, an edge dragged) is
 // taken on by the layer; the layer's pictures are made at the monitor's
-// scale factor, which GTK scales nothing of.
+// scale factor, which GTK scales nothing of. A desktop text size above the
+// default zooms the whole layer (DesktopZoom.h).
 //
 // GTK is initialised on first use, on the X11 backend only; without a
 // display the constructor throws.
@@ -43,7 +44,8 @@ class GtkBackend : public Backend {
 
   Rect ScreenRect() const override;
   Rect WorkArea() const override;
-  // The monitor's scale factor: GDK_SCALE, or the desktop's setting.
+  // The picture scale: the monitor's scale factor (GDK_SCALE, or the
+  // desktop's setting) times the desktop's text size, rounded up.
   int ScaleFactor() const override;
   void Attach(WindowSystem& system) override;
   void Detach() override;

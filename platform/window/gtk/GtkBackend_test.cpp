@@ -4,6 +4,8 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "platform/window/Keys.h"
 #include "platform/window/Theme.h"
 #include "platform/window/WindowTestSupport.h"
+#include "platform/window/gtk/DesktopZoom.h"
 #include "platform/window/gtk/GtkKeys.h"
 #include "platform/window/gtk/NativeChild.h"
 #include "platform/window/gtk/TestPointer.h"
@@ -443,6 +446,136 @@ TEST(GtkBackend, KeyValuesBecomeUsKeyboardKeys) {
                         Case{GDK_KEY_braceleft, vk::kOpenBracket}, Case{GDK_KEY_eacute, 0}}) {
     EXPECT_EQ(VirtualKeyFromKeyval(c.keyval), c.key) << c.keyval;
   }
+}
+
+TEST(DesktopZoom, FontResolutionsBecomeQuarterStepsWithinLimits) {
+  struct Case {
+    double dpi;
+    Size screen;
+    double want;
+  };
+  const Size big{4000, 3000}, unknown{};
+  for (const Case& c : {Case{96, big, 1}, Case{144, big, 1.5}, Case{192, big, 2}, Case{120, big, 1.25},
+                        Case{98, big, 1}, Case{72, big, 1}, Case{0, big, 1}, Case{-1, big, 1},
+                        Case{std::nan(""), big, 1}, Case{HUGE_VAL, big, 1}, Case{1000, big, 3}, Case{192, unknown, 2},
+                        // Only as much as leaves 800 x 600 of the layer on the screen.
+                        Case{192, {1280, 1024}, 1.5}, Case{192, {1920, 1080}, 1.75}, Case{144, {1024, 768}, 1.25},
+                        Case{144, {640, 480}, 1}}) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " on " + std::to_string(c.screen.width));
+    EXPECT_EQ(desktop_zoom::FromResolution(c.dpi, c.screen), c.want);
+  }
+  struct Scale {
+    double zoom;
+    int device;
+    int want;
+  };
+  for (const Scale& c : {Scale{1, 1, 1}, Scale{1.5, 1, 2}, Scale{2, 1, 2}, Scale{1.25, 2, 3}, Scale{3, 2, 4},
+                         Scale{1, 0, 1}}) {
+    SCOPED_TRACE(std::to_string(c.zoom) + " x " + std::to_string(c.device));
+    EXPECT_EQ(desktop_zoom::PictureScale(c.zoom, c.device), c.want);
+  }
+}
+
+TEST(DesktopZoom, RectanglesGrowOutwardsAndPointsComeBackToTheirPixel) {
+  // What the layer drew in a rectangle is inside the rectangle shown.
+  EXPECT_EQ(desktop_zoom::ToDesktop(Rect{1, 1, 3, 3}, 1.5), (Rect{1, 1, 5, 5}));
+  // A screen is taken inwards, so that windows placed in it stay on it.
+  EXPECT_EQ(desktop_zoom::ToLayer(Rect{1, 1, 1000, 800}, 1.5), (Rect{1, 1, 666, 533}));
+  for (const double zoom : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+    for (int v = -7; v <= 7; ++v) {
+      const Point p = desktop_zoom::ToDesktop(Point{v, 3 * v}, zoom);
+      EXPECT_EQ(desktop_zoom::ToLayer(p.x + 0.5, p.y + 0.5, zoom), (Point{v, 3 * v})) << zoom;
+      EXPECT_EQ(desktop_zoom::ToLayer(desktop_zoom::ToDesktop(Size{v + 8, v + 9}, zoom), zoom), (Size{v + 8, v + 9}));
+    }
+  }
+  EXPECT_EQ(desktop_zoom::ToDesktop(Rect{10, 20, 30, 40}, 1.0), (Rect{10, 20, 30, 40}));
+}
+
+// Dark pixels of RGB(A) rows inside `area`: their bounding box.
+Rect InkBox(const guchar* pixels, int stride, int channels, const Rect& area) {
+  Rect ink{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      const guchar* p = pixels + static_cast<std::ptrdiff_t>(y) * stride + x * channels;
+      if (p[0] + p[1] + p[2] >= 3 * 128) continue;
+      ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
+    }
+  }
+  return ink;
+}
+
+// Run with a larger desktop text size (GDK_DPI_SCALE, see CMakeLists.txt):
+// the layer keeps its layout and the desktop shows all of it larger, so
+// text grows and stays inside the box that holds it.
+TEST(GtkBackendTextSize, TheWholeLayerIsShownLargerWithTheDesktopsText) {
+  const char* env = std::getenv("GDK_DPI_SCALE");
+  if (env == nullptr || std::string(env) != "1.5") GTEST_SKIP() << "run with GDK_DPI_SCALE=1.5";
+  ASSERT_TRUE(GtkBackend::DisplayAvailable());
+  ASSERT_EQ(desktop_zoom::Current(), 1.5);
+  auto owned = std::make_unique<GtkBackend>();
+  GtkBackend* backend = owned.get();
+  WindowSystem system(std::move(owned));
+  ASSERT_EQ(system.ScaleFactor(), 2);
+  // The desktop's screen, 1280 x 1024, in the layer's pixels.
+  EXPECT_EQ(system.ScreenRect(), (Rect{0, 0, 853, 682}));
+
+  const Rect button{20, 20, 180, 60};
+  Probe w;
+  w.paint = [&](Canvas& c, const Rect&) {
+    c.FillSolidRect({0, 0, 200, 100}, Colour::Rgb(255, 255, 255));
+    c.FrameRect(button, Brush::Solid(Colour::Rgb(0, 0, 0)));
+    c.SetTextColour(Colour::Rgb(0, 0, 0));
+    c.SetBackgroundMode(BackgroundMode::Transparent);
+    Rect text = button;
+    c.DrawText("Hgw Done", text, text_format::kSingleLine | text_format::kCentre | text_format::kVCentre);
+  };
+  ASSERT_TRUE(w.Make(nullptr, {100, 100, 300, 200}, style::kPopup | style::kVisible, "zoomed"));
+  w.SetMinimumSize({150, 80});
+  GtkWidget* native = backend->NativeWindow(w);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(native) && w.paints > 0; }));
+  EXPECT_EQ(SettledOrigin(native), (Point{150, 150}));
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(native), &width, &height);
+  EXPECT_EQ((Size{width, height}), (Size{300, 150}));
+  EXPECT_EQ(testing::ServerMinimumSize(native), (Size{225, 120}));
+
+  // The text's ink in the layer's picture (scale 2) and on the screen.
+  cairo_surface_t* picture = w.Surface();
+  cairo_surface_flush(picture);
+  const Rect inside = button.Inflate(-2, -2);
+  const Rect layerInk =
+      InkBox(cairo_image_surface_get_data(picture), cairo_image_surface_get_stride(picture), 4,
+             Rect{inside.left * 2, inside.top * 2, inside.right * 2, inside.bottom * 2});
+  ASSERT_FALSE(layerInk.IsEmpty());
+  const Rect shownButton = desktop_zoom::ToDesktop(button, 1.5);
+  Rect screenInk;
+  ASSERT_TRUE(PumpUntil([&] {
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(native), 0, 0, 300, 150);
+    if (shot == nullptr) return false;
+    screenInk = InkBox(gdk_pixbuf_get_pixels(shot), gdk_pixbuf_get_rowstride(shot), gdk_pixbuf_get_n_channels(shot),
+                       shownButton.Inflate(-3, -3));
+    g_object_unref(shot);
+    return !screenInk.IsEmpty();
+  }));
+  // Half again as tall as the text of the layer (a pixel either way for
+  // the edges the drawing down softens), and inside its box.
+  EXPECT_NEAR(screenInk.Height(), layerInk.Height() * 0.75, 2.0);
+  EXPECT_NEAR(screenInk.Width(), layerInk.Width() * 0.75, 2.0);
+  EXPECT_GT(screenInk.Height(), layerInk.Height() / 2 + 3);
+  EXPECT_TRUE(shownButton.Inflate(-2, -2).Encloses(screenInk));
+
+  // The pointer at a desktop pixel reaches the layer's pixel under it.
+  GtkWidget* area = gtk_bin_get_child(GTK_BIN(gtk_bin_get_child(GTK_BIN(native))));
+  PutButton(gtk_widget_get_window(area), GDK_BUTTON_PRESS, 46, 31);
+  PutButton(gtk_widget_get_window(area), GDK_BUTTON_RELEASE, 46, 31);
+  ASSERT_TRUE(PumpUntil([&] { return w.mice.size() >= 2; }));
+  EXPECT_EQ(w.mice[0].point, (Point{30, 20}));
+  EXPECT_EQ(w.mice[0].screen, (Point{130, 120}));
+
+  // A size the desktop gives comes to the layer in the layer's pixels.
+  PutConfigure(native, {150, 150, 450, 300});
+  PutConfigure(native, {150, 150, 600, 450});
+  ASSERT_TRUE(PumpUntil([&] { return w.Bounds() == Rect{100, 100, 400, 300}; }));
 }
 
 }  // namespace

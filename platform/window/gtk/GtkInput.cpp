@@ -8,6 +8,7 @@
 
 #include "platform/text/Utf8.h"
 #include "platform/window/Keys.h"
+#include "platform/window/gtk/DesktopZoom.h"
 
 namespace platform::window {
 
@@ -74,7 +75,9 @@ struct GtkInput::Impl {
     if (!caret) return;
     Window* top = w->TopLevel();
     const Point origin = w->ClientToScreen(caret->TopLeft()) - top->WindowRect().TopLeft();
-    GdkRectangle r{origin.x, origin.y, std::max(1, caret->Width()), std::max(1, caret->Height())};
+    const Rect at = desktop_zoom::ToDesktop(Rect::At(origin, {std::max(1, caret->Width()), std::max(1, caret->Height())}),
+                                            desktop_zoom::Current());
+    GdkRectangle r{at.left, at.top, at.Width(), at.Height()};
     gtk_im_context_set_cursor_location(context, &r);
   }
 

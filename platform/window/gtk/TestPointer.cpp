@@ -2,8 +2,11 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+
+#include "platform/window/gtk/DesktopZoom.h"
 // After GDK: the X headers define names (None, Bool, Status) that nothing
 // below may meet.
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace platform::window::testing {
@@ -87,7 +90,8 @@ bool PointerAvailable() {
 
 void MovePointer(Point screen) {
   if (Display* x = PointerDisplay()) {
-    XTestFakeMotionEvent(x, -1, screen.x, screen.y, CurrentTime);
+    const Point at = desktop_zoom::ToDesktop(screen, desktop_zoom::Current());
+    XTestFakeMotionEvent(x, -1, at.x, at.y, CurrentTime);
     XFlush(x);
   }
 }
@@ -125,6 +129,16 @@ Point ServerOrigin(GtkWidget* gtkWindow) {
   int left = 0, top = 0;
   XTranslateCoordinates(x, GDK_WINDOW_XID(w), DefaultRootWindow(x), 0, 0, &left, &top, &child);
   return {left, top};
+}
+
+Size ServerMinimumSize(GtkWidget* gtkWindow) {
+  Display* x = XDisplay();
+  GdkWindow* w = gtkWindow ? gtk_widget_get_window(gtkWindow) : nullptr;
+  if (x == nullptr || w == nullptr) return {};
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!XGetWMNormalHints(x, GDK_WINDOW_XID(w), &hints, &supplied) || (hints.flags & PMinSize) == 0) return {};
+  return {hints.min_width, hints.min_height};
 }
 
 }  // namespace platform::window::testing

@@ -12,15 +12,18 @@ namespace platform::window::testing {
 
 // False when the display is not X11 or lacks the extension.
 bool PointerAvailable();
-// Screen coordinates.
+// Screen coordinates of the layer (the desktop text size applied).
 void MovePointer(Point screen);
 void PressLeftButton();
 void ReleaseLeftButton();
 // Where the pointer is.
 void ClickMiddleButton();
 // Where the X server has the top-level GTK window: its origin on the
-// screen, asked of the server itself.
+// screen in the desktop's pixels, asked of the server itself.
 Point ServerOrigin(GtkWidget* gtkWindow);
+// The least size the window asks the window manager for, as the server
+// holds it; empty when it asks for none.
+Size ServerMinimumSize(GtkWidget* gtkWindow);
 // Presses and releases the key of an X key symbol, as the keyboard would:
 // it goes to the window that has the server's input focus.
 void TapKey(unsigned long keysym);
