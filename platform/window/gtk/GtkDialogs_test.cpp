@@ -286,9 +286,13 @@ TEST_F(GtkDialogsTest, ColourAndFontDialogsAnswerWhatWasChosen) {
   CustomColours custom = DefaultCustomColours();
   gboolean editor = FALSE;
   GdkRGBA initial{};
+  // Once: the dialog that was answered stays on the screen until its loop
+  // ends, and a later tick would read the colour it was given.
+  bool acted = false;
   person_.act = [&] {
     GtkWidget* d = OpenDialog(GTK_TYPE_COLOR_CHOOSER_DIALOG);
-    if (d == nullptr) return;
+    if (d == nullptr || acted) return;
+    acted = true;
     g_object_get(d, "show-editor", &editor, nullptr);
     gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(d), &initial);
     const GdkRGBA mixed{0x12 / 255.0, 0x34 / 255.0, 0x56 / 255.0, 1.0};
