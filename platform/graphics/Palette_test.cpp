@@ -34,8 +34,12 @@ TEST(Palette, TextKeepsItsContrastWithWhatItStandsOn) {
   };
   const Case pairs[] = {{0xFF000000, 0xFFFFFFFF}, {0xFF1D2733, 0xFFE9EDF1}, {0xFFFFFFFF, 0xFF2B3A4A},
                         {0xFF000000, 0xFFD4D0C8}, {0xFFFFFFFF, 0xFF0A246A}, {0xFF1D2733, 0xFFD6E6F7},
-                        {0xFF4A5D72, 0xFFE9EDF1}, {0xFF000000, 0xFFFFFFE1}, {0xFF1D2733, 0xFFF7F9FB}};
-  for (const Palette& palette : {Dark(), HighContrast()}) {
+                        {0xFF4A5D72, 0xFFE9EDF1}, {0xFF000000, 0xFFFFFFE1}, {0xFF1D2733, 0xFFF7F9FB},
+                        // the main window's tabs, its close sign and the sign with the focus
+                        {0xFFE6ECF2, 0xFF33465A}, {0xFFE6ECF2, 0xFF2B3A4A}, {0xFFFFFFFF, 0xFF3A6D9E}};
+  // Adwaita's dark theme, whose text is not quite white.
+  const Palette adwaitaDark(Palette::Kind::Dark, 0xFFEEEEEC, 0xFF353535);
+  for (const Palette& palette : {Dark(), adwaitaDark, HighContrast()}) {
     for (const Case& c : pairs) {
       SCOPED_TRACE(::testing::Message() << std::hex << c.text << " on " << c.background << " kind "
                                         << static_cast<int>(palette.GetKind()));
