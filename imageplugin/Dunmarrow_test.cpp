@@ -56,6 +56,27 @@ class DunmarrowTest : public ::testing::Test {
     item_ = testing::SolidPng(folder_, "item.png", 2, 20, MakeArgb(255, 90, 90, 90));
   }
 
+  // Pictures that are not whole: a PNG cut inside its header, one cut
+  // inside its pixels (its size still reads from the header), and 43 bytes
+  // of GIF that claim 6145 x 4097 pixels, within the limits of a header but
+  // beyond what the plug-in decodes.
+  struct BadPictures {
+    std::string damaged, cut, claiming;
+  };
+  BadPictures WriteBadPictures() const {
+    std::string png;
+    EXPECT_TRUE(platform::fs::ReadFile(begin_, png));
+    BadPictures bad{(folder_ / "damaged.png").string(), (folder_ / "cut.png").string(),
+                    (folder_ / "claiming.gif").string()};
+    platform::fs::WriteFileAtomic(bad.damaged, png.substr(0, 20));
+    platform::fs::WriteFileAtomic(bad.cut, png.substr(0, png.size() / 2));
+    platform::fs::WriteFileAtomic(bad.claiming, std::string("GIF89a\x01\x18\x01\x10\x80\0\0\0\0\0\xFF\xFF\xFF"
+                                                            "\x21\xF9\x04\0\0\0\0\0\x2C\0\0\0\0\x01\x18\x01\x10"
+                                                            "\0\x02\x02\x4C\x01\0\x3B",
+                                                            43));
+    return bad;
+  }
+
   // The designer ends every use with CleanUpPlugIn before it unloads.
   ~DunmarrowTest() override { api_.cleanUp(); }
 
@@ -313,20 +334,10 @@ TEST_F(DunmarrowTest, TextColoursFollowTheItemAndThePass) {
 }
 
 TEST_F(DunmarrowTest, ImageSizeReadsEveryFormat) {
-  std::string png;
-  ASSERT_TRUE(platform::fs::ReadFile(begin_, png));
-  const std::string damagedFile = (folder_ / "damaged.png").string();
-  platform::fs::WriteFileAtomic(damagedFile, png.substr(0, 20));
-  // The size comes from the header alone: pixels cut short do not matter.
-  const std::string cutFile = (folder_ / "cut.png").string();
-  platform::fs::WriteFileAtomic(cutFile, png.substr(0, png.size() / 2));
-  // 43 bytes that claim 6145 x 4097 pixels: within the limits of a header,
-  // beyond what the plug-in would decode.
-  const std::string claimingFile = (folder_ / "claiming.gif").string();
-  platform::fs::WriteFileAtomic(claimingFile, std::string("GIF89a\x01\x18\x01\x10\x80\0\0\0\0\0\xFF\xFF\xFF"
-                                                          "\x21\xF9\x04\0\0\0\0\0\x2C\0\0\0\0\x01\x18\x01\x10"
-                                                          "\0\x02\x02\x4C\x01\0\x3B",
-                                                          43));
+  const BadPictures bad = WriteBadPictures();
+  const std::string& damagedFile = bad.damaged;
+  const std::string& cutFile = bad.cut;
+  const std::string& claimingFile = bad.claiming;
   struct Case {
     std::string file;
     int ok, w, h;
@@ -386,20 +397,10 @@ TEST_F(DunmarrowTest, RectangleArrayMustHoldEveryItem) {
 }
 
 TEST_F(DunmarrowTest, MissingAndDamagedPicturesFailTheRun) {
-  std::string png;
-  ASSERT_TRUE(platform::fs::ReadFile(begin_, png));
-  const std::string damagedFile = (folder_ / "damaged.png").string();
-  platform::fs::WriteFileAtomic(damagedFile, png.substr(0, 20));
-  // The size comes from the header alone: pixels cut short do not matter.
-  const std::string cutFile = (folder_ / "cut.png").string();
-  platform::fs::WriteFileAtomic(cutFile, png.substr(0, png.size() / 2));
-  // 43 bytes that claim 6145 x 4097 pixels: within the limits of a header,
-  // beyond what the plug-in would decode.
-  const std::string claimingFile = (folder_ / "claiming.gif").string();
-  platform::fs::WriteFileAtomic(claimingFile, std::string("GIF89a\x01\x18\x01\x10\x80\0\0\0\0\0\xFF\xFF\xFF"
-                                                          "\x21\xF9\x04\0\0\0\0\0\x2C\0\0\0\0\x01\x18\x01\x10"
-                                                          "\0\x02\x02\x4C\x01\0\x3B",
-                                                          43));
+  const BadPictures bad = WriteBadPictures();
+  const std::string& damagedFile = bad.damaged;
+  const std::string& cutFile = bad.cut;
+  const std::string& claimingFile = bad.claiming;
   const std::string missing = (folder_ / "missing.png").string();
   const std::string bomb = std::string(VELLIARD_SOURCE_DIR) + "/testdata/pictures/bomb-65535.png";
   struct Case {
@@ -416,6 +417,8 @@ TEST_F(DunmarrowTest, MissingAndDamagedPicturesFailTheRun) {
       {"separator damaged", [](PlugInParameters& b, const std::string& bad) { SetField(b.separatorImage, bad); }, &damagedFile, "", 0},
       {"icon damaged", [](PlugInParameters&, const std::string&) {}, &none, damagedFile, 0},
       {"icon missing", [](PlugInParameters&, const std::string&) {}, &none, missing, 0},
+      {"icon cut inside its pixels", [](PlugInParameters&, const std::string&) {}, &none, cutFile, 0},
+      {"icon claiming 6145 x 4097 pixels", [](PlugInParameters&, const std::string&) {}, &none, claimingFile, 0},
       {"item image claiming 65535 x 65535 pixels",
        [](PlugInParameters& b, const std::string& bad) { SetField(b.itemImage, bad); }, &bomb, "", 0},
       {"icon claiming 65535 x 65535 pixels", [](PlugInParameters&, const std::string&) {}, &none, bomb, 0},
