@@ -22,18 +22,34 @@ void BuildTenWayMenu(MenuModel& model, int count) {
   model.undo.recording = 1;
 }
 
+namespace {
+
+// `count` items with links side by side below `parent`.
+void AddItems(MenuModel& model, ItemId parent, int count) {
+  for (int i = 0; i < count; ++i) {
+    MenuItemData data;
+    data.text = "Item " + std::to_string(i);
+    data.properties.emplace("URL", "http://example.org/page" + std::to_string(i) + ".htm");
+    MenuTree::InsertItem(false, 0, std::move(data), parent, -2, model, nullptr);
+  }
+}
+
+}  // namespace
+
 void BuildOnePopupMenu(MenuModel& model, int count) {
   model.Reset();
   model.undo.recording = 0;
   MenuItemData folder;
   folder.text = "Everything";
-  const ItemId top = MenuTree::InsertItem(false, 0, std::move(folder), kRootId, -2, model, nullptr);
-  for (int i = 0; i < count; ++i) {
-    MenuItemData data;
-    data.text = "Item " + std::to_string(i);
-    data.properties.emplace("URL", "http://example.org/page" + std::to_string(i) + ".htm");
-    MenuTree::InsertItem(false, 0, std::move(data), top, -2, model, nullptr);
-  }
+  AddItems(model, MenuTree::InsertItem(false, 0, std::move(folder), kRootId, -2, model, nullptr), count);
+  MenuTree::EnsurePlaceholders(kRootId, model, nullptr);
+  model.undo.recording = 1;
+}
+
+void BuildOneBarMenu(MenuModel& model, int count) {
+  model.Reset();
+  model.undo.recording = 0;
+  AddItems(model, kRootId, count);
   MenuTree::EnsurePlaceholders(kRootId, model, nullptr);
   model.undo.recording = 1;
 }

@@ -10,3 +10,5 @@ void BuildTenWayMenu(MenuModel& model, int count);
 // One top-level folder holding `count` items with links, then every level's
 // placeholder: the longest pop-up a menu of that size can have.
 void BuildOnePopupMenu(MenuModel& model, int count);
+// `count` items with links side by side on the bar, then its placeholder.
+void BuildOneBarMenu(MenuModel& model, int count);

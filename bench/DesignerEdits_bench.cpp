@@ -18,12 +18,8 @@
 #include "app/Registry.h"
 #include "app/UserInterface.h"
 #include "bench/BenchMenus.h"
-#include "document/MenuDocument.h"
 #include "document/MenuFile.h"
-#include "document/MenuTree.h"
 #include "document/QuitApplication.h"
-#include "platform/fs/Locations.h"
-#include "platform/ini/IniFile.h"
 #include "platform/testing/Sandbox.h"
 #include "platform/ui/UiService.h"
 #include "platform/window/HeadlessBackend.h"
@@ -40,19 +36,6 @@ namespace fs = std::filesystem;
 namespace win = platform::window;
 namespace vk = platform::window::vk;
 
-void BuildOneBar(MenuModel& model, int count) {
-  model.Reset();
-  model.undo.recording = 0;
-  for (int i = 0; i < count; ++i) {
-    MenuItemData data;
-    data.text = "Item " + std::to_string(i);
-    data.properties.emplace("URL", "http://example.org/page" + std::to_string(i) + ".htm");
-    MenuTree::InsertItem(false, 0, std::move(data), kRootId, -2, model, nullptr);
-  }
-  MenuTree::EnsurePlaceholders(kRootId, model, nullptr);
-  model.undo.recording = 1;
-}
-
 // The designer started on a menu file, as the display tests start it.
 class Designer {
  public:
@@ -66,7 +49,7 @@ class Designer {
     QuitApplication(0);
     MenuModel model;
     if (oneBar) {
-      BuildOneBar(model, count);
+      BuildOneBarMenu(model, count);
     } else {
       BuildTenWayMenu(model, count);
     }
