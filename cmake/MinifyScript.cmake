@@ -5,11 +5,11 @@
 #
 # The script optimiser keeps or drops the lines between "//#ifdef NAME",
 # "//#ifndef NAME", "//#else" and "//#endif" when a menu is generated, so
-# those lines must survive minification whole and on lines of their own.
-# Each becomes a string statement first (a minifier that leaves statements
-# alone keeps it in place), and afterwards its own line again. A script
-# with such blocks is therefore only stripped of blanks and comments and has
-# its local names shortened; one without is minified fully.
+# those lines must survive minification whole, in order and on lines of
+# their own. Each becomes a legal comment ("//!") first: esbuild keeps such
+# comments where they stand and never joins the statements on their two
+# sides, so a block holds whole statements before and after. Afterwards
+# each is its own line again, and the build fails if one went missing.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var ESBUILD SOURCE TARGET)
@@ -18,55 +18,52 @@ foreach(var ESBUILD SOURCE TARGET)
   endif()
 endforeach()
 
+set(line_pattern "#(ifdef|ifndef) [A-Za-z0-9_]+|#else|#endif")
 file(READ "${SOURCE}" source)
-set(marker "velliard-optimiser-line:")
-string(REGEX MATCH "(^|\n)[ \t]*//#(ifdef|ifndef|else|endif)" has_blocks "${source}")
-if(has_blocks)
-  # The marker may not occur in the script itself, or lines would appear.
-  string(FIND "${source}" "${marker}" clash)
-  if(NOT clash EQUAL -1)
-    message(FATAL_ERROR "${SOURCE} holds the text \"${marker}\"")
-  endif()
-  string(REGEX REPLACE "(^|\n)[ \t]*//(#(ifdef|ifndef) [A-Za-z0-9_]+|#else|#endif)[ \t\r]*"
-         "\\1\"${marker}\\2\";" source "${source}")
-  set(options --minify-whitespace --minify-identifiers)
-else()
-  # Properties whose names start with "_" are the script's own: nothing
-  # outside it reads them, so they are shortened too. A script marks and
-  # looks for its marks on the page's elements, so a short name must not be
-  # one that an element already has: esbuild passes over the names the
-  # script itself uses as properties, and over those in the cache below,
-  # the short ones of pictures, table cells and SVG shapes ("x" of an image
-  # is read-only, "r" of a circle is an object).
-  set(cache "${TARGET}.names.json")
-  set(reserved x y z r cx cy rx ry dx dy fx fy fr ch x1 y1 x2 y2)
-  list(TRANSFORM reserved REPLACE "(.+)" "\"\\1\": false")
-  list(JOIN reserved ", " reserved)
-  file(WRITE "${cache}" "{${reserved}}")
-  set(options --minify --mangle-props=^_ --mangle-cache=${cache})
+# Legal comments of the script's own would be kept too, and taken for
+# optimiser lines.
+if(source MATCHES "//!|/\\*!|@license|@preserve")
+  message(FATAL_ERROR "${SOURCE} holds a comment that a minifier keeps (//!, /*!, @license or @preserve)")
 endif()
+string(REGEX MATCHALL "(^|\n)[ \t]*//(${line_pattern})" source_lines "${source}")
+string(REGEX REPLACE "(^|\n)[ \t]*//(${line_pattern})[ \t\r]*" "\\1//!\\2" source "${source}")
+
+# Properties whose names start with "_" are the script's own: nothing
+# outside it reads them, so they are shortened too. A script marks and
+# looks for its marks on the page's elements, so a short name must not be
+# one that an element already has: esbuild passes over the names the
+# script itself uses as properties, and over those in the cache below,
+# the short ones of pictures, table cells and SVG shapes ("x" of an image
+# is read-only, "r" of a circle is an object).
+set(cache "${TARGET}.names.json")
+set(reserved x y z r cx cy rx ry dx dy fx fy fr ch x1 y1 x2 y2)
+list(TRANSFORM reserved REPLACE "(.+)" "\"\\1\": false")
+list(JOIN reserved ", " reserved)
+file(WRITE "${cache}" "{${reserved}}")
 
 get_filename_component(out_dir "${TARGET}" DIRECTORY)
 file(MAKE_DIRECTORY "${out_dir}")
 set(staged "${TARGET}.in.js")
 file(WRITE "${staged}" "${source}")
-execute_process(COMMAND "${ESBUILD}" "${staged}" ${options} --log-level=warning
+execute_process(COMMAND "${ESBUILD}" "${staged}" --minify --legal-comments=inline
+                        --mangle-props=^_ --mangle-cache=${cache} --log-level=warning
                 OUTPUT_VARIABLE minified
                 ERROR_VARIABLE errors
                 RESULT_VARIABLE result)
-file(REMOVE "${staged}")
-if(DEFINED cache)
-  file(REMOVE "${cache}")
-endif()
+file(REMOVE "${staged}" "${cache}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "esbuild could not minify ${SOURCE}:\n${errors}")
 endif()
 
-if(has_blocks)
-  # A statement at the end of a block may have lost its semicolon.
-  string(REGEX REPLACE "\"${marker}([^\"]*)\";?" "\n//\\1\n" minified "${minified}")
-  string(REGEX REPLACE "\n\n+" "\n" minified "${minified}")
-  string(REGEX REPLACE "^\n" "" minified "${minified}")
+string(REGEX REPLACE "[ \t]*//!(${line_pattern})[ \t]*\n" "\n//\\1\n" minified "${minified}")
+string(REGEX REPLACE "\n\n+" "\n" minified "${minified}")
+string(REGEX REPLACE "^\n" "" minified "${minified}")
+# Every optimiser line came through, in its order.
+string(REGEX MATCHALL "(^|\n)//(${line_pattern})" kept_lines "${minified}")
+string(REGEX REPLACE "[\n \t]*//#" "//#" source_lines "${source_lines}")
+string(REGEX REPLACE "\n//#" "//#" kept_lines "${kept_lines}")
+if(NOT source_lines STREQUAL kept_lines)
+  message(FATAL_ERROR "the minifier moved or lost optimiser lines of ${SOURCE}")
 endif()
 
 file(WRITE "${TARGET}.tmp" "${minified}")
