@@ -7,9 +7,11 @@
 # "//#ifndef NAME", "//#else" and "//#endif" when a menu is generated, so
 # those lines must survive minification whole, in order and on lines of
 # their own. Each becomes a legal comment ("//!") first: esbuild keeps such
-# comments where they stand and never joins the statements on their two
-# sides, so a block holds whole statements before and after. Afterwards
-# each is its own line again, and the build fails if one went missing.
+# comments where they stand, and each is its own line again afterwards (the
+# build fails if one went missing). Such a script is only stripped of blanks
+# and comments and has its names shortened: rewriting its statements would
+# treat the alternatives of a block as one program, and drop a stand-in
+# function that a later block declares again.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var ESBUILD SOURCE TARGET)
@@ -26,6 +28,11 @@ if(source MATCHES "//!|/\\*!|@license|@preserve")
   message(FATAL_ERROR "${SOURCE} holds a comment that a minifier keeps (//!, /*!, @license or @preserve)")
 endif()
 string(REGEX MATCHALL "(^|\n)[ \t]*//(${line_pattern})" source_lines "${source}")
+if(source_lines)
+  set(options --minify-whitespace --minify-identifiers)
+else()
+  set(options --minify)
+endif()
 string(REGEX REPLACE "(^|\n)[ \t]*//(${line_pattern})[ \t\r]*" "\\1//!\\2" source "${source}")
 
 # Properties whose names start with "_" are the script's own: nothing
@@ -45,7 +52,7 @@ get_filename_component(out_dir "${TARGET}" DIRECTORY)
 file(MAKE_DIRECTORY "${out_dir}")
 set(staged "${TARGET}.in.js")
 file(WRITE "${staged}" "${source}")
-execute_process(COMMAND "${ESBUILD}" "${staged}" --minify --legal-comments=inline
+execute_process(COMMAND "${ESBUILD}" "${staged}" ${options} --legal-comments=inline
                         --mangle-props=^_ --mangle-cache=${cache} --log-level=warning
                 OUTPUT_VARIABLE minified
                 ERROR_VARIABLE errors
