@@ -98,18 +98,6 @@ var W = window, D = document;
 if (W.chgBg?.kvRuntime) return;  // several menus write this script
 
 var states = {};
-//#ifdef FIX_IE_SELECT_BUG
-var runtimeFolder = (() => {
-  var s = D.currentScript, src = s?.src || '';
-  return src.substring(0, src.lastIndexOf('/') + 1);
-})();
-//#endif
-//#ifdef PLAY_SOUNDS
-var sounds = {};
-//#endif
-//#ifdef MENU_SCROLL
-var SCROLL_PICTURE = 16;  // height of the scroll buttons' pictures
-//#endif
 var CASCADE_INDENT = 16;  // a pop-up below its item, for want of room beside it
 var FIRST_ROWS = 60;      // rows of a pop-up built before it shows...
 var MORE_ROWS = 400;      // ...and per turn afterwards
@@ -341,6 +329,8 @@ function absolute(url, doc) {
 // ---- sounds --------------------------------------------------------------
 
 //#ifdef PLAY_SOUNDS
+var sounds = {};
+
 // The page's sound elements become audio elements, which every browser plays.
 function prepareSounds() {
   for (var k = 1; k <= 3; k++) {
@@ -1063,6 +1053,8 @@ function reveal(m, entry) {
 }
 
 //#ifdef MENU_SCROLL
+var SCROLL_PICTURE = 16;  // height of the scroll buttons' pictures
+
 function addScrollButtons(st, el, room) {
   var m = st.m, list = el._list, doc = el.ownerDocument;
   var make = (picture, direction) => {
@@ -1093,6 +1085,12 @@ function removeScrollButtons(el) {
 //#endif
 
 //#ifdef FIX_IE_SELECT_BUG
+// Read while the script runs: the folder of the blank page.
+var runtimeFolder = (() => {
+  var s = D.currentScript, src = s?.src || '';
+  return src.substring(0, src.lastIndexOf('/') + 1);
+})();
+
 // A blank frame under the pop-up covers embedded objects of the page.
 function shim(entry, show) {
   var el = entry.el, doc = el.ownerDocument;
