@@ -322,8 +322,9 @@ function absolute(url, doc) {
 //#ifdef MENU_SEPARATE_FRAME
   var a = D.createElement('a');
   a.href = url;
-  return a.href;
+  url = a.href;
 //#endif
+  return url;
 }
 
 // ---- sounds --------------------------------------------------------------
