@@ -87,18 +87,17 @@
 // Properties whose names start with "_" (on the runtime's own objects and
 // the elements it marks) belong to this script alone: the build shortens
 // them, so nothing outside may read them.
+//
+// Lines between "//#ifdef NAME" and "//#endif" are kept only for menus whose
+// settings switch the feature NAME on (the generator's feature list); each
+// block holds code that runs only for such menus. Everything works with
+// every block kept, and in a copy that never passed through the optimiser.
 (() => {
 'use strict';
 var W = window, D = document;
 if (W.chgBg?.kvRuntime) return;  // several menus write this script
 
 var states = {};
-var runtimeFolder = (() => {
-  var s = D.currentScript, src = s?.src || '';
-  return src.substring(0, src.lastIndexOf('/') + 1);
-})();
-var sounds = {};
-var SCROLL_PICTURE = 16;  // height of the scroll buttons' pictures
 var CASCADE_INDENT = 16;  // a pop-up below its item, for want of room beside it
 var FIRST_ROWS = 60;      // rows of a pop-up built before it shows...
 var MORE_ROWS = 400;      // ...and per turn afterwards
@@ -310,20 +309,28 @@ function findFrame(win, name, depth) {
 // they stay in the menu's own frame.
 function popupWindow(m) {
   if (!m.v19 || m.v20) return W;
+//#ifdef MENU_SEPARATE_FRAME
   var f = findFrame(W.top, m.v24 || m.cntFrame, 0);
   try { if (f?.document?.body) return f; } catch (e) { /* another site */ }
+//#endif
   return W;
 }
 
 // A URL as the menu's own page resolves it, for pop-ups in another frame.
 function absolute(url, doc) {
   if (doc == D || !url) return url;
+//#ifdef MENU_SEPARATE_FRAME
   var a = D.createElement('a');
   a.href = url;
-  return a.href;
+  url = a.href;
+//#endif
+  return url;
 }
 
 // ---- sounds --------------------------------------------------------------
+
+//#ifdef PLAY_SOUNDS
+var sounds = {};
 
 // The page's sound elements become audio elements, which every browser plays.
 function prepareSounds() {
@@ -339,8 +346,11 @@ function prepareSounds() {
     sounds[id] = audio;
   }
 }
+//#endif
 
+// Called whatever the menu's settings: without sounds it does nothing.
 function play(id) {
+//#ifdef PLAY_SOUNDS
   var audio = sounds[id];
   if (!audio) return;
   try {
@@ -348,6 +358,7 @@ function play(id) {
     var p = audio.play();
     p?.catch?.(() => { /* not allowed before the visitor interacted */ });
   } catch (e) { /* no audio */ }
+//#endif
 }
 
 // ---- pop-up building -----------------------------------------------------
@@ -432,9 +443,11 @@ function tableReset(root) {
   if (rules.length) addSheet(doc, rules.join(''));
 }
 
+//#ifdef MENU_BITMAP_POPUPS
 function backgroundPicture(m, k) {
   return preloaded(m.name + 'menubg' + k, (m.v21 || '.') + '/' + m.fnm + 'bg' + k + (m.v25 ? '.gif' : '.png'));
 }
+//#endif
 
 // The look shared by the rows of one pop-up.
 function popupLook(st, name, doc) {
@@ -475,7 +488,9 @@ function rowHtml(st, look, r, pos, last) {
   }
   var icon = a.icon ? '<img src="' + escapeAttr(absolute(a.icon.replace('(imgdir)', m.v21 || '.'), doc)) +
       '" style="border-style:none;vertical-align:middle" alt="" /> ' : '';
+//#ifdef SHOW_ICONS
   if (m.v54 > 0) icon = '<span style="display:inline-block;width:' + m.v54 + 'px">' + icon + '</span>';
+//#endif
   // Each caption keeps its own direction: an English caption on a
   // right-to-left page keeps its closing quote at its end.
   content += icon + '<bdi>' + r._text + '</bdi>';
@@ -571,14 +586,21 @@ function buildPopup(st, name, doc) {
   s.fontSize = attr(m, 0, 'x-small');
   var width = prop.w || m.v02 || m.v23;
   if (!m.bVarWidth && width > 0) s.width = width + 'px';
+//#ifdef MENU_TRANSPARENCY_EFFECT
   if (m.v60 > 0) s.opacity = m.v60 / 100;
+//#endif
+//#ifdef MENU_FILTERS
   // A shadow down and to the right, or a glow all round.
   if (m.shs > 0 || m.shs < 0) {
     s.boxShadow = (m.shs > 0 ? m.shs + 'px ' + m.shs + 'px ' : '0 0 ') + Math.abs(m.shs) + 'px ' + (m.shc || 'gray');
   }
-  var list = '<div class="kvlist" role="none" style="overflow-y:auto;overflow-x:hidden' +
-      (m.v11 ? ';background:url(&quot;' + escapeAttr(absolute(backgroundPicture(m, 5), doc)) + '&quot;) repeat-y' : '') +
-      '"></div>';
+//#endif
+  var background = '';
+//#ifdef MENU_BITMAP_POPUPS
+  if (m.v11) background = ';background:url(&quot;' + escapeAttr(absolute(backgroundPicture(m, 5), doc)) + '&quot;) repeat-y';
+//#endif
+  var list = '<div class="kvlist" role="none" style="overflow-y:auto;overflow-x:hidden' + background + '"></div>';
+//#ifdef MENU_BITMAP_POPUPS
   if (m.v11) {
     var edge = (k, height) => {
       var url = escapeAttr(absolute(backgroundPicture(m, k), doc));
@@ -587,6 +609,7 @@ function buildPopup(st, name, doc) {
     };
     list = edge(4, m.v10) + list + edge(6, 0);
   }
+//#endif
   el.innerHTML = styled(list);
   restyle(el);
   el._list = el.querySelector('.kvlist');
@@ -648,7 +671,9 @@ function highlight(st, popup, cell, lit) {
   var colour = lit ? popup._kv._look._hiText : getAttr(cell, 'data-cl');
   item.style.color = colour;
   cell.style.color = colour;
+//#ifdef MENU_BOLD_ON_HOVER
   if (m.boh) item.style.fontWeight = lit ? 'bold' : '';
+//#endif
   var arrow = item.firstChild;
   if (arrow?.getAttribute && getAttr(arrow, 'class') == 'kvarrow') {
     arrow.style.color = arrowColour(colour, back || getAttr(cell, 'data-bg') || popup._kv._look._back) || 'inherit';
@@ -842,7 +867,9 @@ function open(st, name, anchor, level, doc) {
     var label = nameOf(anchor._opener);
     if (label) setAttr(el, 'aria-label', label);
   }
+//#ifdef FIX_IE_SELECT_BUG
   if (m.fixSB) shim(entry, true);
+//#endif
   play('sndMnu3');
   buildRest(st, el);
   return entry;
@@ -916,7 +943,9 @@ function place(st, entry) {
   var m = st.m, el = entry.el, doc = el.ownerDocument, win = doc.defaultView;
   var list = el._list, root = doc.documentElement, kv = el._kv;
   var vw = root.clientWidth || win.innerWidth, vh = win.innerHeight || root.clientHeight;
+//#ifdef MENU_SCROLL
   removeScrollButtons(el);
+//#endif
   // The height it needs is measured without undoing the height it has, so
   // that a long pop-up shown again is not laid out again.
   var frame = el.offsetHeight - list.offsetHeight;
@@ -972,7 +1001,9 @@ function place(st, entry) {
   if (fit.height < h) {
     // Taller than the room it gets: its list scrolls.
     list.style.maxHeight = px(Math.max(fit.height - frame, 20));
+//#ifdef MENU_SCROLL
     if (m.v55 > 0) addScrollButtons(st, el, fit.height);
+//#endif
     if (up) fit.top += fit.height - el.offsetHeight;
   } else {
     list.style.maxHeight = '';
@@ -982,7 +1013,9 @@ function place(st, entry) {
   el.style.top = px(fit.top + scrollY(win));
   setAttr(el, 'data-side', entry.left ? 'left' : 'right');
   pointOpener(st, entry);
+//#ifdef FIX_IE_SELECT_BUG
   if (el._shim) sizeShim(el);
+//#endif
 }
 
 // The arrow of the item a pop-up opened from points where it opened.
@@ -995,16 +1028,22 @@ function pointOpener(st, entry) {
 }
 
 function reveal(m, entry) {
-  var s = entry.el.style, opacity = m.v60 > 0 ? m.v60 / 100 : 1;
+  var s = entry.el.style, effect = null;
   s.transition = '';
   s.clipPath = '';
   // The property an effect moves, from where to where, and how.
-  var effect = !animate(m, entry._level) ? null
-      : m.scrDel > 0 ? ['clipPath', entry.up ? 'inset(100% 0 0 0)' : 'inset(0 0 100% 0)', 'inset(0 0 0 0)',
-                        'clip-path ' + m.scrDel + 'ms linear']
-      : m.bShowDel > 0 ? ['opacity', 0, opacity,
-                          'opacity ' + m.bShowDel + 'ms steps(' + Math.max(m.fadingSteps || 2, 2) + ',end)']
-      : null;
+//#ifdef MENU_SCROLL_EFFECT
+  if (m.scrDel > 0 && animate(m, entry._level)) {
+    effect = ['clipPath', entry.up ? 'inset(100% 0 0 0)' : 'inset(0 0 100% 0)', 'inset(0 0 0 0)',
+              'clip-path ' + m.scrDel + 'ms linear'];
+  }
+//#endif
+//#ifdef MENU_DELAY_EFFECT
+  if (!effect && m.bShowDel > 0 && animate(m, entry._level)) {
+    effect = ['opacity', 0, m.v60 > 0 ? m.v60 / 100 : 1,
+              'opacity ' + m.bShowDel + 'ms steps(' + Math.max(m.fadingSteps || 2, 2) + ',end)'];
+  }
+//#endif
   if (effect) s[effect[0]] = effect[1];
   s.visibility = 'visible';
   if (effect) {
@@ -1013,6 +1052,9 @@ function reveal(m, entry) {
     s[effect[0]] = effect[2];
   }
 }
+
+//#ifdef MENU_SCROLL
+var SCROLL_PICTURE = 16;  // height of the scroll buttons' pictures
 
 function addScrollButtons(st, el, room) {
   var m = st.m, list = el._list, doc = el.ownerDocument;
@@ -1041,6 +1083,14 @@ function removeScrollButtons(el) {
   var buttons = queryAll(el, '.kvscroll');
   for (var b of buttons) el.removeChild(b);
 }
+//#endif
+
+//#ifdef FIX_IE_SELECT_BUG
+// Read while the script runs: the folder of the blank page.
+var runtimeFolder = (() => {
+  var s = D.currentScript, src = s?.src || '';
+  return src.substring(0, src.lastIndexOf('/') + 1);
+})();
 
 // A blank frame under the pop-up covers embedded objects of the page.
 function shim(entry, show) {
@@ -1066,10 +1116,13 @@ function sizeShim(el) {
   f.height = px(el.offsetHeight);
   f.zIndex = (+el.style.zIndex || 1) - 1;
 }
+//#endif
 
 // Closes the pop-ups above `level` (0: all of them).
 function closeTo(st, level) {
+//#ifdef MENU_SCROLL
   W.clearInterval(st._scrollTimer);
+//#endif
   while (st._open.length > level) {
     var entry = st._open.pop(), el = entry.el, s = el.style;
     s.visibility = 'hidden';
@@ -1087,7 +1140,9 @@ function closeTo(st, level) {
       s.display = 'none';
     }
     if (el._current) setCurrent(st, el, null);
+//#ifdef FIX_IE_SELECT_BUG
     if (el._shim) shim(entry, false);
+//#endif
     if (entry._anchor._opener) setAttr(entry._anchor._opener, 'aria-expanded', 'false');
     if (entry._level == 1) restorePending(st);
   }
@@ -1679,6 +1734,7 @@ function openTop(st, name, anchor, opener) {
 
 // ---- keep the bar in sight, URL sync -------------------------------------
 
+//#ifdef MENU_KEEP_VISIBLE
 function keepVisible(st) {
   var m = st.m, bar = byId('menubar_' + m.name);
   if (!m.bkv || !bar) return;
@@ -1702,7 +1758,9 @@ function keepVisible(st) {
     });
   });
 }
+//#endif
 
+//#ifdef MENU_SYNCHRONIZATION
 function sameUrl(a, b) { return a && b && a.replace(/#.*$/, '') == b.replace(/#.*$/, ''); }
 
 // Marks the top-level item under which the page shown lies.
@@ -1740,6 +1798,7 @@ function syncWithUrl(st) {
     try { var f = content(); if (f?.frameElement) on(f.frameElement, 'load', mark); } catch (e) { /* another site */ }
   }
 }
+//#endif
 
 // ---- the event functions the generated code calls ------------------------
 
@@ -1749,6 +1808,7 @@ function preloaded(id, fallback) {
   return pre && getAttr(pre, 'src') ? pre.src : fallback;
 }
 
+//#ifdef MENU_BITMAP_TOP_LEVEL_ITEMS
 // The position of a top-level item in the bar, from its id.
 function itemNumber(el) { return +el.id.substring(el.id.lastIndexOf('tlm') + 3); }
 
@@ -1757,6 +1817,7 @@ function topPicture(el, hover) {
                      el.src.replace(/_i(\d+)h?\.png$/, '_i' + itemNumber(el) + (hover ? 'h' : '') + '.png'));
 }
 
+//#ifdef MENU_EX_BITMAP_TOP_LEVEL_ITEMS
 // With hover pictures for the parts, the parts beside a hovered item change too.
 function partPictures(m, el, hover) {
   var k = itemNumber(el), before = byId('l' + el.id), after = byId('l' + m.name + 'tlm' + (k + 1));
@@ -1768,6 +1829,8 @@ function partPictures(m, el, hover) {
   var last = !byId(m.name + 'tlm' + (k + 1));
   swap(after, last ? (hover ? '_eh' : '_e') : (hover ? '_slh' : '_s'));
 }
+//#endif
+//#endif
 
 // Highlights a top-level item (mode 3) or restores it (mode 0). Without
 // `now`, an item whose pop-up is open keeps its highlight until it closes.
@@ -1777,17 +1840,23 @@ function chgBg(m, id, mode, now) {
   var st = state(m);
   var apply = (lit) => {
     if (st._sync == id) lit = true;
+//#ifdef MENU_BITMAP_TOP_LEVEL_ITEMS
     if (cell.tagName == 'IMG') {
       topPicture(cell, lit);
+//#ifdef MENU_EX_BITMAP_TOP_LEVEL_ITEMS
       partPictures(m, cell, lit);
+//#endif
       return;
     }
+//#endif
     var a = byId(id + 'a'), saved = st._orig[id];
     if (!saved) saved = st._orig[id] = {_bg: cell.style.backgroundColor, _col: a ? a.style.color : ''};
     cell.style.backgroundColor = lit && m.tlmHlBg ? m.tlmHlBg : saved._bg;
     if (a) {
       a.style.color = lit ? m.tlmHlCol : saved._col;
+//#ifdef MENU_BOLD_ON_HOVER
       if (m.boh) a.style.fontWeight = lit ? 'bold' : '';
+//#endif
     }
     var k = st._tops ? topIndexOf(st, cell) : -1;
     if (k >= 0) colourBarArrows([st._tops[k]]);
@@ -1888,14 +1957,18 @@ W.f58 = f58;
 
 function setup() {
   W.docLoaded = true;
+//#ifdef PLAY_SOUNDS
   prepareSounds();
+//#endif
   for (var k = 1; k <= (W.lastm || 1); k++) {
     var m = W['m' + k];
     if (!m || !m.name) continue;
     var st = state(m);
     if (st._ready) continue;
     st._ready = true;
+//#ifdef MENU_POPUP_DYNAMIC_CREATION
     W.kvBuildDynamicBar?.(m);
+//#endif
     if (m.v56 && m.v57) {
       var links = queryAll(D, 'a.' + m.name + 'CL0');
       for (var a of links) {
@@ -1906,8 +1979,12 @@ function setup() {
     st._tops = null;
     strictPolicy(st);
     setupBar(st);
+//#ifdef MENU_KEEP_VISIBLE
     keepVisible(st);
+//#endif
+//#ifdef MENU_SYNCHRONIZATION
     if (m.v62) syncWithUrl(st);
+//#endif
   }
 }
 

@@ -702,13 +702,17 @@ for (const form of reversed) {
 test(`item texts of a pop-up line up behind the icon column, with an icon or without (${engine})`, async () => {
   const page = await session.newPage();
   try {
-    await page.goto(session.url(generate({})));
-    await page.evaluate(() => {
-      // The column as a menu with icons has it; an icon of 16 pixels.
-      window.m1.v54 = 40;
-      const icon = 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7';
-      window.m1mn1.push('With icon', 'icon.htm', 0, '', icon);
-    });
+    // A menu with icons gets the column; its first pop-up's items lose
+    // theirs and an item with an icon of 16 pixels is added.
+    const gif = 'R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7';
+    const iconFile = join(workFolder(), 'icon.gif');
+    writeFileSync(iconFile, Buffer.from(gif, 'base64'));
+    await page.goto(session.url(generate({ gi3104: 40 }, '', 'index.html', { LeftIcon: iconFile })));
+    await page.evaluate((gif) => {
+      const items = window.m1mn1;
+      for (let i = 4; i < items.length; i += 5) items[i] = items[i].replace(/^[^;]*/, '');
+      items.push('With icon', 'icon.htm', 0, '', 'data:image/gif;base64,' + gif);
+    }, gif);
     await pointAt(page, null, '#m1tlm0');
     await waitForPopups(page, null, 1);
     const starts = await page.evaluate(() => {
