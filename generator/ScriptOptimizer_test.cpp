@@ -112,18 +112,46 @@ struct OptimizerFolder {
 TEST(ScriptOptimizerTest, KeepsTheBlocksOfTheDefinedFeatures) {
   OptimizerFolder f;
   ASSERT_TRUE(f.Optimize("#define MENU_SCROLL\n#define MENU_HORIZONTAL\n"));
-  EXPECT_EQ(ReadBytes(f.destination), "a\r\nb\r\nd\ne");
+  EXPECT_EQ(ReadBytes(f.destination), "//#features MENU_HORIZONTAL MENU_SCROLL\na\r\nb\r\nd\ne");
   EXPECT_TRUE(f.log.Contains("Optimizing JavaScript file: " + f.destination.string()));
 
+  stdfs::remove(f.destination);
   ASSERT_TRUE(f.Optimize("#alldef\n"));
-  EXPECT_EQ(ReadBytes(f.destination), "a\r\nb\r\ne");
+  EXPECT_EQ(ReadBytes(f.destination), "//#features *\na\r\nb\r\ne");
 
   // The global define file of the program folder counts as well.
+  stdfs::remove(f.destination);
   WriteBytes(f.box.program() / "defines.txt", "#define MENU_VERTICAL\n");
   const CommandLine command = OutputCreator::GetOptimizerCommandLine("s", "f", "d");
   EXPECT_EQ(command.arguments[4], (f.box.program() / "defines.txt").string());
   ASSERT_TRUE(f.Optimize(""));
-  EXPECT_EQ(ReadBytes(f.destination), "a\r\nc\r\ne");
+  EXPECT_EQ(ReadBytes(f.destination), "//#features MENU_VERTICAL\na\r\nc\r\ne");
+
+  // A script without blocks comes out as it is.
+  WriteBytes(f.source, "var a;\n// #ifdef in a comment\nvar s = '//#ifdef X';\n");
+  ASSERT_TRUE(f.Optimize(""));
+  EXPECT_EQ(ReadBytes(f.destination), "var a;\n// #ifdef in a comment\nvar s = '//#ifdef X';\n");
+}
+
+// Menus that share a script folder share its runtime: a later menu without
+// a feature keeps the code an earlier one needed. Only a well-formed first
+// line of the destination counts.
+TEST(ScriptOptimizerTest, AMenuKeepsTheFeaturesOfEarlierMenusInItsFolder) {
+  OptimizerFolder f;
+  ASSERT_TRUE(f.Optimize("#define MENU_SCROLL\n"));
+  ASSERT_TRUE(f.Optimize("#define MENU_VERTICAL\n"));
+  EXPECT_EQ(ReadBytes(f.destination), "//#features MENU_SCROLL MENU_VERTICAL\na\r\nb\r\ne");
+  ASSERT_TRUE(f.Optimize("#alldef\n"));
+  ASSERT_TRUE(f.Optimize(""));
+  EXPECT_EQ(ReadBytes(f.destination), "//#features *\na\r\nb\r\ne");
+
+  for (const char* earlier : {"var x; //#features MENU_SCROLL\n", "\n//#features MENU_SCROLL\n",
+                              "//#features MENU_SCROLL;alert(1) M-X\n"}) {
+    SCOPED_TRACE(earlier);
+    WriteBytes(f.destination, earlier);
+    ASSERT_TRUE(f.Optimize("#define MENU_VERTICAL\n"));
+    EXPECT_EQ(ReadBytes(f.destination), "//#features MENU_VERTICAL\na\r\nc\r\ne");
+  }
 }
 
 TEST(ScriptOptimizerTest, AFailedOptimisationStillDeliversTheScript) {

@@ -14,10 +14,18 @@
 // blocks hold. Because the directives are script comments, a script that
 // never passed through here is still a valid script.
 //
+// Several menus of a site share one copy of a runtime script in their
+// script folder, each generated with its own features. So that the last one
+// generated does not take away what the others need, a script with blocks
+// comes out with a first line "//#features NAME ..." ("//#features *" for
+// every name), and the names an existing destination lists there are
+// defined too.
+//
 // Exit codes: 0 done, 1 wrong command line, 2 a file could not be read or
 // written, 3 unbalanced blocks (nothing is written then).
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -63,6 +71,53 @@ bool ReadDefines(const std::string& path, Defines& defines) {
     start = end + 1;
   }
   return true;
+}
+
+constexpr std::string_view kFeaturesLine = "//#features";
+
+bool IsName(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+// The features an earlier run wrote into the destination's first line; only
+// that line is read, and a file without one adds nothing.
+void ReadEarlierFeatures(const std::string& destination, Defines& defines) {
+  std::ifstream in(destination, std::ios::binary);
+  std::string line(4096, '\0');
+  if (!in.getline(line.data(), static_cast<std::streamsize>(line.size()))) return;
+  line.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount() - 1, 0)));
+  std::string_view rest = Trim(line);
+  if (!StartsWith(rest, kFeaturesLine)) return;
+  rest.remove_prefix(kFeaturesLine.size());
+  while (!(rest = TrimLeft(rest)).empty()) {
+    const std::string_view name = rest.substr(0, rest.find(' '));
+    rest.remove_prefix(name.size());
+    if (name == "*") {
+      defines.all = true;
+    } else if (IsName(name)) {
+      defines.names.emplace(name);
+    }
+  }
+}
+
+std::string FeaturesLine(const Defines& defines) {
+  std::string line(kFeaturesLine);
+  if (defines.all) return line + " *\n";
+  for (const std::string& name : defines.names) {
+    if (IsName(name)) line += ' ' + name;
+  }
+  return line + '\n';
+}
+
+bool HasBlocks(std::string_view source) {
+  for (std::size_t at = source.find("//#if"); at != std::string_view::npos; at = source.find("//#if", at + 1)) {
+    const std::size_t newline = source.rfind('\n', at);
+    const std::size_t begin = newline == std::string_view::npos ? 0 : newline + 1;
+    if (TrimLeft(source.substr(begin, at - begin)).empty()) return true;
+  }
+  return false;
 }
 
 // Returns false for unbalanced blocks.
@@ -121,6 +176,10 @@ int main(int argc, char** argv) {
   }
   std::string out;
   out.reserve(source.size());
+  if (HasBlocks(source)) {
+    ReadEarlierFeatures(destination, defines);
+    out = FeaturesLine(defines);
+  }
   if (!Preprocess(source, defines, out)) {
     std::fprintf(stderr, "unbalanced //#ifdef blocks in \"%s\"\n", argv[5]);
     return 3;
