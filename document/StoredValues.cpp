@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "document/MenuModel.h"
 #include "document/MenuSettings.h"
 #include "document/SchemeOptionSet.h"
 #include "document/SettingsFields.h"
@@ -86,7 +87,49 @@ void CheckFaceList(MenuSettings& settings, std::size_t entry, std::vector<Refuse
   if (option != nullptr) SplitStringList(option->GetValue(), faces);
 }
 
+// Shows or prints what was refused from `file`; false when anything was.
+bool Report(const std::vector<RefusedValue>& refused, const std::string& file, bool quiet) {
+  if (refused.empty()) return true;
+  if (quiet) {
+    std::cerr << DescribeRefusedValues(file, refused) << "\n";
+  } else {
+    // A box of a hundred lines would not fit the screen.
+    constexpr std::size_t kShown = 8;
+    std::string text = DescribeRefusedValues(
+        file, std::vector<RefusedValue>(refused.begin(), refused.begin() + std::min(refused.size(), kShown)));
+    if (refused.size() > kShown) {
+      text += "\n" + std::to_string(refused.size() - kShown) + " more values of \"" + file +
+              "\" are refused; their options keep their defaults.";
+    }
+    platform::ui::MessageBox box;
+    box.text = text;
+    box.caption = "Tarnwick Studio";
+    box.buttons = platform::ui::Buttons::Ok;
+    box.icon = platform::ui::Icon::Warning;
+    box.defaultAnswer = platform::ui::Answer::Ok;
+    platform::ui::Show(box);
+  }
+  return false;
+}
+
 }  // namespace
+
+std::vector<RefusedValue> RefuseInvalidItemValues(ItemMap& items) {
+  // The names the item properties page shows.
+  static const std::pair<const char*, const char*> kColourProperties[] = {
+      {"TextColor", "Text Color"}, {"BgColor", "Background Color"}, {"PopupBgColor", "Pop-up Background Color"}};
+  std::vector<RefusedValue> refused;
+  for (auto& [id, item] : items) {
+    PropertyMap& properties = item.data.properties;
+    for (const auto& [property, label] : kColourProperties) {
+      const auto it = properties.find(property);
+      if (it == properties.end() || IsValueOfKind(ValueKind::kColour, it->second)) continue;
+      refused.push_back({"Menu item \"" + item.data.text + "\" > " + label, Reason(ValueKind::kColour)});
+      properties.erase(property);
+    }
+  }
+  return refused;
+}
 
 std::vector<RefusedValue> RefuseInvalidValues(MenuSettings& settings) {
   std::vector<RefusedValue> refused;
@@ -133,28 +176,14 @@ std::string DescribeRefusedValues(const std::string& file, const std::vector<Ref
 }
 
 bool CheckStoredValues(MenuSettings& settings, const std::string& file, bool quiet) {
-  const std::vector<RefusedValue> refused = RefuseInvalidValues(settings);
-  if (refused.empty()) return true;
-  if (quiet) {
-    std::cerr << DescribeRefusedValues(file, refused) << "\n";
-  } else {
-    // A box of a hundred lines would not fit the screen.
-    constexpr std::size_t kShown = 8;
-    std::string text = DescribeRefusedValues(
-        file, std::vector<RefusedValue>(refused.begin(), refused.begin() + std::min(refused.size(), kShown)));
-    if (refused.size() > kShown) {
-      text += "\n" + std::to_string(refused.size() - kShown) + " more values of \"" + file +
-              "\" are refused; their options keep their defaults.";
-    }
-    platform::ui::MessageBox box;
-    box.text = text;
-    box.caption = "Tarnwick Studio";
-    box.buttons = platform::ui::Buttons::Ok;
-    box.icon = platform::ui::Icon::Warning;
-    box.defaultAnswer = platform::ui::Answer::Ok;
-    platform::ui::Show(box);
-  }
-  return false;
+  return Report(RefuseInvalidValues(settings), file, quiet);
+}
+
+bool CheckStoredValues(MenuModel& model, const std::string& file, bool quiet) {
+  std::vector<RefusedValue> refused = RefuseInvalidValues(model.settings);
+  std::vector<RefusedValue> items = RefuseInvalidItemValues(model.items);
+  refused.insert(refused.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  return Report(refused, file, quiet);
 }
 
 }  // namespace Document
