@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "document/MenuSettings.h"
 #include "generator/GenerationLog.h"
+#include "document/QuietMode.h"
 #include "generator/GeneratorTesting.h"
+#include "generator/OutputCreator.h"
 
 namespace {
 
@@ -106,6 +110,42 @@ TEST(BitmapSchemeTest, IntegersOutOfRangeTakeTheFallbackAndAreLogged) {
   EXPECT_TRUE(log.Contains("Warning: \"" + sbs.string() +
                            "\": the value of \"PopupItemWidth\" is refused, it is not a number from 0 to 4096; the "
                            "option keeps its default."));
+}
+
+// Where the numbers go: widths into the bar's cells, heights and paddings
+// into the menu's script, the item width into the pop-ups' width.
+TEST(BitmapSchemeTest, ANumberOutOfRangeReachesNeitherThePageNorTheScript) {
+  DropDown d;
+  WriteSampleBitmapScheme(d.box.program());
+  UseBuiltProgramParts(d.box.program());
+  const fs::path sbs = d.box.program() / "Schemes" / "Sample.sbs";
+  std::string scheme = ReadBytes(sbs);
+  scheme.insert(scheme.find("[BitmapPaths]"),
+                "TopLevelSepWidth=99999\r\nTopLevelOpenWidth=-7\r\nTopLevelCloseWidth=123456\r\n"
+                "PopupOpenHeight=70000\r\nPopupLeftPadding=-3\r\nPopupRightPadding=88888\r\nPopupItemWidth=50000\r\n");
+  WriteBytes(sbs, scheme);
+  MenuSettings& s = d.s;
+  s.hasBitmapScheme = 1;
+  s.skinName = "Sample";
+  s.topGenerationMethod = 0;  // the bar as cells with the scheme's pictures
+  s.popupBitmapBackground = 1;
+  SetQuietMode(true);
+  ASSERT_TRUE(OutputCreator::Generate(true, d.model)) << ::testing::PrintToString(d.log.Lines());
+  const std::string page = ReadBytes(d.site / "index.html");
+  for (const char* number : {"99999", "123456", "70000", "-3", "88888", "50000"}) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(page.find(number), std::string::npos);
+  }
+  EXPECT_NE(page.find(".ppLeftPad = 0;"), std::string::npos);
+  for (const char* key : {"TopLevelSepWidth", "TopLevelOpenWidth", "TopLevelCloseWidth", "PopupOpenHeight",
+                          "PopupLeftPadding", "PopupRightPadding", "PopupItemWidth"}) {
+    SCOPED_TRACE(key);
+    const std::vector<std::string> lines = d.log.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.rfind("Warning: \"", 0) == 0 && line.find("Sample.sbs\": the value of \"" + std::string(key) +
+                                                              "\" is refused") != std::string::npos;
+    })) << ::testing::PrintToString(lines);
+  }
 }
 
 TEST(BitmapSchemeTest, PopupBitmapsNeedTheOptionAndAPicture) {
