@@ -11,6 +11,7 @@
 #include "document/SchemeOptionSet.h"
 #include "document/SettingsFields.h"
 #include "document/TextLists.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/UiService.h"
 
 namespace Document {
@@ -87,6 +88,19 @@ void CheckFaceList(MenuSettings& settings, std::size_t entry, std::vector<Refuse
   if (option != nullptr) SplitStringList(option->GetValue(), faces);
 }
 
+// An item as a refusal names it: its caption on one line, a long one cut,
+// so that a message of many items still fits the screen.
+std::string ItemName(const std::string& caption) {
+  constexpr std::size_t kMaxCharacters = 40;
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < kMaxCharacters && at < caption.size(); ++n) platform::text::NextCodePoint(caption, at);
+  std::string name = caption.substr(0, at);
+  for (char& c : name) {
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  }
+  return "Menu item \"" + name + (at < caption.size() ? "...\"" : "\"");
+}
+
 // Shows or prints what was refused from `file`; false when anything was.
 bool Report(const std::vector<RefusedValue>& refused, const std::string& file, bool quiet) {
   if (refused.empty()) return true;
@@ -124,7 +138,7 @@ std::vector<RefusedValue> RefuseInvalidItemValues(ItemMap& items) {
     for (const auto& [property, label] : kColourProperties) {
       const auto it = properties.find(property);
       if (it == properties.end() || IsValueOfKind(ValueKind::kColour, it->second)) continue;
-      refused.push_back({"Menu item \"" + item.data.text + "\" > " + label, Reason(ValueKind::kColour)});
+      refused.push_back({ItemName(item.data.text) + " > " + label, Reason(ValueKind::kColour)});
       properties.erase(property);
     }
   }

@@ -172,6 +172,10 @@ TEST_F(StoredValuesFileTest, AMenuDocumentRefusesItemColoursThatAreNotColours) {
     ASSERT_TRUE(MenuTree::SetItemProperty(true, id, cases[i].property, cases[i].value, hostile, nullptr));
     MenuTree::SetItemProperty(true, id, "URL", "page.htm", hostile, nullptr);
   }
+  // A long caption of two lines is named on one line, cut.
+  const ItemId longer = MenuTree::InsertItem(true, 0, MenuItemData{"two\nlines " + std::string(60, 'x'), {}}, kRootId,
+                                             -1, hostile, nullptr);
+  ASSERT_TRUE(MenuTree::SetItemProperty(true, longer, "BgColor", "x}", hostile, nullptr));
   const std::string tws = PathOf("items.tws");
   MenuFile::Write(tws, hostile);
 
@@ -194,6 +198,9 @@ TEST_F(StoredValuesFileTest, AMenuDocumentRefusesItemColoursThatAreNotColours) {
     EXPECT_EQ(shown[0].text.find(line) != std::string::npos, !c.kept) << shown[0].text;
   }
   EXPECT_NE(shown[0].text.find("Menu item \"item 5\" > Text Color\" is refused, it is not a color"), std::string::npos)
+      << shown[0].text;
+  EXPECT_NE(shown[0].text.find("Menu item \"two lines " + std::string(30, 'x') + "...\" > Background Color\""),
+            std::string::npos)
       << shown[0].text;
 }
 
