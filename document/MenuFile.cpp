@@ -171,7 +171,7 @@ void DoRead(const std::string& path, MenuModel& model) {
       Invalid(path, std::string(kExtensionEntry) + ": " + e.what());
     }
   }
-  Document::CheckStoredValues(scratch.settings, path, IsQuietMode());
+  Document::CheckStoredValues(scratch, path, IsQuietMode());
   model = std::move(scratch);
 }
 

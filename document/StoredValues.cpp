@@ -6,10 +6,12 @@
 #include <map>
 #include <memory>
 
+#include "document/MenuModel.h"
 #include "document/MenuSettings.h"
 #include "document/SchemeOptionSet.h"
 #include "document/SettingsFields.h"
 #include "document/TextLists.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/UiService.h"
 
 namespace Document {
@@ -86,7 +88,62 @@ void CheckFaceList(MenuSettings& settings, std::size_t entry, std::vector<Refuse
   if (option != nullptr) SplitStringList(option->GetValue(), faces);
 }
 
+// An item as a refusal names it: its caption on one line, a long one cut,
+// so that a message of many items still fits the screen.
+std::string ItemName(const std::string& caption) {
+  constexpr std::size_t kMaxCharacters = 40;
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < kMaxCharacters && at < caption.size(); ++n) platform::text::NextCodePoint(caption, at);
+  std::string name = caption.substr(0, at);
+  for (char& c : name) {
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  }
+  return "Menu item \"" + name + (at < caption.size() ? "...\"" : "\"");
+}
+
+// Shows or prints what was refused from `file`; false when anything was.
+bool Report(const std::vector<RefusedValue>& refused, const std::string& file, bool quiet) {
+  if (refused.empty()) return true;
+  if (quiet) {
+    std::cerr << DescribeRefusedValues(file, refused) << "\n";
+  } else {
+    // A box of a hundred lines would not fit the screen.
+    constexpr std::size_t kShown = 8;
+    std::string text = DescribeRefusedValues(
+        file, std::vector<RefusedValue>(refused.begin(), refused.begin() + std::min(refused.size(), kShown)));
+    if (refused.size() > kShown) {
+      text += "\n" + std::to_string(refused.size() - kShown) + " more values of \"" + file +
+              "\" are refused; their options keep their defaults.";
+    }
+    platform::ui::MessageBox box;
+    box.text = text;
+    box.caption = "Tarnwick Studio";
+    box.buttons = platform::ui::Buttons::Ok;
+    box.icon = platform::ui::Icon::Warning;
+    box.defaultAnswer = platform::ui::Answer::Ok;
+    platform::ui::Show(box);
+  }
+  return false;
+}
+
 }  // namespace
+
+std::vector<RefusedValue> RefuseInvalidItemValues(ItemMap& items) {
+  // The names the item properties page shows.
+  static const std::pair<const char*, const char*> kColourProperties[] = {
+      {"TextColor", "Text Color"}, {"BgColor", "Background Color"}, {"PopupBgColor", "Pop-up Background Color"}};
+  std::vector<RefusedValue> refused;
+  for (auto& [id, item] : items) {
+    PropertyMap& properties = item.data.properties;
+    for (const auto& [property, label] : kColourProperties) {
+      const auto it = properties.find(property);
+      if (it == properties.end() || IsValueOfKind(ValueKind::kColour, it->second)) continue;
+      refused.push_back({ItemName(item.data.text) + " > " + label, Reason(ValueKind::kColour)});
+      properties.erase(property);
+    }
+  }
+  return refused;
+}
 
 std::vector<RefusedValue> RefuseInvalidValues(MenuSettings& settings) {
   std::vector<RefusedValue> refused;
@@ -133,28 +190,14 @@ std::string DescribeRefusedValues(const std::string& file, const std::vector<Ref
 }
 
 bool CheckStoredValues(MenuSettings& settings, const std::string& file, bool quiet) {
-  const std::vector<RefusedValue> refused = RefuseInvalidValues(settings);
-  if (refused.empty()) return true;
-  if (quiet) {
-    std::cerr << DescribeRefusedValues(file, refused) << "\n";
-  } else {
-    // A box of a hundred lines would not fit the screen.
-    constexpr std::size_t kShown = 8;
-    std::string text = DescribeRefusedValues(
-        file, std::vector<RefusedValue>(refused.begin(), refused.begin() + std::min(refused.size(), kShown)));
-    if (refused.size() > kShown) {
-      text += "\n" + std::to_string(refused.size() - kShown) + " more values of \"" + file +
-              "\" are refused; their options keep their defaults.";
-    }
-    platform::ui::MessageBox box;
-    box.text = text;
-    box.caption = "Tarnwick Studio";
-    box.buttons = platform::ui::Buttons::Ok;
-    box.icon = platform::ui::Icon::Warning;
-    box.defaultAnswer = platform::ui::Answer::Ok;
-    platform::ui::Show(box);
-  }
-  return false;
+  return Report(RefuseInvalidValues(settings), file, quiet);
+}
+
+bool CheckStoredValues(MenuModel& model, const std::string& file, bool quiet) {
+  std::vector<RefusedValue> refused = RefuseInvalidValues(model.settings);
+  std::vector<RefusedValue> items = RefuseInvalidItemValues(model.items);
+  refused.insert(refused.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  return Report(refused, file, quiet);
 }
 
 }  // namespace Document

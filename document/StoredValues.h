@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "document/MenuItem.h"
+
 struct MenuSettings;
+class MenuModel;
 
 namespace Document {
 
@@ -23,6 +26,11 @@ struct RefusedValue {
 // field takes its option's default (a level without an option: not set).
 std::vector<RefusedValue> RefuseInvalidValues(MenuSettings& settings);
 
+// Checks the colour properties of every item ("TextColor", "BgColor",
+// "PopupBgColor"). A refused one is removed: the item then takes the colour
+// of its level, as an item that never had one of its own.
+std::vector<RefusedValue> RefuseInvalidItemValues(ItemMap& items);
+
 // One line a refused value: the file, the option and why.
 std::string DescribeRefusedValues(const std::string& file, const std::vector<RefusedValue>& refused);
 
@@ -30,5 +38,8 @@ std::string DescribeRefusedValues(const std::string& file, const std::vector<Ref
 // warning box of the first few unless `quiet`, otherwise every one on
 // standard error. True when nothing was refused.
 bool CheckStoredValues(MenuSettings& settings, const std::string& file, bool quiet);
+// The same for a whole menu read from `file`: its settings and its items,
+// reported together.
+bool CheckStoredValues(MenuModel& model, const std::string& file, bool quiet);
 
 }  // namespace Document

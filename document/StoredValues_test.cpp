@@ -9,6 +9,7 @@
 #include "document/HandOver.h"
 #include "document/MenuFile.h"
 #include "document/MenuModel.h"
+#include "document/MenuTree.h"
 #include "document/SchemeFile.h"
 #include "document/SchemeOptionBinder.h"
 #include "document/SchemeOptionSet.h"
@@ -147,6 +148,60 @@ TEST_F(StoredValuesFileTest, EveryReaderChecksWhatItReads) {
         << shown[i].text;
     EXPECT_EQ(shown[i].icon, platform::ui::Icon::Warning);
   }
+}
+
+// Item colours come from the document too: what is not a colour goes, the
+// forms the colour editor and hand-made documents use stay.
+TEST_F(StoredValuesFileTest, AMenuDocumentRefusesItemColoursThatAreNotColours) {
+  struct Case {
+    const char* property;
+    const char* value;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"TextColor", "#FF0000", true},        {"BgColor", "Navy", true},
+      {"PopupBgColor", "rgb(1, 2, 3)", true}, {"TextColor", "#ABC", true},
+      {"BgColor", "transparent", true},      {"TextColor", kBreakout, false},
+      {"BgColor", "red;}body{display:none", false}, {"PopupBgColor", "#12345", false},
+      {"TextColor", "red\" onmouseover=\"alert(1)", false}};
+  MenuModel hostile = DefaultModel();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const ItemId id = MenuTree::InsertItem(true, 0, MenuItemData{"item " + std::to_string(i), {}}, kRootId, -1,
+                                           hostile, nullptr);
+    ASSERT_NE(id, kNoItem);
+    ASSERT_TRUE(MenuTree::SetItemProperty(true, id, cases[i].property, cases[i].value, hostile, nullptr));
+    MenuTree::SetItemProperty(true, id, "URL", "page.htm", hostile, nullptr);
+  }
+  // A long caption of two lines is named on one line, cut.
+  const ItemId longer = MenuTree::InsertItem(true, 0, MenuItemData{"two\nlines " + std::string(60, 'x'), {}}, kRootId,
+                                             -1, hostile, nullptr);
+  ASSERT_TRUE(MenuTree::SetItemProperty(true, longer, "BgColor", "x}", hostile, nullptr));
+  const std::string tws = PathOf("items.tws");
+  MenuFile::Write(tws, hostile);
+
+  MenuModel read;
+  MenuFile::Read(tws, read, nullptr);
+  const auto shown = ui.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.value);
+    const MenuItem& item = read.items.at(read.items.at(kRootId).children[i]);
+    ASSERT_EQ(item.data.text, "item " + std::to_string(i));
+    std::string value;
+    EXPECT_EQ(item.data.GetProperty(c.property, value), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(value, c.value);
+    }
+    EXPECT_EQ(item.data.Property("URL"), "page.htm");  // the rest of the item stays
+    const std::string line = "\"" + tws + "\": the value of \"Menu item \"item " + std::to_string(i) + "\" > ";
+    EXPECT_EQ(shown[0].text.find(line) != std::string::npos, !c.kept) << shown[0].text;
+  }
+  EXPECT_NE(shown[0].text.find("Menu item \"item 5\" > Text Color\" is refused, it is not a color"), std::string::npos)
+      << shown[0].text;
+  EXPECT_NE(shown[0].text.find("Menu item \"two lines " + std::string(30, 'x') + "...\" > Background Color\""),
+            std::string::npos)
+      << shown[0].text;
 }
 
 TEST_F(StoredValuesFileTest, AWarningBoxNamesTheFirstFewAndCountsTheRest) {

@@ -1,6 +1,10 @@
 #include "generator/BitmapScheme.h"
 
+#include <string_view>
+
 #include "document/MenuSettings.h"
+#include "document/StoredValues.h"
+#include "generator/GenerationLog.h"
 #include "generator/GeneratorUtilities.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/NoCase.h"
@@ -27,12 +31,32 @@ std::string SbsFile(const std::string& sbsName) {
   return FindSchemeImage(GetProgramPath(), sbsName);
 }
 
+// The least value of a key: the margin of one side reads -1 as "not set";
+// every other integer is a size, a padding or a margin.
+int SbsIntFloor(std::string_view key) {
+  return key == "TopLevelMinHorizontalMarginLeft" || key == "TopLevelMinHorizontalMarginRight" ? -1 : 0;
+}
+
+// `value` as read for `key` from `file` when it is within the key's range,
+// else `fallback`, as if the key were absent; the refusal is logged. The
+// numbers go into pages as pixel counts and to the image plug-in as picture
+// sizes.
+int CheckedSbsInt(const std::string& file, std::string_view key, int value, int fallback) {
+  const int floor = SbsIntFloor(key);
+  if (value >= floor && value <= kMaxSbsPixels) return value;
+  WriteGenerationLog("Warning: " + Document::DescribeRefusedValues(
+                                       file, {{std::string(key), "it is not a number from " + std::to_string(floor) +
+                                                                     " to " + std::to_string(kMaxSbsPixels)}}));
+  return fallback;
+}
+
 }  // namespace
 
 void ReadSbsInt(const std::string& sbsName, const std::string& section, const std::string& key, int& value,
                 int fallback) {
   const std::string file = SbsFile(sbsName);
-  value = file.empty() ? fallback : platform::ini::ReadInt(file, section, key, fallback);
+  value = file.empty() ? fallback
+                       : CheckedSbsInt(file, key, platform::ini::ReadInt(file, section, key, fallback), fallback);
 }
 
 void ReadSbsString(const std::string& sbsName, const std::string& section, const std::string& key,
@@ -42,19 +66,28 @@ void ReadSbsString(const std::string& sbsName, const std::string& section, const
 }
 
 void LoadBitmapSchemeMetrics(const std::string& sbsName, BitmapSchemeMetrics& metrics) {
-  const platform::ini::IniFile ini =
-      IsPlainFileName(sbsName)
-          ? platform::ini::IniFile::Load(GetProgramFilePath(JoinPath(SchemesFolderName(), sbsName)))
-          : platform::ini::IniFile();
+  const std::string file =
+      IsPlainFileName(sbsName) ? GetProgramFilePath(JoinPath(SchemesFolderName(), sbsName)) : std::string();
+  const platform::ini::IniFile ini = file.empty() ? platform::ini::IniFile() : platform::ini::IniFile::Load(file);
   for (std::size_t i = 0; i < kBitmapPathKeys.size(); ++i) {
     metrics.paths[i] = Cut(ini.Get(kPathsSection, kBitmapPathKeys[i]).value_or(""), 255);
   }
-  const auto number = [&ini](const char* key) {
-    return platform::ini::ParseProfileInt(ini.Get(kSettingsSection, key).value_or(""), 0);
+  const auto number = [&ini, &file](const char* key) {
+    return CheckedSbsInt(file, key, platform::ini::ParseProfileInt(ini.Get(kSettingsSection, key).value_or(""), 0), 0);
   };
   metrics.topLevelItemWidth = number("TopLevelItemWidth");
   metrics.popupItemWidth = number("PopupItemWidth");
   metrics.topLevelItemHeight = number("TopLevelItemHeight");
+}
+
+void ApplySchemeOrientation(MenuSettings& settings) {
+  std::string text;
+  ReadSbsString(settings.skinName + ".sbs", kSettingsSection, "Orientation", text);
+  if (platform::text::EqualsNoCase(text, "horizontal")) {
+    settings.orientation = 0;
+  } else if (platform::text::EqualsNoCase(text, "vertical")) {
+    settings.orientation = 1;
+  }
 }
 
 int GetBitmapHoverType(const MenuSettings& settings) {

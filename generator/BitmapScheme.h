@@ -15,6 +15,10 @@ constexpr std::array<const char*, 12> kBitmapPathKeys = {
     "PopupOpen",         "PopupItem",          "PopupClose",               "TopLevelOpenHover",
     "TopLevelCloseHover", "TopLevelItemHover", "TopLevelSeparatorLeftHover", "TopLevelSeparatorRightHover"};
 
+// The largest integer a scheme may give: each one is a pixel size, a padding
+// or a margin of a part picture.
+constexpr int kMaxSbsPixels = 4096;
+
 struct BitmapSchemeMetrics {
   std::array<std::string, 12> paths;  // in the order of kBitmapPathKeys
   int topLevelItemWidth = 0;
@@ -24,14 +28,19 @@ struct BitmapSchemeMetrics {
 
 // `sbsName` is the skin name followed by ".sbs". The file is the one in the
 // program's graphics folder when it is there and not empty, else the one in
-// its schemes folder. Texts keep at most 19 bytes.
+// its schemes folder. Texts keep at most 19 bytes. An integer outside
+// 0..kMaxSbsPixels (-1.. for the margins of one side, where -1 is "not set")
+// reads as `fallback`, and the generation log names the file and the key.
 void ReadSbsInt(const std::string& sbsName, const std::string& section, const std::string& key, int& value,
                 int fallback);
 void ReadSbsString(const std::string& sbsName, const std::string& section, const std::string& key,
                    std::string& value);
 // The picture names (at most 254 bytes each) and the three sizes, read from
-// the schemes folder only.
+// the schemes folder only; a size out of range reads as 0, logged.
 void LoadBitmapSchemeMetrics(const std::string& sbsName, BitmapSchemeMetrics& metrics);
+// Sets `orientation` of `settings` when the scheme's "Orientation" is
+// "horizontal" or "vertical" (any case): its pictures were drawn for one.
+void ApplySchemeOrientation(MenuSettings& settings);
 // 1 "Simple", 2 "Advanced", else 0; then `topGenerationMethod` 1 turns 0
 // into 1 and 2 turns every type into 0.
 int GetBitmapHoverType(const MenuSettings& settings);

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "document/MenuSettings.h"
+#include "generator/GenerationLog.h"
+#include "document/QuietMode.h"
 #include "generator/GeneratorTesting.h"
+#include "generator/OutputCreator.h"
 
 namespace {
 
@@ -60,6 +65,87 @@ TEST(BitmapSchemeTest, GraphicsFolderFirstUnlessEmptyAndTextsAreCut) {
   EXPECT_EQ(width, 50);
   LoadBitmapSchemeMetrics("Glass.sbs", metrics);
   EXPECT_EQ(metrics.topLevelItemWidth, 80);
+}
+
+// A skin is downloaded: each integer is a size, a padding or a margin, and
+// one outside what a picture may measure reads as if the key were absent.
+TEST(BitmapSchemeTest, IntegersOutOfRangeTakeTheFallbackAndAreLogged) {
+  GeneratorSandbox box;
+  RecordingGenerationLog log;
+  ScopedGenerationLog attach(log);
+  const fs::path sbs = box.program() / "Schemes" / "Huge.sbs";
+  WriteBytes(sbs,
+             "[BitmapSchemeFileSettings]\nTopLevelItemWidth=4096\nTopLevelItemHeight=4097\nPopupItemWidth=-1\n"
+             "PopupLeftPadding=2147483647\nPopupRightPadding=-2147483648\nTopLevelSepWidth=0x7FFFFFFF\n"
+             "TopLevelOpenWidth=0\nTopLevelMinHorizontalMarginLeft=-1\nTopLevelMinHorizontalMarginRight=-2\n"
+             "TopLevelMinHorizontalMargin=-1\n");
+  struct Case {
+    const char* key;
+    int fallback;
+    int want;
+    const char* range;  // the range a refusal names; null: kept
+  };
+  for (const Case& c : {Case{"TopLevelItemWidth", 0, 4096, nullptr}, Case{"TopLevelItemHeight", 0, 0, "0 to 4096"},
+                        Case{"PopupItemWidth", 0, 0, "0 to 4096"}, Case{"PopupLeftPadding", 5, 5, "0 to 4096"},
+                        Case{"PopupRightPadding", 2, 2, "0 to 4096"}, Case{"TopLevelSepWidth", 0, 0, "0 to 4096"},
+                        Case{"TopLevelOpenWidth", 9, 0, nullptr},
+                        Case{"TopLevelMinHorizontalMarginLeft", -1, -1, nullptr},
+                        Case{"TopLevelMinHorizontalMarginRight", -1, -1, "-1 to 4096"},
+                        Case{"TopLevelMinHorizontalMargin", 1, 1, "0 to 4096"}}) {
+    SCOPED_TRACE(c.key);
+    int value = 12345;
+    ReadSbsInt("Huge.sbs", "BitmapSchemeFileSettings", c.key, value, c.fallback);
+    EXPECT_EQ(value, c.want);
+    const std::string line = "Warning: \"" + sbs.string() + "\": the value of \"" + c.key +
+                             "\" is refused, it is not a number from " + (c.range ? c.range : "") +
+                             "; the option keeps its default.";
+    EXPECT_EQ(log.Contains(line), c.range != nullptr) << ::testing::PrintToString(log.Lines());
+  }
+
+  BitmapSchemeMetrics metrics;
+  LoadBitmapSchemeMetrics("Huge.sbs", metrics);
+  EXPECT_EQ(metrics.topLevelItemWidth, 4096);
+  EXPECT_EQ(metrics.topLevelItemHeight, 0);
+  EXPECT_EQ(metrics.popupItemWidth, 0);
+  EXPECT_TRUE(log.Contains("Warning: \"" + sbs.string() +
+                           "\": the value of \"PopupItemWidth\" is refused, it is not a number from 0 to 4096; the "
+                           "option keeps its default."));
+}
+
+// Where the numbers go: widths into the bar's cells, heights and paddings
+// into the menu's script, the item width into the pop-ups' width.
+TEST(BitmapSchemeTest, ANumberOutOfRangeReachesNeitherThePageNorTheScript) {
+  DropDown d;
+  WriteSampleBitmapScheme(d.box.program());
+  UseBuiltProgramParts(d.box.program());
+  const fs::path sbs = d.box.program() / "Schemes" / "Sample.sbs";
+  std::string scheme = ReadBytes(sbs);
+  scheme.insert(scheme.find("[BitmapPaths]"),
+                "TopLevelSepWidth=99999\r\nTopLevelOpenWidth=-7\r\nTopLevelCloseWidth=123456\r\n"
+                "PopupOpenHeight=70000\r\nPopupLeftPadding=-3\r\nPopupRightPadding=88888\r\nPopupItemWidth=50000\r\n");
+  WriteBytes(sbs, scheme);
+  MenuSettings& s = d.s;
+  s.hasBitmapScheme = 1;
+  s.skinName = "Sample";
+  s.topGenerationMethod = 0;  // the bar as cells with the scheme's pictures
+  s.popupBitmapBackground = 1;
+  SetQuietMode(true);
+  ASSERT_TRUE(OutputCreator::Generate(true, d.model)) << ::testing::PrintToString(d.log.Lines());
+  const std::string page = ReadBytes(d.site / "index.html");
+  for (const char* number : {"99999", "123456", "70000", "-3", "88888", "50000"}) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(page.find(number), std::string::npos);
+  }
+  EXPECT_NE(page.find(".ppLeftPad = 0;"), std::string::npos);
+  for (const char* key : {"TopLevelSepWidth", "TopLevelOpenWidth", "TopLevelCloseWidth", "PopupOpenHeight",
+                          "PopupLeftPadding", "PopupRightPadding", "PopupItemWidth"}) {
+    SCOPED_TRACE(key);
+    const std::vector<std::string> lines = d.log.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.rfind("Warning: \"", 0) == 0 && line.find("Sample.sbs\": the value of \"" + std::string(key) +
+                                                              "\" is refused") != std::string::npos;
+    })) << ::testing::PrintToString(lines);
+  }
 }
 
 TEST(BitmapSchemeTest, PopupBitmapsNeedTheOptionAndAPicture) {

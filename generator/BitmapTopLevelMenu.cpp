@@ -138,14 +138,19 @@ void Margins(const MenuSettings& s, int horizontalAlign, int& left, int& right) 
 
 bool Contains(std::string_view text, const char* word) { return text.find(word) != std::string_view::npos; }
 
-void AddIcon(const std::string& path, std::vector<std::string>& list) {
+enum class MissingIcons { kLogged, kQuiet };
+
+void AddIcon(const std::string& path, std::vector<std::string>& list, MissingIcons missing) {
   if (path.empty()) return;
   if (FileExists(path)) {
     list.push_back(path);
-  } else {
+  } else if (missing == MissingIcons::kLogged) {
     WriteGenerationLog("Error: Cannot copy file: " + path);
   }
 }
+
+void BuildItems(const std::string& name, const MenuSettings& s, const OutputMenu& root, bool horizontal,
+                const std::string& programFolder, std::vector<BitmapMenuItem>& items, MissingIcons missing);
 
 }  // namespace
 
@@ -223,6 +228,13 @@ BitmapMenuSettings GetBitmapMenuSettings(const std::string& name, const MenuSett
 
 void BuildBitmapItems(const std::string& name, const MenuSettings& s, const OutputMenu& root, bool horizontal,
                       const std::string& programFolder, std::vector<BitmapMenuItem>& items) {
+  BuildItems(name, s, root, horizontal, programFolder, items, MissingIcons::kLogged);
+}
+
+namespace {
+
+void BuildItems(const std::string& name, const MenuSettings& s, const OutputMenu& root, bool horizontal,
+                const std::string& programFolder, std::vector<BitmapMenuItem>& items, MissingIcons missing) {
   const bool hoverForm = IsBitmapTopLevel(s);
   const std::string voidLink = "javascript:void(0);";
   OutputMenuCursor cursor(&root);
@@ -243,8 +255,8 @@ void BuildBitmapItems(const std::string& name, const MenuSettings& s, const Outp
                     : s.generateFrameset != 0  ? s.targetFrame
                                                : std::string();
     QuoteHtmlAttribute(b.targetFrame);
-    AddIcon(item->leftIcon.str(), b.leadingImages);
-    AddIcon(item->rightIcon.str(), b.trailingImages);
+    AddIcon(item->leftIcon.str(), b.leadingImages, missing);
+    AddIcon(item->rightIcon.str(), b.trailingImages, missing);
     b.elementId = name + "tlm" + std::to_string(index);
 
     if (isMenu) {
@@ -282,6 +294,22 @@ void BuildBitmapItems(const std::string& name, const MenuSettings& s, const Outp
     items.push_back(std::move(b));
     ++index;
   }
+}
+
+}  // namespace
+
+std::string RefusedBitmapBarPicture(const MenuSettings& settings, const OutputContext& context,
+                                    const OutputMenu& root, const std::string& programFolder) {
+  // The bar is drawn after the script has set the scheme's orientation,
+  // which decides the arrows the items carry.
+  MenuSettings s = settings;
+  ApplySchemeOrientation(s);
+  const std::string name = "m" + std::to_string(s.objectNumber);
+  const BitmapMenuSettings record = GetBitmapMenuSettings(name, s, context, programFolder);
+  std::vector<BitmapMenuItem> items;
+  // The drawing names a missing icon; this check only looks for refusals.
+  BuildItems(name, s, root, record.horizontal != 0, programFolder, items, MissingIcons::kQuiet);
+  return UnreadablePicture(record, items, MissingPictures::kSkipped);
 }
 
 bool WriteBitmapTopLevelBar(const std::string& name, const MenuSettings& s, OutputContext& context,

@@ -28,6 +28,13 @@ BitmapMenuSettings GetBitmapMenuSettings(const std::string& name, const MenuSett
 void BuildBitmapItems(const std::string& name, const MenuSettings& settings, const OutputMenu& root,
                       bool horizontal, const std::string& programFolder, std::vector<BitmapMenuItem>& items);
 
+// The first picture the bar of `settings` would be drawn from that the
+// plug-in may not read (an item's icon that is no picture, one too large),
+// with the reason; empty when there is none. Draws and writes nothing, so a
+// run can refuse the menu before it copies any of its files.
+std::string RefusedBitmapBarPicture(const MenuSettings& settings, const OutputContext& context,
+                                    const OutputMenu& root, const std::string& programFolder);
+
 // Renders the bar's pictures into the image folder through the plug-in of
 // `programFolder`, and puts into `html` the picture cells (hover types 1
 // and 2) or the image map "<name>map". False when the plug-in drew nothing

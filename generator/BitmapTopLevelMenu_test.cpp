@@ -471,8 +471,18 @@ TEST(BitmapBarTest, APictureThePlugInCannotReadIsNamedAndNoPageIsWritten) {
     const stdfs::path icon = b.box.path() / c.name;
     WriteBytes(icon, c.bytes);
     b.Set(b.model.items.at(kRootId).children[1], "LeftIcon", icon.string());
+    b.s.separateScript = 1;  // the runtime scripts and arrows would go first
+    b.s.orientation = 1;
+    // A script of an earlier run, which this one would replace.
+    WriteBytes(b.site / "menu_dom.js", "the user's own");
     SetQuietMode(true);
     EXPECT_FALSE(OutputCreator::Generate(true, b.model));
+    // The run refuses the menu before it copies anything: the site holds
+    // what it held before, untouched.
+    std::vector<std::string> left;
+    for (const auto& entry : stdfs::recursive_directory_iterator(b.site)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"menu_dom.js"});
+    EXPECT_EQ(ReadBytes(b.site / "menu_dom.js"), "the user's own");
     const std::vector<std::string> lines = b.log.Lines();
     EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                            [&](const std::string& line) {

@@ -73,8 +73,11 @@ void WriteTopLevelBarClose(std::ostream& out, const MenuSettings& settings, cons
                            const std::string& name);
 void WriteTopLevelItems(std::ostream& out, const MenuSettings& settings, OutputContext& context,
                         const OutputMenu& menu, const std::string& name);
+// `width`: TopLevelSeparatorWidth, read once for all the separators of a bar.
 void WriteTopLevelSeparator(std::ostream& out, const MenuSettings& settings, const OutputContext& context,
-                            const std::string& name);
+                            const std::string& name, int width);
+// The width the bitmap scheme gives its separator picture; 0 without one.
+int TopLevelSeparatorWidth(const MenuSettings& settings);
 // window.<name>tbl1 (opening) or tbl2 (closing) = "...";
 std::string GetBarPartScript(bool opening, const MenuSettings& settings, const OutputContext& context,
                              const std::string& name);

@@ -43,7 +43,7 @@ std::string BuildItemTemplate(int kind, const MenuSettings& s, OutputContext& co
   html.imbue(std::locale::classic());
   const char* kindName = "Sep";
   if (kind == kTemplateSeparator) {
-    WriteTopLevelSeparator(html, s, context, name);
+    WriteTopLevelSeparator(html, s, context, name, TopLevelSeparatorWidth(s));
   } else {
     const bool folder = kind == kTemplateFolder;
     kindName = folder ? "Fold" : "File";

@@ -7,6 +7,7 @@
 #include "document/MenuModel.h"
 #include "document/MenuTree.h"
 #include "document/QuietMode.h"
+#include "generator/BitmapTopLevelMenu.h"
 #include "generator/GenerationLog.h"
 #include "generator/GeneratorUtilities.h"
 #include "generator/MenuBackEnd.h"
@@ -205,6 +206,16 @@ bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& m
   code.imbue(std::locale::classic());
   std::string fileList;
   const std::string programFolder = GetProgramPath();
+  // A bitmap bar with a picture the plug-in refuses fails the run; it fails
+  // before the writers copy scripts and pictures, so that nothing of the
+  // menu is left in the site.
+  if (s.verticalNoPopups == 0 && s.topGenerationMethod != 0 && s.hasBitmapScheme != 0) {
+    const std::string refused = RefusedBitmapBarPicture(s, context, *root, programFolder);
+    if (!refused.empty()) {
+      WriteGenerationLog("Error: " + refused);
+      return false;
+    }
+  }
   MenuBackEnd& backEnd = CurrentMenuBackEnd();
   try {
     if (s.verticalNoPopups != 0) {

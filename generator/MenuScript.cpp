@@ -68,13 +68,8 @@ SchemeState ReadSchemeSettings(MenuSettings& s, OutputContext& context, const st
   if (s.hasBitmapScheme == 0 || s.skinName.empty()) return state;
   state.read = true;
   const std::string sbs = s.skinName + ".sbs";
+  ApplySchemeOrientation(s);
   std::string text;
-  ReadSbsString(sbs, kSchemeSection, "Orientation", text);
-  if (platform::text::EqualsNoCase(text, "horizontal")) {
-    s.orientation = 0;
-  } else if (platform::text::EqualsNoCase(text, "vertical")) {
-    s.orientation = 1;
-  }
   ReadSbsString(sbs, kSchemeSection, "PopupBitmaps", text);
   state.popupBitmaps = !platform::text::EqualsNoCase(text, "False") && HasPopupBitmaps(s);
 

@@ -272,7 +272,8 @@ bool RenderBitmapMenu(const std::string& pluginPath, const BitmapMenuSettings& s
   return result;
 }
 
-std::string UnreadablePicture(const BitmapMenuSettings& settings, const std::vector<BitmapMenuItem>& items) {
+std::string UnreadablePicture(const BitmapMenuSettings& settings, const std::vector<BitmapMenuItem>& items,
+                              MissingPictures missing) {
   std::vector<const std::string*> pictures = {
       &settings.beginImage,        &settings.itemImage,      &settings.endImage,
       &settings.separatorImage,    &settings.markerImage,    &settings.beginHoverImage,
@@ -285,6 +286,7 @@ std::string UnreadablePicture(const BitmapMenuSettings& settings, const std::vec
   }
   for (const std::string* picture : pictures) {
     if (picture->empty()) continue;
+    if (missing == MissingPictures::kSkipped && !FileExists(*picture)) continue;
     try {
       platform::graphics::ReadDecodablePictureFileSize(*picture);
     } catch (const std::exception& e) {

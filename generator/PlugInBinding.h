@@ -130,7 +130,12 @@ bool RenderBitmapMenu(const std::string& pluginPath, const BitmapMenuSettings& s
 // Why the plug-in could not draw from the pictures `settings` and `items`
 // name: the error of the first that cannot be decoded, which names its file
 // (the plug-in itself answers only 1 or 0); empty when every one can.
-std::string UnreadablePicture(const BitmapMenuSettings& settings, const std::vector<BitmapMenuItem>& items);
+// With kSkipped, a picture that is not there is passed over: it is the
+// plug-in's to leave out, where a file that is there and no picture it may
+// read is refused whatever draws it.
+enum class MissingPictures { kUnreadable, kSkipped };
+std::string UnreadablePicture(const BitmapMenuSettings& settings, const std::vector<BitmapMenuItem>& items,
+                              MissingPictures missing = MissingPictures::kUnreadable);
 
 // The size of a picture file as the plug-in reads it; false when the plug-in
 // cannot read it. Throws as RenderBitmapMenu does.

@@ -223,8 +223,9 @@ void WriteTopLevelItems(std::ostream& out, const MenuSettings& s, OutputContext&
   bool isMenu = false;
   int index = 0;
   int subMenuNumber = 1;
+  const int separatorWidth = TopLevelSeparatorWidth(s);
   while (const OutputItem* item = cursor.Next(false, &isMenu)) {
-    if (index > 0) WriteTopLevelSeparator(out, s, context, name);
+    if (index > 0) WriteTopLevelSeparator(out, s, context, name, separatorWidth);
     WriteTopLevelCellStart(out, s, context, name, index, subMenuNumber, isMenu, *item);
     WriteTopLevelCellContent(out, s, context, name, index, subMenuNumber, isMenu, *item);
     out << "</td>\n";
@@ -234,10 +235,11 @@ void WriteTopLevelItems(std::ostream& out, const MenuSettings& s, OutputContext&
   }
 }
 
+int TopLevelSeparatorWidth(const MenuSettings& s) { return HasBitmapScheme(s) ? SchemeInt(s, "TopLevelSepWidth") : 0; }
+
 void WriteTopLevelSeparator(std::ostream& out, const MenuSettings& s, const OutputContext& context,
-                            const std::string& name) {
+                            const std::string& name, int width) {
   if (!HasBitmapScheme(s)) return;
-  const int width = SchemeInt(s, "TopLevelSepWidth");
   if (!IsVertical(s)) {
     out << "<td";
     if (width > 0) out << " style=\"width:" << width << "px\"";
