@@ -1119,7 +1119,7 @@ var watchPointer = (doc) => {
 };
 
 var ownLink = (el) => {
-  var href = el && (el.tagName == 'A' || el.tagName == 'AREA') ? getAttr(el, 'href') || '' : '';
+  var href = el.tagName == 'A' || el.tagName == 'AREA' ? getAttr(el, 'href') : '';
   return href && href != '#' && !/^javascript:/i.test(href);
 };
 
@@ -1193,9 +1193,7 @@ var styled = (html) => {
 // refused (those the runtime set itself apply already).
 var restyle = (root) => {
   if (!refused) return;
-  var list = toArray(queryAll(root, '[style],[data-kvstyle]'));
-  list.push(root);
-  for (var el of list) {
+  for (var el of [...queryAll(root, '[style],[data-kvstyle]'), root]) {
     var written = getAttr(el, 'data-kvstyle');
     if (written !== null) {
       el.removeAttribute('data-kvstyle');
@@ -1360,7 +1358,7 @@ function topItems(st) {
 
 var topIndexOf = (st, node) => {
   var items = topItems(st);
-  return node ? items.findIndex((item) => item._focus == node || item._cell == node || item._focus.contains(node)) : -1;
+  return node ? items.findIndex((item) => item._cell == node || item._focus.contains(node)) : -1;
 };
 
 // The direction of the pop-up of a top-level item, before it has opened.
