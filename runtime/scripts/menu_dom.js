@@ -111,88 +111,88 @@ var pointer = 'mouse';  // the kind of pointer the visitor used last
 var tap = null;         // the menu element a finger went down on
 
 // DOM calls through one place: the minifier can shorten these names.
-function tags(el, name) { return el.getElementsByTagName(name); }
-function queryAll(el, selector) { return el.querySelectorAll(selector); }
-function rectOf(el) { return el.getBoundingClientRect(); }
-function later(fn, ms) { return W.setTimeout(fn, ms); }
-function cancel(timer) { W.clearTimeout(timer); }
-function getAttr(el, name) { return el.getAttribute(name); }
-function setAttr(el, name, value) { el.setAttribute(name, value); }
-function byId(id, doc) { return (doc || D).getElementById(id); }
-function on(el, type, fn, capture) { el.addEventListener(type, fn, !!capture); }
-function px(n) { return Math.round(n) + 'px'; }
-function now() { return new Date().getTime(); }
-function toArray(list) { return Array.from(list); }
+var tags = (el, name) => el.getElementsByTagName(name);
+var queryAll = (el, selector) => el.querySelectorAll(selector);
+var rectOf = (el) => el.getBoundingClientRect();
+var later = (fn, ms) => W.setTimeout(fn, ms);
+var cancel = (timer) => { W.clearTimeout(timer); };
+var getAttr = (el, name) => el.getAttribute(name);
+var setAttr = (el, name, value) => { el.setAttribute(name, value); };
+var byId = (id) => D.getElementById(id);
+var on = (el, type, fn, capture) => { el.addEventListener(type, fn, capture); };
+var px = (n) => Math.round(n) + 'px';
+var toArray = (list) => Array.from(list);
 // A text's runs of white space as single blanks, trimmed.
-function squash(text) { return (text || '').replace(/\s+/g, ' ').trim(); }
-function hideFromReaders(el) { setAttr(el, 'aria-hidden', 'true'); }
-function computed(el) { return el.ownerDocument.defaultView.getComputedStyle(el); }
-function scrollX(win) { return win.pageXOffset || 0; }
-function scrollY(win) { return win.pageYOffset || 0; }
+var squash = (text) => (text || '').replace(/\s+/g, ' ').trim();
+var hideFromReaders = (el) => { setAttr(el, 'aria-hidden', 'true'); };
+var computed = (el) => el.ownerDocument.defaultView.getComputedStyle(el);
+var scrollX = (win) => win.pageXOffset || 0;
+var scrollY = (win) => win.pageYOffset || 0;
 // An element of the runtime's own that assistive technology passes over.
-function decoration(doc, tag, className, css) {
+var decoration = (doc, tag, className, css) => {
   var el = doc.createElement(tag);
   el.className = className;
   hideFromReaders(el);
   el.style.cssText = css;
   return el;
-}
+};
 // `root` and the elements below it that have a style attribute.
-function styledIn(root) {
+var styledIn = (root) => {
   var list = toArray(queryAll(root, '[style]'));
   if (root.hasAttribute('style')) list.unshift(root);
   return list;
-}
-function consume(e) { e.preventDefault(); e.stopPropagation(); }
-function touchLike(e) { return !!e?.pointerType && e.pointerType != 'mouse'; }
+};
+var consume = (e) => { e.preventDefault(); e.stopPropagation(); };
 // The mouse events a browser makes up for a tap are not the visitor's
 // pointer; a mouse that moves says it is there again.
-function touching() { return pointer != 'mouse'; }
+var touching = () => pointer != 'mouse';
 
-function state(m) {
+var state = (m) => {
   var st = states[m.name];
   if (!st) {
     // Timers, the bar's items and the pending restore start out unset.
     st = states[m.name] = {m: m, _open: [], _built: {}, _orig: {}, _rtl: false, _typed: {_text: '', _at: 0}};
   }
   return st;
-}
+};
 
-function attr(m, i, fallback) {
-  var a = m.attr;
-  return a && a[i] !== undefined && a[i] !== '' ? a[i] : fallback;
-}
+var attr = (m, i, fallback) => {
+  var v = m.attr?.[i];
+  return v === undefined || v === '' ? fallback : v;
+};
 
-function parseAttributes(text) {
-  var parts = (text || '').split(';'), r = {icon: parts[0], b: '', c: '', s: '', w: '', p: ''};
+var parseAttributes = (text) => {
+  var parts = (text || '').split(';'), r = {icon: parts[0]};
   for (var part of parts.slice(1)) {
-    var key = part.charAt(0);
     if (part == 'h:bold') r.bold = true;
     else if (part == 'i:italic') r.italic = true;
-    else if (part.charAt(1) == ':' && 'bcswp'.includes(key)) r[key] = part.substring(2);
+    else if (part[1] == ':' && 'bcswp'.includes(part[0])) r[part[0]] = part.substring(2);
   }
   return r;
-}
+};
 
-function escapeAttr(text) {
+var escapeAttr = (text) => {
   return String(text).replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;');
-}
+};
 
-function link(m, url) {
+// An attribute of written markup, its value escaped.
+var attrHtml = (name, value) => ' ' + name + '="' + escapeAttr(value) + '"';
+
+var link = (m, url) => {
   if (m.v56 && m.v57 && url.startsWith(m.v56)) return m.v57 + url.substring(m.v56.length);
   return url;
-}
+};
 
 // Item `pos` (from 1) of a pop-up's array.
-function row(m, items, pos) {
+var row = (m, items, pos) => {
   var i = (pos - 1) * 5, url = items[i + 1] || '', sub = items[i + 2] == 1, text = items[i];
   // "#" is the export's link of an item that has none.
   if (url == '#' || (m.v56 && url == m.v56 + '/#')) url = '';
   return {_text: text, _url: url, _sub: sub, _target: items[i + 3], _attrs: items[i + 4],
           _sep: text == '-' && !url && !sub};
-}
+};
 
-function cycle(list, pos) { return list?.length > 1 ? list[1 + (pos - 1) % (list.length - 1)] : ''; }
+var cycle = (list, pos) => list?.length > 1 ? list[1 + (pos - 1) % (list.length - 1)] : '';
 
 // Asked at every opening: the visitor may change the setting at any time.
 function animate(m, level) {
@@ -202,13 +202,11 @@ function animate(m, level) {
 
 // Whether the focus on `el` came from the keyboard (always, where the
 // engine cannot tell).
-function keyboardFocus(el) {
+var keyboardFocus = (el) => {
   try { return el.matches(':focus-visible'); } catch (e) { return true; }
-}
+};
 
-function isRtl(el) {
-  return !!el && computed(el).direction == 'rtl';
-}
+var isRtl = (el) => computed(el).direction == 'rtl';
 
 // ---- colours ---------------------------------------------------------------
 
@@ -216,20 +214,17 @@ var colourCache = {};
 var colourProbe = null;
 
 // A CSS colour as [r, g, b, alpha]; null for what is no colour.
-function rgb(text) {
+var rgb = (text) => {
   if (!text) return null;
   if (colourCache.hasOwnProperty(text)) return colourCache[text];
   var value = null, functional = /^rgba?\(([^)]*)\)$/, m = functional.exec(text);
   if (!m) {
-    if (!colourProbe) colourProbe = D.createElement('canvas').getContext('2d');
-    if (colourProbe) {
-      colourProbe.fillStyle = '#010203';
-      colourProbe.fillStyle = text;
-      var first = colourProbe.fillStyle;
-      colourProbe.fillStyle = '#040506';
-      colourProbe.fillStyle = text;
-      // A text the canvas refuses leaves each probe colour as it was.
-      if (first == colourProbe.fillStyle) {
+    var c = colourProbe = colourProbe || D.createElement('canvas').getContext('2d');
+    // A text the canvas refuses leaves each probe colour as it was.
+    var probe = (was) => { c.fillStyle = was; c.fillStyle = text; return c.fillStyle; };
+    if (c) {
+      var first = probe('#010203');
+      if (first == probe('#040506')) {
         m = /^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(first);
         if (m) value = [1, 2, 3].map((k) => parseInt(m[k], 16)).concat(1);
         else m = functional.exec(first);
@@ -242,29 +237,29 @@ function rgb(text) {
   }
   colourCache[text] = value;
   return value;
-}
+};
 
-function luminance(c) {
+var luminance = (c) => {
   var f = (v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); };
   return 0.2126 * f(c[0]) + 0.7152 * f(c[1]) + 0.0722 * f(c[2]);
-}
+};
 
-function contrast(a, b) {
+var contrast = (a, b) => {
   var x = luminance(a), y = luminance(b);
   return (Math.max(x, y) + 0.05) / (Math.min(x, y) + 0.05);
-}
+};
 
 // The colour of an arrow drawn in `text` on `back`: the text's own colour
 // while it stands out enough, else black or white, whichever stands out more.
-function arrowColour(text, back) {
+var arrowColour = (text, back) => {
   var t = rgb(text), b = rgb(back);
   if (!t || !b || b[3] < 0.5 || contrast(t, b) >= MIN_CONTRAST) return '';
   return contrast([0, 0, 0], b) >= contrast([255, 255, 255], b) ? '#000' : '#fff';
-}
+};
 
 // The colour that shows behind an element: the first opaque background at
 // or above it; '' when a picture lies behind it.
-function backgroundBehind(el) {
+var backgroundBehind = (el) => {
   for (var n = el; n?.nodeType == 1; n = n.parentNode) {
     var s = computed(n);
     if (s.backgroundImage && s.backgroundImage != 'none') return '';
@@ -272,23 +267,17 @@ function backgroundBehind(el) {
     if (c && c[3] >= 0.5) return s.backgroundColor;
   }
   return 'rgb(255, 255, 255)';
-}
+};
 
 // ---- arrows ------------------------------------------------------------------
 
 // Arrows are drawn in the colour of their item's text, so that they change
 // with it; they point where their pop-up opens.
-function arrowHtml(size, style, dir) {
+var arrowHtml = (size, style, dir) => {
   return '<svg xmlns="http://www.w3.org/2000/svg" class="kvarrow"' + (dir ? ' data-dir="' + dir + '"' : '') +
       ' width="' + size + '" height="' + size + '" viewBox="0 0 16 16" aria-hidden="true" focusable="false"' +
       ' style="max-width:1em;max-height:1em;' + style + '"><path d="M5 2L12 8L5 14z" fill="currentColor"/></svg>';
-}
-
-function pointArrows(el, dir) {
-  if (!el) return;
-  var arrows = el.querySelectorAll ? queryAll(el, '.kvarrow') : [];
-  for (var arrow of arrows) setAttr(arrow, 'data-dir', dir);
-}
+};
 
 // ---- frames --------------------------------------------------------------
 
@@ -450,94 +439,87 @@ function backgroundPicture(m, k) {
 //#endif
 
 // The look shared by the rows of one pop-up.
-function popupLook(st, name, doc) {
-  var m = st.m, prop = parseAttributes(D[name + 'prop'] || ''), rtl = st._rtl;
+var popupLook = (st, name, doc) => {
+  var m = st.m, prop = parseAttributes(D[name + 'prop']), rtl = st._rtl;
   var align = m.v22 == 1 ? 'center' : (m.v22 == 2 ? 'end' : 'start');
   var start = m.ppLeftPad || 0, end = m.v01 || 0, v = (m.vertSpace || 1) + 'px ';
   return {
-    prop: prop, _rtl: rtl, doc: doc, name: name,
+    _prop: prop, _doc: doc, _name: name,
     _back: prop.p || (m.v11 ? '' : attr(m, 4, 'white')),
     _cell: 'padding:' + v + (rtl ? start : end) + 'px ' + v + (rtl ? end : start) + 'px;text-align:' + align + ';',
-    _arrowFloat: rtl ? 'float:left;margin:0.1em 6px 0 0;' : 'float:right;margin:0.1em 0 0 6px;',
-    _hiText: attr(m, 5, 'blue')
+    _arrowFloat: rtl ? 'float:left;margin:0.1em 6px 0 0;' : 'float:right;margin:0.1em 0 0 6px;'
   };
-}
+};
 
-function rowHtml(st, look, r, pos, last) {
-  var m = st.m, doc = look.doc;
+// Row `pos` of the pop-up whose build state is `kv`, as markup.
+var rowHtml = (m, kv, pos) => {
+  var r = row(m, kv._items, pos), look = kv._look;
   if (r._sep) {
     var h = m.sepH > 0 ? +m.sepH : 9;
     return '<div role="separator" style="height:' + h + 'px;padding:0 ' + (m.v01 || 0) + 'px 0 ' +
         (m.ppLeftPad || 0) + 'px;overflow:hidden"><div style="height:1px;margin-top:' + Math.floor((h - 1) / 2) +
         'px;background:' + escapeAttr(attr(m, 3, 'black')) + ';opacity:0.35"></div></div>';
   }
-  var a = parseAttributes(r._attrs), url = r._url, sub = r._sub;
-  var bg = a.b || cycle(m.adbg, pos);
-  var cell = look._cell + (sub || url || m.bHlNL ? 'cursor:pointer;' : 'cursor:default;');
-  if (bg) cell += 'background-color:' + bg + ';';
-  if (m.sep && !last) cell += 'border-bottom:1px solid ' + (m.borderCol || 'black') + ';';
-  var colour = a.c || attr(m, 3, 'black');
-  cell += 'color:' + colour + ';';
-  var style = 'color:' + colour + ';text-decoration:' + (m.popu ? 'underline' : 'none') + ';';
-  if (a.bold || attr(m, 1, false) === true) style += 'font-weight:bold;';
-  if (a.italic || attr(m, 2, false) === true) style += 'font-style:italic;';
-  if (m.bVarWidth) style += 'white-space:nowrap;';
-  var content = '';
-  if (sub && m.showA) {
-    content += arrowHtml(m.iconSize || 8, look._arrowFloat + 'color:' + (arrowColour(colour, bg || look._back) || 'inherit'));
-  }
-  var icon = a.icon ? '<img src="' + escapeAttr(absolute(a.icon.replace('(imgdir)', m.v21 || '.'), doc)) +
-      '" style="border-style:none;vertical-align:middle" alt="" /> ' : '';
+  var a = parseAttributes(r._attrs), url = r._url, sub = r._sub, doc = look._doc;
+  var bg = a.b || cycle(m.adbg, pos), colour = a.c || attr(m, 3, 'black');
+  var cell = look._cell + 'cursor:' + (sub || url || m.bHlNL ? 'pointer;' : 'default;') +
+      (bg ? 'background-color:' + bg + ';' : '') +
+      (m.sep && pos < kv._count ? 'border-bottom:1px solid ' + (m.borderCol || 'black') + ';' : '') + 'color:' + colour + ';';
+  var style = 'color:' + colour + ';text-decoration:' + (m.popu ? 'underline' : 'none') + ';' +
+      (a.bold || attr(m, 1) === true ? 'font-weight:bold;' : '') +
+      (a.italic || attr(m, 2) === true ? 'font-style:italic;' : '') +
+      (m.bVarWidth ? 'white-space:nowrap;' : '');
+  var icon = a.icon ? '<img' + attrHtml('src', absolute(a.icon.replace('(imgdir)', m.v21 || '.'), doc)) +
+      ' style="border-style:none;vertical-align:middle" alt="" /> ' : '';
 //#ifdef SHOW_ICONS
   if (m.v54 > 0) icon = '<span style="display:inline-block;width:' + m.v54 + 'px">' + icon + '</span>';
 //#endif
+  var target = r._target || (m.v19 ? m.cntFrame : ''), tag = url ? 'a' : 'span';
   // Each caption keeps its own direction: an English caption on a
   // right-to-left page keeps its closing quote at its end.
-  content += icon + '<bdi>' + r._text + '</bdi>';
-  var common = ' class="kvmi" role="menuitem" tabindex="-1" style="' + escapeAttr(style) + '"' +
-      (a.s ? ' title="' + escapeAttr(a.s) + '"' : '') +
-      (sub ? ' aria-haspopup="true" aria-expanded="false" aria-controls="kvpop_' + look.name + '_' + pos + '"' : '') +
-      (!sub && !url ? ' aria-disabled="true"' : '');
-  var target = r._target || (m.v19 ? m.cntFrame : '');
-  var tag = url ? 'a' : 'span';
-  return '<div role="none" data-pos="' + pos + '" data-bg="' + escapeAttr(bg) + '" data-cl="' + escapeAttr(colour) +
-      '" style="' + escapeAttr(cell) + '"><' + tag + (url ? ' href="' + escapeAttr(absolute(link(m, url), doc)) + '"' : '') +
-      (url && target ? ' target="' + escapeAttr(target) + '"' : '') + common + '>' + content + '</' + tag + '></div>';
-}
+  return '<div role="none" data-pos="' + pos + '"' + attrHtml('data-bg', bg) + attrHtml('data-cl', colour) +
+      attrHtml('style', cell) + '><' + tag +
+      (url ? attrHtml('href', absolute(link(m, url), doc)) + (target ? attrHtml('target', target) : '') : '') +
+      ' class="kvmi" role="menuitem" tabindex="-1"' + attrHtml('style', style) + (a.s ? attrHtml('title', a.s) : '') +
+      (sub ? ' aria-haspopup="true" aria-expanded="false" aria-controls="kvpop_' + look._name + '_' + pos + '"'
+           : url ? '' : ' aria-disabled="true"') + '>' +
+      (sub && m.showA ? arrowHtml(m.iconSize || 8, look._arrowFloat + 'color:' +
+                                  (arrowColour(colour, bg || look._back) || 'inherit')) : '') +
+      icon + '<bdi>' + r._text + '</bdi></' + tag + '></div>';
+};
 
 // Builds the rows of pop-up `el` up to position `upto`, in parts, each of
 // which the engine lays out only while it is in sight.
-function buildRows(st, el, upto) {
-  var kv = el._kv, m = st.m, doc = el.ownerDocument;
-  upto = Math.min(upto, kv._count);
-  while (kv._built < upto) {
-    var from = kv._built + 1, to = Math.min(kv._count, kv._built ? from + MORE_ROWS - 1 : Math.max(upto, FIRST_ROWS));
-    var html = [];
-    for (var pos = from; pos <= to; pos++) html.push(rowHtml(st, kv._look, row(m, kv._items, pos), pos, pos == kv._count));
-    var part = doc.createElement('div');
+var buildRows = (st, el, upto) => {
+  var kv = el._kv, built = kv._built, count = kv._count;
+  upto = Math.min(upto, count);
+  while (built < upto) {
+    var from = built + 1, to = Math.min(count, built ? from + MORE_ROWS - 1 : Math.max(upto, FIRST_ROWS));
+    var html = '', part = el.ownerDocument.createElement('div'), s = part.style;
+    for (var pos = from; pos <= to; pos++) html += rowHtml(st.m, kv, pos);
     setAttr(part, 'role', 'none');
     part.className = 'kvpart';
-    if (kv._built && SKIPS_LAYOUT) {
+    if (built && SKIPS_LAYOUT) {
       var first = kv._rows[0].parentNode;
       if (!kv._rowHeight) kv._rowHeight = first.offsetHeight / Math.max(first.childNodes.length, 1);
       if (!kv._width) kv._width = first.offsetWidth;
-      part.style.contentVisibility = 'auto';
-      part.style.containIntrinsicSize = 'auto ' + px(kv._width) + ' auto ' + px((kv._rowHeight || 16) * (to - from + 1));
+      s.contentVisibility = 'auto';
+      s.containIntrinsicSize = 'auto ' + px(kv._width) + ' auto ' + px((kv._rowHeight || 16) * (to - from + 1));
     }
     // Visible whatever the pop-up is: see closeTo.
-    part.style.visibility = 'visible';
-    part.innerHTML = styled(html.join(''));
+    s.visibility = 'visible';
+    part.innerHTML = styled(html);
     restyle(part);
     el._list.appendChild(part);
     for (var c = part.firstChild; c; c = c.nextSibling) kv._rows.push(c);
-    kv._built = to;
+    kv._built = built = to;
   }
-}
+};
 
 // The rest of a long pop-up is built while it shows, a part a frame, each
 // after the frame has been drawn; the first waits for the frame that shows
 // the pop-up.
-function buildRest(st, el) {
+var buildRest = (st, el) => {
   var kv = el._kv, win = el.ownerDocument.defaultView;
   if (kv._timer || kv._built >= kv._count) return;
   kv._timer = 1;
@@ -556,21 +538,20 @@ function buildRest(st, el) {
     if (entry && el.offsetWidth != width) place(st, entry);
   };
   after();
-}
+};
 
 // The row at `pos`, built first when it is not yet.
-function rowAt(st, el, pos) {
-  if (pos > el._kv._built) buildRows(st, el, pos);
+var rowAt = (st, el, pos) => {
+  buildRows(st, el, pos);
   return el._kv._rows[pos - 1];
-}
+};
 
-function buildPopup(st, name, doc) {
+var buildPopup = (st, name, doc) => {
   var el = st._built[name];
   if (el?.ownerDocument == doc && doc.body.contains(el)) return el;
   var items = W[name];
   if (!items || items.length < 5) return null;
-  var m = st.m;
-  var look = popupLook(st, name, doc), prop = look.prop;
+  var m = st.m, look = popupLook(st, name, doc), width = look._prop.w || m.v02 || m.v23;
   pageStyle(doc);
   el = doc.createElement('div');
   el.id = 'kvpop_' + name;
@@ -584,7 +565,6 @@ function buildPopup(st, name, doc) {
   if (m.bIncBorder) s.boxSizing = 'border-box';
   s.fontFamily = attr(m, 6, 'Arial');
   s.fontSize = attr(m, 0, 'x-small');
-  var width = prop.w || m.v02 || m.v23;
   if (!m.bVarWidth && width > 0) s.width = width + 'px';
 //#ifdef MENU_TRANSPARENCY_EFFECT
   if (m.v60 > 0) s.opacity = m.v60 / 100;
@@ -622,8 +602,7 @@ function buildPopup(st, name, doc) {
     itemOver(st, el, e.target);
   });
   on(el, 'mouseout', (e) => {
-    if (touching()) return;
-    if (!el.contains(e.relatedTarget)) { itemLeave(st, el); scheduleClose(st); }
+    if (!touching() && !el.contains(e.relatedTarget)) { itemLeave(st, el); scheduleClose(st); }
   });
   on(el, 'keydown', (e) => { popupKey(st, el, e); });
   // Events on a row.
@@ -637,88 +616,84 @@ function buildPopup(st, name, doc) {
   onRow('focusout', (c) => { c.classList.remove('kvfocus'); });
   onRow('click', (c, e) => {
     // A folder with a link of its own follows it; one without opens.
-    if (subName(el, c) && itemOf(c).tagName != 'A') { e.preventDefault(); openSub(st, el, c, true); return; }
     if (itemOf(c).tagName == 'A') closeLater(st, 0);
+    else if (subName(el, c)) { e.preventDefault(); openSub(st, el, c, true); }
   });
   watchPointer(doc);
   doc.body.appendChild(el);
   buildRows(st, el, FIRST_ROWS);
   st._built[name] = el;
   return el;
-}
+};
 
-function cellOf(node, popup) {
+var cellOf = (node, popup) => {
   for (var n = node; n && n != popup; n = n.parentNode) {
-    if (n.getAttribute && getAttr(n, 'data-pos')) return n;
+    if (getAttr(n, 'data-pos')) return n;
   }
   return null;
-}
+};
 
-function itemOf(cell) { return cell.lastChild; }
+var itemOf = (cell) => cell.lastChild;
 
-function posOf(cell) { return +getAttr(cell, 'data-pos'); }
+var posOf = (cell) => +getAttr(cell, 'data-pos');
 
-function subName(popup, cell) {
+var subName = (popup, cell) => {
   var items = popup._kv._items, pos = posOf(cell);
-  return items && items[(pos - 1) * 5 + 2] == 1 ? popup._name + '_' + pos : '';
-}
+  return items[(pos - 1) * 5 + 2] == 1 ? popup._name + '_' + pos : '';
+};
 
-function highlight(st, popup, cell, lit) {
+var highlight = (st, popup, cell, lit) => {
   var m = st.m, pos = posOf(cell), item = itemOf(cell), r = row(m, popup._kv._items, pos);
   if (lit && !r._sub && !r._url && !m.bHlNL) return;
-  var back = lit ? (cycle(m.adbg2, pos) || attr(m, 7, '')) : '';
-  cell.style.backgroundColor = back || getAttr(cell, 'data-bg') || '';
-  var colour = lit ? popup._kv._look._hiText : getAttr(cell, 'data-cl');
-  item.style.color = colour;
-  cell.style.color = colour;
+  var back = (lit && (cycle(m.adbg2, pos) || attr(m, 7, ''))) || getAttr(cell, 'data-bg');
+  var colour = lit ? attr(m, 5, 'blue') : getAttr(cell, 'data-cl');
+  cell.style.backgroundColor = back || '';
+  item.style.color = cell.style.color = colour;
 //#ifdef MENU_BOLD_ON_HOVER
   if (m.boh) item.style.fontWeight = lit ? 'bold' : '';
 //#endif
-  var arrow = item.firstChild;
-  if (arrow?.getAttribute && getAttr(arrow, 'class') == 'kvarrow') {
-    arrow.style.color = arrowColour(colour, back || getAttr(cell, 'data-bg') || popup._kv._look._back) || 'inherit';
-  }
-}
+  // A folder's arrow leads its item (see rowHtml).
+  if (r._sub && m.showA) item.firstChild.style.color = arrowColour(colour, back || popup._kv._look._back) || 'inherit';
+};
 
-function setCurrent(st, popup, cell) {
+var setCurrent = (st, popup, cell) => {
   if (popup._current == cell) return;
   if (popup._current) highlight(st, popup, popup._current, false);
   popup._current = cell;
   if (cell) highlight(st, popup, cell, true);
-}
+};
 
-function itemOver(st, popup, target) {
+var itemOver = (st, popup, target) => {
   var cell = cellOf(target, popup);
   if (!cell || cell == popup._current) return;
   setCurrent(st, popup, cell);
-  var level = levelOf(st, popup);
   cancel(st._openTimer);
-  if (!subName(popup, cell)) { closeTo(st, level); return; }
+  if (!subName(popup, cell)) { closeTo(st, levelOf(st, popup)); return; }
   var open = () => { openSub(st, popup, cell, false); };
   if (st.m.itemOverDelay > 0) st._openTimer = later(open, st.m.itemOverDelay); else open();
-}
+};
 
 // The pointer left a pop-up: its item keeps its highlight while its own
 // pop-up is open.
-function itemLeave(st, popup) {
+var itemLeave = (st, popup) => {
   var cell = popup._current;
   if (cell && !isOpen(st, subName(popup, cell))) setCurrent(st, popup, null);
-}
+};
 
-function levelOf(st, popup) {
+var levelOf = (st, popup) => {
   return st._open.findIndex((entry) => entry.el == popup) + 1;
-}
+};
 
-function entryOf(st, popup) {
+var entryOf = (st, popup) => {
   var level = levelOf(st, popup);
   return level ? st._open[level - 1] : null;
-}
+};
 
-function isOpen(st, name) {
+var isOpen = (st, name) => {
   return !!name && st._open.some((entry) => entry.name == name);
-}
+};
 
-function openSub(st, popup, cell, focusFirst) {
+var openSub = (st, popup, cell, focusFirst) => {
   var name = subName(popup, cell), level = levelOf(st, popup);
   if (!name || !level) return;
   cancel(st._openTimer);
@@ -727,29 +702,29 @@ function openSub(st, popup, cell, focusFirst) {
     open(st, name, {_cell: cell, _popup: popup, _opener: itemOf(cell)}, level + 1, popup.ownerDocument);
   }
   if (focusFirst && st._open[level]) focusEnd(st, st._open[level], false);
-}
+};
 
 // ---- keyboard in the pop-ups ---------------------------------------------
 
 // The first row at or after `pos` going by `step` that takes the focus
 // (separators do not), wrapping around; 0 when there is none.
-function firstRow(el, pos, step) {
-  var kv = el._kv, m = el._owner.m;
-  for (var k = 0; k < kv._count; k++) {
-    var p = ((pos - 1 + step * k) % kv._count + kv._count) % kv._count + 1;
-    if (!row(m, kv._items, p)._sep) return p;
+var firstRow = (el, pos, step) => {
+  var kv = el._kv, n = kv._count;
+  for (var k = 0; k < n; k++) {
+    var p = ((pos - 1 + step * k) % n + n) % n + 1;
+    if (!row(el._owner.m, kv._items, p)._sep) return p;
   }
   return 0;
-}
+};
 
 // Moves the focus to the first row of an open pop-up, or to its last.
-function focusEnd(st, entry, last) {
+var focusEnd = (st, entry, last) => {
   var el = entry.el;
-  focusRow(st, entry, last ? firstRow(el, el._kv._count, -1) : firstRow(el, 1, 1));
-}
+  focusRow(st, entry, firstRow(el, last ? el._kv._count : 1, last ? -1 : 1));
+};
 
 // Moves the focus to row `pos` and scrolls it into sight inside its pop-up.
-function focusRow(st, entry, pos) {
+var focusRow = (st, entry, pos) => {
   if (!pos) return;
   var el = entry.el, cell = rowAt(st, el, pos), list = el._list;
   if (!cell) return;
@@ -760,10 +735,10 @@ function focusRow(st, entry, pos) {
     else if (cr.bottom > lr.bottom) list.scrollTop += Math.min(cr.bottom - lr.bottom, cr.top - lr.top);
   }
   itemOf(cell).focus();
-}
+};
 
 // The plain texts of a pop-up's items, lower case, for type-ahead; made once.
-function textsOf(el) {
+var textsOf = (el) => {
   var kv = el._kv;
   if (kv._texts) return kv._texts;
   var scratch = D.implementation.createHTMLDocument('').body, m = el._owner.m;
@@ -775,65 +750,56 @@ function textsOf(el) {
     kv._texts.push(r._sep ? null : squash(scratch.textContent).toLowerCase());
   }
   return kv._texts;
-}
+};
 
 // Type-ahead: the index in `texts` (null entries are skipped) of the next
 // item after `current` that starts with the letters typed so far.
-function typeAhead(st, texts, current, key) {
-  var typed = st._typed, t = now();
+var typeAhead = (st, texts, current, key) => {
+  var typed = st._typed, t = Date.now(), letter = key.toLowerCase();
   if (t - typed._at > TYPE_AHEAD_PAUSE) typed._text = '';
   typed._at = t;
-  typed._text += key.toLowerCase();
-  var same = /^(.)\1*$/.test(typed._text);
+  var text = typed._text += letter, same = /^(.)\1*$/.test(text);
   // Repeating one letter steps through the items that start with it.
-  var found = find(texts, same ? typed._text.charAt(0) : typed._text, same ? current + 1 : current);
-  if (found < 0 && typed._text.length > 1) {
-    // Letters that start no item: the last one starts a new search.
-    typed._text = key.toLowerCase();
-    found = find(texts, typed._text, current + 1);
-  }
-  return found;
-}
+  var found = find(texts, same ? letter : text, same ? current + 1 : current);
+  // Letters that start no item: the last one starts a new search.
+  return found < 0 && text.length > 1 ? find(texts, typed._text = letter, current + 1) : found;
+};
 
-function find(texts, start, from) {
+var find = (texts, start, from) => {
   for (var k = 0; k < texts.length; k++) {
     var i = (from + k) % texts.length;
-    if (texts[i] !== null && texts[i].startsWith(start)) return i;
+    if (texts[i]?.startsWith(start)) return i;
   }
   return -1;
-}
+};
 
 // The arrow keys that go forward and back along a line of text.
-function sideKeys(st) { return st._rtl ? ['ArrowLeft', 'ArrowRight'] : ['ArrowRight', 'ArrowLeft']; }
+var sideKeys = (st) => st._rtl ? ['ArrowLeft', 'ArrowRight'] : ['ArrowRight', 'ArrowLeft'];
 
-function typed(e) {
+var typed = (e) => {
   return e.key?.length == 1 && e.key != ' ' && !e.ctrlKey && !e.metaKey && !e.altKey;
-}
+};
 
-function popupKey(st, popup, e) {
-  var level = levelOf(st, popup), entry = st._open[level - 1];
-  var cell = cellOf(e.target, popup);
+var popupKey = (st, popup, e) => {
+  var level = levelOf(st, popup), entry = st._open[level - 1], cell = cellOf(e.target, popup);
   if (!entry || !cell) return;
-  var at = posOf(cell), key = e.key, handled = true, m = st.m, sides = sideKeys(st);
-  var forward = sides[0], back = sides[1];
-  var topIndex = topIndexOf(st, st._open[0]._anchor._opener);
+  var at = posOf(cell), key = e.key, handled = true, horizontal = st.m.menuHorizontal, [forward, back] = sideKeys(st);
+  var topIndex = topIndexOf(st, st._open[0]._anchor._opener), item = itemOf(cell), press = key == 'Enter' || key == ' ';
   // Where the keys that move in the pop-up go: a row and the way to go on.
   var to = {ArrowDown: [at + 1, 1], ArrowUp: [at - 1, -1], Home: [1, 1], End: [popup._kv._count, -1]}[key];
   if (to) focusRow(st, entry, firstRow(popup, to[0], to[1]));
-  else if (key == forward && subName(popup, cell)) openSub(st, popup, cell, true);
-  else if (key == 'Enter' || key == ' ') {
-    if (subName(popup, cell)) openSub(st, popup, cell, true);
-    else if (itemOf(cell).tagName == 'A') { if (key == ' ') itemOf(cell).click(); else handled = false; }
-  } else if (key == 'Escape' || (key == back && (level > 1 || (!m.menuHorizontal && topIndex >= 0)))) {
+  else if ((press || key == forward) && subName(popup, cell)) openSub(st, popup, cell, true);
+  else if (press) { if (item.tagName == 'A') { if (key == ' ') item.click(); else handled = false; } }
+  else if (key == 'Escape' || (key == back && (level > 1 || (!horizontal && topIndex >= 0)))) {
     // Back to the item it opened from; from a horizontal bar's pop-up, the
     // side keys go on along the bar instead.
     closeTo(st, level - 1);
     if (level == 1 && topIndex >= 0) focusTop(st, topIndex);
-    else if (entry._anchor._opener) entry._anchor._opener.focus();
-  } else if ((key == back || key == forward) && m.menuHorizontal && topIndex >= 0) {
+    else entry._anchor._opener?.focus();
+  } else if ((key == back || key == forward) && horizontal && topIndex >= 0) {
     moveInBar(st, topIndex, key == back ? -1 : 1);
     var next = topIndexOf(st, D.activeElement);
-    if (next >= 0 && st._tops[next]._popup) openFromBar(st, next, false);
+    if (next >= 0) openFromBar(st, next, false);
   } else if (key == 'Tab') {
     // The focus leaves the menu from its bar, not from the end of the page.
     closeTo(st, 0);
@@ -844,16 +810,15 @@ function popupKey(st, popup, e) {
     if (found >= 0) focusRow(st, entry, found + 1);
   } else handled = false;
   if (handled) consume(e);
-}
+};
 
 // ---- showing, placing, closing -------------------------------------------
 
-function open(st, name, anchor, level, doc) {
+var open = (st, name, anchor, level, doc) => {
   var el = buildPopup(st, name, doc);
-  if (!el) return null;
-  // Where it lies (up, left, _below) is for place() to say.
-  var m = st.m, entry = {name: name, el: el, _anchor: anchor, _level: level, left: false};
-  var s = el.style;
+  if (!el) return;
+  // Where it lies (_up, _left, _below) is for place() to say.
+  var m = st.m, entry = {name: name, el: el, _anchor: anchor, _level: level}, s = el.style;
   closeTo(st, level - 1);
   s.display = s.transform = '';
   el.removeAttribute('aria-hidden');
@@ -872,34 +837,33 @@ function open(st, name, anchor, level, doc) {
 //#endif
   play('sndMnu3');
   buildRest(st, el);
-  return entry;
-}
+};
 
 // The box of an anchor: a pop-up row's height across its pop-up, a bar's
 // item, or an image map's area.
-function anchorRect(a) {
+var anchorRect = (a) => {
   if (a._cell) {
     var cell = rectOf(a._cell), p = rectOf(a._popup);
     return {left: p.left, right: p.right, top: cell.top, bottom: cell.bottom};
   }
   var r = rectOf(a.el), c = a.coords;
   return c ? {left: r.left + c[0], top: r.top + c[1], right: r.left + c[2], bottom: r.top + c[3]} : r;
-}
+};
 
 // The box of the menu's bar in the window of `doc`; null when the bar lies
 // in another frame.
-function barRect(st, doc) {
+var barRect = (st, doc) => {
   var bar = st._tops?._box;
   if (!bar || bar.ownerDocument != doc) return null;
   var r = rectOf(bar);
   return r.width > 0 && r.height > 0 ? r : null;
-}
+};
 
 // Where a pop-up of height `h` goes between `lo` and `hi` (the window's
 // height) when the boxes in `keepOut` must stay in sight: the free bands
 // between them, and in the band chosen the top and the height it gets. `want`
 // is the top it should have, or, with `up`, the bottom it should end at.
-function verticalPlace(h, lo, hi, keepOut, want, up) {
+var verticalPlace = (h, lo, hi, keepOut, want, up) => {
   var bands = [[lo, hi]];
   for (var r of keepOut) {
     var next = [];
@@ -918,28 +882,28 @@ function verticalPlace(h, lo, hi, keepOut, want, up) {
     top = Math.max(a, Math.min(top, z - height));
     // A pop-up that shows whole beats one that scrolls; then the nearest.
     var score = (h - height) * 4 + Math.abs((up ? top + height : top) - want);
-    if (!best || score < best._score) best = {top: top, height: height, _score: score};
+    if (!best || score < best._score) best = {_top: top, _height: height, _score: score};
   }
-  return best || {top: lo, height: Math.max(0, Math.min(h, hi - lo))};
-}
+  return best || {_top: lo, _height: Math.max(0, Math.min(h, hi - lo))};
+};
 
 // Where a pop-up of height `h` goes below or above box `r`, `gap` away from
 // it: upwards when asked (`rev`), or where only the room above holds it. The
 // fit has _below set, and _up when it lies above.
-function belowOrAbove(h, r, vh, keepOut, gap, rev) {
+var belowOrAbove = (h, r, vh, keepOut, gap, rev) => {
   var down = verticalPlace(h, r.bottom, vh, keepOut, r.bottom + gap, false);
   var up = verticalPlace(h, 0, r.top, keepOut, r.top - gap, true);
-  up._up = rev ? up.height >= h || (down.height < h && up.height > down.height)
-      : down.height < h && (up.height >= h || up.height > down.height);
+  up._up = rev ? up._height >= h || (down._height < h && up._height > down._height)
+      : down._height < h && (up._height >= h || up._height > down._height);
   var fit = up._up ? up : down;
   fit._below = true;
   return fit;
-}
+};
 
 // Places a pop-up beside its item inside the window, or below or above it
 // when there is no room beside it: never over its bar or its item; where the
 // window is too short, the pop-up scrolls inside the height that is left.
-function place(st, entry) {
+var place = (st, entry) => {
   var m = st.m, el = entry.el, doc = el.ownerDocument, win = doc.defaultView;
   var list = el._list, root = doc.documentElement, kv = el._kv;
   var vw = root.clientWidth || win.innerWidth, vh = win.innerHeight || root.clientHeight;
@@ -952,7 +916,7 @@ function place(st, entry) {
   // The rows in sight first: enough to fill the window.
   while (kv._built < kv._count && frame + list.scrollHeight < vh) buildRows(st, el, kv._built + FIRST_ROWS);
   var w = el.offsetWidth, h = frame + list.scrollHeight;
-  var r = anchorRect(entry._anchor), bar = barRect(st, doc), left, top;
+  var r = anchorRect(entry._anchor), bar = barRect(st, doc), left;
   var first = entry._level == 1, xo = first ? m.xOff || 0 : m.xSOff || 0, yo = first ? m.yOff || 0 : m.ySOff || 0;
   var rtl = st._rtl, keepOut = [], fit;
   var inside = (x) => { return Math.max(0, Math.min(x, vw - w)); };
@@ -961,23 +925,22 @@ function place(st, entry) {
     // In the content frame, at the edge that meets the menu frame.
     var pos = m.menuPos;
     left = pos == 0 ? xo : (pos == 1 ? vw - w - xo : r.left + xo);
-    top = pos == 2 ? yo : (pos == 3 ? vh - h - yo : r.top + yo);
-    fit = verticalPlace(h, 0, vh, [], top, false);
+    fit = verticalPlace(h, 0, vh, [], pos == 2 ? yo : (pos == 3 ? vh - h - yo : r.top + yo), false);
   } else if (first && m.menuHorizontal) {
     left = inside(rtl ? r.right - w - xo : r.left + xo);
     // Its folders open towards the side the text runs to.
-    entry.left = rtl;
+    entry._left = rtl;
     if (bar) keepOut.push(bar);
     keepOut.push(r);
     fit = belowOrAbove(h, r, vh, keepOut, yo, m.rev);
   } else {
     var parent = first ? null : st._open[entry._level - 2];
-    var toLeft = parent ? parent.left : !!m.rev != rtl;
+    var toLeft = parent ? parent._left : !!m.rev != rtl;
     var right = r.right + xo, leftSide = r.left - w - xo;
     var roomRight = right + w <= vw, roomLeft = leftSide >= 0;
-    if (toLeft && !roomLeft && roomRight) toLeft = false;
-    else if (!toLeft && !roomRight && roomLeft) toLeft = true;
-    entry.left = toLeft;
+    // The other side when only it has room.
+    if (toLeft ? !roomLeft && roomRight : !roomRight && roomLeft) toLeft = !toLeft;
+    entry._left = toLeft;
     if (!roomRight && !roomLeft) {
       // No room beside the item (a narrow window or menu frame): below it,
       // a little indented, so that the item stays in sight.
@@ -987,7 +950,7 @@ function place(st, entry) {
       if (overBar(left)) keepOut.push(bar);
       fit = belowOrAbove(h, r, vh, keepOut, 0, false);
       // Away from its item when the bar lies between them.
-      entry._away = fit._up ? fit.top + fit.height < r.top - 1 : fit.top > r.bottom + 1;
+      entry._away = fit._up ? fit._top + fit._height < r.top - 1 : fit._top > r.bottom + 1;
     } else {
       left = toLeft ? leftSide : right;
       // Beside its item a pop-up may touch the bar's border; a deeper one
@@ -996,45 +959,42 @@ function place(st, entry) {
       fit = verticalPlace(h, 0, vh, keepOut, r.top + yo, false);
     }
   }
-  var up = entry.up = !!fit._up;
-  entry._below = !!fit._below;
-  if (fit.height < h) {
+  var up = entry._up = fit._up;
+  entry._below = fit._below;
+  if (fit._height < h) {
     // Taller than the room it gets: its list scrolls.
-    list.style.maxHeight = px(Math.max(fit.height - frame, 20));
+    list.style.maxHeight = px(Math.max(fit._height - frame, 20));
 //#ifdef MENU_SCROLL
-    if (m.v55 > 0) addScrollButtons(st, el, fit.height);
+    if (m.v55 > 0) addScrollButtons(st, el, fit._height);
 //#endif
-    if (up) fit.top += fit.height - el.offsetHeight;
+    if (up) fit._top += fit._height - el.offsetHeight;
   } else {
     list.style.maxHeight = '';
   }
   left = Math.max(0, Math.min(left, vw - el.offsetWidth));
   el.style.left = px(left + scrollX(win));
-  el.style.top = px(fit.top + scrollY(win));
-  setAttr(el, 'data-side', entry.left ? 'left' : 'right');
+  el.style.top = px(fit._top + scrollY(win));
+  setAttr(el, 'data-side', entry._left ? 'left' : 'right');
   pointOpener(st, entry);
 //#ifdef FIX_IE_SELECT_BUG
   if (el._shim) sizeShim(el);
 //#endif
-}
+};
 
 // The arrow of the item a pop-up opened from points where it opened.
-function pointOpener(st, entry) {
-  var dir = entry._below ? (entry.up ? 'up' : 'down') : (entry.left ? 'left' : 'right');
-  var a = entry._anchor;
-  if (a._cell) { pointArrows(itemOf(a._cell), dir); return; }
-  var k = topIndexOf(st, a._opener);
-  if (k >= 0) pointArrows(st._tops[k]._cell, dir);
-}
+var pointOpener = (st, entry) => {
+  var dir = entry._below ? (entry._up ? 'up' : 'down') : (entry._left ? 'left' : 'right');
+  var a = entry._anchor, k, el = a._cell ? itemOf(a._cell) : (k = topIndexOf(st, a._opener)) >= 0 && st._tops[k]._cell;
+  if (el) for (var arrow of queryAll(el, '.kvarrow')) setAttr(arrow, 'data-dir', dir);
+};
 
-function reveal(m, entry) {
+var reveal = (m, entry) => {
   var s = entry.el.style, effect = null;
-  s.transition = '';
-  s.clipPath = '';
+  s.transition = s.clipPath = '';
   // The property an effect moves, from where to where, and how.
 //#ifdef MENU_SCROLL_EFFECT
   if (m.scrDel > 0 && animate(m, entry._level)) {
-    effect = ['clipPath', entry.up ? 'inset(100% 0 0 0)' : 'inset(0 0 100% 0)', 'inset(0 0 0 0)',
+    effect = ['clipPath', entry._up ? 'inset(100% 0 0 0)' : 'inset(0 0 100% 0)', 'inset(0 0 0 0)',
               'clip-path ' + m.scrDel + 'ms linear'];
   }
 //#endif
@@ -1051,7 +1011,7 @@ function reveal(m, entry) {
     s.transition = effect[3];
     s[effect[0]] = effect[2];
   }
-}
+};
 
 //#ifdef MENU_SCROLL
 var SCROLL_PICTURE = 16;  // height of the scroll buttons' pictures
@@ -1119,7 +1079,7 @@ function sizeShim(el) {
 //#endif
 
 // Closes the pop-ups above `level` (0: all of them).
-function closeTo(st, level) {
+var closeTo = (st, level) => {
 //#ifdef MENU_SCROLL
   W.clearInterval(st._scrollTimer);
 //#endif
@@ -1139,66 +1099,67 @@ function closeTo(st, level) {
     } else {
       s.display = 'none';
     }
-    if (el._current) setCurrent(st, el, null);
+    setCurrent(st, el, null);
 //#ifdef FIX_IE_SELECT_BUG
     if (el._shim) shim(entry, false);
 //#endif
     if (entry._anchor._opener) setAttr(entry._anchor._opener, 'aria-expanded', 'false');
     if (entry._level == 1) restorePending(st);
   }
-}
+};
 
 // Restores the top-level item whose highlight waited for its pop-up to close.
-function restorePending(st) {
+var restorePending = (st) => {
   var restore = st._pending;
   st._pending = null;
   if (restore) restore();
-}
+};
 
-function scheduleClose(st) {
+var scheduleClose = (st) => {
   if (!st.m.mout || touching()) return;
   cancel(st._closeTimer);
   st._closeTimer = closeLater(st, st.m.closeDelay > 0 ? st.m.closeDelay : 1);
-}
+};
 
 // Closes all of the menu's pop-ups after `ms`; a link followed closes them
 // once its click is done.
-function closeLater(st, ms) { return later(() => { closeTo(st, 0); }, ms); }
+var closeLater = (st, ms) => later(() => { closeTo(st, 0); }, ms);
 
-function cancelClose(st) { cancel(st._closeTimer); }
+var cancelClose = (st) => { cancel(st._closeTimer); };
+
+var stopTimers = (st) => { cancel(st._openTimer); cancelClose(st); };
 
 // ---- touch and presses outside -------------------------------------------
 
 // The menu `node` belongs to, and the top-level item or pop-up row it lies in.
-function menuAt(node) {
+var menuAt = (node) => {
   for (var n = node; n?.nodeType == 1; n = n.parentNode) {
-    if (n._top) return {st: n._top.st, _index: n._top._index};
-    if (n._owner) return {st: n._owner, _popup: n._kv ? n : null, _cell: n._kv ? cellOf(node, n) : null};
+    if (n._top) return n._top;
+    var popup = n._kv && n;
+    if (n._owner) return {st: n._owner, _popup: popup, _cell: popup && cellOf(node, popup)};
   }
   return null;
-}
+};
 
 // Every document a menu draws in watches presses: one outside a menu closes
 // it (in every mode: a finger cannot leave a menu), and a tap opens a folder
 // first and follows its own link only at the second tap.
-function watchPointer(doc) {
+var watchPointer = (doc) => {
   if (doc._watched) return;
   doc._watched = true;
-  on(doc, 'pointermove', (e) => { pointer = e.pointerType || 'mouse'; }, true);
-  var forget = () => { tap = null; };
+  var seen = (e) => { pointer = e.pointerType || 'mouse'; }, forget = () => { tap = null; };
+  on(doc, 'pointermove', seen, true);
   on(doc, 'pointercancel', forget, true);
   on(doc, 'keydown', forget, true);
-  on(doc, W.PointerEvent ? 'pointerdown' : 'mousedown', (e) => {
+  on(doc, 'pointerdown', (e) => {
     var at = menuAt(e.target);
     tap = null;
-    pointer = e.pointerType || 'mouse';
-    if (touchLike(e) && at) {
+    seen(e);
+    if (touching() && at) {
       var name = at._index !== undefined ? at.st._tops[at._index]._popup : (at._cell ? subName(at._popup, at._cell) : '');
       tap = {at: at, _open: isOpen(at.st, name)};
     }
-    for (var other of Object.values(states)) {
-      if (other._open.length && (!at || at.st != other)) closeTo(other, 0);
-    }
+    for (var other of Object.values(states)) if (other != at?.st && other._open.length) closeTo(other, 0);
   }, true);
   on(doc, 'click', (e) => {
     var t = tap;
@@ -1206,23 +1167,22 @@ function watchPointer(doc) {
     if (!t) return;
     var at = menuAt(e.target);
     if (!at || at.st != t.at.st || at._index !== t.at._index || at._cell != t.at._cell) return;
-    if (at._index !== undefined ? tapTop(at.st, at._index, t._open, e) : tapRow(at.st, at._popup, at._cell, t._open, e)) {
+    if (at._index !== undefined ? tapTop(at.st, at._index, t._open) : tapRow(at.st, at._popup, at._cell, t._open)) {
       consume(e);
     }
   }, true);
-}
+};
 
-function ownLink(el) {
-  var href = el && (el.tagName == 'A' || el.tagName == 'AREA') ? getAttr(el, 'href') || '' : '';
+var ownLink = (el) => {
+  var href = el.tagName == 'A' || el.tagName == 'AREA' ? getAttr(el, 'href') : '';
   return href && href != '#' && !/^javascript:/i.test(href);
-}
+};
 
 // A tap on top-level item `i`; true when it is dealt with here (the link is
 // not followed).
-function tapTop(st, i, wasOpen, e) {
+var tapTop = (st, i, wasOpen) => {
   var item = st._tops[i];
-  cancel(st._openTimer);
-  cancelClose(st);
+  stopTimers(st);
   if (!item._popup) { closeTo(st, 0); return false; }
   if (!wasOpen || !isOpen(st, item._popup)) {
     openItem(st, item);
@@ -1231,23 +1191,22 @@ function tapTop(st, i, wasOpen, e) {
   }
   closeTo(st, 0);
   return !ownLink(item._focus);
-}
+};
 
 // A tap on a row of a pop-up.
-function tapRow(st, popup, cell, wasOpen, e) {
+var tapRow = (st, popup, cell, wasOpen) => {
   if (!cell) return true;
-  var level = levelOf(st, popup), item = itemOf(cell);
-  cancel(st._openTimer);
-  cancelClose(st);
+  var level = levelOf(st, popup), item = itemOf(cell), name = subName(popup, cell);
+  stopTimers(st);
   setCurrent(st, popup, cell);
-  if (subName(popup, cell) && (!wasOpen || !isOpen(st, subName(popup, cell)))) {
+  if (name && (!wasOpen || !isOpen(st, name))) {
     openSub(st, popup, cell, false);
     return true;
   }
   if (item.tagName == 'A') { closeLater(st, 0); return false; }
   closeTo(st, level);
   return true;
-}
+};
 
 // ---- a page's strict content security policy ------------------------------
 //
@@ -1272,26 +1231,24 @@ var refused = (() => {
 
 // Applies the style attribute of `el` through the CSSOM where the page
 // refused it; false when the engine dropped the attribute's text as well.
-function reapply(el) {
+var reapply = (el) => {
   var text = getAttr(el, 'style');
   if (el.style.length) return true;
   if (text?.includes(':')) el.style.cssText = text;
   return text !== '';
-}
+};
 
 // Markup the runtime writes: under a refusing page, its style attributes
 // travel as data-kvstyle, which restyle() applies.
-function styled(html) {
+var styled = (html) => {
   return refused ? html.replace(/(<[^<>]*?\s)style="/g, '$1data-kvstyle="') : html;
-}
+};
 
 // Applies through the CSSOM the styles of `root` and below it that the page
 // refused (those the runtime set itself apply already).
-function restyle(root) {
-  if (!refused || !root || !root.querySelectorAll) return;
-  var list = toArray(queryAll(root, '[style],[data-kvstyle]'));
-  list.push(root);
-  for (var el of list) {
+var restyle = (root) => {
+  if (!refused) return;
+  for (var el of [...queryAll(root, '[style],[data-kvstyle]'), root]) {
     var written = getAttr(el, 'data-kvstyle');
     if (written !== null) {
       el.removeAttribute('data-kvstyle');
@@ -1300,14 +1257,14 @@ function restyle(root) {
       reapply(el);
     }
   }
-}
+};
 
 // The elements the generated page writes for menu `m` outside its bar.
-function looseParts(m) {
+var looseParts = (m) => {
   var n = m.name;
   return queryAll(D, '[id^="pre0' + n + 'tlm"],[id^="pre1' + n + 'tlm"],[id^="' + n + 'menubg"],' +
       '[id^="' + n + '_"],#TrackPath_' + n + ',#menubar_' + n + ',#' + n + 'tl');
-}
+};
 
 // The outermost element of the bar (an image map's picture lies in a layout
 // table of its own).
@@ -1318,12 +1275,9 @@ function barRoot(st) {
       items._box?.parentNode;
 }
 
-function strictPolicy(st) {
-  var m = st.m, root, parts, bar = [], dropped = false;
+var strictPolicy = (st) => {
   if (refused) {
-    root = barRoot(st);
-    parts = looseParts(m);
-    if (root) bar = styledIn(root);
+    var m = st.m, root = barRoot(st), parts = looseParts(m), bar = root ? styledIn(root) : [], dropped = false;
     for (var el of bar.concat(toArray(parts))) if (!reapply(el)) dropped = true;
     // The pictures the page preloads stay out of sight.
     for (var part of parts) {
@@ -1340,31 +1294,29 @@ function strictPolicy(st) {
     if (dropped && root) recoverDropped(st, root, bar);
   }
   runHandlers(st);
-}
+};
 
 // Some engines drop the text of a refused style attribute: the bar's styles
 // are then read from the page's own markup, fetched again and parsed inertly
 // (no script runs, nothing loads). The elements with style attributes pair up
 // in document order; a markup that differs from the bar is left alone.
-function recoverDropped(st, root, targets) {
-  if (!root.id || !W.fetch || !W.DOMParser || !W.TextDecoder) return;
-  W.fetch(D.URL, {credentials: 'same-origin'}).then((response) => {
-    return response.ok ? response.arrayBuffer() : null;
-  }).then((bytes) => {
+var recoverDropped = (st, root, targets) => {
+  if (!root.id) return;
+  // With the page's own credentials: a fetch's are those of its site.
+  fetch(D.URL).then((response) => response.ok ? response.arrayBuffer() : null).then((bytes) => {
     if (!bytes) return;
     var decoder;
-    try { decoder = new W.TextDecoder(D.characterSet || 'utf-8'); } catch (e) { decoder = new W.TextDecoder(); }
-    var copy = new W.DOMParser().parseFromString(decoder.decode(bytes), 'text/html').getElementById(root.id);
+    try { decoder = new TextDecoder(D.characterSet); } catch (e) { decoder = new TextDecoder(); }
+    var copy = new DOMParser().parseFromString(decoder.decode(bytes), 'text/html').getElementById(root.id);
     if (!copy) return;
     var sources = styledIn(copy);
-    if (sources.length != targets.length) return;
-    if (targets.some((el, i) => el.tagName != sources[i].tagName)) return;
+    if (sources.length != targets.length || targets.some((el, i) => el.tagName != sources[i].tagName)) return;
     // What the runtime set meanwhile (a highlight) stays on top.
     targets.forEach((el, i) => { el.style.cssText = getAttr(sources[i], 'style') + ';' + el.style.cssText; });
     st._orig = {};
     colourBarArrows(st._tops);
-  })['catch'](() => { /* the policy refuses the request too */ });
-}
+  }).catch(() => { /* the policy refuses the request too */ });
+};
 
 var HANDLER_CALLS = {chgBg: chgBg, exM: exM, coM: coM, f55: f55, f58: f58};
 var HANDLER_EVENTS = ['mouseover', 'mouseout', 'mousedown', 'click'];
@@ -1372,7 +1324,7 @@ var HANDLER_EVENTS = ['mouseover', 'mouseout', 'mousedown', 'click'];
 // The calls of a handler text ("chgBg(m1,'m1tlm0',3);exM(m1,'m1mn1','m1tlm0',event)"):
 // each statement that is a whole call of one of the menu's functions with
 // literal arguments; anything else is skipped.
-function handlerCalls(text) {
+var handlerCalls = (text) => {
   var calls = [], statements = text.match(/(?:'(?:[^'\\]|\\.)*'|"(?:[^"\\]|\\.)*"|[^;'"])+/g) || [];
   for (var statement of statements) {
     var call = /^\s*([A-Za-z_$][\w$]*)\s*\(([\s\S]*)\)\s*$/.exec(statement);
@@ -1381,24 +1333,22 @@ function handlerCalls(text) {
     calls.push({_fn: HANDLER_CALLS[call[1]], _args: args});
   }
   return calls;
-}
+};
 
-function handlerValue(arg, el, e) {
-  arg = arg.replace(/\s+$/, '');
-  var q = arg.charAt(0);
+var handlerValue = (arg, el, e) => {
+  arg = arg.trimEnd();
   // The texts the bar passes (menu, pop-up and element names, sounds) hold
   // no escapes but of a quote.
-  if (q == "'" || q == '"') return arg.slice(1, -1).replace(/\\([\s\S])/g, '$1');
+  if (/^['"]/.test(arg)) return arg.slice(1, -1).replace(/\\([\s\S])/g, '$1');
   if (arg == 'event') return e;
   if (arg == 'this') return el;
   if (/^m\d+$/.test(arg)) return W[arg];
   if (/^-?\d+(\.\d+)?$/.test(arg)) return +arg;
-  return undefined;
-}
+};
 
 // Runs the bar's handler texts when the page refuses to: whether it does
 // shows in the handler property, which is null for a refused text.
-function runHandlers(st) {
+var runHandlers = (st) => {
   var items = topItems(st), seen = [];
   for (var item of items) {
     for (var el of [item._cell, item._focus, item._root]) {
@@ -1412,25 +1362,21 @@ function runHandlers(st) {
       }
     }
   }
-}
+};
 
-function replay(el, calls) {
-  return (e) => {
-    for (var call of calls) {
-      call._fn.apply(null, call._args.map((arg) => handlerValue(arg, el, e)));
-    }
-  };
-}
+var replay = (el, calls) => (e) => {
+  for (var call of calls) call._fn(...call._args.map((arg) => handlerValue(arg, el, e)));
+};
 
 // ---- the top-level bar ---------------------------------------------------
 
 var HANDLER_POPUP = /exM\(\s*\w+\s*,\s*'([^']*)'/;
 
-function popupOf(el) {
+var popupOf = (el) => {
   var text = (getAttr(el, 'onmouseover') || '') + ' ' + (getAttr(el, 'onclick') || '');
   var match = HANDLER_POPUP.exec(text);
   return match && match[1] != 'none' ? match[1] : '';
-}
+};
 
 // The top-level items of the bar: their elements, the element that takes the
 // focus, the element around both and the pop-up each opens.
@@ -1465,10 +1411,10 @@ function topItems(st) {
   return items;
 }
 
-function topIndexOf(st, node) {
+var topIndexOf = (st, node) => {
   var items = topItems(st);
-  return node ? items.findIndex((item) => item._focus == node || item._cell == node || item._focus.contains(node)) : -1;
-}
+  return node ? items.findIndex((item) => item._cell == node || item._focus.contains(node)) : -1;
+};
 
 // The direction of the pop-up of a top-level item, before it has opened.
 function barDirection(st) {
@@ -1632,64 +1578,61 @@ function areaRing(st, item, show) {
   ring.style.display = '';
 }
 
-function barFocus(st, i, focused) {
+var barFocus = (st, i, focused) => {
   return () => {
     var item = st._tops[i];
     if (focused && st._roving != i) {
       // One item of the bar is in the tab order: the one last focused.
       setAttr(item._focus, 'tabindex', '0');
-      st._tops[st._roving]._focus.setAttribute('tabindex', '-1');
+      setAttr(st._tops[st._roving]._focus, 'tabindex', '-1');
       st._roving = i;
     }
     if (item._area) { areaRing(st, item, focused && keyboardFocus(item._focus)); return; }
-    if (focused) chgBg(st.m, item._cell.id, 3);
-    else chgBg(st.m, item._cell.id, 0, isOpen(st, item._popup) ? 0 : 1);
+    // Leaving an item whose pop-up is open keeps its highlight.
+    chgBg(st.m, item._cell.id, focused ? 3 : 0, !isOpen(st, item._popup));
   };
-}
+};
 
 // Opens the pop-up of top-level item `item` unless it is open.
-function openItem(st, item) {
+var openItem = (st, item) => {
   if (!isOpen(st, item._popup)) {
     closeTo(st, 0);
     openTop(st, item._popup, item._area ? areaAnchor(item._cell) : item._cell, item._focus);
   }
-}
+};
 
-function openFromBar(st, i, last) {
-  var item = st._tops[i];
+var openFromBar = (st, i, last) => {
+  var item = st._tops[i], entry;
   if (!item._popup) return false;
   cancelClose(st);
   openItem(st, item);
-  var entry = st._open[0];
-  if (entry) focusEnd(st, entry, last);
+  if ((entry = st._open[0])) focusEnd(st, entry, last);
   return true;
-}
+};
 
-function moveInBar(st, i, step) {
-  var n = st._tops.length, k = ((i + step) % n + n) % n;
-  var wasOpen = st._open.length > 0;
+var moveInBar = (st, i, step) => {
+  var n = st._tops.length;
   closeTo(st, 0);
-  focusTop(st, k);
-  return wasOpen;
-}
+  focusTop(st, ((i + step) % n + n) % n);
+};
 
 // Some engines focus an image map's area only while it is in the tab order.
-function focusTop(st, k) {
+var focusTop = (st, k) => {
   var f = st._tops[k]._focus;
   setAttr(f, 'tabindex', '0');
   f.focus();
-}
+};
 
 // What an item is called: its label, its text or its picture's text.
-function nameOf(el) {
+var nameOf = (el) => {
   return getAttr(el, 'aria-label') || squash(el.textContent) || getAttr(el, 'alt') || '';
-}
+};
 
-function barKey(st, i) {
+var barKey = (st, i) => {
   return (e) => {
-    var horizontal = st.m.menuHorizontal, key = e.key, handled = true, sides = sideKeys(st);
-    var next = horizontal ? sides[0] : 'ArrowDown', previous = horizontal ? sides[1] : 'ArrowUp';
-    var opens = horizontal ? 'ArrowDown' : sides[0];
+    var horizontal = st.m.menuHorizontal, key = e.key, handled = true, [forward, back] = sideKeys(st);
+    var next = horizontal ? forward : 'ArrowDown', previous = horizontal ? back : 'ArrowUp';
+    var opens = horizontal ? 'ArrowDown' : forward;
     if (key == next) moveInBar(st, i, 1);
     else if (key == previous) moveInBar(st, i, -1);
     else if (key == 'Home' || key == 'End') moveInBar(st, i, (key == 'End' ? st._tops.length - 1 : 0) - i);
@@ -1706,7 +1649,7 @@ function barKey(st, i) {
     } else handled = false;
     if (handled) consume(e);
   };
-}
+};
 
 function areaAnchor(area) {
   var c = (getAttr(area, 'coords') || '').split(',');
@@ -1849,8 +1792,7 @@ function chgBg(m, id, mode, now) {
       return;
     }
 //#endif
-    var a = byId(id + 'a'), saved = st._orig[id];
-    if (!saved) saved = st._orig[id] = {_bg: cell.style.backgroundColor, _col: a ? a.style.color : ''};
+    var a = byId(id + 'a'), saved = st._orig[id] || (st._orig[id] = {_bg: cell.style.backgroundColor, _col: a ? a.style.color : ''});
     cell.style.backgroundColor = lit && m.tlmHlBg ? m.tlmHlBg : saved._bg;
     if (a) {
       a.style.color = lit ? m.tlmHlCol : saved._col;
@@ -1882,12 +1824,11 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   var st = state(m);
   // A tap's made-up pointer events: the tap itself opens (see watchPointer).
   if (e && /^mouse/.test(e.type) && touching()) return;
-  cancelClose(st);
-  cancel(st._openTimer);
-  var first = st._open[0], hover = !!e && e.type == 'mouseover';
+  stopTimers(st);
+  var first = st._open[0], hover = e?.type == 'mouseover';
   // A pop-up that lies away from its item (below the whole bar) is reached
   // across the other items: passing over them does not switch at once.
-  var away = !!first?._away && hover;
+  var away = hover && first?._away;
   var delay = away ? Math.max(m.itemOverDelay, 400) : m.itemOverDelay;
   if (name == 'none') {
     if (away) st._openTimer = closeLater(st, delay);
@@ -1902,14 +1843,15 @@ function exM(m, name, anchorId, e, l, t, r, b) {
   if (anchorId == 'coords') {
     var area = e?.target?.tagName == 'AREA' ? e.target : areaAt(st, [l, t, r, b]);
     anchor = area ? areaAnchor(area) : {el: byId(m.name + 'tl'), coords: [l || 0, t || 0, r || 0, b || 0]};
-    if (!area && anchor.el) anchor.el = tags(anchor.el, 'img')[0] || anchor.el;
+    if (!anchor.el) return;
+    if (!area) anchor.el = tags(anchor.el, 'img')[0] || anchor.el;
     opener = area;
   } else {
     anchor = byId(anchorId);
+    if (!anchor) return;
     var k = topIndexOf(st, anchor);
     opener = k >= 0 ? st._tops[k]._focus : anchor;
   }
-  if (!anchor || (!anchor.coords && !anchor.tagName) || (anchor.coords && !anchor.el)) return;
   var show = () => { closeTo(st, 0); openTop(st, name, anchor, opener); };
   if (delay > 0 && hover) st._openTimer = later(show, delay);
   else show();
