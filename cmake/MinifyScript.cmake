@@ -7,11 +7,13 @@
 # "//#ifndef NAME", "//#else" and "//#endif" when a menu is generated, so
 # those lines must survive minification whole, in order and on lines of
 # their own. Each becomes a legal comment ("//!") first: esbuild keeps such
-# comments where they stand, and each is its own line again afterwards (the
-# build fails if one went missing). Such a script is only stripped of blanks
-# and comments and has its names shortened: rewriting its statements would
-# treat the alternatives of a block as one program, and drop a stand-in
-# function that a later block declares again.
+# comments where they stand and never joins statements across them; each is
+# its own line again afterwards, and the build fails if one went missing.
+# Rewriting statements treats the alternatives of the blocks as one program,
+# though: of two functions of one name (a stand-in and the real one in
+# another block) it keeps only the last. A script that declares a function
+# name twice is therefore only stripped of blanks and comments and has its
+# names shortened.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var ESBUILD SOURCE TARGET)
@@ -28,7 +30,12 @@ if(source MATCHES "//!|/\\*!|@license|@preserve")
   message(FATAL_ERROR "${SOURCE} holds a comment that a minifier keeps (//!, /*!, @license or @preserve)")
 endif()
 string(REGEX MATCHALL "(^|\n)[ \t]*//(${line_pattern})" source_lines "${source}")
-if(source_lines)
+string(REGEX MATCHALL "function[ \t]+[A-Za-z_$][A-Za-z0-9_$]*[ \t]*\\(" functions "${source}")
+list(TRANSFORM functions REPLACE "^function[ \t]+([A-Za-z_$][A-Za-z0-9_$]*).*" "\\1")
+list(LENGTH functions declared)
+list(REMOVE_DUPLICATES functions)
+list(LENGTH functions distinct)
+if(source_lines AND NOT declared EQUAL distinct)
   set(options --minify-whitespace --minify-identifiers)
 else()
   set(options --minify)
