@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
+import { isDeepStrictEqual } from 'node:util';
 import { engine, generateSamplePage, generateTreePage, launchBrowser, silentSoundFile, workFolder } from './lib/browser.mjs';
 
 let session;
@@ -430,6 +431,18 @@ function treeLook() {
   };
 }
 
+// The tree's look once it equals `want`, or as it is after ten seconds: under
+// a strict policy some engines drop the refused styles, and the runtime puts
+// them back only once it has read the page again.
+async function settledLook(page, want) {
+  const until = Date.now() + 10000;
+  for (;;) {
+    const look = await page.evaluate(treeLook);
+    if (!want || isDeepStrictEqual(look, want) || Date.now() > until) return look;
+    await new Promise((done) => setTimeout(done, 50));
+  }
+}
+
 for (const mode of ['static', 'dynamic']) {
   test(`under a strict content security policy the tree works by mouse and keyboard and keeps its look (${mode}, ${engine})`, async () => {
     const looks = [];
@@ -442,7 +455,8 @@ for (const mode of ['static', 'dynamic']) {
         await markLines(page);
         await waitShown(page, 'Tools');
         await waitShown(page, 'Hammer', false);
-        const closed = await page.evaluate(treeLook);
+        const want = looks[0] || [];
+        const closed = await settledLook(page, want[0]);
 
         // The mouse: a toggle picture opens its folder, loaded or not.
         await page.click('#MI1KVE3KVP');
@@ -450,7 +464,7 @@ for (const mode of ['static', 'dynamic']) {
         await markLines(page);
         assert.equal(await expanded(page, 'Tools'), 'true');
         assert.match(await page.evaluate(() => document.getElementById('MI1KVE3KVP').getAttribute('src')), /i1\.gif$/);
-        looks.push([closed, await page.evaluate(treeLook)]);
+        looks.push([closed, await settledLook(page, want[1])]);
         // A hovered line shows its highlight colour, and loses it again.
         await page.hover(line('Catalogue'));
         await page.waitFor((sel) => getComputedStyle(document.querySelector(sel)).backgroundColor === 'rgb(0, 51, 102)',
