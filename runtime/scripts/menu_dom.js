@@ -1458,9 +1458,9 @@ function colourBarArrows(items) {
   for (var [el, colour] of colours) el.style.color = colour;
 }
 
-// The bar's look: its sheets, arrows and captions, before it paints.
+// Roles, focus order and keys of the bar.
 function setupBar(st) {
-  var items = topItems(st), bar = items._container;
+  var m = st.m, items = topItems(st), bar = items._container;
   if (!items.length) return;
   var root = barRoot(st);
   if (root) {
@@ -1473,36 +1473,17 @@ function setupBar(st) {
   if (bar) {
     bar.classList.add('kvbar');
     bar._owner = st;
-  } else if (items._box) {
-    items._box._owner = st;
-    items._box.parentNode.classList.add('kvbar');
-    // An image map's areas are the bar's items: the map holds them all.
-    bar = items._map;
-  }
-  st._roving = 0;
-  for (var item of items) {
-    var f = item._focus;
-    f.classList.add('kvmi');
-    if (tags(f, 'img').length && !squash(f.textContent)) f.classList.add('kvpic');
-    if (!item._area) {
-      drawBarArrows(st, item);
-      isolateCaption(f);
-    }
-  }
-  colourBarArrows(items);
-  afterPaint(() => { barRoles(st, bar); });
-}
-
-// Roles, focus order and keys of the bar, which show nothing.
-function barRoles(st, bar) {
-  var m = st.m, items = topItems(st);
-  if (bar && bar == items._container) {
     // The layout tables between the bar and its items are no part of the menu
     // (a cell that is an item itself gets its role below).
     var parts = queryAll(bar, 'table,tbody,thead,tr,td,th');
     for (var part of parts) setAttr(part, 'role', 'none');
     var outer = byId(m.name + 'mainKVMenu1');
     if (outer) setPresentation(outer, bar);
+  } else if (items._box) {
+    items._box._owner = st;
+    items._box.parentNode.classList.add('kvbar');
+    // An image map's areas are the bar's items: the map holds them all.
+    bar = items._map;
   }
   if (bar) {
     setAttr(bar, 'role', 'menubar');
@@ -1511,15 +1492,17 @@ function barRoles(st, bar) {
   }
   // Pop-ups drawn in another frame are not this document's to name.
   var here = popupWindow(m) == W;
-  items.forEach((item, i) => {
-    var f = item._focus;
+  st._roving = 0;
+  for (var i = 0; i < items.length; i++) {
+    var item = items[i], f = item._focus;
     setAttr(f, 'role', 'menuitem');
-    setAttr(f, 'tabindex', i == st._roving ? '0' : '-1');
+    f.classList.add('kvmi');
+    if (tags(f, 'img').length && !squash(f.textContent)) f.classList.add('kvpic');
+    setAttr(f, 'tabindex', i == 0 ? '0' : '-1');
     item._root._top = {st: st, _index: i};
     if (item._popup) {
       setAttr(f, 'aria-haspopup', 'true');
-      // A page's own call may have opened it already.
-      setAttr(f, 'aria-expanded', '' + isOpen(st, item._popup));
+      setAttr(f, 'aria-expanded', 'false');
       if (here) setAttr(f, 'aria-controls', 'kvpop_' + item._popup);
     }
     if (item._area && !getAttr(f, 'alt') && !getAttr(f, 'aria-label')) {
@@ -1527,10 +1510,15 @@ function barRoles(st, bar) {
       setAttr(f, 'alt', /^javascript:/i.test(href) || !href ? 'Menu ' + (i + 1) : href);
     }
     if (m.v19 && f.tagName == 'A' && !getAttr(f, 'target') && m.cntFrame) setAttr(f, 'target', m.cntFrame);
+    if (!item._area) {
+      drawBarArrows(st, item);
+      isolateCaption(f);
+    }
     on(f, 'keydown', barKey(st, i));
     on(f, 'focus', barFocus(st, i, true));
     on(f, 'blur', barFocus(st, i, false));
-  });
+  }
+  colourBarArrows(items);
   watchPointer(D);
 }
 
@@ -1905,15 +1893,10 @@ function afterPaint(fn) {
     var run = () => {
       if (waiting == list) waiting = null;
       for (var type of USE_EVENTS) D.removeEventListener(type, run, true);
-      W.removeEventListener('load', run);
       for (var f of list.splice(0)) f();
     };
     for (var type of USE_EVENTS) on(D, type, run, true);
-    // At the latest once the page has loaded, which its scripts may wait
-    // for; a page out of sight may paint no frame.
-    on(W, 'load', run);
     W.requestAnimationFrame(() => later(run, 0));
-    later(run, 500);
   }
   waiting.push(fn);
 }
