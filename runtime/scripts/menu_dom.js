@@ -1886,19 +1886,15 @@ W.f58 = f58;
 // the visitor first reaches for it, whichever comes first: a capturing
 // listener of the document runs it before the event gets to the bar.
 var USE_EVENTS = ['pointerover', 'pointerdown', 'mouseover', 'mousedown', 'touchstart', 'focus', 'keydown', 'click'];
-var waiting = null;
 function afterPaint(fn) {
-  if (!waiting) {
-    var list = waiting = [];
-    var run = () => {
-      if (waiting == list) waiting = null;
-      for (var type of USE_EVENTS) D.removeEventListener(type, run, true);
-      for (var f of list.splice(0)) f();
-    };
-    for (var type of USE_EVENTS) on(D, type, run, true);
-    W.requestAnimationFrame(() => later(run, 0));
-  }
-  waiting.push(fn);
+  var run = () => {
+    var once = fn;
+    fn = null;
+    for (var type of USE_EVENTS) D.removeEventListener(type, run, true);
+    once?.();
+  };
+  for (var type of USE_EVENTS) on(D, type, run, true);
+  W.requestAnimationFrame(() => later(run, 0));
 }
 
 function setup() {
