@@ -357,18 +357,16 @@ function play(id) {
 // <style> elements but not the CSSOM; after the page's own sheets, so that
 // the menu's rules win over a framework's of the same weight.
 function addSheet(doc, text) {
-  var win = doc.defaultView;
   try {
-    if (win?.CSSStyleSheet && doc.adoptedStyleSheets) {
-      var sheet = new win.CSSStyleSheet();
-      sheet.replaceSync(text);
-      doc.adoptedStyleSheets = toArray(doc.adoptedStyleSheets).concat([sheet]);
-      return;
-    }
-  } catch (e) { /* no constructed sheets */ }
-  var style = doc.createElement('style');
-  style.textContent = text;
-  (doc.head || doc.body).appendChild(style);
+    var sheet = new doc.defaultView.CSSStyleSheet();
+    sheet.replaceSync(text);
+    doc.adoptedStyleSheets = [...doc.adoptedStyleSheets, sheet];
+  } catch (e) {
+    // No constructed sheets.
+    var style = doc.createElement('style');
+    style.textContent = text;
+    (doc.head || doc.documentElement).appendChild(style);
+  }
 }
 
 function pageStyle(doc) {
@@ -411,25 +409,24 @@ var HOST_RESET =
 // The cell spacing and padding that the bar's tables' attributes give,
 // which a framework's table rules would replace.
 function tableReset(root) {
-  var doc = root.ownerDocument, done = doc._tables || (doc._tables = {}), rules = [];
+  var doc = root.ownerDocument, done = doc._tables || (doc._tables = {}), rules = '';
   var tables = toArray(queryAll(root, 'table'));
   if (root.tagName == 'TABLE') tables.push(root);
   tables.push(null);  // a table without the attributes
-  // A value of the attribute, or its absence; false for what is no number.
-  var select = (t, name) => {
-    var value = t ? getAttr(t, name) : null;
-    return value === null ? ':not([' + name + '])' : /^\d{1,3}$/.test(value) && '[' + name + '="' + value + '"]';
-  };
   for (var t of tables) {
-    var s = select(t, 'cellspacing'), p = select(t, 'cellpadding'), table = 'table' + s + p;
-    if (!s || !p || done[table]) continue;
+    // Per attribute, its selector and its value (none where it is absent);
+    // false for a value that is no number.
+    var [s, p] = ['cellspacing', 'cellpadding'].map((name) => {
+      var value = t && getAttr(t, name);
+      return value == null ? [':not([' + name + '])'] : /^\d{1,3}$/.test(value) && ['[' + name + '="' + value + '"]', +value];
+    });
+    var table = s && p && 'table' + s[0] + p[0];
+    if (!table || done[table]) continue;
     done[table] = true;
-    var spacing = t && getAttr(t, 'cellspacing'), padding = t && getAttr(t, 'cellpadding');
-    rules.push('.kvroot ' + table + ',' + table + '.kvroot{border-spacing:' + (spacing === null ? 2 : +spacing) + 'px}');
-    rules.push(':where(.kvroot ' + table + '>tbody>tr,' + table + '.kvroot>tbody>tr)>td{padding:' +
-        (padding === null ? 1 : +padding) + 'px}');
+    rules += '.kvroot ' + table + ',' + table + '.kvroot{border-spacing:' + (s[1] ?? 2) + 'px}' +
+        ':where(.kvroot ' + table + '>tbody>tr,' + table + '.kvroot>tbody>tr)>td{padding:' + (p[1] ?? 1) + 'px}';
   }
-  if (rules.length) addSheet(doc, rules.join(''));
+  if (rules) addSheet(doc, rules);
 }
 
 //#ifdef MENU_BITMAP_POPUPS
@@ -1466,7 +1463,6 @@ function colourBarArrows(items) {
 function setupBar(st) {
   var m = st.m, items = topItems(st), bar = items._container;
   if (!items.length) return;
-  pageStyle(D);
   var root = barRoot(st);
   if (root) {
     root.classList.add('kvroot');
@@ -1897,6 +1893,21 @@ W.coM = coM;
 W.f55 = f55;
 W.f58 = f58;
 
+// Work that shows nothing waits until the page has painted first, or until
+// the visitor first reaches for it, whichever comes first: a capturing
+// listener of the document runs it before the event gets to the bar.
+var USE_EVENTS = ['pointerover', 'pointerdown', 'mouseover', 'mousedown', 'touchstart', 'focus', 'keydown', 'click'];
+function afterPaint(fn) {
+  var run = () => {
+    var once = fn;
+    fn = null;
+    for (var type of USE_EVENTS) D.removeEventListener(type, run, true);
+    once?.();
+  };
+  for (var type of USE_EVENTS) on(D, type, run, true);
+  W.requestAnimationFrame(() => later(run, 0));
+}
+
 function setup() {
   W.docLoaded = true;
 //#ifdef PLAY_SOUNDS
@@ -1919,7 +1930,9 @@ function setup() {
       }
     }
     st._tops = null;
-    strictPolicy(st);
+    // Under a refusing page the bar's styles come back before it paints;
+    // otherwise only its handler texts are checked, which waits.
+    if (refused) strictPolicy(st); else afterPaint(strictPolicy.bind(null, st));
     setupBar(st);
 //#ifdef MENU_KEEP_VISIBLE
     keepVisible(st);
@@ -1930,5 +1943,8 @@ function setup() {
   }
 }
 
+// The menu's style sheet is in before the bar is parsed: the bar then
+// paints in its own look at once, without styles worked out twice.
+pageStyle(D);
 if (D.readyState == 'loading') on(D, 'DOMContentLoaded', setup); else setup();
 })();
