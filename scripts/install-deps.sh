@@ -51,8 +51,9 @@ build=(
 
 # What the tests, benchmarks and the scripts that draw the shipped pictures
 # need besides: the browsers and their drivers, a virtual display, the fonts
-# the shipped snapshots were drawn with, and the validators of the package
-# and of what the desktop is told.
+# the shipped snapshots were drawn with, the validators of the package and
+# of what the desktop is told, and the parser and scope analyser that check
+# every optimised copy of the runtime scripts.
 test=(
   libgtest-dev
   libgmock-dev
@@ -64,6 +65,8 @@ test=(
   webkit2gtk-driver
   nodejs
   npm
+  node-acorn
+  node-eslint-scope
   xvfb
   xclip
   xauth

@@ -3,7 +3,8 @@
 # sets of features the script optimiser may be given: each script passes the
 # optimiser with every subset of the feature names it tests (with many
 # names: none, all, and every set of one or two names present or absent),
-# and what comes out parses.
+# what comes out parses, and it uses no name that only a dropped block
+# declares.
 #
 #   optimised-scripts.sh <program folder>
 set -euo pipefail
@@ -20,6 +21,7 @@ optimise() {
   local mask="$1" i
   n=$((n + 1))
   : > "$work/defines.$n"
+  echo "$script" > "$work/script.$n"
   for i in "${!names[@]}"; do
     if (( (mask >> i) & 1 )); then echo "#define ${names[$i]}" >> "$work/defines.$n"; fi
   done
@@ -50,35 +52,41 @@ for script in "$bin"/scripts/*.js; do
       done
     done
   fi
-  echo "$script" > "$work/script.$n"
 done
 
 # One node parses every output: each names its script and its features.
 cat > "$work/check.js" <<'CHECK'
-const fs = require('fs'), path = require('path'), vm = require('vm');
+const fs = require('fs'), path = require('path');
+const acorn = require('acorn'), eslintScope = require('eslint-scope');
 const work = process.argv[2];
-let script = '', bad = 0, checked = 0;
-const outputs = fs.readdirSync(work).filter((f) => /^out\.\d+\.js$/.test(f))
-  .map((f) => +f.split('.')[1]).sort((a, b) => a - b);
-const scriptOf = (k) => {
-  for (let i = k; i <= k + 100000; i++) {
-    const f = path.join(work, `script.${i}`);
-    if (fs.existsSync(f)) return fs.readFileSync(f, 'utf8').trim();
-  }
-  return '?';
+// The names a script uses but does not declare: the page's and the browser's.
+// A name it asks "typeof" about it expects to be missing at times.
+const undeclared = (code) => {
+  const asked = new Set([...code.matchAll(/typeof\s+([A-Za-z_$][\w$]*)/g)].map((m) => m[1]));
+  const ast = acorn.parse(code, {ecmaVersion: 2022, sourceType: 'script', ranges: true});
+  const global = eslintScope.analyze(ast, {ecmaVersion: 2022}).globalScope;
+  const declared = new Set(global.variables.map((v) => v.name));
+  return new Set(global.through.map((r) => r.identifier.name).filter((n) => !declared.has(n) && !asked.has(n)));
 };
-for (const k of outputs) {
+const whole = new Map();  // script -> the names its copy with every block leaves undeclared
+let bad = 0, checked = 0;
+const outputs = fs.readdirSync(work).filter((f) => /^out\.\d+\.js$/.test(f)).map((f) => +f.split('.')[1]);
+for (const k of outputs.sort((a, b) => a - b)) {
   checked++;
+  const script = fs.readFileSync(path.join(work, `script.${k}`), 'utf8').trim();
+  const defines = fs.readFileSync(path.join(work, `defines.${k}`), 'utf8').trim().replace(/\n/g, ' ');
   try {
-    new vm.Script(fs.readFileSync(path.join(work, `out.${k}.js`), 'utf8'));
+    if (!whole.has(script)) whole.set(script, undeclared(fs.readFileSync(script, 'utf8')));
+    const dropped = [...undeclared(fs.readFileSync(path.join(work, `out.${k}.js`), 'utf8'))]
+      .filter((n) => !whole.get(script).has(n));
+    if (dropped.length) throw new Error(`uses ${dropped.join(', ')}, declared only in dropped blocks`);
   } catch (e) {
     bad++;
-    const defines = fs.readFileSync(path.join(work, `defines.${k}`), 'utf8').trim().replace(/\n/g, ' ');
-    if (bad <= 10) console.log(`${scriptOf(k)} does not parse with: ${defines}\n  ${e.message}`);
+    if (bad <= 10) console.log(`${script} with "${defines}": ${e.message}`);
   }
 }
 console.log(`${checked} optimised scripts checked`);
 process.exit(bad ? 1 : 0);
 CHECK
-node "$work/check.js" "$work" || failed=1
+NODE_PATH=/usr/share/nodejs node "$work/check.js" "$work" || failed=1
 exit "$failed"
