@@ -8,15 +8,13 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, relative, sep } from 'node:path';
-import { engine, launchBrowser, silentSoundFile, workFolder } from './lib/browser.mjs';
+import { engine, launchBrowser, programWithBitmapSchemes, silentSoundFile, workFolder } from './lib/browser.mjs';
 
 let session;
 let program;
 before(async () => {
   session = await launchBrowser();
-  // A program folder with a bitmap scheme of a user's own.
-  program = execFileSync('python3', [process.env.BITMAP_SCHEMES, process.env.VELLIARD_BIN_DIR,
-    join(workFolder(), 'program')], { encoding: 'utf8' }).trim();
+  program = programWithBitmapSchemes();
 });
 after(async () => { if (session) await session.close(); });
 

@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, relative, sep } from 'node:path';
-import { engine, launchBrowser, workFolder } from './lib/browser.mjs';
+import { engine, launchBrowser, programWithBitmapSchemes, workFolder } from './lib/browser.mjs';
 
 const site = 'http://www.example.org/';
 const menu = `Products
@@ -33,9 +33,7 @@ let program;
 let items;
 before(async () => {
   session = await launchBrowser();
-  // A program folder with a bitmap scheme of a user's own.
-  program = execFileSync('python3', [process.env.BITMAP_SCHEMES, process.env.VELLIARD_BIN_DIR,
-    join(workFolder(), 'program')], { encoding: 'utf8' }).trim();
+  program = programWithBitmapSchemes();
   items = join(workFolder(), 'menu.txt');
   writeFileSync(items, menu);
 });

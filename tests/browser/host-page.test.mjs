@@ -5,15 +5,13 @@ import assert from 'node:assert/strict';
 import { copyFileSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { join, relative, sep } from 'node:path';
-import { engine, launchBrowser, workFolder } from './lib/browser.mjs';
+import { engine, launchBrowser, programWithBitmapSchemes, workFolder } from './lib/browser.mjs';
 
 let session;
 let program;
 before(async () => {
   session = await launchBrowser();
-  // A program folder with bitmap schemes of a user's own.
-  program = execFileSync('python3', [process.env.BITMAP_SCHEMES, process.env.VELLIARD_BIN_DIR,
-    join(workFolder(), 'program')], { encoding: 'utf8' }).trim();
+  program = programWithBitmapSchemes();
 });
 after(async () => { if (session) await session.close(); });
 

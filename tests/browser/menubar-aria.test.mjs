@@ -8,14 +8,13 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { join, relative, sep } from 'node:path';
-import { engine, launchBrowser, workFolder } from './lib/browser.mjs';
+import { engine, launchBrowser, programWithBitmapSchemes, workFolder } from './lib/browser.mjs';
 
 let session;
 let program;
 before(async () => {
   session = await launchBrowser();
-  program = execFileSync('python3', [process.env.BITMAP_SCHEMES, process.env.VELLIARD_BIN_DIR,
-    join(workFolder(), 'program')], { encoding: 'utf8' }).trim();
+  program = programWithBitmapSchemes();
 });
 after(async () => { if (session) await session.close(); });
 

@@ -6,16 +6,15 @@
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { join, relative, sep } from 'node:path';
-import { engine, launchBrowser, workFolder } from './lib/browser.mjs';
+import { engine, launchBrowser, programWithBitmapSchemes, workFolder } from './lib/browser.mjs';
 
 const out = process.argv[2];
 if (!out) throw new Error('usage: node screenshots.mjs <output folder>');
 mkdirSync(out, { recursive: true });
 
-// A program folder with a bitmap scheme of a user's own, made by the script
-// the browser tests use.
-const program = execFileSync('python3', [process.env.BITMAP_SCHEMES, process.env.VELLIARD_BIN_DIR,
-  join(workFolder(), 'program')], { encoding: 'utf8' }).trim();
+// A program folder with a bitmap scheme of a user's own, as the browser
+// tests make it.
+const program = programWithBitmapSchemes();
 
 // The sample menu with the given "Raw" keys; the page's path below the
 // served folder.

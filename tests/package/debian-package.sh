@@ -18,7 +18,7 @@ for tool in cpack dpkg-deb dpkg-shlibdeps readelf; do
   fi
 done
 
-work=$(mktemp -d /tmp/velliard-package.XXXXXX)
+work=$(mktemp -d -t velliard-package.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 

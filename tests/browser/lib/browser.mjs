@@ -83,6 +83,13 @@ export function generateTreePage(...options) {
   return generate(process.env.SAMPLE_TREE_PAGE, options);
 }
 
+// A program folder beside the build's, with bitmap schemes of a user's own
+// (testdata/browser/make-bitmap-schemes.py); returns its path.
+export function programWithBitmapSchemes() {
+  return execFileSync('python3', [process.env.BITMAP_SCHEMES, process.env.VELLIARD_BIN_DIR,
+    join(workFolder(), 'program')], { encoding: 'utf8' }).trim();
+}
+
 const contentTypes = {
   '.html': 'text/html', '.htm': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
   '.png': 'image/png', '.gif': 'image/gif', '.jpg': 'image/jpeg', '.jpeg': 'image/jpeg',
