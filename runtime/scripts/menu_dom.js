@@ -192,7 +192,14 @@ var row = (m, items, pos) => {
           _sep: text == '-' && !url && !sub};
 };
 
-var cycle = (list, pos) => list?.length > 1 ? list[1 + (pos - 1) % (list.length - 1)] : '';
+// The extra colour of row `pos` in a list taken in turn (adbg, adbg2); ''
+// for a menu without one.
+var cycle = (list, pos) => {
+//#ifdef MENU_MULTIPLE_BACKGROUNDS
+  if (list?.length > 1) return list[1 + (pos - 1) % (list.length - 1)];
+//#endif
+  return '';
+};
 
 // Asked at every opening: the visitor may change the setting at any time.
 function animate(m, level) {
@@ -462,7 +469,11 @@ var rowHtml = (m, kv, pos) => {
   var cell = look._cell + 'cursor:' + (sub || url || m.bHlNL ? 'pointer;' : 'default;') +
       (bg ? 'background-color:' + bg + ';' : '') +
       (m.sep && pos < kv._count ? 'border-bottom:1px solid ' + (m.borderCol || 'black') + ';' : '') + 'color:' + colour + ';';
-  var style = 'color:' + colour + ';text-decoration:' + (m.popu ? 'underline' : 'none') + ';' +
+  var underline = 'none';
+//#ifdef MENU_POPUP_UNDERLINE_ITEMS
+  if (m.popu) underline = 'underline';
+//#endif
+  var style = 'color:' + colour + ';text-decoration:' + underline + ';' +
       (a.bold || attr(m, 1) === true ? 'font-weight:bold;' : '') +
       (a.italic || attr(m, 2) === true ? 'font-style:italic;' : '') +
       (m.bVarWidth ? 'white-space:nowrap;' : '');
@@ -890,8 +901,10 @@ var verticalPlace = (h, lo, hi, keepOut, want, up) => {
 var belowOrAbove = (h, r, vh, keepOut, gap, rev) => {
   var down = verticalPlace(h, r.bottom, vh, keepOut, r.bottom + gap, false);
   var up = verticalPlace(h, 0, r.top, keepOut, r.top - gap, true);
-  up._up = rev ? up._height >= h || (down._height < h && up._height > down._height)
-      : down._height < h && (up._height >= h || up._height > down._height);
+  up._up = down._height < h && (up._height >= h || up._height > down._height);
+//#ifdef MENU_ENABLE_REVERSED_POPUPS
+  if (rev) up._up = up._height >= h || (down._height < h && up._height > down._height);
+//#endif
   var fit = up._up ? up : down;
   fit._below = true;
   return fit;
@@ -918,11 +931,15 @@ var place = (st, entry) => {
   var rtl = st._rtl, keepOut = [], fit;
   var inside = (x) => { return Math.max(0, Math.min(x, vw - w)); };
   var overBar = (x) => { return bar && x < bar.right && x + w > bar.left; };
+  // Only a menu whose pop-ups are drawn in another frame (popupWindow) has
+  // top-level pop-ups in another document.
   if (first && doc != D) {
+//#ifdef MENU_SEPARATE_FRAME
     // In the content frame, at the edge that meets the menu frame.
     var pos = m.menuPos;
     left = pos == 0 ? xo : (pos == 1 ? vw - w - xo : r.left + xo);
     fit = verticalPlace(h, 0, vh, [], pos == 2 ? yo : (pos == 3 ? vh - h - yo : r.top + yo), false);
+//#endif
   } else if (first && m.menuHorizontal) {
     left = inside(rtl ? r.right - w - xo : r.left + xo);
     // Its folders open towards the side the text runs to.
@@ -1778,7 +1795,9 @@ function chgBg(m, id, mode, now) {
   if (!cell) return;
   var st = state(m);
   var apply = (lit) => {
+//#ifdef MENU_SYNCHRONIZATION
     if (st._sync == id) lit = true;
+//#endif
 //#ifdef MENU_BITMAP_TOP_LEVEL_ITEMS
     if (cell.tagName == 'IMG') {
       topPicture(cell, lit);
