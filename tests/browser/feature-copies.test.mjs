@@ -64,7 +64,8 @@ function generate(row) {
   }
   const copy = readFileSync(join(folder, 'menu_dom.js'), 'latin1');
   const features = /^\/\/#features(.*)/.exec(copy);
-  return { path: relative(workFolder(), page).split(sep).join('/'), features: features && features[1].trim().split(/\s+/) };
+  return { path: relative(workFolder(), page).split(sep).join('/'),
+    features: features && features[1].trim().split(/\s+/) };
 }
 
 // Runs `probe` in the page: it gets the pop-up's window, the bar's, the
@@ -78,7 +79,9 @@ const inPage = (probe, popups, bar) => `(function () {
   return (${probe})({
     w: w, bar: b, popup: popup, rows: rows,
     item: function (n) { return rows[n - 1].lastChild; },
-    top: function (n) { return b.document.getElementById('m1tlm' + n + 'a') || b.document.getElementById('m1tlm' + n); },
+    top: function (n) {
+      return b.document.getElementById('m1tlm' + n + 'a') || b.document.getElementById('m1tlm' + n);
+    },
     css: function (el) { return el.ownerDocument.defaultView.getComputedStyle(el); },
     box: function (el) { return el.getBoundingClientRect(); }
   });
@@ -217,7 +220,8 @@ const rows = [
     probe: ({ popup, box }) => {
       const f = popup.previousElementSibling;
       const [a, b] = [box(f), box(popup)];
-      return [f.tagName, /twsblank\.htm$/.test(f.src), [a.left - b.left, a.top - b.top, a.width - b.width, a.height - b.height]];
+      return [f.tagName, /twsblank\.htm$/.test(f.src),
+        [a.left - b.left, a.top - b.top, a.width - b.width, a.height - b.height]];
     },
     want: ['IFRAME', true, [0, 0, 0, 0]] },
   { name: 'icons in an icon column', raw: { gi3104: 40 }, icons: true, defines: ['SHOW_ICONS'],
