@@ -72,6 +72,9 @@ bool IsOwnPrivateFolder(const Path& path) {
 
 std::string OwnName() { return "velliard-" + std::to_string(::geteuid()); }
 
+// A user other than the one running the tests (who may be "nobody").
+uid_t OtherUser() { return ::geteuid() == 65534 ? 65533 : 65534; }
+
 // A shared temporary folder where another user was first ("KVTemp" of theirs)
 // or took our name: the root never is anyone else's folder.
 TEST(FilesTest, PrivateTempRootIsTheUsersOwnAndClosedToOthers) {
@@ -266,7 +269,7 @@ TEST(FilesTest, SaveFollowsTheUsersOwnLinksOnly) {
 
   const Path foreign = config / "foreign.ini";
   std::filesystem::create_symlink(kept, foreign);
-  if (::lchown(foreign.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "only root can give a link to another user";
+  if (::lchown(foreign.c_str(), OtherUser(), OtherUser()) != 0) GTEST_SKIP() << "only root can give a link to another user";
   SaveOwnFileAtomic(foreign, "replaced");
   EXPECT_FALSE(std::filesystem::is_symlink(foreign));
   std::string content;
@@ -330,7 +333,7 @@ TEST(FilesTest, WriteNeverFollowsAnotherUsersFolderLinkInASharedFolder) {
 
   const Path planted = shared / "site";
   std::filesystem::create_directory_symlink(victim, planted);
-  if (::lchown(planted.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "only root can give a link to another user";
+  if (::lchown(planted.c_str(), OtherUser(), OtherUser()) != 0) GTEST_SKIP() << "only root can give a link to another user";
   for (const Path& file : {planted / "page.htm", planted / "." / "menu.js"}) {
     SCOPED_TRACE(file.string());
     try {
