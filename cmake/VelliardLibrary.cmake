@@ -50,7 +50,14 @@ function(velliard_library name)
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LINK} GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name}_tests PRIVATE VELLIARD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     # GTK's settings stay in memory: nothing the desktop remembers (dconf)
-    # reaches a test, and no test changes what the desktop remembers.
-    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "GSETTINGS_BACKEND=memory")
+    # reaches a test, and no test changes what the desktop remembers. The
+    # configuration folder is an empty one of the build for the same reason:
+    # the rules of whoever runs the tests (a default font of their own in
+    # fontconfig/fonts.conf, GTK's settings.ini) decide nothing.
+    set(config ${CMAKE_BINARY_DIR}/test-config-home)
+    file(MAKE_DIRECTORY ${config})
+    # (Two properties: the discovery splits a list of settings apart.)
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "GSETTINGS_BACKEND=memory"
+                         ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=set:${config}")
   endif()
 endfunction()

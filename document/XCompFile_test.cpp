@@ -8,6 +8,7 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/fs/Files.h"
+#include "platform/testing/Sandbox.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class XCompFileTest : public ::testing::Test {
     return p.string();
   }
 
-  platform::fs::TempFolder dir{platform::fs::TempRoot() / "velliard-tests", "xcomp"};
+  platform::fs::TempFolder dir{platform::testing::Sandbox::TestsFolder(), "xcomp"};
 };
 
 TEST_F(XCompFileTest, EmptyContainerIsFourteenBytesAndExtractsNothing) {

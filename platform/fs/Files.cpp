@@ -647,6 +647,24 @@ void CopyFileAtomic(const Path& from, const Path& to) {
   WriteFileAtomic(to, bytes);
 }
 
+namespace {
+
+// Copies what remains of `in` to `out` and flushes it; 0, or the reason
+// (errno) it failed.
+int CopyAndSync(int in, int out) {
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    if (!WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return errno;
+  }
+  return ::fsync(out) != 0 ? errno : 0;
+}
+
+}  // namespace
+
 bool CopyFileIfAbsent(const Path& from, const Path& to) {
   auto fail = [](const Path& file, int err) -> Error {
     return Error("cannot copy to \"" + file.string() + "\": " + Reason(err));
@@ -667,11 +685,51 @@ bool CopyFileIfAbsent(const Path& from, const Path& to) {
     throw Error("cannot copy to \"" + to.string() + "\": \"" + link->string() +
                 "\" is another user's link in a shared folder");
   }
+
+  const std::string name = to.filename().string();
+  RemoveDeadSaveTemps(dir, name);
+
+  // First into a file without a name, which a run killed during the copy
+  // (of a gallery of megabytes, at a first start) cannot leave behind; it is
+  // named through /proc, since naming it by its descriptor needs a privilege.
+  const int unnamed = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  if (unnamed >= 0) {
+    int err = CopyAndSync(in, unnamed);
+    const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
+    bool placed = false;
+    bool named = false;  // false: the system cannot name it, try a named temporary
+    if (err == 0) {
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        placed = named = true;
+      } else if (errno == EEXIST) {
+        named = true;
+      } else if (errno != ENOENT) {
+        err = errno;
+      }
+    }
+    ::close(unnamed);  // its data was synced
+    if (err != 0) {
+      ::close(in);
+      throw fail(to, err);
+    }
+    if (named) {
+      ::close(in);
+      if (placed) SyncFolder(dir);
+      return placed;
+    }
+    if (::lseek(in, 0, SEEK_SET) != 0) {
+      err = errno;
+      ::close(in);
+      throw fail(to, err);
+    }
+  }
+
+  // Else a named temporary beside it, locked while it is written.
   Path temp;
   int out = -1;
   for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-    temp = dir / ("." + to.filename().string() + ".tmp" + std::to_string(NextRandom()));
-    out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    temp = dir / (SaveTempPrefix(name) + std::to_string(NextRandom()));
+    out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (out < 0 && errno != EEXIST) break;
   }
   if (out < 0) {
@@ -679,48 +737,25 @@ bool CopyFileIfAbsent(const Path& from, const Path& to) {
     ::close(in);
     throw fail(to, err);
   }
-  bool ok = true;
-  int err = 0;
-  std::vector<char> buffer(1 << 20);
-  for (;;) {
-    const ssize_t n = ::read(in, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n < 0) {
-        ok = false;
-        err = errno;
-      }
-      break;
-    }
-    if (!WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
-      ok = false;
-      err = errno;
-      break;
-    }
-  }
+  ::flock(out, LOCK_EX | LOCK_NB);
+  int err = CopyAndSync(in, out);
   ::close(in);
-  if (ok && ::fsync(out) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (::close(out) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
+  if (::close(out) != 0 && err == 0) err = errno;
   bool placed = false;
-  if (ok) {
+  bool renamed = false;
+  if (err == 0) {
     // A link never replaces what another process put there meanwhile.
     if (::link(temp.c_str(), to.c_str()) == 0) {
       placed = true;
     } else if (errno != EEXIST && ::lstat(to.c_str(), &st) != 0) {
       // A file system without links: a rename, as nothing stands there.
-      if (::rename(temp.c_str(), to.c_str()) == 0) return true;
-      ok = false;
-      err = errno;
+      renamed = placed = ::rename(temp.c_str(), to.c_str()) == 0;
+      if (!renamed) err = errno;
     }
   }
-  ::unlink(temp.c_str());
-  if (!ok) throw fail(to, err);
+  if (!renamed) ::unlink(temp.c_str());
+  if (err != 0) throw fail(to, err);
+  if (placed) SyncFolder(dir);
   return placed;
 }
 

@@ -194,10 +194,12 @@ void CheckReplaceable(const Path& path);
 void CopyFileAtomic(const Path& from, const Path& to);
 
 // Makes `to` a copy of the regular file `from` unless something stands at
-// `to` already: the copy is written beside it under a temporary name, synced
-// and then linked into place, so `to` never holds part of a copy and a file
-// that another process put there first is kept. False when `to` existed;
-// throws Error naming the file and the reason.
+// `to` already: the copy is written beside it as a file without a name
+// (where the file system has none, under a temporary name, whose leftovers
+// the next copy removes as WriteFileAtomic does), synced and then linked into
+// place, so `to` never holds part of a copy, a run killed meanwhile leaves
+// nothing, and a file that another process put there first is kept. False
+// when `to` existed; throws Error naming the file and the reason.
 bool CopyFileIfAbsent(const Path& from, const Path& to);
 // A read-only stdio stream over `bytes`, which must outlive it; null when none
 // can be made. Lets readers written for files read what is held in memory.

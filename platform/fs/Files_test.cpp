@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +71,9 @@ bool IsOwnPrivateFolder(const Path& path) {
 }
 
 std::string OwnName() { return "velliard-" + std::to_string(::geteuid()); }
+
+// A user other than the one running the tests (who may be "nobody").
+uid_t OtherUser() { return ::geteuid() == 65534 ? 65533 : 65534; }
 
 // A shared temporary folder where another user was first ("KVTemp" of theirs)
 // or took our name: the root never is anyone else's folder.
@@ -265,7 +269,7 @@ TEST(FilesTest, SaveFollowsTheUsersOwnLinksOnly) {
 
   const Path foreign = config / "foreign.ini";
   std::filesystem::create_symlink(kept, foreign);
-  if (::lchown(foreign.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "only root can give a link to another user";
+  if (::lchown(foreign.c_str(), OtherUser(), OtherUser()) != 0) GTEST_SKIP() << "only root can give a link to another user";
   SaveOwnFileAtomic(foreign, "replaced");
   EXPECT_FALSE(std::filesystem::is_symlink(foreign));
   std::string content;
@@ -329,7 +333,7 @@ TEST(FilesTest, WriteNeverFollowsAnotherUsersFolderLinkInASharedFolder) {
 
   const Path planted = shared / "site";
   std::filesystem::create_directory_symlink(victim, planted);
-  if (::lchown(planted.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "only root can give a link to another user";
+  if (::lchown(planted.c_str(), OtherUser(), OtherUser()) != 0) GTEST_SKIP() << "only root can give a link to another user";
   for (const Path& file : {planted / "page.htm", planted / "." / "menu.js"}) {
     SCOPED_TRACE(file.string());
     try {
@@ -505,6 +509,46 @@ TEST(FilesTest, CopyIfAbsentKeepsWhatIsThereAndLeavesNoTemporaryFile) {
   EXPECT_THROW(CopyFileIfAbsent(sandbox.path() / "missing.db", sandbox.path() / "other.db"), Error);
   EXPECT_THROW(CopyFileIfAbsent(from, sandbox.path() / "no folder" / "x.db"), Error);
   EXPECT_FALSE(std::filesystem::exists(sandbox.path() / "other.db"));
+}
+
+// A first start killed while it copies the shipped gallery (here by the
+// file size limit, midway through the copy) leaves nothing in the user's
+// folder; the dead temporary of an older run goes with the next copy.
+TEST(FilesTest, CopyIfAbsentKilledMidwayLeavesNothingBehind) {
+  testing::Sandbox sandbox;
+  const Path from = sandbox.path() / "from.db";
+  WriteFileAtomic(from, std::string(3 << 20, 'x'));
+  const Path folder = sandbox.path() / "data";
+  std::filesystem::create_directories(folder);
+  const auto listing = [&folder] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+  };
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit none{0, 0};
+    const rlimit oneMegabyte{1 << 20, 1 << 20};
+    ::setrlimit(RLIMIT_CORE, &none);
+    ::setrlimit(RLIMIT_FSIZE, &oneMegabyte);
+    try {
+      CopyFileIfAbsent(from, folder / "skins");
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the copy was not stopped midway";
+  EXPECT_EQ(listing(), std::set<std::string>{});
+
+  std::ofstream(folder / ".skins.tmp77") << "partial";
+  Age(folder / ".skins.tmp77", kLeftoverAge + std::chrono::seconds(5));
+  EXPECT_TRUE(CopyFileIfAbsent(from, folder / "skins"));
+  EXPECT_EQ(listing(), std::set<std::string>{"skins"});
+  EXPECT_EQ(std::filesystem::file_size(folder / "skins"), 3u << 20);
 }
 
 }  // namespace

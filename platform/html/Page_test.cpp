@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/fs/Files.h"
+
 namespace platform::html {
 namespace {
 
@@ -159,7 +161,10 @@ TEST_F(PageTest, FixturePageLaysOutAndPaintsHeadless) {
   EXPECT_EQ(bar.width, 100);
   EXPECT_NE(PixelAt(surface, bar.x + 20, bar.y + 5), 0xFFFFFFu);  // value 1 of 2: the left half
   EXPECT_EQ(PixelAt(surface, bar.x + 80, bar.y + 5), 0xFFFFFFu);
-  EXPECT_EQ(cairo_surface_write_to_png(surface, (::testing::TempDir() + "page.png").c_str()), CAIRO_STATUS_SUCCESS);
+  // Into a folder of its own: a fixed name in the shared temporary folder
+  // may be another user's file or link.
+  const platform::fs::TempFolder folder(platform::fs::TempRoot(), "velliard-page-");
+  EXPECT_EQ(cairo_surface_write_to_png(surface, (folder.path() / "page.png").c_str()), CAIRO_STATUS_SUCCESS);
   cairo_surface_destroy(surface);
 }
 
