@@ -192,17 +192,39 @@ void RemoveMenuCodeBlocks(const std::string& shortId, std::string& text) {
   const std::string startMarker = "<!--QUANDOR-" + shortId + "-CODE-START-->";
   std::string endMarker = startMarker;
   endMarker.replace(endMarker.find("START"), 5, "END");
-  std::size_t from = 0;
+  // One pass that copies what stays: erasing each block in place would move
+  // the rest of the page once per block, and a page may hold any number.
+  std::string kept;
+  std::size_t from = 0;  // the first byte of `text` not yet copied or cut
+  bool cut = false;
   for (;;) {
-    const std::size_t start = text.find(startMarker, from);
-    if (start == std::string::npos) return;
-    const std::size_t end = text.find(endMarker, start);
-    if (end == std::string::npos) return;
-    text.erase(start, end + endMarker.size() - start);
-    // The bytes joined at the cut may complete a start marker that began
-    // before it; nothing earlier than that can.
-    from = start >= startMarker.size() ? start - startMarker.size() + 1 : 0;
+    std::size_t start = std::string::npos;
+    std::size_t keep = kept.size();  // what of `kept` stays when a block starts in it
+    if (cut) {
+      // The bytes joined at a cut may complete a start marker that began in
+      // the kept bytes; nothing earlier than its length before the cut can.
+      const std::size_t tail = std::min(kept.size(), startMarker.size() - 1);
+      const std::string joint = kept.substr(kept.size() - tail) + text.substr(from, startMarker.size() - 1);
+      const std::size_t at = joint.find(startMarker);
+      if (at != std::string::npos && at < tail) {
+        keep = kept.size() - tail + at;
+        start = from;  // the marker's rest holds no '<', so no end marker starts in it
+      }
+    }
+    if (start == std::string::npos) start = text.find(startMarker, from);
+    const std::size_t end = start == std::string::npos ? std::string::npos : text.find(endMarker, start);
+    if (end == std::string::npos) break;
+    if (keep < kept.size()) {
+      kept.resize(keep);
+    } else {
+      kept.append(text, from, start - from);
+    }
+    from = end + endMarker.size();
+    cut = true;
   }
+  if (!cut) return;
+  kept.append(text, from, std::string::npos);
+  text = std::move(kept);
 }
 
 namespace OutputCreator {

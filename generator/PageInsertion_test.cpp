@@ -92,6 +92,25 @@ TEST(RemoveMenuCodeBlocksTest, RemovesOnlyTheMenusOwnCompleteBlocks) {
   text = "<!--QUANDOR-TWS-2-CO" + Block(2, "x") + "DE-START-->y<!--QUANDOR-TWS-2-CODE-END-->!";
   RemoveMenuCodeBlocks("TWS-2", text);
   EXPECT_EQ(text, "!");
+
+  // Nested blocks: the first start marker ends at the first end marker, and
+  // the outer block's rest stays.
+  text = "a<!--QUANDOR-TWS-2-CODE-START-->b" + Block(2, "c") + "d<!--QUANDOR-TWS-2-CODE-END-->e";
+  RemoveMenuCodeBlocks("TWS-2", text);
+  EXPECT_EQ(text, "ad<!--QUANDOR-TWS-2-CODE-END-->e");
+}
+
+TEST(RemoveMenuCodeBlocksTest, APageOfManyBlocksTakesOnePass) {
+  // A page someone sent may repeat the markers any number of times; each
+  // block cut in place would move the rest of the page (hours for this one).
+  std::string text;
+  std::string want;
+  for (int i = 0; i < 200000; ++i) {
+    text += Block(2, "old") + "<p>" + std::to_string(i % 10) + "</p>";
+    want += "<p>" + std::to_string(i % 10) + "</p>";
+  }
+  RemoveMenuCodeBlocks("TWS-2", text);
+  EXPECT_EQ(text, want);
 }
 
 struct InsertionTest : ::testing::Test {
