@@ -163,6 +163,13 @@ std::string SchemeDiskMapper::ImagePath(const std::string& graphicsFolder, std::
   return (Path(graphicsFolder) / relative).string();
 }
 
+std::string SchemeDiskMapper::ForeignFileReason(const std::string& folder, const std::string& file) {
+  if (!LiesInside(file, folder)) return "file lies outside the scheme's folder";
+  std::error_code ec;
+  if (stdfs::is_symlink(file, ec)) return "file is a symbolic link";
+  return std::string();
+}
+
 SchemeComponent SchemeDiskMapper::LoadComponent(const std::string& name) const {
   const std::string extension = Extension(name);
   SchemeComponent component;
@@ -179,14 +186,10 @@ SchemeComponent SchemeDiskMapper::LoadComponent(const std::string& name) const {
     throw Exception(Format(kLoadComponentError, name, "unknown component type: " + extension));
   }
   const Path file = platform::fs::ResolveNoCase(path);
-  // A skin folder someone sent may hold links: a component is read only from
-  // a file that is itself in the folder, never through a link to elsewhere
-  // (its bytes would land in the gallery and in the user's sites).
-  if (!LiesInside(file, component.kind == SchemeComponent::kImage ? graphics_ : schemes_)) {
-    throw Exception(Format(kLoadComponentError, path, "file lies outside the scheme's folder"));
-  }
+  const std::string foreign =
+      ForeignFileReason(component.kind == SchemeComponent::kImage ? graphics_ : schemes_, file.string());
+  if (!foreign.empty()) throw Exception(Format(kLoadComponentError, path, foreign));
   std::error_code ec;
-  if (stdfs::is_symlink(file, ec)) throw Exception(Format(kLoadComponentError, path, "file is a symbolic link"));
   if (!stdfs::is_regular_file(file, ec)) throw Exception(Format(kLoadComponentError, path, "file does not exist"));
   const std::uintmax_t size = stdfs::file_size(file, ec);
   if (ec || size > kMaxComponentSize) throw Exception(Format(kLoadComponentError, path, "file is too large"));
