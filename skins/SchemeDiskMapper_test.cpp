@@ -185,6 +185,15 @@ TEST_F(SchemeDiskMapperTest, RemoveDeletesTheSchemesFilesAndNeverFails) {
     EXPECT_FALSE(fs::exists(older / gone)) << gone;
   }
   EXPECT_TRUE(fs::exists(older / "Schemes/Plain.kvs"));
+
+  // A scheme whose picture lies through a folder link elsewhere: nothing
+  // there is deleted.
+  WriteFile(sandbox.path() / "photos" / "holiday.png", "PNG-holiday", 1);
+  fs::create_directory_symlink(sandbox.path() / "photos", older / "Graphics" / "photos");
+  WriteFile(older / "Schemes" / "Thief.kvs", KvsBytes({true, "Thief", 0, 0, 0}), 1);
+  WriteFile(older / "Schemes" / "Thief.sbs", "[BitmapPaths]\r\na=photos/holiday.png\r\n", 1);
+  mapper.Remove("Thief.kvs");
+  EXPECT_TRUE(fs::exists(sandbox.path() / "photos" / "holiday.png"));
 }
 
 TEST_F(SchemeDiskMapperTest, BaseFolderIsMadeWithItsSchemeFolders) {
