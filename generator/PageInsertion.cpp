@@ -29,6 +29,17 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
 
 constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 
+// A template page is read whole at every run, as the template window reads
+// it: a larger file (a film that a menu someone sent names as its template)
+// is refused rather than held in memory.
+constexpr std::uint64_t kMaxTemplateBytes = 64u << 20;
+
+bool ReadTemplateFile(const std::string& path, std::string& text) {
+  if (!ReadFileBytes(path, text, kMaxTemplateBytes)) return false;
+  text = platform::fs::FromCrLf(text);
+  return true;
+}
+
 bool IsTagBlank(char c) { return c == '\t' || c == ' ' || c == '\n' || c == '\f' || c == '\r'; }
 
 // The match of "<" + tag: its first and last character, or false.
@@ -78,7 +89,7 @@ bool Reimport(const std::string& shortId, const std::string& templateFile, const
               std::int32_t& insertionPoint, std::string& templateText, std::int32_t& templateCrc,
               std::string& reason) {
   std::string text;
-  if (!ReadTextFile(templateFile, text)) {
+  if (!ReadTemplateFile(templateFile, text)) {
     reason = "Could not open file " + templateFile;
     return false;
   }
@@ -112,7 +123,7 @@ struct TemplateBytes {
 TemplateBytes ReadTemplateBytes(const MenuSettings& s, std::string_view text) {
   TemplateBytes bytes;
   std::string raw;
-  if (s.templateFile.empty() || !ReadFileBytes(s.templateFile, raw)) return bytes;
+  if (s.templateFile.empty() || !ReadFileBytes(s.templateFile, raw, kMaxTemplateBytes)) return bytes;
   std::size_t lf = 0;
   std::size_t crlf = 0;
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -171,7 +182,7 @@ bool ComputeTextCrc32(std::string_view text, std::uint32_t& crc) { return Comput
 bool ComputeFileCrc32(const std::string& path, std::uint32_t& crc) {
   if (path.empty()) return false;
   std::string text;
-  return ReadTextFile(path, text) && ComputeTextCrc32(text, crc);
+  return ReadTemplateFile(path, text) && ComputeTextCrc32(text, crc);
 }
 
 int FindTagStart(std::string_view text, std::string_view tag, int start) {
