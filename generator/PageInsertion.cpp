@@ -29,9 +29,9 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
 
 constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 
-// A template page is read whole at every run, as the template window reads
-// it: a larger file (a film that a menu someone sent names as its template)
-// is refused rather than held in memory.
+// A template page is read whole at every run: a larger file (a film that a
+// menu someone sent names as its template) is refused rather than held in
+// memory.
 constexpr std::uint64_t kMaxTemplateBytes = 64u << 20;
 
 bool ReadTemplateFile(const std::string& path, std::string& text) {
