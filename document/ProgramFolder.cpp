@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "document/RegistryKey.h"
 #include "platform/fs/Files.h"
+#include "platform/text/NoCase.h"
 
 namespace {
 
@@ -29,6 +31,20 @@ bool Exists(const std::filesystem::path& path) {
 
 std::filesystem::path Below(const std::string& folder, const std::string& relative) {
   return platform::fs::ResolveNoCase(platform::fs::ToNative(folder) / platform::fs::ToNative(relative));
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
+// Whether `relative` lies below one of the folders of the program's own parts.
+bool IsOwnPart(std::string_view relative) {
+  const std::string_view top = relative.substr(0, relative.find_first_of("\\/"));
+  for (const std::string_view own : {"extensions", "scripts", "Assistant"}) {
+    if (platform::text::EqualsNoCase(top, own)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -97,6 +113,21 @@ std::string GetWritableProgramFolder(const std::string& program) {
 }
 
 std::string FindProgramFileIn(const std::string& programFolder, const std::string& relative) {
+  std::string own;
+  try {
+    own = GetModuleDirectory();
+  } catch (const std::exception&) {
+    // Without it, the program's own parts are looked for as any file.
+  }
+  return FindProgramFileIn(programFolder, relative, own);
+}
+
+std::string FindProgramFileIn(const std::string& programFolder, const std::string& relative,
+                              const std::string& ownFolder) {
+  if (!ownFolder.empty() && IsOwnPart(relative)) {
+    const std::string top = relative.substr(0, relative.find_first_of("\\/"));
+    if (IsFolder(Below(ownFolder, top))) return Below(ownFolder, relative).string();
+  }
   const std::filesystem::path inProgram = Below(programFolder, relative);
   const std::string user = GetUserProgramFolder();
   if (!user.empty() && user != programFolder) {
@@ -106,10 +137,9 @@ std::string FindProgramFileIn(const std::string& programFolder, const std::strin
   if (Exists(inProgram)) return inProgram.string();
   // An older installation's folder, or the user's own, lacks the program's
   // own runtime files (the image plug-in, templates, pictures).
-  try {
-    const std::filesystem::path own = Below(GetModuleDirectory(), relative);
+  if (!ownFolder.empty()) {
+    const std::filesystem::path own = Below(ownFolder, relative);
     if (Exists(own)) return own.string();
-  } catch (const std::exception&) {
   }
   return inProgram.string();
 }

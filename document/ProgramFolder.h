@@ -40,7 +40,18 @@ std::string GetWritableProgramFolder();
 // when none has it, the path below the program folder.
 std::string FindProgramFile(const std::string& relative);
 // The same with a given program folder in place of the current one.
+//
+// The program's own parts (below "extensions", "scripts" and "Assistant":
+// the plug-in and tools it loads or runs, the runtime scripts it copies into
+// sites, the templates of its pages) come from the executable's folder
+// whenever that folder has the part's folder at all, even when the file is
+// missing there: the program folder may be an older installation or its
+// stand-in, where downloaded skins are put, and a skin's folder must never
+// bring code or scripts into the program or a site.
 std::string FindProgramFileIn(const std::string& programFolder, const std::string& relative);
+// The same with the executable's folder given, for tests.
+std::string FindProgramFileIn(const std::string& programFolder, const std::string& relative,
+                              const std::string& ownFolder);
 
 // Makes `folder` the program folder for the object's lifetime. Only one
 // override is in force in the process: another thread's override waits until

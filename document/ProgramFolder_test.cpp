@@ -83,6 +83,45 @@ TEST(ProgramFolderTest, FilesAreFoundInTheUsersFolderThenTheProgramFolderThenThe
   EXPECT_EQ(GetWritableProgramFolder(), (sandbox.path() / "missing").string());
 }
 
+TEST(ProgramFolderTest, TheProgramsOwnPartsComeOnlyFromItsOwnFolder) {
+  // An older installation's folder (or its stand-in, where downloaded skins
+  // go) and the user's folder that bring a plug-in, tools, scripts and
+  // templates of their own, beside their skins.
+  platform::testing::Sandbox sandbox;
+  namespace fs = std::filesystem;
+  const fs::path own = sandbox.path() / "own";
+  const fs::path older = sandbox.path() / "older";
+  const fs::path user = sandbox.path() / "user";
+  for (const fs::path& file :
+       {own / "extensions" / "Dunmarrow.so", own / "scripts" / "menu_dom.js", own / "Assistant" / "gallery.htm",
+        older / "extensions" / "Dunmarrow.so", older / "extensions" / "Quellix", older / "scripts" / "menu_dom.js",
+        older / "scripts" / "dynmenu.js", older / "Assistant" / "gallery.htm", older / "Schemes" / "Skin.kvs",
+        older / "Graphics" / "Skin" / "item.png", user / "scripts" / "menu_dom.js"}) {
+    fs::create_directories(file.parent_path());
+    platform::fs::WriteFileAtomic(file, "x");
+  }
+  SetUserProgramFolder(user.string());
+  struct Case {
+    const char* relative;
+    fs::path want;
+  };
+  for (const Case& c : {Case{"extensions/Dunmarrow.so", own / "extensions" / "Dunmarrow.so"},
+                        Case{"extensions\\Quellix", own / "extensions" / "Quellix"},  // missing: never the older one
+                        Case{"scripts/menu_dom.js", own / "scripts" / "menu_dom.js"},
+                        Case{"scripts/dynmenu.js", own / "scripts" / "dynmenu.js"},
+                        Case{"Assistant", own / "Assistant"},
+                        Case{"Schemes/Skin.kvs", older / "Schemes" / "Skin.kvs"},
+                        Case{"Graphics/Skin/item.png", older / "Graphics" / "Skin" / "item.png"}}) {
+    SCOPED_TRACE(c.relative);
+    EXPECT_EQ(FindProgramFileIn(older.string(), c.relative, own.string()), c.want.string());
+  }
+  // A folder without the parts' folders (a test's executable) leaves them
+  // to be looked for as any file.
+  EXPECT_EQ(FindProgramFileIn(older.string(), "extensions/Dunmarrow.so", sandbox.path().string()),
+            (older / "extensions" / "Dunmarrow.so").string());
+  SetUserProgramFolder(std::string());
+}
+
 TEST(ProgramFolderTest, SecondOverrideWaitsForTheFirst) {
   std::atomic<bool> secondHeld{false};
   std::string seenBySecond;

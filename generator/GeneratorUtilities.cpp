@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -112,6 +113,20 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
   bytes.clear();
   const std::optional<stdfs::path> native = FsPath(path);
   return native && platform::fs::ReadFile(*native, bytes);
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::uint64_t maxBytes) {
+  bytes.clear();
+  const std::optional<stdfs::path> native = FsPath(path);
+  if (!native) return false;
+  try {
+    bytes = platform::fs::ReadRegularFile(*native, maxBytes);
+    return true;
+  } catch (const platform::fs::Error&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {

@@ -7,6 +7,7 @@
 // never throw, unless said otherwise.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -63,6 +64,8 @@ bool ReadTextFile(const std::string& path, std::string& text);
 bool WriteTextFile(const std::string& path, std::string_view text);
 // The same two for bytes taken and written as they are.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
+// The same for a file that may hold at most `maxBytes`; false for a larger one.
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::uint64_t maxBytes);
 bool WriteFileBytes(const std::string& path, std::string_view bytes);
 // True when the status of the file (or folder) can be read and its
 // modification time lies after the year 1900.

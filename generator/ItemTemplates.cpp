@@ -72,10 +72,8 @@ void CopyMenuRuntime(const std::string& programFolder, bool bitmapPopups, const 
                      OutputContext& context) {
   const bool copied = CopyRuntimeScript(s, context, "menu_dom.js", bitmapPopups);
   if (s.forceKeepOnTop != 0) {
-    const std::string source =
-        platform::fs::ResolveNoCase(platform::fs::ToNative(JoinPath(programFolder, "scripts/twsblank.htm",
-                                                                    PathSeparator::Slash)))
-            .string();
+    // The program's own page, never one that the program folder holds.
+    const std::string source = FindProgramFileIn(programFolder, "scripts/twsblank.htm");
     // The pop-ups lay their frames over this page: without it they show an
     // error page, so a failed copy fails the run like the script's.
     const std::string destination = JoinPath(GetScriptFolder(context, s), "twsblank.htm", PathSeparator::Slash);

@@ -29,6 +29,17 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
 
 constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 
+// A template page is read whole at every run: a larger file (a film that a
+// menu someone sent names as its template) is refused rather than held in
+// memory.
+constexpr std::uint64_t kMaxTemplateBytes = 64u << 20;
+
+bool ReadTemplateFile(const std::string& path, std::string& text) {
+  if (!ReadFileBytes(path, text, kMaxTemplateBytes)) return false;
+  text = platform::fs::FromCrLf(text);
+  return true;
+}
+
 bool IsTagBlank(char c) { return c == '\t' || c == ' ' || c == '\n' || c == '\f' || c == '\r'; }
 
 // The match of "<" + tag: its first and last character, or false.
@@ -78,7 +89,7 @@ bool Reimport(const std::string& shortId, const std::string& templateFile, const
               std::int32_t& insertionPoint, std::string& templateText, std::int32_t& templateCrc,
               std::string& reason) {
   std::string text;
-  if (!ReadTextFile(templateFile, text)) {
+  if (!ReadTemplateFile(templateFile, text)) {
     reason = "Could not open file " + templateFile;
     return false;
   }
@@ -112,7 +123,7 @@ struct TemplateBytes {
 TemplateBytes ReadTemplateBytes(const MenuSettings& s, std::string_view text) {
   TemplateBytes bytes;
   std::string raw;
-  if (s.templateFile.empty() || !ReadFileBytes(s.templateFile, raw)) return bytes;
+  if (s.templateFile.empty() || !ReadFileBytes(s.templateFile, raw, kMaxTemplateBytes)) return bytes;
   std::size_t lf = 0;
   std::size_t crlf = 0;
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -171,7 +182,7 @@ bool ComputeTextCrc32(std::string_view text, std::uint32_t& crc) { return Comput
 bool ComputeFileCrc32(const std::string& path, std::uint32_t& crc) {
   if (path.empty()) return false;
   std::string text;
-  return ReadTextFile(path, text) && ComputeTextCrc32(text, crc);
+  return ReadTemplateFile(path, text) && ComputeTextCrc32(text, crc);
 }
 
 int FindTagStart(std::string_view text, std::string_view tag, int start) {
@@ -192,17 +203,39 @@ void RemoveMenuCodeBlocks(const std::string& shortId, std::string& text) {
   const std::string startMarker = "<!--QUANDOR-" + shortId + "-CODE-START-->";
   std::string endMarker = startMarker;
   endMarker.replace(endMarker.find("START"), 5, "END");
-  std::size_t from = 0;
+  // One pass that copies what stays: erasing each block in place would move
+  // the rest of the page once per block, and a page may hold any number.
+  std::string kept;
+  std::size_t from = 0;  // the first byte of `text` not yet copied or cut
+  bool cut = false;
   for (;;) {
-    const std::size_t start = text.find(startMarker, from);
-    if (start == std::string::npos) return;
-    const std::size_t end = text.find(endMarker, start);
-    if (end == std::string::npos) return;
-    text.erase(start, end + endMarker.size() - start);
-    // The bytes joined at the cut may complete a start marker that began
-    // before it; nothing earlier than that can.
-    from = start >= startMarker.size() ? start - startMarker.size() + 1 : 0;
+    std::size_t start = std::string::npos;
+    std::size_t keep = kept.size();  // what of `kept` stays when a block starts in it
+    if (cut) {
+      // The bytes joined at a cut may complete a start marker that began in
+      // the kept bytes; nothing earlier than its length before the cut can.
+      const std::size_t tail = std::min(kept.size(), startMarker.size() - 1);
+      const std::string joint = kept.substr(kept.size() - tail) + text.substr(from, startMarker.size() - 1);
+      const std::size_t at = joint.find(startMarker);
+      if (at != std::string::npos && at < tail) {
+        keep = kept.size() - tail + at;
+        start = from;  // the marker's rest holds no '<', so no end marker starts in it
+      }
+    }
+    if (start == std::string::npos) start = text.find(startMarker, from);
+    const std::size_t end = start == std::string::npos ? std::string::npos : text.find(endMarker, start);
+    if (end == std::string::npos) break;
+    if (keep < kept.size()) {
+      kept.resize(keep);
+    } else {
+      kept.append(text, from, start - from);
+    }
+    from = end + endMarker.size();
+    cut = true;
   }
+  if (!cut) return;
+  kept.append(text, from, std::string::npos);
+  text = std::move(kept);
 }
 
 namespace OutputCreator {

@@ -22,8 +22,8 @@ std::string MenuCodeShortId(int objectNumber);
 bool ComputeCrc32(const void* data, std::size_t length, std::uint32_t& crc);
 // False for an empty text.
 bool ComputeTextCrc32(std::string_view text, std::uint32_t& crc);
-// The CRC of the file read as text (CR LF read as LF); false when it cannot
-// be read or is empty.
+// The CRC of the template file read as text (CR LF read as LF); false when
+// it cannot be read, is empty or is larger than a template may be (64 MiB).
 bool ComputeFileCrc32(const std::string& path, std::uint32_t& crc);
 
 // Finds "<" + `tag` from `start` on, ignoring case and skipping tab, blank,

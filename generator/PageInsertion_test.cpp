@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
 #include "document/MenuModel.h"
 #include "document/QuietMode.h"
 #include "generator/GeneratorTesting.h"
@@ -92,6 +96,25 @@ TEST(RemoveMenuCodeBlocksTest, RemovesOnlyTheMenusOwnCompleteBlocks) {
   text = "<!--QUANDOR-TWS-2-CO" + Block(2, "x") + "DE-START-->y<!--QUANDOR-TWS-2-CODE-END-->!";
   RemoveMenuCodeBlocks("TWS-2", text);
   EXPECT_EQ(text, "!");
+
+  // Nested blocks: the first start marker ends at the first end marker, and
+  // the outer block's rest stays.
+  text = "a<!--QUANDOR-TWS-2-CODE-START-->b" + Block(2, "c") + "d<!--QUANDOR-TWS-2-CODE-END-->e";
+  RemoveMenuCodeBlocks("TWS-2", text);
+  EXPECT_EQ(text, "ad<!--QUANDOR-TWS-2-CODE-END-->e");
+}
+
+TEST(RemoveMenuCodeBlocksTest, APageOfManyBlocksTakesOnePass) {
+  // A page someone sent may repeat the markers any number of times; each
+  // block cut in place would move the rest of the page (hours for this one).
+  std::string text;
+  std::string want;
+  for (int i = 0; i < 200000; ++i) {
+    text += Block(2, "old") + "<p>" + std::to_string(i % 10) + "</p>";
+    want += "<p>" + std::to_string(i % 10) + "</p>";
+  }
+  RemoveMenuCodeBlocks("TWS-2", text);
+  EXPECT_EQ(text, want);
 }
 
 struct InsertionTest : ::testing::Test {
@@ -220,14 +243,33 @@ TEST_F(InsertionTest, AutoImportReplacesTheOldBlockOrKeepsTheStoredTemplate) {
   s.templateCrc = 5;
 
   // Failures keep the stored template, and the run goes on with it.
-  for (const bool markerMissing : {false, true}) {
-    SCOPED_TRACE(markerMissing);
-    if (markerMissing) WriteBytes(file, "<body>no marker</body>");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string reason;
+  };
+  const std::string unreadable = "Could not open file " + file.string();
+  const Case cases[] = {
+      {"missing", [] {}, unreadable},
+      {"without the marker", [&] { WriteBytes(file, "<body>no marker</body>"); },
+       "Could not find text marking the insertion point: <!--menu-->"},
+      // Never read into memory whole: a page is no larger.
+      {"above 64 MiB",
+       [&] {
+         WriteBytes(file, "<body><!--menu--></body>");
+         std::filesystem::resize_file(file, (64u << 20) + 1);
+       },
+       unreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    const std::size_t earlier = run.log.Lines().size();
     ASSERT_TRUE(Insert());
-    EXPECT_TRUE(run.log.Contains(markerMissing ? "Error: Could not auto-import template. Reason: Could not find text "
-                                                 "marking the insertion point: <!--menu-->"
-                                               : "Error: Could not auto-import template. Reason: Could not open "
-                                                 "file " + file.string()));
+    const std::vector<std::string> lines = run.log.Lines();
+    EXPECT_NE(std::find(lines.begin() + static_cast<std::ptrdiff_t>(earlier), lines.end(),
+                        "Error: Could not auto-import template. Reason: " + c.reason),
+              lines.end());
     EXPECT_EQ(s.templateText, "<head></head><body>stored</body>");
     EXPECT_EQ(s.insertionPoint, 19);
     EXPECT_EQ(s.templateCrc, 5);

@@ -78,7 +78,13 @@ void OutputDriver::CopyFromOlderInstallation(const std::string& olderFolder, con
   const stdfs::path older = platform::fs::ToNative(olderFolder);
   const stdfs::path from = platform::fs::ResolveNoCase(older / SchemesFolderName() / sbsName);
   const stdfs::path to = platform::fs::ResolveNoCaseForWrite(stdfs::path(mapper_.GetSchemesFolder()) / sbsName);
-  platform::fs::CopyFileAtomic(from, to);
+  // Only the older installation's own files, as when its schemes are imported.
+  const auto copyOwn = [](const stdfs::path& folder, const stdfs::path& source, const stdfs::path& target) {
+    const std::string foreign = SchemeDiskMapper::ForeignFileReason(folder.string(), source.string());
+    if (!foreign.empty()) throw std::runtime_error("unable to copy \"" + source.string() + "\", " + foreign);
+    platform::fs::CopyFileAtomic(source, target);
+  };
+  copyOwn(platform::fs::ResolveNoCase(older / SchemesFolderName()), from, to);
 
   std::string sbs;
   if (!platform::fs::ReadFile(to, sbs)) throw std::runtime_error("unable to read \"" + to.string() + "\"");
@@ -91,8 +97,8 @@ void OutputDriver::CopyFromOlderInstallation(const std::string& olderFolder, con
     // written from the database.
     const stdfs::path folder = platform::fs::ResolveNoCaseForWrite(stdfs::path(target).parent_path());
     stdfs::create_directories(folder);
-    platform::fs::CopyFileAtomic(platform::fs::ResolveNoCase(source),
-                                 platform::fs::ResolveNoCaseForWrite(folder / stdfs::path(target).filename()));
+    copyOwn(olderGraphics, platform::fs::ResolveNoCase(source),
+            platform::fs::ResolveNoCaseForWrite(folder / stdfs::path(target).filename()));
   }
 }
 

@@ -84,7 +84,11 @@ TEST_F(OutputDriverTest, CopiesASkinTheDatabaseLacksFromTheOlderInstallation) {
 TEST_F(OutputDriverTest, FallsBackToTheDefaultSkinWhenTheSkinCannotBeWritten) {
   WriteFile(older / "Schemes" / "Escape.sbs", "[BitmapPaths]\r\nx=..\\..\\outside.gif\r\n", 1);
   WriteFile(sandbox.path() / "outside.gif", "GIF", 1);
-  for (const char* sbs : {"Missing", "Escape"}) {
+  // A picture of the older installation that is a link to a file elsewhere.
+  WriteFile(older / "Schemes" / "Linked.sbs", "[BitmapPaths]\r\nx=linked.gif\r\n", 1);
+  fs::create_directories(older / "Graphics");
+  fs::create_symlink(sandbox.path() / "outside.gif", older / "Graphics" / "linked.gif");
+  for (const char* sbs : {"Missing", "Escape", "Linked"}) {
     SCOPED_TRACE(sbs);
     missingSkins.clear();
     UseBitmapSkin(sbs);
@@ -94,6 +98,7 @@ TEST_F(OutputDriverTest, FallsBackToTheDefaultSkinWhenTheSkinCannotBeWritten) {
     EXPECT_EQ(document.GetModel().settings.fadeTime, 111);
   }
   EXPECT_FALSE(fs::exists(base / "outside.gif"));
+  EXPECT_FALSE(fs::exists(base / "Graphics" / "linked.gif"));
 
   // A picture the .sbs names that is missing, that claims more pixels than
   // any picture may have or than the plug-in decodes, or that the plug-in

@@ -45,6 +45,23 @@ std::string WithoutExtension(const std::string& name) { return name.substr(0, na
 
 std::string Join(const std::string& folder, const std::string& name) { return (Path(folder) / name).string(); }
 
+// Whether the folder that holds `file`, its links resolved, is `folder` or
+// below it (the folder's own links resolved too: an installed program
+// folder links to its data).
+bool LiesInside(const Path& file, const Path& folder) {
+  std::error_code ec;
+  const Path holder = stdfs::weakly_canonical(file.parent_path(), ec);
+  if (ec) return false;
+  const Path root = stdfs::weakly_canonical(folder, ec);
+  if (ec) return false;
+  auto part = holder.begin();
+  for (auto it = root.begin(); it != root.end(); ++it, ++part) {
+    if (it->empty()) continue;  // the trailing separator of "dir/"
+    if (part == holder.end() || *part != *it) return false;
+  }
+  return true;
+}
+
 bool Exists(const Path& path) {
   std::error_code ec;
   return stdfs::exists(path, ec);
@@ -146,6 +163,13 @@ std::string SchemeDiskMapper::ImagePath(const std::string& graphicsFolder, std::
   return (Path(graphicsFolder) / relative).string();
 }
 
+std::string SchemeDiskMapper::ForeignFileReason(const std::string& folder, const std::string& file) {
+  if (!LiesInside(file, folder)) return "file lies outside the scheme's folder";
+  std::error_code ec;
+  if (stdfs::is_symlink(file, ec)) return "file is a symbolic link";
+  return std::string();
+}
+
 SchemeComponent SchemeDiskMapper::LoadComponent(const std::string& name) const {
   const std::string extension = Extension(name);
   SchemeComponent component;
@@ -162,11 +186,16 @@ SchemeComponent SchemeDiskMapper::LoadComponent(const std::string& name) const {
     throw Exception(Format(kLoadComponentError, name, "unknown component type: " + extension));
   }
   const Path file = platform::fs::ResolveNoCase(path);
+  const std::string foreign =
+      ForeignFileReason(component.kind == SchemeComponent::kImage ? graphics_ : schemes_, file.string());
+  if (!foreign.empty()) throw Exception(Format(kLoadComponentError, path, foreign));
   std::error_code ec;
   if (!stdfs::is_regular_file(file, ec)) throw Exception(Format(kLoadComponentError, path, "file does not exist"));
   const std::uintmax_t size = stdfs::file_size(file, ec);
   if (ec || size > kMaxComponentSize) throw Exception(Format(kLoadComponentError, path, "file is too large"));
-  if (!platform::fs::ReadFile(file, component.data)) {
+  try {
+    component.data = platform::fs::ReadRegularFile(file, kMaxComponentSize, platform::fs::FinalLink::Refuse);
+  } catch (const platform::fs::Error&) {
     throw Exception(Format(kLoadComponentError, path, "file cannot be read"));
   }
   component.name = name;

@@ -124,6 +124,13 @@ class SchemeDiskMapper {
   // The file-system path of an image name below `graphicsFolder`; empty when
   // the name is absolute or would leave the folder.
   static std::string ImagePath(const std::string& graphicsFolder, std::string_view name);
+  // Why `file` may not be read as a file of the scheme folder `folder`
+  // ("file is a symbolic link", "file lies outside the scheme's folder"), or
+  // empty when it may: a skin folder someone sent may hold links, and the
+  // bytes they lead to would land in the gallery and the user's sites. The
+  // folder's own links count as the folder (an installed program's links to
+  // its data).
+  static std::string ForeignFileReason(const std::string& folder, const std::string& file);
 
  private:
   std::string base_;

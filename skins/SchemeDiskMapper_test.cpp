@@ -87,6 +87,16 @@ TEST_F(SchemeDiskMapperTest, LoadFailuresNameTheFileAndTheReason) {
   WriteFile(older / "Schemes" / "Evil.kvs", KvsBytes({true, "Evil", 0, 0, 0}), 1);
   WriteFile(older / "Schemes" / "Evil.sbs", "[BitmapPaths]\r\na=..\\..\\secret.gif\r\n", 1);
   WriteFile(older / "Schemes" / "Outside.kvs", KvsBytes({true, "../Outside", 0, 0, 0}), 1);
+  // Links in a skin folder someone sent: to a file and a folder outside it,
+  // and a scheme file that is a link to another scheme file of the folder.
+  WriteFile(sandbox.path() / "private" / "secret.gif", "GIF89a-secret", 1);
+  WriteFile(older / "Schemes" / "Linked.kvs", KvsBytes({true, "Linked", 0, 0, 0}), 1);
+  WriteFile(older / "Schemes" / "Linked.sbs", "[BitmapPaths]\r\na=linked.gif\r\n", 1);
+  fs::create_symlink(sandbox.path() / "private" / "secret.gif", older / "Graphics" / "linked.gif");
+  WriteFile(older / "Schemes" / "Through.kvs", KvsBytes({true, "Through", 0, 0, 0}), 1);
+  WriteFile(older / "Schemes" / "Through.sbs", "[BitmapPaths]\r\na=private/secret.gif\r\n", 1);
+  fs::create_directory_symlink(sandbox.path() / "private", older / "Graphics" / "private");
+  fs::create_symlink(older / "Schemes" / "Blue.kvs", older / "Schemes" / "Alias.kvs");
 
   struct Case {
     const char* name;
@@ -104,6 +114,12 @@ TEST_F(SchemeDiskMapperTest, LoadFailuresNameTheFileAndTheReason) {
                        "/missing.gif\", file does not exist"},
       {"Evil.kvs", "SchemeDiskMapper: unable to load scheme component \"..\\..\\secret.gif\", invalid file name"},
       {"Outside.kvs", "SchemeDiskMapper: unable to load scheme component \"../Outside.sbs\", invalid file name"},
+      {"Linked.kvs", "SchemeDiskMapper: unable to load scheme component \"" + (older / "Graphics").string() +
+                         "/linked.gif\", file is a symbolic link"},
+      {"Through.kvs", "SchemeDiskMapper: unable to load scheme component \"" + (older / "Graphics").string() +
+                          "/private/secret.gif\", file lies outside the scheme's folder"},
+      {"Alias.kvs", "SchemeDiskMapper: unable to load scheme component \"" + schemes +
+                        "/Alias.kvs\", file is a symbolic link"},
       {"../older/Schemes/Blue.kvs", "SchemeDiskMapper: unable to load scheme \"" + schemes +
                                         "/../older/Schemes/Blue.kvs\", invalid file name"},
   };
@@ -169,6 +185,15 @@ TEST_F(SchemeDiskMapperTest, RemoveDeletesTheSchemesFilesAndNeverFails) {
     EXPECT_FALSE(fs::exists(older / gone)) << gone;
   }
   EXPECT_TRUE(fs::exists(older / "Schemes/Plain.kvs"));
+
+  // A scheme whose picture lies through a folder link elsewhere: nothing
+  // there is deleted.
+  WriteFile(sandbox.path() / "photos" / "holiday.png", "PNG-holiday", 1);
+  fs::create_directory_symlink(sandbox.path() / "photos", older / "Graphics" / "photos");
+  WriteFile(older / "Schemes" / "Thief.kvs", KvsBytes({true, "Thief", 0, 0, 0}), 1);
+  WriteFile(older / "Schemes" / "Thief.sbs", "[BitmapPaths]\r\na=photos/holiday.png\r\n", 1);
+  mapper.Remove("Thief.kvs");
+  EXPECT_TRUE(fs::exists(sandbox.path() / "photos" / "holiday.png"));
 }
 
 TEST_F(SchemeDiskMapperTest, BaseFolderIsMadeWithItsSchemeFolders) {
