@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-15}
-targets=(xcompfile settings_kv settings_tws schemefile handover picture plugin_picture sbs structure_xml skin kvs_page)
+targets=(xcompfile settings_kv settings_tws schemefile handover picture plugin_picture sbs structure_xml skin kvs_page page_template)
 
 cmake -S . -B build-fuzz -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
