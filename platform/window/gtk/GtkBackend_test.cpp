@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/graphics/Palette.h"
+#include "platform/window/Accessible.h"
 #include "platform/window/Canvas.h"
 #include "platform/window/Keys.h"
 #include "platform/window/Theme.h"
@@ -194,6 +195,39 @@ TEST(GtkBackend, OnlyAPlaceNobodyAskedForMovesTheWindow) {
   PutConfigure(native, {40, 60, 240, 160});
   EXPECT_EQ(SettledOrigin(native), (Point{40, 60}));
   EXPECT_EQ(w.Bounds(), (Rect{40, 60, 240, 160}));
+}
+
+// A window that names itself by what it shows, as a page names itself by
+// its title.
+class Titled : public Probe, public AccessibleSource {
+ public:
+  std::string shows;
+  AccessibleSource* Accessibility() override { return this; }
+  AccessibleNode AccessibleSelf() override {
+    AccessibleNode self;
+    self.name = shows;
+    return self;
+  }
+};
+
+// The desktop (its window list, a screen reader that starts later) reads
+// a window's name from its title: a window without a text of its own is
+// titled by what it shows once it is shown, and its own text wins.
+TEST(GtkBackend, AWindowWithoutATextIsTitledByWhatItShows) {
+  ASSERT_TRUE(GtkBackend::DisplayAvailable());
+  auto owned = std::make_unique<GtkBackend>();
+  GtkBackend* backend = owned.get();
+  WindowSystem system(std::move(owned));
+  Titled w;
+  ASSERT_TRUE(w.Make(nullptr, {100, 100, 300, 200}, style::kPopup, ""));
+  GtkWindow* native = GTK_WINDOW(backend->NativeWindow(w));
+  w.shows = "Skins \xE2\x80\x94 gallery";
+  w.Show(ShowCommand::ShowNoActivate);
+  EXPECT_STREQ(gtk_window_get_title(native), "Skins \xE2\x80\x94 gallery");
+  w.SetText("Its own");
+  EXPECT_STREQ(gtk_window_get_title(native), "Its own");
+  w.SetText("");
+  EXPECT_STREQ(gtk_window_get_title(native), "Skins \xE2\x80\x94 gallery");
 }
 
 // A size the desktop gives a window (maximising it, an edge dragged) is
