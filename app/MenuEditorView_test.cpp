@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -570,6 +572,15 @@ TEST_F(MenuEditorViewTest, ReadersSeeTheShownItemsAsATreeWithTheCurrentOneSelect
     }
     EXPECT_EQ(n->bounds, view_.Layout().Find(Id(c.name))->rect);
   }
+  // Each shown level ends with its empty slot, read as the tree draws it.
+  std::set<int> levels;
+  std::size_t slots = 0;
+  for (const pw::AccessibleNode& n : nodes) {
+    levels.insert(n.parent);
+    EXPECT_FALSE(n.name.empty());
+    if (n.name == "type here") ++slots;
+  }
+  EXPECT_EQ(slots, levels.size());
   // The action makes an item current as a click does.
   EXPECT_TRUE(source.AccessibleActivate(find("Edit")->key));
   EXPECT_EQ(Current(), "Edit");

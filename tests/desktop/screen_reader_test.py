@@ -166,10 +166,16 @@ class ScreenReader(unittest.TestCase):
         tree = find(self.main, "tree table")
         items = [n for n in walk(tree) if role(n) == "tree item"]
         self.assertGreater(len(items), 2)
-        # Each level ends with the empty slot where a new item goes.
+        # Each level ends with the empty slot where a new item goes, read
+        # as it is drawn; each item says where it stands in its level.
         names = [n.name for n in items]
         for name in ("Sample folder 1", "Sample folder 2"):
             self.assertIn(name, names)
+        top = [(n.name, dict(a.split(":", 1) for a in n.getAttributes())) for n in items]
+        top = [(name, a) for name, a in top if a.get("level") == "1"]
+        self.assertEqual(top[-1][0], "type here")
+        self.assertEqual([a.get("posinset") for _, a in top], [str(i + 1) for i in range(len(top))])
+        self.assertEqual({a.get("setsize") for _, a in top}, {str(len(top))})
         self.assertEqual(sum(has(n, pyatspi.STATE_SELECTED) for n in items), 1)
         # The grid: a row per option carries its name and value; the value
         # cell holds the text a reader reads and can write.

@@ -557,12 +557,30 @@ AtkAttributeSet* PartAttributes(AtkObject* object) {
         Window* w = nullptr;
         std::uintptr_t key = 0;
         if (!Resolve(object, w, key) || key == 0) return nullptr;
-        const AccessibleNode* n = NodeOf(*w, key);
-        if (n == nullptr || n->role != AccessibleRole::TreeItem) return nullptr;
-        auto* level = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
-        level->name = g_strdup("level");
-        level->value = g_strdup_printf("%d", n->level + 1);
-        return g_slist_append(nullptr, level);
+        const Snapshot& s = Fresh(*w);
+        auto at = s.byKey.find(key);
+        if (at == s.byKey.end() || s.nodes[at->second].role != AccessibleRole::TreeItem) return nullptr;
+        const AccessibleNode& n = s.nodes[at->second];
+        // Where the item stands among the items of its level, counted
+        // from 1, as readers say "3 of 5".
+        const std::vector<std::size_t>& level = n.parent < 0 ? s.top : s.kids[static_cast<std::size_t>(n.parent)];
+        int position = 0, size = 0;
+        for (std::size_t i : level) {
+          if (s.nodes[i].role != AccessibleRole::TreeItem) continue;
+          ++size;
+          if (i == at->second) position = size;
+        }
+        AtkAttributeSet* set = nullptr;
+        const auto add = [&set](const char* name, int value) {
+          auto* a = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
+          a->name = g_strdup(name);
+          a->value = g_strdup_printf("%d", value);
+          set = g_slist_append(set, a);
+        };
+        add("level", n.level + 1);
+        add("posinset", position);
+        add("setsize", size);
+        return set;
       },
       static_cast<AtkAttributeSet*>(nullptr));
 }
