@@ -140,7 +140,16 @@ void MainWindow::FocusCurrentPanel() {
   } else if (id == IdOf(Tab::Appearance)) {
     target = &optionsView_;
   }
-  if (target != nullptr && target->IsCreated()) target->SetFocus();
+  if (target != nullptr && target->IsCreated()) {
+    target->SetFocus();
+    return;
+  }
+  // A tab without a pane (help) keeps the keyboard on its tab, where the
+  // focus shows, rather than on the page where nothing would.
+  if (const ElementPtr tab = GetElementById(id)) {
+    SetFocus();
+    FocusStop(tab);
+  }
 }
 
 bool MainWindow::OnMouse(const win::MouseEvent& e) {

@@ -204,6 +204,10 @@ TEST_F(MainWindowTest, ViewsFillTheirElementsAndHideWithTheirPanel) {
   Pump();
   EXPECT_FALSE(options.IsVisible());
   EXPECT_FALSE(tree.IsVisible());
+  // The help tab has no pane: its tab keeps the keyboard, in sight.
+  main().FocusCurrentPanel();
+  EXPECT_EQ(system_.Focus(), &main());
+  EXPECT_EQ(main().GetPage().Focus(), main().GetElementById("tab_help"));
 }
 
 TEST_F(MainWindowTest, TheTopStripDragsTheFrameButItsRightEndIsThePages) {
