@@ -141,6 +141,20 @@ TEST(GtkBackend, ATopLevelWindowShowsTakesAClickThroughGdkAndPaints) {
   host.Show(ShowCommand::Hide);
   ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_get_visible(child.Widget()); }));
   EXPECT_EQ(child.Placement(), (Rect{31, 21, 129, 69}));
+
+  // A widget borrowed from a window off screen (a browser's) leaves no
+  // empty window shown behind, and goes back into it, shown again.
+  GtkWidget* home = gtk_offscreen_window_new();
+  GtkWidget* page = gtk_label_new("page");
+  gtk_container_add(GTK_CONTAINER(home), page);
+  gtk_widget_show_all(home);
+  {
+    NativeChild borrowed(*backend, host, page);
+    EXPECT_FALSE(gtk_widget_get_visible(home));
+  }
+  EXPECT_EQ(gtk_widget_get_parent(page), home);
+  EXPECT_TRUE(gtk_widget_get_visible(home));
+  gtk_widget_destroy(home);
 }
 
 void PutConfigure(GtkWidget* window, Rect r) {
