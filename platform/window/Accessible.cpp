@@ -39,10 +39,14 @@ std::string NameOfPartAround(Window& window) {
 }  // namespace
 
 AccessibleNode AccessibleSelfOf(Window& window) {
-  AccessibleNode self =
-      window.Accessibility() != nullptr ? window.Accessibility()->AccessibleSelf() : PlainWindow(window).AccessibleSelf();
-  if (self.name.empty() && window.Parent() != nullptr) self.name = NameOfPartAround(window);
-  return self;
+  if (AccessibleSource* source = window.Accessibility()) return source->AccessibleSelf();
+  return PlainWindow(window).AccessibleSelf();
+}
+
+std::string AccessibleNameOf(Window& window) {
+  std::string name = AccessibleSelfOf(window).name;
+  if (name.empty() && window.Parent() != nullptr) name = NameOfPartAround(window);
+  return name;
 }
 
 void AnnounceAccessibleChange(Window& window) {

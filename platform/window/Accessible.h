@@ -89,6 +89,10 @@ class AccessibleSource {
 // How a window shows itself: its source's answer, or a panel named by its
 // text for windows that give no source.
 AccessibleNode AccessibleSelfOf(Window& window);
+// What a reader calls the window: its own name, or for a child window
+// without one (an editor opened over a grid's cell) the name of the
+// deepest named part of its parent that holds it whole.
+std::string AccessibleNameOf(Window& window);
 
 // Tell the listening backend (if any) that the parts of `window` changed
 // (added, removed, renamed, states), or that the keyboard is on the part

@@ -525,7 +525,7 @@ TEST_F(WindowTest, ANamelessChildIsNamedByThePartItLiesIn) {
     SCOPED_TRACE(c.name);
     Probe editor;
     ASSERT_TRUE(editor.Make(&form, c.at, style::kChild | style::kVisible, c.text));
-    EXPECT_EQ(AccessibleSelfOf(editor).name, c.name);
+    EXPECT_EQ(AccessibleNameOf(editor), c.name);
   }
 }
 

@@ -421,7 +421,7 @@ const gchar* PartName(AtkObject* object) {
         if (!Resolve(object, w, key)) return nullptr;
         if (key == 0) {
           // Kept on the object, so that the text outlives this call.
-          std::string name = text::RepairUtf8(AccessibleSelfOf(*w).name);
+          std::string name = text::RepairUtf8(AccessibleNameOf(*w));
           g_object_set_data_full(G_OBJECT(object), "vl-name", g_strdup(name.c_str()), g_free);
           return static_cast<const gchar*>(g_object_get_data(G_OBJECT(object), "vl-name"));
         }
