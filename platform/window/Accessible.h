@@ -62,6 +62,7 @@ struct AccessibleNode {
   AccessibleRole role = AccessibleRole::Panel;
   std::string name;   // UTF-8, what the part is called
   std::string value;  // UTF-8, what it holds (an edit field's text, a grid row's value)
+  int caret = -1;     // an edit field's caret, a byte offset into `value`; -1: at its end
   unsigned states = 0;
   Rect bounds;  // client coordinates of the window
   int level = 0;  // tree items: depth, 0 for the top

@@ -36,6 +36,11 @@ struct Snapshot {
 struct Entry {
   WindowHandle handle;
   Snapshot snapshot;
+  // What a reader last heard of the window's own text and caret (an edit
+  // field), so that what changed can be told.
+  bool textKnown = false;
+  std::string text;
+  long caret = 0;
   // The objects made for the window's parts (key 0: the window itself,
   // for windows that are not top-level); one reference each.
   std::unordered_map<std::uintptr_t, AtkObject*> objects;
@@ -337,6 +342,26 @@ AtkRole AtkRoleOf(AccessibleRole role) {
   return ATK_ROLE_UNKNOWN;
 }
 
+// Where the caret of an editable part stands, in characters of its value
+// as readers get it; at the end when the part does not say.
+long CaretOf(const AccessibleNode& n) {
+  const std::string value = text::RepairUtf8(n.value);
+  const long count = g_utf8_strlen(value.c_str(), -1);
+  // A repaired value no longer matches the part's byte offsets.
+  if (n.caret < 0 || value.size() != n.value.size()) return count;
+  const std::size_t at = std::min(static_cast<std::size_t>(n.caret), value.size());
+  return std::min<long>(g_utf8_strlen(value.c_str(), static_cast<gssize>(at)), count);
+}
+
+// Remembers the text and caret of a window that holds text, as a reader
+// now knows them.
+void RememberText(Entry& entry, Window& window) {
+  const AccessibleNode self = AccessibleSelfOf(window);
+  entry.text = text::RepairUtf8(self.value);
+  entry.caret = CaretOf(self);
+  entry.textKnown = true;
+}
+
 // The part of `window` that has the keyboard: the first part that says
 // so, or the window itself.
 std::uintptr_t FocusedKey(Window& window) {
@@ -365,6 +390,9 @@ void FocusOn(Window& window) {
   const std::uintptr_t key = FocusedKey(window);
   AtkObject* object = ObjectFor(window, key);
   if (object == nullptr && key != 0) object = ObjectFor(window, 0);
+  if (object != nullptr && object != Reg().focused && key == 0 && HoldsText(window, 0)) {
+    RememberText(EntryFor(window), window);
+  }
   MoveFocusTo(object);
 }
 
@@ -726,7 +754,18 @@ gint CharacterCount(AtkText* text) {
   return Guarded([&] { return static_cast<gint>(g_utf8_strlen(ValueOf(text).c_str(), -1)); }, 0);
 }
 
-gint CaretOffset(AtkText* text) { return CharacterCount(text); }
+gint CaretOffset(AtkText* text) {
+  return Guarded(
+      [&]() -> gint {
+        Window* w = nullptr;
+        std::uintptr_t key = 0;
+        if (!Resolve(ATK_OBJECT(text), w, key)) return 0;
+        if (key == 0) return static_cast<gint>(CaretOf(AccessibleSelfOf(*w)));
+        const AccessibleNode* n = NodeOf(*w, key);
+        return n ? static_cast<gint>(CaretOf(*n)) : 0;
+      },
+      0);
+}
 
 gunichar CharacterAt(AtkText* text, gint offset) {
   return Guarded(
@@ -912,6 +951,50 @@ void PartsChanged(Window& window) {
         ++reg.stamp;
         Rebuild(it->second, window, true);
         if (window.HasFocus()) FocusOn(window);
+        return 0;
+      },
+      0);
+}
+
+void TextCaretMoved(Window& window) {
+  Registry& reg = Reg();
+  if (!reg.active) return;
+  Guarded(
+      [&] {
+        auto it = reg.entries.find(IdOf(window.Handle()));
+        if (it == reg.entries.end()) return 0;
+        Entry& entry = it->second;
+        auto found = entry.objects.find(0);
+        // Only what a reader has met, and only text, is told of.
+        if (found == entry.objects.end() || !entry.textKnown || !HoldsText(window, 0)) return 0;
+        AtkObject* object = found->second;
+        const std::string before = entry.text;
+        const long caretBefore = entry.caret;
+        RememberText(entry, window);
+        if (entry.text != before) {
+          // The changed run between what stayed at either end, in characters.
+          glong was = 0, is = 0;
+          gunichar* a = g_utf8_to_ucs4_fast(before.c_str(), -1, &was);
+          gunichar* b = g_utf8_to_ucs4_fast(entry.text.c_str(), -1, &is);
+          glong head = 0, tail = 0;
+          while (head < was && head < is && a[head] == b[head]) ++head;
+          while (tail < was - head && tail < is - head && a[was - 1 - tail] == b[is - 1 - tail]) ++tail;
+          g_free(a);
+          g_free(b);
+          if (was - head - tail > 0) {
+            gchar* gone = g_utf8_substring(before.c_str(), head, was - tail);
+            g_signal_emit_by_name(object, "text-remove", static_cast<gint>(head), static_cast<gint>(was - head - tail),
+                                  gone);
+            g_free(gone);
+          }
+          if (is - head - tail > 0) {
+            gchar* added = g_utf8_substring(entry.text.c_str(), head, is - tail);
+            g_signal_emit_by_name(object, "text-insert", static_cast<gint>(head), static_cast<gint>(is - head - tail),
+                                  added);
+            g_free(added);
+          }
+        }
+        if (entry.caret != caretBefore) g_signal_emit_by_name(object, "text-caret-moved", static_cast<gint>(entry.caret));
         return 0;
       },
       0);

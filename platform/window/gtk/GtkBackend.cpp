@@ -741,6 +741,7 @@ void GtkBackend::FocusChanged(Window* focus) {
 
 void GtkBackend::TextCaretChanged(Window& window, Window::CaretChange change) {
   if (impl_->input) impl_->input->CaretChanged(window, change);
+  gtk_accessibility::TextCaretMoved(window);
 }
 
 void GtkBackend::AccessibleChanged(Window& w) { gtk_accessibility::PartsChanged(w); }
