@@ -43,6 +43,9 @@ bool MainWindow::Create(std::uint32_t style, const win::Rect& rect, win::Window*
   if (itemView_.Create(viewStyle, win::Rect{}, this, 0)) SetSlotWindow(kItemSlot, &itemView_);
   if (menuPreview_->Create(viewStyle, win::Rect{}, this, 0)) SetPreviewView(menuPreview_.get());
   if (optionsView_.Create(viewStyle, win::Rect{}, this, 0)) SetSlotWindow(kOptionsSlot, &optionsView_);
+  // Not drawn: what a screen reader says as the keyboard enters a grid.
+  itemView_.SetText("Item properties");
+  optionsView_.SetText("Menu options");
   return true;
 }
 
@@ -140,7 +143,16 @@ void MainWindow::FocusCurrentPanel() {
   } else if (id == IdOf(Tab::Appearance)) {
     target = &optionsView_;
   }
-  if (target != nullptr && target->IsCreated()) target->SetFocus();
+  if (target != nullptr && target->IsCreated()) {
+    target->SetFocus();
+    return;
+  }
+  // A tab without a pane (help) keeps the keyboard on its tab, where the
+  // focus shows, rather than on the page where nothing would.
+  if (const ElementPtr tab = GetElementById(id)) {
+    SetFocus();
+    FocusStop(tab);
+  }
 }
 
 bool MainWindow::OnMouse(const win::MouseEvent& e) {

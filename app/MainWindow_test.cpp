@@ -7,6 +7,7 @@
 
 #include "app/MainFrame.h"
 #include "document/MenuDocument.h"
+#include "platform/window/Accessible.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/Injector.h"
 #include "platform/window/Keys.h"
@@ -181,6 +182,9 @@ TEST_F(MainWindowTest, ViewsFillTheirElementsAndHideWithTheirPanel) {
   EXPECT_GT(editor.height, 200);
   const platform::html::Rect page = main().GetElementById("item_properties")->ContentBox();
   EXPECT_EQ(item.Bounds(), (win::Rect{page.x, page.y, page.x + page.width, page.y + page.height}));
+  // A reader entering a grid hears which one it is.
+  EXPECT_EQ(win::AccessibleSelfOf(item).name, "Item properties");
+  EXPECT_EQ(win::AccessibleSelfOf(options).name, "Menu options");
   EXPECT_TRUE(tree.IsVisible());
   EXPECT_TRUE(item.IsVisible());
   EXPECT_FALSE(options.IsVisible());
@@ -204,6 +208,10 @@ TEST_F(MainWindowTest, ViewsFillTheirElementsAndHideWithTheirPanel) {
   Pump();
   EXPECT_FALSE(options.IsVisible());
   EXPECT_FALSE(tree.IsVisible());
+  // The help tab has no pane: its tab keeps the keyboard, in sight.
+  main().FocusCurrentPanel();
+  EXPECT_EQ(system_.Focus(), &main());
+  EXPECT_EQ(main().GetPage().Focus(), main().GetElementById("tab_help"));
 }
 
 TEST_F(MainWindowTest, TheTopStripDragsTheFrameButItsRightEndIsThePages) {

@@ -537,7 +537,11 @@ bool MenuEditorView::KeyDown(const pw::KeyEvent& e) {
     case vk::kRight:
     case vk::kUp:
     case vk::kDown:
-      Navigate(e.vk);
+      if ((e.modifiers & pw::modifier::kControl) != 0) {
+        MoveByKey(e.vk);
+      } else {
+        Navigate(e.vk);
+      }
       return true;
     case vk::kEscape:
       if (mouseState_ == kDragging) {
@@ -582,6 +586,54 @@ void MenuEditorView::Navigate(int key) {
   }
   if (target == kNoItem || target == kRootId || MenuTree::GetItem(target, items) == nullptr) return;
   Select(target);
+}
+
+void MenuEditorView::MoveByKey(int key) {
+  const ItemMap& items = model_->items;
+  const ItemId current = state_.currentId;
+  const MenuItem* item = MenuTree::GetItem(current, items);
+  // The empty slot closes its level and stays where it is.
+  if (item == nullptr || current == kRootId || item->IsPlaceholder()) return;
+  const MenuItem* parent = MenuTree::GetItem(item->parent, items);
+  if (parent == nullptr) return;
+  const int at = parent->children.IndexOf(current);
+  const bool inRow = layout_.horizontal && item->parent == kRootId;
+  const int back = inRow ? vk::kLeft : vk::kUp;
+  const int forward = inRow ? vk::kRight : vk::kDown;
+  const int in = inRow ? vk::kDown : vk::kRight;
+  ItemId to = kNoItem;
+  int position = 0;
+  if (key == back) {
+    if (MenuTree::GetPrevSibling(current, items) == kNoItem) return;
+    to = item->parent;
+    position = at - 1;
+  } else if (key == forward) {
+    // Never past the slot that closes the level.
+    const ItemId next = MenuTree::GetNextSibling(current, items);
+    if (next == kNoItem || MenuTree::IsPlaceholder(next, items)) return;
+    to = item->parent;
+    position = at + 2;
+  } else if (key == in) {
+    const ItemId before = MenuTree::GetPrevSibling(current, items);
+    const MenuItem* into = MenuTree::GetItem(before, items);
+    if (into == nullptr || into->IsPlaceholder()) return;
+    const auto& kids = into->children.ids();
+    const bool closed = !kids.empty() && MenuTree::IsPlaceholder(kids.back(), items);
+    to = before;
+    position = static_cast<int>(kids.size()) - (closed ? 1 : 0);
+  } else if (!inRow && key == vk::kLeft) {
+    const MenuItem* grand = MenuTree::GetItem(parent->parent, items);
+    if (item->parent == kRootId || grand == nullptr) return;
+    to = parent->parent;
+    position = grand->children.IndexOf(item->parent) + 1;
+  } else {
+    return;
+  }
+  if (!MenuTree::MoveItem(true, current, to, position, *model_, listener_)) return;
+  Invalidate();
+  StructureChanged();
+  if (model_ == nullptr || MenuTree::GetItem(current, model_->items) == nullptr) return;
+  Select(current);
 }
 
 // ---- commands --------------------------------------------------------------------

@@ -110,6 +110,10 @@ class MenuEditorView : public platform::window::Window, private platform::window
   void RemoveItem();
   void Select(ItemId id);
   void Navigate(int key);
+  // Ctrl with an arrow: the current item moves the way the arrow goes
+  // (before or after its neighbour, into the level of the item before it,
+  // or out after its parent), as a drag could move it.
+  void MoveByKey(int key);
   void LeftDown(platform::window::Point p);
   void MouseMove(platform::window::Point p);
   void LeftUp(platform::window::Point p);

@@ -50,7 +50,8 @@ std::vector<win::AccessibleNode> MenuEditorView::AccessibleNodes() {
     node.key = KeyOf(p.id);
     node.parent = p.parent;
     node.role = win::AccessibleRole::TreeItem;
-    node.name = item->data.text;
+    // The empty slot is read as it is drawn, never as a nameless item.
+    node.name = item->IsPlaceholder() ? MenuTreeLayout::kPlaceholderText : item->data.text;
     node.level = p.level;
     node.bounds = shown->rect;
     node.states = st::kSelectable | st::kFocusable;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,64 @@ TEST_F(MenuEditorViewTest, RemoveAsksForARealItemAndSelectsTheNextOrElseThePrevi
   EXPECT_EQ(Current(), "File_");
 }
 
+// Ctrl with an arrow moves the current item (with its subtree) as a drag
+// could: along its level, into the level of the item before it, or out
+// after its parent; the empty slot stays last and never moves. One undo
+// entry each, and the item stays current.
+TEST_F(MenuEditorViewTest, ControlArrowsMoveTheCurrentItemAsADragWould) {
+  struct Case {
+    bool horizontal;
+    const char* item;
+    int key;
+    const char* parent;  // "" the top level
+    const char* level;   // that level afterwards; null: nothing moves
+  };
+  for (const Case& c : {
+           Case{true, "Edit", vk::kLeft, "", "Edit,File,_"},
+           Case{true, "File", vk::kRight, "", "Edit,File,_"},
+           Case{true, "Edit", vk::kRight, "", nullptr},
+           Case{true, "File", vk::kLeft, "", nullptr},
+           Case{true, "File", vk::kUp, "", nullptr},
+           Case{true, "Edit", vk::kDown, "File", "Open,Recent,Edit,File_"},
+           Case{true, "Recent", vk::kUp, "File", "Recent,Open,File_"},
+           Case{true, "Open", vk::kDown, "File", "Recent,Open,File_"},
+           Case{true, "Recent", vk::kDown, "File", nullptr},
+           Case{true, "Recent", vk::kRight, "Open", "Recent,Open_"},
+           Case{true, "Recent", vk::kLeft, "", "File,Recent,Edit,_"},
+           Case{true, "One", vk::kLeft, "File", "Open,Recent,One,File_"},
+           Case{true, "File_", vk::kUp, "File", nullptr},
+           Case{false, "Edit", vk::kUp, "", "Edit,File,_"},
+           Case{false, "Edit", vk::kRight, "File", "Open,Recent,Edit,File_"},
+           Case{false, "File", vk::kLeft, "", nullptr},
+       }) {
+    SCOPED_TRACE(std::string(c.horizontal ? "row " : "column ") + c.item + " key " + std::to_string(c.key));
+    Build("File(Open,Recent(One)),Edit");
+    SetOrientation(c.horizontal);
+    SetCurrent(c.item);
+    const std::vector<std::string> before = Children(c.parent);
+    input_.KeyDown(vk::kControl);
+    input_.Key(c.key);
+    input_.KeyUp(vk::kControl);
+    Pump();
+    std::string level;
+    for (const std::string& name : Children(c.parent)) level += (level.empty() ? "" : ",") + name;
+    EXPECT_EQ(Current(), c.item);
+    // A subtree goes whole.
+    if (std::string(c.item) != "One") {
+      EXPECT_EQ(Children("Recent"), (std::vector<std::string>{"One", "Recent_"}));
+    }
+    if (c.level == nullptr) {
+      EXPECT_EQ(Children(c.parent), before);
+      EXPECT_EQ(model_.undo.size(), 0u);
+      EXPECT_EQ(log_, Log{});
+      continue;
+    }
+    EXPECT_EQ(level, c.level);
+    EXPECT_EQ(model_.undo.size(), 1u);
+    EXPECT_EQ(log_, (Log{"structure", "selection"}));
+  }
+}
+
 TEST_F(MenuEditorViewTest, DraggingMovesASubtreeWithOneUndoEntry) {
   input_.Drag(On("Recent"), On("Open"));
   Pump();
@@ -570,6 +629,15 @@ TEST_F(MenuEditorViewTest, ReadersSeeTheShownItemsAsATreeWithTheCurrentOneSelect
     }
     EXPECT_EQ(n->bounds, view_.Layout().Find(Id(c.name))->rect);
   }
+  // Each shown level ends with its empty slot, read as the tree draws it.
+  std::set<int> levels;
+  std::size_t slots = 0;
+  for (const pw::AccessibleNode& n : nodes) {
+    levels.insert(n.parent);
+    EXPECT_FALSE(n.name.empty());
+    if (n.name == "type here") ++slots;
+  }
+  EXPECT_EQ(slots, levels.size());
   // The action makes an item current as a click does.
   EXPECT_TRUE(source.AccessibleActivate(find("Edit")->key));
   EXPECT_EQ(Current(), "Edit");

@@ -18,7 +18,6 @@ using Point = MenuTreeLayout::Point;
 using Rect = MenuTreeLayout::Rect;
 using Size = MenuTreeLayout::Size;
 
-const char kPlaceholderText[] = "type here";
 const gfx::Font kItemFont{"Verdana", 11, true, false, false};
 const gfx::Font kPlaceholderFont{"Verdana", 11, false, true, false};
 
@@ -142,7 +141,7 @@ Size MenuTreeLayout::TextSize(const std::string& text, bool placeholder) const {
   Size s{static_cast<int>(std::ceil(m.width)), static_cast<int>(std::ceil(m.height))};
   if (s.height == 0) {
     // A caption of blanks still gets a box as high as any other.
-    if (!placeholderSize_) placeholderSize_ = TextSize(kPlaceholderText, true);
+    if (!placeholderSize_) placeholderSize_ = TextSize(MenuTreeLayout::kPlaceholderText, true);
     s.height = placeholderSize_->height;
   }
   s.width = std::min(s.width, platform::window::kMaxCoordinate);
@@ -154,7 +153,7 @@ Size MenuTreeLayout::TextSize(const std::string& text, bool placeholder) const {
 
 Size MenuTreeLayout::BoxSize(const MenuItem& item) const {
   const bool placeholder = item.IsPlaceholder();
-  const Size text = placeholder ? TextSize(kPlaceholderText, true) : TextSize(item.data.text, false);
+  const Size text = placeholder ? TextSize(MenuTreeLayout::kPlaceholderText, true) : TextSize(item.data.text, false);
   const bool arrowRoom = !placeholder || !item.children.empty();
   return {text.width + kPadWidth + (arrowRoom ? kArrowRoom : 0), text.height + kPadHeight};
 }
@@ -304,7 +303,7 @@ void MenuTreeLayout::DrawBox(gfx::Surface& target, const MenuItem& item, const R
   Painter paint(target, scale);
   const bool placeholder = item.IsPlaceholder();
   paint.Fill(box, placeholder ? Mix(kLightGrey, 0xFFFFFFFF, 0.5) : kLightGrey);
-  const std::string& text = placeholder ? std::string(kPlaceholderText) : item.data.text;
+  const std::string& text = placeholder ? std::string(MenuTreeLayout::kPlaceholderText) : item.data.text;
   const Size size = TextSize(text, placeholder);
   const Rect inner{box.left + kTextInsetX, box.top + kTextInsetY, box.right - kTextInsetX, box.bottom - kTextInsetY};
   const float y = static_cast<float>(inner.top) + static_cast<float>(inner.Height() - size.height) / 2.0f;

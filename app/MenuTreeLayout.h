@@ -27,6 +27,8 @@ class MenuTreeLayout {
   static constexpr Argb kGrey = 0xFF808080;
   static constexpr Argb kBlack = 0xFF000000;
   static constexpr Argb kOrange = 0xFFFF8000;
+  // What the empty slot that ends each level shows.
+  static constexpr char kPlaceholderText[] = "type here";
 
   // `from` + (`to` - `from`) x t in every channel, alpha included; each
   // result is cut to a whole number.

@@ -1,6 +1,7 @@
 #include "app/Pager.h"
 
 #include <boost/format.hpp>
+#include <utility>
 
 #include "platform/window/Keys.h"
 
@@ -79,6 +80,23 @@ bool Pager::OnKey(const win::KeyEvent& e) {
     }
   }
   return CHTMLayoutCtrl::OnKey(e);
+}
+
+bool Pager::DescribeElement(const ElementPtr& element, win::AccessibleNode& node) {
+  static const std::pair<const char*, const char*> kButtons[] = {
+      {"first", "First page"}, {"previous", "Previous page"}, {"next", "Next page"}, {"last", "Last page"}};
+  const std::string id = element->GetAttribute("id");
+  for (const auto& [button, name] : kButtons) {
+    if (id != button) continue;
+    // The keys of the pager itself work them; a reader clicks them.
+    node.role = win::AccessibleRole::PushButton;
+    node.name = name;
+    return true;
+  }
+  if (id != "display") return false;
+  node.role = win::AccessibleRole::Label;
+  node.name = (boost::format("Page %1% of %2%") % page_ % count_).str();
+  return true;
 }
 
 void Pager::Go(const std::string& id) {

@@ -41,6 +41,10 @@ class Pager : public CHTMLayoutCtrl {
   // What the button `id` does, where it can.
   void Go(const std::string& id);
 
+  // Readers: the buttons hold only pictures, so they are named here, and
+  // the numbers between them are read as one text.
+  bool DescribeElement(const ElementPtr& element, platform::window::AccessibleNode& node) override;
+
  protected:
   bool OnKey(const platform::window::KeyEvent& event) override;
 

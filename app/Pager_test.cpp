@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/window/Accessible.h"
 #include "platform/window/WindowTestSupport.h"
 
 namespace html = platform::html;
@@ -108,6 +109,35 @@ TEST_F(PagerTest, AClickOnAButtonGoesThroughThePage) {
   pager.Refresh();
   EXPECT_EQ(Shown(), "2 of 2");
   EXPECT_EQ(Buttons(), "1100");
+}
+
+// The buttons hold only pictures: a reader hears them by what they do,
+// disabled where they would do nothing, and the numbers as one text; its
+// action on a button pages as a click does.
+TEST_F(PagerTest, ReadersHearTheButtonsByNameAndThePageNumbers) {
+  pager.SetStyle("#pager div { display: inline-block; width: 20px; height: 20px; }");
+  pager.Refresh();
+  pager.SetPageCount(3);
+  win::AccessibleSource& source = *pager.Accessibility();
+  auto parts = [&] {
+    std::vector<std::string> out;
+    for (const win::AccessibleNode& n : source.AccessibleNodes()) {
+      if (n.role == win::AccessibleRole::Panel) continue;
+      out.push_back(n.name + ((n.states & win::accessible_state::kDisabled) != 0 ? " (off)" : ""));
+    }
+    return out;
+  };
+  EXPECT_EQ(parts(), (std::vector<std::string>{"First page (off)", "Previous page (off)", "Page 1 of 3", "Next page",
+                                               "Last page"}));
+  for (const win::AccessibleNode& n : source.AccessibleNodes()) {
+    if (n.name == "Last page") {
+      EXPECT_TRUE(source.AccessibleActivate(n.key));
+    }
+  }
+  Pump();
+  EXPECT_EQ(fired, std::vector<int>{3});
+  EXPECT_EQ(parts(), (std::vector<std::string>{"First page", "Previous page", "Page 3 of 3", "Next page (off)",
+                                               "Last page (off)"}));
 }
 
 }  // namespace

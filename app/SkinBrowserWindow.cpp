@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "app/ControlValue.h"
 #include "platform/html/Page.h"
+#include "platform/window/Accessible.h"
 #include "platform/window/Keys.h"
 #include "platform/window/Region.h"
 #include "platform/window/controls/EditControl.h"
@@ -78,6 +80,13 @@ class SkinBrowserWindow::SearchBox : public win::controls::EditControl {
     return win::Window::Create(p);
   }
 
+  // Readers hear what the field is for, and the example it shows while
+  // empty is no text of the person's.
+  win::AccessibleSource* Accessibility() override {
+    if (!reading_) reading_ = std::make_unique<Reading>(*this);
+    return reading_.get();
+  }
+
   // The answer to the input's request for a control.
   std::shared_ptr<html::EmbeddedControl> Bind(const html::ElementPtr& element) {
     element_ = element;
@@ -94,10 +103,7 @@ class SkinBrowserWindow::SearchBox : public win::controls::EditControl {
     if (const html::ElementPtr element = element_.lock()) element->SetValue(Text());
   }
 
-  win::Colour TextColour() const override {
-    const html::ElementPtr element = element_.lock();
-    return element && element->HasAttribute("example") ? kExampleColour : EditControl::TextColour();
-  }
+  win::Colour TextColour() const override { return ShowsExample() ? kExampleColour : EditControl::TextColour(); }
 
   bool OnKey(const win::KeyEvent& event) override {
     html::Page* page = OwnerPage();
@@ -149,7 +155,30 @@ class SkinBrowserWindow::SearchBox : public win::controls::EditControl {
     SearchBox* Box() const { return static_cast<SearchBox*>(GetWindow()); }
   };
 
+  class Reading : public win::AccessibleSource {
+   public:
+    explicit Reading(SearchBox& box) : box_(box) {}
+    win::AccessibleNode AccessibleSelf() override {
+      win::AccessibleNode self = Field().AccessibleSelf();
+      self.name = "Search by tags";
+      if (box_.ShowsExample()) self.value.clear();
+      return self;
+    }
+    bool AccessibleSetValue(std::uintptr_t key, const std::string& value) override {
+      return Field().AccessibleSetValue(key, value);
+    }
+
+   private:
+    win::AccessibleSource& Field() { return *box_.EditControl::Accessibility(); }
+    SearchBox& box_;
+  };
+
   static constexpr win::Colour kExampleColour = win::Colour::Rgb(150, 150, 150);
+
+  bool ShowsExample() const {
+    const html::ElementPtr element = element_.lock();
+    return element && element->HasAttribute("example");
+  }
 
   html::Page* OwnerPage() const {
     const html::ElementPtr element = element_.lock();
@@ -183,6 +212,7 @@ class SkinBrowserWindow::SearchBox : public win::controls::EditControl {
   }
 
   std::weak_ptr<html::Element> element_;
+  std::unique_ptr<Reading> reading_;
 };
 
 SkinBrowserWindow::SkinBrowserWindow()

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/ControlValue.h"
+#include "platform/window/Accessible.h"
 #include "platform/window/Keys.h"
 #include "platform/window/WindowTestSupport.h"
 #include "platform/window/controls/EditControl.h"
@@ -142,6 +143,10 @@ TEST_F(SkinBrowserWindowTest, ButtonsReportTheirCommands) {
 }
 
 TEST_F(SkinBrowserWindowTest, SearchBoxShowsItsExampleUntilEnteredAndSearchesOnEnter) {
+  // A reader hears what the box is for, never the example as its text.
+  win::AccessibleSource& reading = *window.GetSearchBox().Accessibility();
+  EXPECT_EQ(reading.AccessibleSelf().name, "Search by tags");
+  EXPECT_EQ(reading.AccessibleSelf().value, "");
   EXPECT_EQ(Value(), SkinBrowserWindow::kPlaceholder);
   EXPECT_TRUE(Box()->HasAttribute("example"));
   EXPECT_EQ(window.GetSearchText(), "");
@@ -160,6 +165,7 @@ TEST_F(SkinBrowserWindowTest, SearchBoxShowsItsExampleUntilEnteredAndSearchesOnE
   // The text as typed, every character of it.
   EXPECT_EQ(edit.Text(), "blue gr\xc3\xbcn");
   EXPECT_EQ(window.GetSearchText(), "blue gr\xc3\xbcn");
+  EXPECT_EQ(reading.AccessibleSelf().value, "blue gr\xc3\xbcn");
 
   input_.Key(win::vk::kBack);
   input_.Key(win::vk::kHome);

@@ -21,11 +21,32 @@ class PlainWindow : public AccessibleSource {
   Window& window_;
 };
 
+// The name of the deepest named part of the parent that holds all of
+// `window`: an editor opened in a grid's cell is that cell's field.
+std::string NameOfPartAround(Window& window) {
+  Window* parent = window.Parent();
+  AccessibleSource* source = parent != nullptr ? parent->Accessibility() : nullptr;
+  if (source == nullptr) return {};
+  const Rect at = parent->ScreenToClient(window.WindowRect());
+  std::string name;
+  // Parts come parents first: a later part that holds it lies deeper.
+  for (const AccessibleNode& n : source->AccessibleNodes()) {
+    if (!n.name.empty() && n.bounds.Encloses(at)) name = n.name;
+  }
+  return name;
+}
+
 }  // namespace
 
 AccessibleNode AccessibleSelfOf(Window& window) {
   if (AccessibleSource* source = window.Accessibility()) return source->AccessibleSelf();
   return PlainWindow(window).AccessibleSelf();
+}
+
+std::string AccessibleNameOf(Window& window) {
+  std::string name = AccessibleSelfOf(window).name;
+  if (name.empty() && window.Parent() != nullptr) name = NameOfPartAround(window);
+  return name;
 }
 
 void AnnounceAccessibleChange(Window& window) {

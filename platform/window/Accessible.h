@@ -62,6 +62,7 @@ struct AccessibleNode {
   AccessibleRole role = AccessibleRole::Panel;
   std::string name;   // UTF-8, what the part is called
   std::string value;  // UTF-8, what it holds (an edit field's text, a grid row's value)
+  int caret = -1;     // an edit field's caret, a byte offset into `value`; -1: at its end
   unsigned states = 0;
   Rect bounds;  // client coordinates of the window
   int level = 0;  // tree items: depth, 0 for the top
@@ -89,6 +90,10 @@ class AccessibleSource {
 // How a window shows itself: its source's answer, or a panel named by its
 // text for windows that give no source.
 AccessibleNode AccessibleSelfOf(Window& window);
+// What a reader calls the window: its own name, or for a child window
+// without one (an editor opened over a grid's cell) the name of the
+// deepest named part of its parent that holds it whole.
+std::string AccessibleNameOf(Window& window);
 
 // Tell the listening backend (if any) that the parts of `window` changed
 // (added, removed, renamed, states), or that the keyboard is on the part

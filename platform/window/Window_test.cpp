@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "platform/window/Accessible.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowTestSupport.h"
 
@@ -487,6 +488,45 @@ TEST(WindowIcon, TopLevelWindowsHandTheirIconToTheScreen) {
   top.SetIcon(graphics::Surface());
   EXPECT_EQ(log, (std::vector<std::string>{"created top 16x16", "icon top 32x24", "created child 8x8",
                                            "icon top none", "icon top none"}));
+}
+
+// A window whose parts are a named field holding a nameless one.
+class Form : public Probe, public AccessibleSource {
+ public:
+  AccessibleSource* Accessibility() override { return this; }
+  AccessibleNode AccessibleSelf() override { return {}; }
+  std::vector<AccessibleNode> AccessibleNodes() override {
+    AccessibleNode row, cell, inner;
+    row.name = "Caption";
+    row.bounds = {0, 0, 200, 20};
+    cell.parent = 0;
+    cell.name = "Caption value";
+    cell.bounds = {100, 0, 200, 20};
+    inner.parent = 1;
+    inner.bounds = {100, 0, 150, 20};
+    return {row, cell, inner};
+  }
+};
+
+// A child window with no name of its own (an editor opened over a grid's
+// cell) is read by the name of the deepest named part that holds it
+// whole; one of its own, or none around it, stays as it is.
+TEST_F(WindowTest, ANamelessChildIsNamedByThePartItLiesIn) {
+  Form form;
+  ASSERT_TRUE(form.Make(nullptr, {50, 50, 350, 250}, style::kPopup | style::kVisible, "form"));
+  struct Case {
+    Rect at;
+    const char* text;
+    const char* name;
+  };
+  for (const Case& c : {Case{{110, 2, 190, 18}, "", "Caption value"}, Case{{10, 2, 90, 18}, "", "Caption"},
+                        Case{{90, 2, 190, 18}, "", "Caption"}, Case{{110, 2, 190, 18}, "own", "own"},
+                        Case{{10, 40, 90, 60}, "", ""}}) {
+    SCOPED_TRACE(c.name);
+    Probe editor;
+    ASSERT_TRUE(editor.Make(&form, c.at, style::kChild | style::kVisible, c.text));
+    EXPECT_EQ(AccessibleNameOf(editor), c.name);
+  }
 }
 
 }  // namespace

@@ -166,10 +166,16 @@ class ScreenReader(unittest.TestCase):
         tree = find(self.main, "tree table")
         items = [n for n in walk(tree) if role(n) == "tree item"]
         self.assertGreater(len(items), 2)
-        # Each level ends with the empty slot where a new item goes.
+        # Each level ends with the empty slot where a new item goes, read
+        # as it is drawn; each item says where it stands in its level.
         names = [n.name for n in items]
         for name in ("Sample folder 1", "Sample folder 2"):
             self.assertIn(name, names)
+        top = [(n.name, dict(a.split(":", 1) for a in n.getAttributes())) for n in items]
+        top = [(name, a) for name, a in top if a.get("level") == "1"]
+        self.assertEqual(top[-1][0], "type here")
+        self.assertEqual([a.get("posinset") for _, a in top], [str(i + 1) for i in range(len(top))])
+        self.assertEqual({a.get("setsize") for _, a in top}, {str(len(top))})
         self.assertEqual(sum(has(n, pyatspi.STATE_SELECTED) for n in items), 1)
         # The grid: a row per option carries its name and value; the value
         # cell holds the text a reader reads and can write.
@@ -206,6 +212,47 @@ class ScreenReader(unittest.TestCase):
         press(0xff54)  # Down
         wait_for("the next row focused", lambda: [e for e in self.focus_events
                                                   if e[0] == "table row" and e[1] != row[-1][1]])
+
+    def test_an_edit_field_tells_what_is_typed_and_where_its_caret_goes(self):
+        events = []
+
+        def heard(event):
+            events.append((event.type, event.detail1, event.any_data if "text-changed" in event.type else None))
+
+        pyatspi.Registry.registerEventListener(heard, "object:text-changed:insert", "object:text-caret-moved")
+        try:
+            tree = find(self.main, "tree table")
+            first = find(tree, "tree item")
+            wait_for("the main window active", lambda: has(self.main, pyatspi.STATE_ACTIVE))
+            first.queryComponent().grabFocus()
+            wait_for("the first item focused", lambda: has(first, pyatspi.STATE_FOCUSED))
+            caption = first.name
+            press(0xffbf)  # F2: the caption's editor
+            entry = wait_for("the caption's editor focused",
+                             lambda: [n for n in walk(self.main) if role(n) == "entry" and has(n, pyatspi.STATE_FOCUSED)])[0]
+            self.assertEqual(entry.name, "Caption")
+            press(0xff57)  # End
+            del events[:]
+            for key in "xy":
+                press(ord(key))
+            wait_for("both letters heard", lambda: "".join(e[2] for e in events if e[2]) == "xy")
+            wait_for("the caret after them", lambda: ("object:text-caret-moved", len(caption) + 2, None) in events)
+            text = entry.queryText()
+            self.assertEqual(text.getText(0, -1), caption + "xy")
+            self.assertEqual(text.caretOffset, len(caption) + 2)
+            del events[:]
+            press(0xff51)  # Left
+            wait_for("the caret heard one back",
+                     lambda: ("object:text-caret-moved", len(caption) + 1, None) in events)
+            self.assertEqual(entry.queryText().caretOffset, len(caption) + 1)
+        finally:
+            pyatspi.Registry.deregisterEventListener(heard, "object:text-changed:insert", "object:text-caret-moved")
+            # The caption as it was, for the other tests.
+            press(0xff57)  # End
+            press(0xff08)  # BackSpace
+            press(0xff08)
+            press(0xff1b)  # Escape
+            wait_for("the caption back", lambda: find(self.main, "tree item", caption) is not None)
 
     def test_skin_browser_shows_its_cells_named_by_skin(self):
         find(self.main, "page tab", "Appearance").queryAction().doAction(0)

@@ -46,6 +46,8 @@ class EditControl : public Window {
   // Byte offsets; the end may lie before the start (the caret is at the end).
   void SetSel(int start, int end);
   std::pair<int, int> GetSel() const;
+  // The caret: the end of the selection that moves, a byte offset.
+  int Caret() const { return caret_; }
   // Replaces the selection as if typed.
   void ReplaceSel(const std::string& text);
   void Cut();

@@ -13,7 +13,10 @@ class EditAccessibility : public AccessibleSource {
     AccessibleNode self;
     self.role = AccessibleRole::Entry;
     // A password is never read out, not even its length.
-    if (edit_.PasswordChar() == 0) self.value = edit_.Text();
+    if (edit_.PasswordChar() == 0) {
+      self.value = edit_.Text();
+      self.caret = edit_.Caret();
+    }
     self.states = accessible_state::kFocusable | (edit_.IsEnabled() ? accessible_state::kEditable : 0u);
     return self;
   }

@@ -344,6 +344,11 @@ TEST_F(EditControlTest, ReadersGetTheTextButNeverAPasswordAndWriteAsTyping) {
   EXPECT_EQ(self.role, AccessibleRole::Entry);
   EXPECT_EQ(self.value, "caf\xc3\xa9");
   EXPECT_TRUE(self.states & accessible_state::kEditable);
+  // The caret, where the keys put it.
+  edit_.SetSel(3, 3);
+  EXPECT_EQ(source.AccessibleSelf().caret, 3);
+  edit_.SetSel(0, 5);
+  EXPECT_EQ(source.AccessibleSelf().caret, 5);
   // Written as if typed over the whole text: the user can undo it.
   EXPECT_TRUE(source.AccessibleSetValue(0, "tea"));
   EXPECT_EQ(edit_.Text(), "tea");
@@ -351,6 +356,7 @@ TEST_F(EditControlTest, ReadersGetTheTextButNeverAPasswordAndWriteAsTyping) {
   EXPECT_FALSE(source.AccessibleSetValue(1, "parts have none"));
   edit_.SetPasswordChar('*');
   EXPECT_EQ(source.AccessibleSelf().value, "");
+  EXPECT_EQ(source.AccessibleSelf().caret, -1);
   edit_.Enable(false);
   EXPECT_FALSE(source.AccessibleSetValue(0, "x"));
   EXPECT_EQ(edit_.Text(), "tea");

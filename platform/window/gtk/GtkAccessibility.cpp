@@ -36,6 +36,11 @@ struct Snapshot {
 struct Entry {
   WindowHandle handle;
   Snapshot snapshot;
+  // What a reader last heard of the window's own text and caret (an edit
+  // field), so that what changed can be told.
+  bool textKnown = false;
+  std::string text;
+  long caret = 0;
   // The objects made for the window's parts (key 0: the window itself,
   // for windows that are not top-level); one reference each.
   std::unordered_map<std::uintptr_t, AtkObject*> objects;
@@ -337,6 +342,26 @@ AtkRole AtkRoleOf(AccessibleRole role) {
   return ATK_ROLE_UNKNOWN;
 }
 
+// Where the caret of an editable part stands, in characters of its value
+// as readers get it; at the end when the part does not say.
+long CaretOf(const AccessibleNode& n) {
+  const std::string value = text::RepairUtf8(n.value);
+  const long count = g_utf8_strlen(value.c_str(), -1);
+  // A repaired value no longer matches the part's byte offsets.
+  if (n.caret < 0 || value.size() != n.value.size()) return count;
+  const std::size_t at = std::min(static_cast<std::size_t>(n.caret), value.size());
+  return std::min<long>(g_utf8_strlen(value.c_str(), static_cast<gssize>(at)), count);
+}
+
+// Remembers the text and caret of a window that holds text, as a reader
+// now knows them.
+void RememberText(Entry& entry, Window& window) {
+  const AccessibleNode self = AccessibleSelfOf(window);
+  entry.text = text::RepairUtf8(self.value);
+  entry.caret = CaretOf(self);
+  entry.textKnown = true;
+}
+
 // The part of `window` that has the keyboard: the first part that says
 // so, or the window itself.
 std::uintptr_t FocusedKey(Window& window) {
@@ -365,6 +390,9 @@ void FocusOn(Window& window) {
   const std::uintptr_t key = FocusedKey(window);
   AtkObject* object = ObjectFor(window, key);
   if (object == nullptr && key != 0) object = ObjectFor(window, 0);
+  if (object != nullptr && object != Reg().focused && key == 0 && HoldsText(window, 0)) {
+    RememberText(EntryFor(window), window);
+  }
   MoveFocusTo(object);
 }
 
@@ -421,7 +449,7 @@ const gchar* PartName(AtkObject* object) {
         if (!Resolve(object, w, key)) return nullptr;
         if (key == 0) {
           // Kept on the object, so that the text outlives this call.
-          std::string name = text::RepairUtf8(AccessibleSelfOf(*w).name);
+          std::string name = text::RepairUtf8(AccessibleNameOf(*w));
           g_object_set_data_full(G_OBJECT(object), "vl-name", g_strdup(name.c_str()), g_free);
           return static_cast<const gchar*>(g_object_get_data(G_OBJECT(object), "vl-name"));
         }
@@ -557,12 +585,30 @@ AtkAttributeSet* PartAttributes(AtkObject* object) {
         Window* w = nullptr;
         std::uintptr_t key = 0;
         if (!Resolve(object, w, key) || key == 0) return nullptr;
-        const AccessibleNode* n = NodeOf(*w, key);
-        if (n == nullptr || n->role != AccessibleRole::TreeItem) return nullptr;
-        auto* level = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
-        level->name = g_strdup("level");
-        level->value = g_strdup_printf("%d", n->level + 1);
-        return g_slist_append(nullptr, level);
+        const Snapshot& s = Fresh(*w);
+        auto at = s.byKey.find(key);
+        if (at == s.byKey.end() || s.nodes[at->second].role != AccessibleRole::TreeItem) return nullptr;
+        const AccessibleNode& n = s.nodes[at->second];
+        // Where the item stands among the items of its level, counted
+        // from 1, as readers say "3 of 5".
+        const std::vector<std::size_t>& level = n.parent < 0 ? s.top : s.kids[static_cast<std::size_t>(n.parent)];
+        int position = 0, size = 0;
+        for (std::size_t i : level) {
+          if (s.nodes[i].role != AccessibleRole::TreeItem) continue;
+          ++size;
+          if (i == at->second) position = size;
+        }
+        AtkAttributeSet* set = nullptr;
+        const auto add = [&set](const char* name, int value) {
+          auto* a = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
+          a->name = g_strdup(name);
+          a->value = g_strdup_printf("%d", value);
+          set = g_slist_append(set, a);
+        };
+        add("level", n.level + 1);
+        add("posinset", position);
+        add("setsize", size);
+        return set;
       },
       static_cast<AtkAttributeSet*>(nullptr));
 }
@@ -708,7 +754,18 @@ gint CharacterCount(AtkText* text) {
   return Guarded([&] { return static_cast<gint>(g_utf8_strlen(ValueOf(text).c_str(), -1)); }, 0);
 }
 
-gint CaretOffset(AtkText* text) { return CharacterCount(text); }
+gint CaretOffset(AtkText* text) {
+  return Guarded(
+      [&]() -> gint {
+        Window* w = nullptr;
+        std::uintptr_t key = 0;
+        if (!Resolve(ATK_OBJECT(text), w, key)) return 0;
+        if (key == 0) return static_cast<gint>(CaretOf(AccessibleSelfOf(*w)));
+        const AccessibleNode* n = NodeOf(*w, key);
+        return n ? static_cast<gint>(CaretOf(*n)) : 0;
+      },
+      0);
+}
 
 gunichar CharacterAt(AtkText* text, gint offset) {
   return Guarded(
@@ -894,6 +951,50 @@ void PartsChanged(Window& window) {
         ++reg.stamp;
         Rebuild(it->second, window, true);
         if (window.HasFocus()) FocusOn(window);
+        return 0;
+      },
+      0);
+}
+
+void TextCaretMoved(Window& window) {
+  Registry& reg = Reg();
+  if (!reg.active) return;
+  Guarded(
+      [&] {
+        auto it = reg.entries.find(IdOf(window.Handle()));
+        if (it == reg.entries.end()) return 0;
+        Entry& entry = it->second;
+        auto found = entry.objects.find(0);
+        // Only what a reader has met, and only text, is told of.
+        if (found == entry.objects.end() || !entry.textKnown || !HoldsText(window, 0)) return 0;
+        AtkObject* object = found->second;
+        const std::string before = entry.text;
+        const long caretBefore = entry.caret;
+        RememberText(entry, window);
+        if (entry.text != before) {
+          // The changed run between what stayed at either end, in characters.
+          glong was = 0, is = 0;
+          gunichar* a = g_utf8_to_ucs4_fast(before.c_str(), -1, &was);
+          gunichar* b = g_utf8_to_ucs4_fast(entry.text.c_str(), -1, &is);
+          glong head = 0, tail = 0;
+          while (head < was && head < is && a[head] == b[head]) ++head;
+          while (tail < was - head && tail < is - head && a[was - 1 - tail] == b[is - 1 - tail]) ++tail;
+          g_free(a);
+          g_free(b);
+          if (was - head - tail > 0) {
+            gchar* gone = g_utf8_substring(before.c_str(), head, was - tail);
+            g_signal_emit_by_name(object, "text-remove", static_cast<gint>(head), static_cast<gint>(was - head - tail),
+                                  gone);
+            g_free(gone);
+          }
+          if (is - head - tail > 0) {
+            gchar* added = g_utf8_substring(entry.text.c_str(), head, is - tail);
+            g_signal_emit_by_name(object, "text-insert", static_cast<gint>(head), static_cast<gint>(is - head - tail),
+                                  added);
+            g_free(added);
+          }
+        }
+        if (entry.caret != caretBefore) g_signal_emit_by_name(object, "text-caret-moved", static_cast<gint>(entry.caret));
         return 0;
       },
       0);

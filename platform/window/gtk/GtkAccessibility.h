@@ -30,6 +30,9 @@ void FocusMoved(Window* focus);
 void PartFocused(Window& window, std::uintptr_t key);
 // The parts of `window` changed: states that changed are announced.
 void PartsChanged(Window& window);
+// The text or caret of `window` (an edit field with the keyboard) changed:
+// what was typed or removed and where the caret went are told.
+void TextCaretMoved(Window& window);
 // The layer did some work: what was read of the windows may be stale.
 void LayerWorked();
 // Drops the objects of windows that no longer exist.

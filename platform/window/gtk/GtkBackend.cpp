@@ -15,6 +15,7 @@
 
 #include "platform/graphics/Surface.h"
 #include "platform/text/Utf8.h"
+#include "platform/window/Accessible.h"
 #include "platform/window/Keys.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
@@ -629,6 +630,8 @@ void GtkBackend::TopLevelShown(Window& w, bool shown, bool activate) {
     gtk_widget_hide(n->window);
     return;
   }
+  // Its page may only now have its title.
+  TopLevelTextChanged(w);
   gtk_window_set_focus_on_map(GTK_WINDOW(n->window), activate);
   gtk_widget_show(n->window);
   impl_->ApplyCursor(*n);
@@ -738,6 +741,7 @@ void GtkBackend::FocusChanged(Window* focus) {
 
 void GtkBackend::TextCaretChanged(Window& window, Window::CaretChange change) {
   if (impl_->input) impl_->input->CaretChanged(window, change);
+  gtk_accessibility::TextCaretMoved(window);
 }
 
 void GtkBackend::AccessibleChanged(Window& w) { gtk_accessibility::PartsChanged(w); }
@@ -745,7 +749,13 @@ void GtkBackend::AccessibleChanged(Window& w) { gtk_accessibility::PartsChanged(
 void GtkBackend::AccessibleFocus(Window& w, std::uintptr_t key) { gtk_accessibility::PartFocused(w, key); }
 
 void GtkBackend::TopLevelTextChanged(Window& w) {
-  if (Native* n = impl_->Find(w)) gtk_window_set_title(GTK_WINDOW(n->window), text::RepairUtf8(w.Text()).c_str());
+  Native* n = impl_->Find(w);
+  if (n == nullptr) return;
+  // A window without a text of its own (a dialog that draws its caption in
+  // its page) is titled by what it shows, so that the desktop's window list
+  // and a screen reader started at any time read its name.
+  const std::string title = w.Text().empty() ? AccessibleSelfOf(w).name : w.Text();
+  gtk_window_set_title(GTK_WINDOW(n->window), text::RepairUtf8(title).c_str());
 }
 
 void GtkBackend::TopLevelSizeLimitsChanged(Window& w) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/graphics/Palette.h"
+#include "platform/window/Accessible.h"
 #include "platform/window/Canvas.h"
 #include "platform/window/Keys.h"
 #include "platform/window/Theme.h"
@@ -140,6 +141,20 @@ TEST(GtkBackend, ATopLevelWindowShowsTakesAClickThroughGdkAndPaints) {
   host.Show(ShowCommand::Hide);
   ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_get_visible(child.Widget()); }));
   EXPECT_EQ(child.Placement(), (Rect{31, 21, 129, 69}));
+
+  // A widget borrowed from a window off screen (a browser's) leaves no
+  // empty window shown behind, and goes back into it, shown again.
+  GtkWidget* home = gtk_offscreen_window_new();
+  GtkWidget* page = gtk_label_new("page");
+  gtk_container_add(GTK_CONTAINER(home), page);
+  gtk_widget_show_all(home);
+  {
+    NativeChild borrowed(*backend, host, page);
+    EXPECT_FALSE(gtk_widget_get_visible(home));
+  }
+  EXPECT_EQ(gtk_widget_get_parent(page), home);
+  EXPECT_TRUE(gtk_widget_get_visible(home));
+  gtk_widget_destroy(home);
 }
 
 void PutConfigure(GtkWidget* window, Rect r) {
@@ -194,6 +209,39 @@ TEST(GtkBackend, OnlyAPlaceNobodyAskedForMovesTheWindow) {
   PutConfigure(native, {40, 60, 240, 160});
   EXPECT_EQ(SettledOrigin(native), (Point{40, 60}));
   EXPECT_EQ(w.Bounds(), (Rect{40, 60, 240, 160}));
+}
+
+// A window that names itself by what it shows, as a page names itself by
+// its title.
+class Titled : public Probe, public AccessibleSource {
+ public:
+  std::string shows;
+  AccessibleSource* Accessibility() override { return this; }
+  AccessibleNode AccessibleSelf() override {
+    AccessibleNode self;
+    self.name = shows;
+    return self;
+  }
+};
+
+// The desktop (its window list, a screen reader that starts later) reads
+// a window's name from its title: a window without a text of its own is
+// titled by what it shows once it is shown, and its own text wins.
+TEST(GtkBackend, AWindowWithoutATextIsTitledByWhatItShows) {
+  ASSERT_TRUE(GtkBackend::DisplayAvailable());
+  auto owned = std::make_unique<GtkBackend>();
+  GtkBackend* backend = owned.get();
+  WindowSystem system(std::move(owned));
+  Titled w;
+  ASSERT_TRUE(w.Make(nullptr, {100, 100, 300, 200}, style::kPopup, ""));
+  GtkWindow* native = GTK_WINDOW(backend->NativeWindow(w));
+  w.shows = "Skins \xE2\x80\x94 gallery";
+  w.Show(ShowCommand::ShowNoActivate);
+  EXPECT_STREQ(gtk_window_get_title(native), "Skins \xE2\x80\x94 gallery");
+  w.SetText("Its own");
+  EXPECT_STREQ(gtk_window_get_title(native), "Its own");
+  w.SetText("");
+  EXPECT_STREQ(gtk_window_get_title(native), "Skins \xE2\x80\x94 gallery");
 }
 
 // A size the desktop gives a window (maximising it, an edge dragged) is

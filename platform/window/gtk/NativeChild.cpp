@@ -17,6 +17,12 @@ NativeChild::NativeChild(GtkBackend& backend, Window& host, GtkWidget* widget)
     home_ = GTK_WIDGET(g_object_ref(parent));
     g_signal_connect(home_, "destroy", G_CALLBACK(OnHomeDestroyed), this);
     gtk_container_remove(GTK_CONTAINER(parent), widget_);
+    // A window off screen left empty would still be shown to screen
+    // readers, as a frame of the program without a name.
+    if (GTK_IS_WINDOW(home_) && gtk_widget_get_visible(home_)) {
+      gtk_widget_hide(home_);
+      homeHidden_ = true;
+    }
   }
   backend_.AddNativeChild(this);
   // A click into the widget gives it GTK's focus: the layer's follows.
@@ -44,6 +50,7 @@ NativeChild::~NativeChild() {
     // A container already destroyed takes nothing back; the widget then
     // goes with the last reference.
     if (!homeDestroyed_ && gtk_widget_get_parent(widget_) == nullptr) gtk_container_add(GTK_CONTAINER(home_), widget_);
+    if (!homeDestroyed_ && homeHidden_) gtk_widget_show(home_);
     g_object_unref(home_);
   }
   g_object_unref(widget_);

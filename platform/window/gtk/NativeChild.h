@@ -40,6 +40,7 @@ class NativeChild {
   GtkWidget* widget_;
   GtkWidget* home_ = nullptr;  // the container it was borrowed from
   bool homeDestroyed_ = false;
+  bool homeHidden_ = false;  // a window of its own, hidden while the widget is away
   GtkWidget* overlay_ = nullptr;  // the screen window's overlay it sits in
   Rect placed_;
   bool shown_ = false;
