@@ -99,14 +99,19 @@ std::string ResolveFamily(const std::string& name, bool always) {
     return reinterpret_cast<const char*>(matched);
   }
 
-  // The families bound to this name; the everyone's ones leave the pattern
-  // too, or they would be matched before the name's own.
-  const std::vector<std::string> everyone = FamiliesOfEveryName();
+  // The families bound to this name; those every name gets leave the
+  // pattern too, or they would be matched before the name's own. Each
+  // stands for one value only: a family the configuration also binds to
+  // this very name (a metric alias that is the default too) stays.
+  std::vector<std::string> everyone = FamiliesOfEveryName();
   auto common = [&](const FcChar8* family) {
-    return !SameFamily(family, wanted) &&
-           std::any_of(everyone.begin(), everyone.end(), [&](const std::string& e) {
-             return SameFamily(family, reinterpret_cast<const FcChar8*>(e.c_str()));
-           });
+    if (SameFamily(family, wanted)) return false;
+    const auto found = std::find_if(everyone.begin(), everyone.end(), [&](const std::string& e) {
+      return SameFamily(family, reinterpret_cast<const FcChar8*>(e.c_str()));
+    });
+    if (found == everyone.end()) return false;
+    everyone.erase(found);
+    return true;
   };
   std::vector<std::string> equals;
   std::vector<int> dropped;
