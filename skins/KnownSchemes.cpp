@@ -110,6 +110,18 @@ KnownSchemes::KnownSchemes(SkinDatabaseMapper& mapper, std::vector<std::string> 
     : mapper_(mapper), folders_(std::move(folders)) {}
 
 bool KnownSchemes::Import() {
+  // Damage met here is the gallery's, not a passing failure: it takes the
+  // way of a gallery found damaged when opened (set aside, then made anew).
+  // Busy, locked, full or read-only files are never taken for damaged.
+  try {
+    return ImportInto();
+  } catch (const sqlite3x::database_error& e) {
+    if (e.damaged()) throw SkinDatabaseMapper::Damaged(mapper_.GetDatabasePath(), e.what());
+    throw;
+  }
+}
+
+bool KnownSchemes::ImportInto() {
   if (mapper_.CountKnownSchemes() >= kCatalogueSize) return false;
 
   stdfs::path folder;
@@ -167,7 +179,8 @@ bool KnownSchemes::Import() {
       try {
         selectTag.bind(1, tag);
         tagId = selectTag.execute_int();
-      } catch (const sqlite3x::database_error&) {
+      } catch (const sqlite3x::database_error& e) {
+        if (e.damaged()) throw;
         insertTag.bind(1, tag);
         insertTag.execute();
         tagId = connection.last_insert_id();

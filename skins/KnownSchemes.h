@@ -30,9 +30,12 @@ class KnownSchemes {
   // transaction and returns true. Exception "required files not found in ..."
   // when no folder holds all three; a malformed line throws a runtime error
   // naming the file and the line, and nothing is written.
+  // SkinDatabaseMapper::Damaged when the database proves damaged on the way.
   bool Import();
 
  private:
+  bool ImportInto();
+
   SkinDatabaseMapper& mapper_;
   std::vector<std::string> folders_;
 };

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "platform/sqlite/Sqlite3x.h"
 #include "platform/testing/Sandbox.h"
 #include "skins/ShippedSkins.h"
 #include "skins/SkinsTesting.h"
@@ -29,6 +34,31 @@ class UserGalleryTest : public ::testing::Test {
     std::string bytes;
     EXPECT_TRUE(platform::fs::ReadFile(file, bytes)) << file;
     return bytes;
+  }
+
+  // `database` with every page zeroed but the header and the single pages
+  // of the tables named (and their indexes): a file that opens, and shows
+  // its damage only when the other tables are read.
+  std::string KeepingOnly(const std::string& database, const std::set<std::string>& tables) {
+    const fs::path scratch = sandbox.path() / "scratch.db";
+    WriteFile(scratch, database, 100);
+    std::set<int> kept = {1};
+    {
+      sqlite3x::sqlite3_connection connection(scratch.string());
+      sqlite3x::sqlite3_statement select(connection, "SELECT tbl_name, rootpage FROM sqlite_master");
+      sqlite3x::sqlite3_cursor cursor = select.open_cursor();
+      while (cursor.step()) {
+        if (tables.count(cursor.get_text(0)) > 0) kept.insert(cursor.get_int(1));
+      }
+    }
+    const std::size_t pageSize =
+        (static_cast<unsigned char>(database.at(16)) << 8) | static_cast<unsigned char>(database.at(17));
+    std::string damaged = database;
+    EXPECT_GT(damaged.size(), pageSize * (kept.size() + 1));
+    for (std::size_t page = 1; page * pageSize < damaged.size(); ++page) {
+      if (kept.count(static_cast<int>(page) + 1) == 0) std::fill_n(damaged.begin() + page * pageSize, pageSize, '\0');
+    }
+    return damaged;
   }
 
   platform::testing::Sandbox sandbox;
@@ -60,7 +90,8 @@ TEST_F(UserGalleryTest, ADamagedGalleryIsKeptAsideAndStartsAgainFromTheShippedOn
     first.repository->AddTag("OCEAN", "favorite");
   }
   const std::string whole = Bytes(gallery);
-  const std::string cases[] = {whole.substr(0, whole.size() / 3), std::string(5000, '\x7f'), ""};
+  const std::string cases[] = {whole.substr(0, whole.size() / 3), std::string(5000, '\x7f'), "",
+                               KeepingOnly(whole, {"sqlite_master", "Meta"})};
   int n = 0;
   for (const std::string& damaged : cases) {
     SCOPED_TRACE(n++);
@@ -83,7 +114,9 @@ TEST_F(UserGalleryTest, ADamagedGalleryIsKeptAsideAndStartsAgainFromTheShippedOn
   for (const auto& entry : fs::directory_iterator(gallery.parent_path())) {
     kept += entry.path().filename().string().rfind("skins.damaged-", 0) == 0 ? 1 : 0;
   }
-  EXPECT_EQ(kept, 3);
+  EXPECT_EQ(kept, 4);
+  // The gallery made in place of the last is whole: the next start says nothing.
+  EXPECT_TRUE(Open().notices.empty());
 }
 
 TEST_F(UserGalleryTest, WhereNoGalleryCanBeMadeTheShippedOneIsRead) {

@@ -203,7 +203,13 @@ void StartLocalOnlyFilter() {
   if (state.started) return;
   state.started = true;
   try {
-    static const fs::TempFolder storage(fs::PrivateTempRoot(), "velliard-rules");
+    static const fs::TempFolder storage = [] {
+      // A designer killed by a signal leaves its rules folder behind; the
+      // next one clears such leftovers before it makes its own.
+      const fs::Path root = fs::PrivateTempRoot();
+      fs::RemoveDeadTempFoldersOnce(root, "velliard-rules");
+      return fs::TempFolder(root, "velliard-rules");
+    }();
     WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(storage.path().c_str());
     GBytes* rules = g_bytes_new_static(kContentRules, sizeof kContentRules - 1);
     webkit_user_content_filter_store_save(store, "local-only", rules, nullptr, OnFilterSaved, nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,6 +47,10 @@ class RecordingHost : public WebBrowserHost {
 class WebBrowserHostTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The rules folder of a designer killed by a signal, as the first
+    // browser of a process finds it.
+    leftover_ = new fs::Path(fs::MakeUniqueFolder(fs::PrivateTempRoot(), "velliard-rules"));
+    fs::SetModificationTime(*leftover_, std::chrono::system_clock::now() - fs::kLeftoverAge - std::chrono::seconds(5));
     folder_ = new fs::TempFolder(fs::TempRoot(), "velliard-browser");
     host_ = new RecordingHost;
     host_->Create(640, 480);
@@ -53,6 +58,9 @@ class WebBrowserHostTest : public ::testing::Test {
   static void TearDownTestSuite() {
     delete host_;
     delete folder_;
+    std::error_code ec;
+    std::filesystem::remove_all(*leftover_, ec);
+    delete leftover_;
   }
   void SetUp() override {
     host_->navigations.clear();
@@ -72,12 +80,15 @@ class WebBrowserHostTest : public ::testing::Test {
 
   static RecordingHost& host() { return *host_; }
   static const fs::Path& folder_path() { return folder_->path(); }
+  static const fs::Path& leftover() { return *leftover_; }
 
  private:
+  static fs::Path* leftover_;
   static fs::TempFolder* folder_;
   static RecordingHost* host_;
 };
 
+fs::Path* WebBrowserHostTest::leftover_ = nullptr;
 fs::TempFolder* WebBrowserHostTest::folder_ = nullptr;
 RecordingHost* WebBrowserHostTest::host_ = nullptr;
 
@@ -95,6 +106,11 @@ TEST_F(WebBrowserHostTest, WaitingNavigationReturnsWithTheDocumentComplete) {
   EXPECT_TRUE(IsQuitRequested());
   ClearQuitRequest();
   EXPECT_EQ(PumpUntil([] { return host().IsDocumentComplete(); }, std::chrono::seconds(20)), WaitResult::kDone);
+}
+
+TEST_F(WebBrowserHostTest, RulesFoldersLeftByKilledDesignersAreRemoved) {
+  std::error_code ec;
+  EXPECT_FALSE(std::filesystem::exists(leftover(), ec)) << leftover();
 }
 
 TEST_F(WebBrowserHostTest, AddressesThatMakeNoLocationAreRefused) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cmath>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/text/NoCase.h"
@@ -42,22 +44,27 @@ bool SameFamily(const FcChar8* a, const FcChar8* b) {
   }
 }
 
-// The installed family `name` stands for, or nothing. Configuration aliases
-// bound strongly (or as "same") name equal families; the weak ones are only
-// generic fallbacks and do not make a family present.
-std::string ResolveFamily(const std::string& name, bool always) {
+// The non-weak families fontconfig gives a pattern whatever its family. A
+// user's default font bound strongly (a prepended family, a strong alias of
+// a generic name) lands among every name's non-weak families, so it is no
+// evidence that a name is known. Worked out once per configuration, which
+// is held so that its address cannot stand for a later one.
+std::vector<std::string> FamiliesOfEveryName() {
+  static std::mutex mutex;
+  static FcConfig* config = nullptr;
+  static std::vector<std::string> families;
+  const std::lock_guard<std::mutex> lock(mutex);
+  FcConfig* current = FcConfigGetCurrent();
+  if (current == config) return families;
+  FcConfigReference(current);
+  if (config != nullptr) FcConfigDestroy(config);
+  config = current;
+  families.clear();
+  static constexpr const char* kUnknown = "velliard no such family 5c1e";
   PatternPtr pattern(FcPatternCreate());
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-  if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return {};
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(kUnknown));
+  if (!FcConfigSubstitute(current, pattern.get(), FcMatchPattern)) return families;
   FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
-  if (!match) return {};
-  FcChar8* matched = nullptr;
-  if (FcPatternGetString(match.get(), FC_FAMILY, 0, &matched) != FcResultMatch) return {};
-  if (always) return reinterpret_cast<const char*>(matched);
-
-  std::vector<const FcChar8*> equals;
   FcPatternIter it;
   if (FcPatternFindIter(pattern.get(), &it, FC_FAMILY)) {
     const int n = FcPatternIterValueCount(pattern.get(), &it);
@@ -65,14 +72,74 @@ std::string ResolveFamily(const std::string& name, bool always) {
       FcValue value;
       FcValueBinding binding = FcValueBindingWeak;
       if (FcPatternIterGetValue(pattern.get(), &it, i, &value, &binding) == FcResultMatch &&
-          value.type == FcTypeString && binding != FcValueBindingWeak) {
-        equals.push_back(value.u.s);
+          value.type == FcTypeString && binding != FcValueBindingWeak &&
+          !SameFamily(value.u.s, reinterpret_cast<const FcChar8*>(kUnknown))) {
+        families.emplace_back(reinterpret_cast<const char*>(value.u.s));
       }
     }
   }
+  return families;
+}
+
+// The installed family `name` stands for, or nothing. Families the
+// configuration binds strongly (or as "same") to this name are equal to it;
+// the weak ones, and the strong ones every name gets, are only fallbacks and
+// do not make a family present. `always` answers the font fontconfig picks as is.
+std::string ResolveFamily(const std::string& name, bool always) {
+  PatternPtr pattern(FcPatternCreate());
+  const auto* wanted = reinterpret_cast<const FcChar8*>(name.c_str());
+  FcPatternAddString(pattern.get(), FC_FAMILY, wanted);
+  if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return {};
+  FcDefaultSubstitute(pattern.get());
+  FcChar8* matched = nullptr;
+  if (always) {
+    FcResult result = FcResultNoMatch;
+    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &matched) != FcResultMatch) return {};
+    return reinterpret_cast<const char*>(matched);
+  }
+
+  // The families bound to this name; those every name gets leave the
+  // pattern too, or they would be matched before the name's own. Each
+  // stands for one value only: a family the configuration also binds to
+  // this very name (a metric alias that is the default too) stays.
+  std::vector<std::string> everyone = FamiliesOfEveryName();
+  auto common = [&](const FcChar8* family) {
+    if (SameFamily(family, wanted)) return false;
+    const auto found = std::find_if(everyone.begin(), everyone.end(), [&](const std::string& e) {
+      return SameFamily(family, reinterpret_cast<const FcChar8*>(e.c_str()));
+    });
+    if (found == everyone.end()) return false;
+    everyone.erase(found);
+    return true;
+  };
+  std::vector<std::string> equals;
+  std::vector<int> dropped;
+  FcPatternIter it;
+  if (FcPatternFindIter(pattern.get(), &it, FC_FAMILY)) {
+    const int n = FcPatternIterValueCount(pattern.get(), &it);
+    for (int i = 0; i < n; ++i) {
+      FcValue value;
+      FcValueBinding binding = FcValueBindingWeak;
+      if (FcPatternIterGetValue(pattern.get(), &it, i, &value, &binding) != FcResultMatch ||
+          value.type != FcTypeString || binding == FcValueBindingWeak) {
+        continue;
+      }
+      if (common(value.u.s)) {
+        dropped.push_back(i);
+      } else {
+        equals.emplace_back(reinterpret_cast<const char*>(value.u.s));
+      }
+    }
+  }
+  for (auto i = dropped.rbegin(); i != dropped.rend(); ++i) FcPatternRemove(pattern.get(), FC_FAMILY, *i);
+
+  FcResult result = FcResultNoMatch;
+  PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+  if (!match) return {};
   for (int k = 0; FcPatternGetString(match.get(), FC_FAMILY, k, &matched) == FcResultMatch; ++k) {
-    for (const FcChar8* e : equals) {
-      if (SameFamily(e, matched)) {
+    for (const std::string& e : equals) {
+      if (SameFamily(reinterpret_cast<const FcChar8*>(e.c_str()), matched)) {
         FcPatternGetString(match.get(), FC_FAMILY, 0, &matched);
         return reinterpret_cast<const char*>(matched);
       }

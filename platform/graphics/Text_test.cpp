@@ -1,9 +1,11 @@
 #include "platform/graphics/Text.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 // Fontconfig keeps a little of its configuration parse for the life of the
@@ -46,6 +48,58 @@ TEST(TextTest, FamiliesArePresentByNameOrBySubstituteOnly) {
     f.bold = c.bold;
     f.italic = c.italic;
     EXPECT_EQ(CheckFont(f), c.want);
+  }
+}
+
+// The system's configuration plus one rule of a user's own, current until
+// the end of the scope.
+class UserFontRule {
+ public:
+  explicit UserFontRule(const std::string& rule)
+      : saved_(FcConfigReference(nullptr)), config_(FcConfigCreate()) {
+    const std::string conf =
+        "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\"><fontconfig>"
+        "<include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>" + rule + "</fontconfig>";
+    loaded_ = FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(conf.c_str()), FcTrue) &&
+              FcConfigBuildFonts(config_) && FcConfigSetCurrent(config_);
+  }
+  ~UserFontRule() {
+    FcConfigSetCurrent(saved_);
+    FcConfigDestroy(saved_);
+    FcConfigDestroy(config_);
+  }
+  UserFontRule(const UserFontRule&) = delete;
+  UserFontRule& operator=(const UserFontRule&) = delete;
+  bool Loaded() const { return loaded_; }
+
+ private:
+  FcConfig* saved_;
+  FcConfig* config_;
+  bool loaded_ = false;
+};
+
+// A default font set with a strong binding reaches every name's strong
+// families; it must not make an unknown name present.
+TEST(TextTest, UsersStrongDefaultFontDoesNotMakeEveryFamilyPresent) {
+  for (const char* rule :
+       {"<match target=\"pattern\"><edit name=\"family\" mode=\"prepend\" binding=\"strong\">"
+        "<string>DejaVu Serif</string></edit></match>",
+        "<alias binding=\"strong\"><family>sans-serif</family><prefer><family>DejaVu Serif</family></prefer></alias>"}) {
+    SCOPED_TRACE(rule);
+    const UserFontRule user(rule);
+    ASSERT_TRUE(user.Loaded());
+    struct Case {
+      const char* family;
+      FontStatus want;
+    };
+    for (const Case& c : {Case{"Quxbaz Grotesque", FontStatus::FamilyNotFound}, Case{"", FontStatus::FamilyNotFound},
+                          Case{"DejaVu Sans", FontStatus::Ok}, Case{"DejaVu Serif", FontStatus::Ok},
+                          Case{"Times New Roman", FontStatus::Ok}, Case{"Arial", FontStatus::Ok}}) {
+      SCOPED_TRACE(c.family);
+      Font f = Sans(12);
+      f.family = c.family;
+      EXPECT_EQ(CheckFont(f), c.want);
+    }
   }
 }
 
