@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cmath>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,23 +46,14 @@ bool SameFamily(const FcChar8* a, const FcChar8* b) {
 // The non-weak families fontconfig gives a pattern whatever its family. A
 // user's default font bound strongly (a prepended family, a strong alias of
 // a generic name) lands among every name's non-weak families, so it is no
-// evidence that a name is known. Worked out once per configuration, which
-// is held so that its address cannot stand for a later one.
+// evidence that a name is known. Worked out at each check, against the
+// configuration then current: a run checks only a few fonts.
 std::vector<std::string> FamiliesOfEveryName() {
-  static std::mutex mutex;
-  static FcConfig* config = nullptr;
-  static std::vector<std::string> families;
-  const std::lock_guard<std::mutex> lock(mutex);
-  FcConfig* current = FcConfigGetCurrent();
-  if (current == config) return families;
-  FcConfigReference(current);
-  if (config != nullptr) FcConfigDestroy(config);
-  config = current;
-  families.clear();
+  std::vector<std::string> families;
   static constexpr const char* kUnknown = "velliard no such family 5c1e";
   PatternPtr pattern(FcPatternCreate());
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(kUnknown));
-  if (!FcConfigSubstitute(current, pattern.get(), FcMatchPattern)) return families;
+  if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return families;
   FcDefaultSubstitute(pattern.get());
   FcPatternIter it;
   if (FcPatternFindIter(pattern.get(), &it, FC_FAMILY)) {
