@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/text/NoCase.h"
@@ -43,30 +44,50 @@ bool SameFamily(const FcChar8* a, const FcChar8* b) {
   }
 }
 
+// A pattern of the family `name` after the configuration's substitutions,
+// or null.
+PatternPtr Substituted(const std::string& name) {
+  PatternPtr pattern(FcPatternCreate());
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return nullptr;
+  FcDefaultSubstitute(pattern.get());
+  return pattern;
+}
+
+// The families of `pattern` bound strongly or as "same", with their places
+// among its families.
+std::vector<std::pair<int, std::string>> StrongFamilies(FcPattern* pattern) {
+  std::vector<std::pair<int, std::string>> families;
+  FcPatternIter it;
+  if (!FcPatternFindIter(pattern, &it, FC_FAMILY)) return families;
+  const int n = FcPatternIterValueCount(pattern, &it);
+  for (int i = 0; i < n; ++i) {
+    FcValue value;
+    FcValueBinding binding = FcValueBindingWeak;
+    if (FcPatternIterGetValue(pattern, &it, i, &value, &binding) == FcResultMatch && value.type == FcTypeString &&
+        binding != FcValueBindingWeak) {
+      families.emplace_back(i, reinterpret_cast<const char*>(value.u.s));
+    }
+  }
+  return families;
+}
+
+bool SameFamily(const std::string& a, const std::string& b) {
+  return SameFamily(reinterpret_cast<const FcChar8*>(a.c_str()), reinterpret_cast<const FcChar8*>(b.c_str()));
+}
+
 // The non-weak families fontconfig gives a pattern whatever its family. A
 // user's default font bound strongly (a prepended family, a strong alias of
 // a generic name) lands among every name's non-weak families, so it is no
 // evidence that a name is known. Worked out at each check, against the
 // configuration then current: a run checks only a few fonts.
 std::vector<std::string> FamiliesOfEveryName() {
+  static const std::string kUnknown = "velliard no such family 5c1e";
   std::vector<std::string> families;
-  static constexpr const char* kUnknown = "velliard no such family 5c1e";
-  PatternPtr pattern(FcPatternCreate());
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(kUnknown));
-  if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return families;
-  FcDefaultSubstitute(pattern.get());
-  FcPatternIter it;
-  if (FcPatternFindIter(pattern.get(), &it, FC_FAMILY)) {
-    const int n = FcPatternIterValueCount(pattern.get(), &it);
-    for (int i = 0; i < n; ++i) {
-      FcValue value;
-      FcValueBinding binding = FcValueBindingWeak;
-      if (FcPatternIterGetValue(pattern.get(), &it, i, &value, &binding) == FcResultMatch &&
-          value.type == FcTypeString && binding != FcValueBindingWeak &&
-          !SameFamily(value.u.s, reinterpret_cast<const FcChar8*>(kUnknown))) {
-        families.emplace_back(reinterpret_cast<const char*>(value.u.s));
-      }
-    }
+  const PatternPtr pattern = Substituted(kUnknown);
+  if (!pattern) return families;
+  for (auto& [place, family] : StrongFamilies(pattern.get())) {
+    if (!SameFamily(family, kUnknown)) families.push_back(std::move(family));
   }
   return families;
 }
@@ -76,11 +97,8 @@ std::vector<std::string> FamiliesOfEveryName() {
 // the weak ones, and the strong ones every name gets, are only fallbacks and
 // do not make a family present. `always` answers the font fontconfig picks as is.
 std::string ResolveFamily(const std::string& name, bool always) {
-  PatternPtr pattern(FcPatternCreate());
-  const auto* wanted = reinterpret_cast<const FcChar8*>(name.c_str());
-  FcPatternAddString(pattern.get(), FC_FAMILY, wanted);
-  if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return {};
-  FcDefaultSubstitute(pattern.get());
+  const PatternPtr pattern = Substituted(name);
+  if (!pattern) return {};
   FcChar8* matched = nullptr;
   if (always) {
     FcResult result = FcResultNoMatch;
@@ -94,32 +112,21 @@ std::string ResolveFamily(const std::string& name, bool always) {
   // stands for one value only: a family the configuration also binds to
   // this very name (a metric alias that is the default too) stays.
   std::vector<std::string> everyone = FamiliesOfEveryName();
-  auto common = [&](const FcChar8* family) {
-    if (SameFamily(family, wanted)) return false;
-    const auto found = std::find_if(everyone.begin(), everyone.end(), [&](const std::string& e) {
-      return SameFamily(family, reinterpret_cast<const FcChar8*>(e.c_str()));
-    });
+  auto common = [&](const std::string& family) {
+    if (SameFamily(family, name)) return false;
+    const auto found = std::find_if(everyone.begin(), everyone.end(),
+                                    [&](const std::string& e) { return SameFamily(family, e); });
     if (found == everyone.end()) return false;
     everyone.erase(found);
     return true;
   };
   std::vector<std::string> equals;
   std::vector<int> dropped;
-  FcPatternIter it;
-  if (FcPatternFindIter(pattern.get(), &it, FC_FAMILY)) {
-    const int n = FcPatternIterValueCount(pattern.get(), &it);
-    for (int i = 0; i < n; ++i) {
-      FcValue value;
-      FcValueBinding binding = FcValueBindingWeak;
-      if (FcPatternIterGetValue(pattern.get(), &it, i, &value, &binding) != FcResultMatch ||
-          value.type != FcTypeString || binding == FcValueBindingWeak) {
-        continue;
-      }
-      if (common(value.u.s)) {
-        dropped.push_back(i);
-      } else {
-        equals.emplace_back(reinterpret_cast<const char*>(value.u.s));
-      }
+  for (auto& [place, family] : StrongFamilies(pattern.get())) {
+    if (common(family)) {
+      dropped.push_back(place);
+    } else {
+      equals.push_back(std::move(family));
     }
   }
   for (auto i = dropped.rbegin(); i != dropped.rend(); ++i) FcPatternRemove(pattern.get(), FC_FAMILY, *i);
