@@ -247,6 +247,13 @@ void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect&) {
     MenuTreeLayout::Decorations d;
     d.current = state_.currentId;
     d.frame = frameColour_;
+    // A high-contrast theme turns both frames into its one grey: the
+    // keyboard's frame is drawn in the theme's text colour instead.
+    const platform::graphics::Palette* palette = platform::graphics::DesktopPalette();
+    if (frameColour_ == kFocusedFrame && palette != nullptr &&
+        palette->GetKind() == platform::graphics::Palette::Kind::HighContrast) {
+      d.frame = kHighContrastFocusedFrame;
+    }
     if (mouseState_ == kDragging) {
       d.dragged = dragged_;
       d.draggedAt = lastPoint_ - grab_;

@@ -157,4 +157,6 @@ class MenuEditorView : public platform::window::Window, private platform::window
   MenuTreeLayout::Argb frameColour_ = kUnfocusedFrame;
   static constexpr MenuTreeLayout::Argb kFocusedFrame = 0xFFFF8000;
   static constexpr MenuTreeLayout::Argb kUnfocusedFrame = 0xFFA0A0A0;
+  // Black: a high-contrast palette shows it as the theme's text.
+  static constexpr MenuTreeLayout::Argb kHighContrastFocusedFrame = 0xFF000000;
 };

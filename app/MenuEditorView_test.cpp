@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "document/MenuModel.h"
 #include "document/MenuTree.h"
 #include "document/MenuTreeListener.h"
+#include "platform/graphics/Palette.h"
 #include "platform/ui/UiService.h"
 #include "platform/window/Keys.h"
 #include "platform/window/WindowTestSupport.h"
@@ -565,6 +568,18 @@ TEST_F(MenuEditorViewTest, TheCurrentItemsFrameShowsWhetherTheTreeHasTheFocus) {
   EXPECT_EQ(pw::SurfacePixel(frame_.Surface(), edge.x, edge.y), 0xFFA0A0A0u);
   view_.SetFocus();
   EXPECT_EQ(pw::SurfacePixel(frame_.Surface(), edge.x, edge.y), 0xFFFF8000u);
+
+  // A high-contrast theme (white on black) keeps the two apart.
+  using platform::graphics::Palette;
+  platform::graphics::SetDesktopPalette(std::make_shared<Palette>(Palette::Kind::HighContrast, 0xFFFFFFFF, 0xFF000000));
+  view_.Invalidate();
+  Pump();
+  const std::uint32_t focused = pw::SurfacePixel(frame_.Surface(), edge.x, edge.y);
+  other.SetFocus();
+  const std::uint32_t unfocused = pw::SurfacePixel(frame_.Surface(), edge.x, edge.y);
+  platform::graphics::SetDesktopPalette(nullptr);
+  EXPECT_EQ(focused, 0xFFFFFFFFu);
+  EXPECT_NE(unfocused, focused);
 }
 
 TEST_F(MenuEditorViewTest, InsertNeedsACurrentItemAndRemoveARemovableOne) {
