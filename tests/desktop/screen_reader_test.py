@@ -150,6 +150,15 @@ class ScreenReader(unittest.TestCase):
                 return node
         return None
 
+    def focus_first_item(self):
+        """Gives the structure tree's first item the focus; the tree and the item."""
+        tree = find(self.main, "tree table")
+        first = find(tree, "tree item")
+        wait_for("the main window active", lambda: has(self.main, pyatspi.STATE_ACTIVE))
+        first.queryComponent().grabFocus()
+        wait_for("the first item focused", lambda: has(first, pyatspi.STATE_FOCUSED))
+        return tree, first
+
     def test_main_window_shows_its_controls_with_roles_and_names(self):
         tabs = find(self.main, "page tab list")
         self.assertIsNotNone(tabs)
@@ -189,11 +198,7 @@ class ScreenReader(unittest.TestCase):
         self.assertEqual(caption.description, selected.name)
 
     def test_focus_follows_the_arrow_keys_and_tab(self):
-        tree = find(self.main, "tree table")
-        first = find(tree, "tree item")
-        wait_for("the main window active", lambda: has(self.main, pyatspi.STATE_ACTIVE))
-        first.queryComponent().grabFocus()
-        wait_for("the first item focused", lambda: has(first, pyatspi.STATE_FOCUSED))
+        tree, first = self.focus_first_item()
         start = first.name
         del self.focus_events[:]
         press(0xff54)  # Down
@@ -221,11 +226,7 @@ class ScreenReader(unittest.TestCase):
 
         pyatspi.Registry.registerEventListener(heard, "object:text-changed:insert", "object:text-caret-moved")
         try:
-            tree = find(self.main, "tree table")
-            first = find(tree, "tree item")
-            wait_for("the main window active", lambda: has(self.main, pyatspi.STATE_ACTIVE))
-            first.queryComponent().grabFocus()
-            wait_for("the first item focused", lambda: has(first, pyatspi.STATE_FOCUSED))
+            _, first = self.focus_first_item()
             caption = first.name
             press(0xffbf)  # F2: the caption's editor
             entry = wait_for("the caption's editor focused",
