@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer
-# in build-fuzz and runs each for a short while (FUZZ_SECONDS, 15 by default)
+# in build-fuzz and runs each for a short while (FUZZ_SECONDS, 15 by default;
+# as many at once as there are processors)
 # from its seed corpus in fuzz/corpus. New inputs go to build-fuzz/corpus,
 # crashes to build-fuzz/artifacts; any crash fails the run, and so does an
 # input that makes a target allocate more than any file may make the program
@@ -24,17 +25,31 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export TMPDIR=$PWD/build-fuzz/tmp
 mkdir -p "$TMPDIR" build-fuzz/artifacts
 
-for t in "${targets[@]}"; do
+# One target per processor at a time: each fuzzer runs on one.
+fuzz_one() {
+  local t=$1 log=build-fuzz/$1.log
   mkdir -p "build-fuzz/corpus/$t"
-  log=build-fuzz/$t.log
-  echo "fuzzing $t for ${seconds}s" >&2
   if ! "build-fuzz/fuzz/${t}_fuzz" "build-fuzz/corpus/$t" "fuzz/corpus/$t" \
     -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=30 \
     -artifact_prefix="build-fuzz/artifacts/$t-" >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "fuzzing $t failed; the input is in build-fuzz/artifacts" >&2
-    exit 1
+    echo "fuzzing $t failed; the input is in build-fuzz/artifacts" >"$log.failed"
+    return 1
   fi
-  tail -n 2 "$log" >&2
+}
+export -f fuzz_one
+export seconds
+echo "fuzzing ${#targets[@]} targets for ${seconds}s each, $(nproc) at a time" >&2
+rm -f build-fuzz/*.log build-fuzz/*.log.failed
+printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I{} bash -c 'fuzz_one "$1"' _ {} || true
+failed=0
+for t in "${targets[@]}"; do
+  if [ -e "build-fuzz/$t.log.failed" ] || [ ! -e "build-fuzz/$t.log" ]; then
+    cat "build-fuzz/$t.log" "build-fuzz/$t.log.failed" >&2 2>/dev/null || echo "fuzzing $t did not run" >&2
+    failed=1
+  else
+    echo "$t:" >&2
+    tail -n 2 "build-fuzz/$t.log" >&2
+  fi
 done
+[ "$failed" = 0 ] || exit 1
 echo "fuzzing: ${#targets[@]} targets ran without a crash"
