@@ -57,8 +57,30 @@ std::int32_t Now() { return static_cast<std::int32_t>(std::time(nullptr)); }
 SkinDatabaseMapper::Damaged::Damaged(const std::string& path, const std::string& reason)
     : Exception((boost::format("damaged skin database \"%1%\": %2%") % path % reason).str()), reason_(reason) {}
 
-SkinDatabaseMapper::SkinDatabaseMapper(const std::string& databasePath, Access access)
+// The mark is written once a run: damage met again says nothing new.
+struct SkinDatabaseMapper::DamageWatch {
+  std::filesystem::path mark;
+  std::atomic<bool> marked{false};
+
+  void Met(const sqlite3x::database_error& error) {
+    if (marked.exchange(true)) return;
+    try {
+      platform::fs::WriteFileAtomic(mark, std::string("damage met: ") + error.what() + "\n");
+    } catch (const std::exception&) {
+      // A folder that takes no mark cannot take a new gallery either: the
+      // error met is reported all the same.
+    }
+  }
+};
+
+std::string SkinDatabaseMapper::DamageMarkPath(const std::string& databasePath) { return databasePath + ".check"; }
+
+SkinDatabaseMapper::SkinDatabaseMapper(const std::string& databasePath, Access access, DamageMark mark)
     : path_(databasePath), access_(access), slot_(g_nextSlot++) {
+  if (mark == DamageMark::kKept) {
+    watch_ = std::make_shared<DamageWatch>();
+    watch_->mark = platform::fs::ToNative(DamageMarkPath(path_));
+  }
   try {
     Open();
   } catch (...) {
@@ -73,11 +95,13 @@ sqlite3_connection& SkinDatabaseMapper::GetConnection() const {
   std::unique_ptr<sqlite3_connection>& slot = t_connections[slot_];
   if (!slot) {
     const std::string file = platform::fs::ToNative(path_).string();
-    std::unique_ptr<sqlite3_connection> connection;
-    if (access_ == Access::kReadOnly) {
-      connection = std::make_unique<sqlite3_connection>(file, sqlite3x::open_mode::immutable);
-    } else {
-      connection = std::make_unique<sqlite3_connection>(file);
+    const bool readOnly = access_ == Access::kReadOnly;
+    auto connection = std::make_unique<sqlite3_connection>(
+        file, readOnly ? sqlite3x::open_mode::immutable : sqlite3x::open_mode::read_write);
+    if (watch_) {
+      connection->on_damage([watch = watch_](const sqlite3x::database_error& error) { watch->Met(error); });
+    }
+    if (!readOnly) {
       connection->set_busy_retry(kBusyTimeoutMs, kBusyGiveUpMs);
       // With the write-ahead journal this keeps the database whole; only the
       // last stores before a power cut may be lost.
@@ -131,6 +155,7 @@ void SkinDatabaseMapper::Open() {
     throw Exception("unable to create skin database structure", e);
   }
   if (tables > 0 && !ours) throw Damaged(path_, "the file holds no skin gallery");
+  if (ours && watch_) CheckIfMarked();
   if (access_ == Access::kReadOnly) {
     if (!ours) throw Damaged(path_, "the file holds no skin gallery");
     return;
@@ -148,6 +173,37 @@ void SkinDatabaseMapper::Open() {
     if (e.damaged()) throw Damaged(path_, e.what());
     throw Exception("unable to create skin database structure", e);
   }
+}
+
+void SkinDatabaseMapper::CheckIfMarked() {
+  const std::filesystem::path& mark = watch_->mark;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(mark, ec))) return;
+  // A mark that cannot go would make every start check the whole file; a
+  // damaged file there could not be set aside anyway.
+  if (!platform::fs::IsWritableFolder(mark.has_parent_path() ? mark.parent_path() : std::filesystem::path("."))) {
+    return;
+  }
+  std::string finding;
+  try {
+    // The first finding is enough to know; the check stops there.
+    finding = GetConnection().execute_string("PRAGMA integrity_check(1)");
+  } catch (const sqlite3x::database_error& e) {
+    if (e.damaged()) throw Damaged(path_, e.what());
+    // Busy or failing for another reason: the mark stays for the next open.
+    return;
+  }
+  if (finding != "ok") {
+    // "*** in database main ***" heads the findings; the first one follows.
+    std::string first = finding;
+    const std::size_t heading = first.rfind("***\n");
+    if (heading != std::string::npos) first.erase(0, heading + 4);
+    first = first.substr(0, first.find('\n'));
+    constexpr std::size_t kLongest = 200;
+    if (first.size() > kLongest) first = first.substr(0, kLongest) + "...";
+    throw Damaged(path_, "a check of its content found: " + first);
+  }
+  std::filesystem::remove(mark, ec);
 }
 
 void SkinDatabaseMapper::CreateStructure() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +44,20 @@ class SkinDatabaseMapper {
     kReadOnly,
   };
 
+  // Whether damage met in the file is remembered for the next open.
+  enum class DamageMark {
+    kNone,
+    // Damage that SQLite meets only when a statement reaches a damaged page
+    // passes every check of an open. So the first damage met on any of the
+    // mapper's connections leaves a mark beside the file (DamageMarkPath),
+    // and the open of a marked file whose folder can be written checks its
+    // whole content: Damaged when the check finds damage, else the mark
+    // goes. An unmarked file costs one look for the mark.
+    kKept,
+  };
+  // The mark beside the database file "<file>.check".
+  static std::string DamageMarkPath(const std::string& databasePath);
+
   // A statement first waits this long for another connection's lock, then
   // ever longer, and fails as busy only after kBusyGiveUpMs in all.
   static constexpr int kBusyTimeoutMs = 5;
@@ -52,7 +67,8 @@ class SkinDatabaseMapper {
   // it and the schema (Exception "unable to create skin database structure"
   // wrapping the cause). Damaged when the file is no skin database or is
   // shorter than its content. Writes nothing to a file that has its schema.
-  explicit SkinDatabaseMapper(const std::string& databasePath, Access access = Access::kReadWrite);
+  explicit SkinDatabaseMapper(const std::string& databasePath, Access access = Access::kReadWrite,
+                              DamageMark mark = DamageMark::kNone);
   // Closes the calling thread's connection; other threads' connections close
   // when those threads end.
   virtual ~SkinDatabaseMapper();
@@ -146,8 +162,15 @@ class SkinDatabaseMapper {
 
   // Checks what the file holds and makes the schema when it holds nothing.
   void Open();
+  // Checks the whole of a marked file; see DamageMark.
+  void CheckIfMarked();
+
+  struct DamageWatch;
 
   std::string path_;
   Access access_;
+  // Shared with the damage handlers of the connections, which the threads
+  // that opened them keep until they end.
+  std::shared_ptr<DamageWatch> watch_;
   std::uint64_t slot_;  // this mapper's key among the calling thread's connections
 };

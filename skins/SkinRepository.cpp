@@ -104,8 +104,8 @@ SkinRepository::SkinRepository(const std::string& databasePath, const std::vecto
 }
 
 SkinRepository::SkinRepository(const std::string& databasePath, const std::vector<std::string>& catalogueFolders,
-                               Access access)
-    : SkinDatabaseMapper(databasePath, access) {
+                               Access access, DamageMark mark)
+    : SkinDatabaseMapper(databasePath, access, mark) {
   if (!IsReadOnly()) KnownSchemes(*this, catalogueFolders).Import();
 }
 

@@ -39,7 +39,8 @@ class SkinRepository : public SkinDatabaseMapper {
   // With the folders the catalogue is looked for in.
   SkinRepository(const std::string& databasePath, const std::vector<std::string>& catalogueFolders);
   // A read-only repository loads no catalogue: the file holds what it holds.
-  SkinRepository(const std::string& databasePath, const std::vector<std::string>& catalogueFolders, Access access);
+  SkinRepository(const std::string& databasePath, const std::vector<std::string>& catalogueFolders, Access access,
+                 DamageMark mark = DamageMark::kNone);
 
   // "Common AppData"/Quandor/Tarnwick/skins; Exception "internal error"
   // wrapping a failed look-up.

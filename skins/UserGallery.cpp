@@ -41,6 +41,9 @@ std::string UserGallery::SetAside(const std::string& databasePath) {
   for (const char* journal : {"-wal", "-shm", "-journal"}) {
     if (stdfs::exists(file.string() + journal, ec)) stdfs::rename(file.string() + journal, aside + journal);
   }
+  // The mark of damage met asked for the check that found it; the new
+  // gallery has met none.
+  stdfs::remove(platform::fs::ToNative(SkinDatabaseMapper::DamageMarkPath(databasePath)), ec);
   return aside;
 }
 
@@ -81,7 +84,8 @@ UserGallery UserGallery::Open(const std::string& databasePath, const std::string
   try {
     gallery.repository = std::make_unique<SkinRepository>(
         file.string(), catalogue,
-        writable ? SkinDatabaseMapper::Access::kReadWrite : SkinDatabaseMapper::Access::kReadOnly);
+        writable ? SkinDatabaseMapper::Access::kReadWrite : SkinDatabaseMapper::Access::kReadOnly,
+        SkinDatabaseMapper::DamageMark::kKept);
     if (!writable) {
       gallery.notices.push_back(Say(
           "The skin gallery \"%1%\" cannot be written: its skins are shown, but favorites and new skins are not kept.",
@@ -99,8 +103,8 @@ UserGallery UserGallery::Open(const std::string& databasePath, const std::string
     }
     try {
       copyShipped();
-      gallery.repository =
-          std::make_unique<SkinRepository>(file.string(), catalogue, SkinDatabaseMapper::Access::kReadWrite);
+      gallery.repository = std::make_unique<SkinRepository>(
+          file.string(), catalogue, SkinDatabaseMapper::Access::kReadWrite, SkinDatabaseMapper::DamageMark::kKept);
     } catch (const std::exception& e) {
       if (shipped.empty()) throw;
       return shippedInstead(Say("The skin gallery \"%1%\" is damaged (%2%); it was kept as \"%3%\", but no new one "

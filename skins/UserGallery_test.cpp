@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/sqlite/Sqlite3x.h"
 #include "platform/testing/Sandbox.h"
@@ -59,6 +61,36 @@ class UserGalleryTest : public ::testing::Test {
       if (kept.count(static_cast<int>(page) + 1) == 0) std::fill_n(damaged.begin() + page * pageSize, pageSize, '\0');
     }
     return damaged;
+  }
+
+  // `database` with the first page of the table or index `name` overwritten:
+  // its header and schema are whole, and only a statement that reads that
+  // table meets the damage.
+  std::string Overwriting(const std::string& database, const std::string& name) {
+    const fs::path scratch = sandbox.path() / "scratch.db";
+    WriteFile(scratch, database, 100);
+    int root = 0;
+    {
+      sqlite3x::sqlite3_connection connection(scratch.string());
+      sqlite3x::sqlite3_statement select(connection, "SELECT rootpage FROM sqlite_master WHERE name = ?");
+      select.bind(1, name);
+      root = select.execute_int();
+    }
+    const std::size_t pageSize =
+        (static_cast<unsigned char>(database.at(16)) << 8) | static_cast<unsigned char>(database.at(17));
+    std::string damaged = database;
+    EXPECT_GT(root, 1);
+    EXPECT_LE(root * pageSize, damaged.size());
+    std::fill_n(damaged.begin() + (root - 1) * pageSize, pageSize, '\xff');
+    return damaged;
+  }
+
+  static std::vector<fs::path> SetAside(const fs::path& folder) {
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().filename().string().rfind("skins.damaged-", 0) == 0) aside.push_back(entry.path());
+    }
+    return aside;
   }
 
   platform::testing::Sandbox sandbox;
@@ -117,6 +149,68 @@ TEST_F(UserGalleryTest, ADamagedGalleryIsKeptAsideAndStartsAgainFromTheShippedOn
   EXPECT_EQ(kept, 4);
   // The gallery made in place of the last is whole: the next start says nothing.
   EXPECT_TRUE(Open().notices.empty());
+}
+
+// Damage that only a statement reaching a damaged page meets passes the
+// open: the run that meets it reports it and leaves a mark, and the next
+// start checks the marked gallery, sets it aside and starts a new one.
+TEST_F(UserGalleryTest, DamageMetDuringARunIsMendedAtTheNextStart) {
+  {
+    UserGallery first = Open();
+    first.repository->AddTag("OCEAN", "favorite");
+  }
+  const std::string damaged = Overwriting(Bytes(gallery), "Skins");
+  WriteFile(gallery, damaged, 100);
+  const fs::path mark = gallery.string() + ".check";
+  {
+    UserGallery run = Open();
+    EXPECT_TRUE(run.notices.empty());
+    EXPECT_FALSE(fs::exists(mark));
+    // Met first on a thread of its own (an import's), then here: the mark
+    // is left whichever connection meets it, and the error is told each time.
+    std::string other;
+    std::thread([&] { other = ErrorOf([&] { run.repository->Count(""); }); }).join();
+    EXPECT_NE(other.find("database disk image is malformed"), std::string::npos) << other;
+    EXPECT_TRUE(fs::is_regular_file(mark));
+    const std::string here = ErrorOf([&] { run.repository->Find(""); });
+    EXPECT_NE(here.find("database disk image is malformed"), std::string::npos) << here;
+    EXPECT_TRUE(fs::is_regular_file(mark));
+    EXPECT_EQ(Bytes(gallery), damaged);
+  }
+  UserGallery next = Open();
+  ASSERT_EQ(next.notices.size(), 1u);
+  const std::string& notice = next.notices[0];
+  EXPECT_EQ(notice.rfind("The skin gallery \"" + gallery.string() + "\" is damaged (", 0), 0u) << notice;
+  EXPECT_NE(notice.find("the gallery starts again with the skins that come with the program"), std::string::npos)
+      << notice;
+  // The damaged file, favorite and all, is kept as it was; the mark went with it.
+  const std::vector<fs::path> aside = SetAside(gallery.parent_path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_NE(notice.find("It was kept as \"" + aside[0].string() + "\""), std::string::npos) << notice;
+  EXPECT_EQ(Bytes(aside[0]), damaged);
+  EXPECT_FALSE(fs::exists(mark));
+  EXPECT_EQ(next.repository->Count(), 2);
+  EXPECT_EQ(next.repository->Find("").size(), 2u);
+  next.repository.reset();
+  EXPECT_TRUE(Open().notices.empty());
+}
+
+// A mark beside a whole gallery (damage met in another file, a check that
+// found nothing): the gallery is kept as it is, and the mark goes, so the
+// next start checks nothing.
+TEST_F(UserGalleryTest, AWholeGalleryLosesAStaleMark) {
+  {
+    UserGallery first = Open();
+    first.repository->AddTag("OCEAN", "favorite");
+  }
+  const fs::path mark = gallery.string() + ".check";
+  WriteFile(mark, "damage met: database disk image is malformed\n", 100);
+  UserGallery opened = Open();
+  EXPECT_TRUE(opened.notices.empty());
+  EXPECT_FALSE(fs::exists(mark));
+  EXPECT_TRUE(SetAside(gallery.parent_path()).empty());
+  EXPECT_TRUE(opened.repository->HasTag("OCEAN", "favorite"));
+  EXPECT_EQ(opened.repository->Find("").size(), 2u);
 }
 
 TEST_F(UserGalleryTest, WhereNoGalleryCanBeMadeTheShippedOneIsRead) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "document/MenuTree.h"
 #include "generator/ChildProcessRunner.h"
 #include "platform/fs/Files.h"
+#include "platform/sqlite/Sqlite3x.h"
 #include "platform/testing/Fifo.h"
 #include "platform/testing/Sandbox.h"
 #include "skins/SkinRepository.h"
@@ -530,6 +532,25 @@ TEST_F(CommandLineTest, AGalleryThatCannotBeWrittenIsReadAndTheGenerationGoesOn)
   ASSERT_EQ(first.code, 0) << first.output;
   const fs::path folder = home / ".local" / "share" / "Quandor" / "Tarnwick";
   const fs::path gallery = folder / "skins";
+  // A page the generation never reads is damaged, and a run before met
+  // it: a gallery that cannot be set aside is not checked for it at every
+  // start, and is read as it is.
+  const fs::path mark = gallery.string() + ".check";
+  {
+    int root = 0;
+    int pageSize = 0;
+    {
+      sqlite3x::sqlite3_connection reading(gallery.string(), sqlite3x::open_mode::immutable);
+      root = reading.execute_int("SELECT rootpage FROM sqlite_master WHERE name = 'TagsByName'");
+      pageSize = reading.execute_int("PRAGMA page_size");
+    }
+    ASSERT_GT(root, 1);
+    std::fstream file(gallery, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(root - 1) * pageSize);
+    file << std::string(static_cast<std::size_t>(pageSize), '\xff');
+    ASSERT_TRUE(file.flush());
+    platform::fs::WriteFileAtomic(mark, "damage met: database disk image is malformed\n");
+  }
   for (const auto& entry : fs::recursive_directory_iterator(folder)) ASSERT_EQ(::chown(entry.path().c_str(), 0, 0), 0);
   ASSERT_EQ(::chown(folder.c_str(), 0, 0), 0);
   fs::permissions(gallery, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -540,8 +561,10 @@ TEST_F(CommandLineTest, AGalleryThatCannotBeWrittenIsReadAndTheGenerationGoesOn)
   EXPECT_EQ(later.code, 0) << later.output;
   EXPECT_NE(later.output.find("The skin gallery \"" + gallery.string() + "\" cannot be written"), std::string::npos)
       << later.output;
+  EXPECT_EQ(later.output.find("damaged"), std::string::npos) << later.output;
   EXPECT_NE(Read(site / "index.htm").find("Sample folder 1"), std::string::npos);
   EXPECT_TRUE(Read(gallery) == before);
+  EXPECT_TRUE(fs::exists(mark));
 }
 
 // A hand-over file its user may not read is named, with the system's reason.

@@ -7,15 +7,27 @@
 #include <utility>
 
 namespace sqlite3x {
+
+// The connection's last failure, told to its damage handler first.
+database_error failure_of(const sqlite3_connection& connection) {
+  database_error error(connection.error_message(), connection.error_code());
+  if (error.damaged() && connection.on_damage_) {
+    try {
+      connection.on_damage_(error);
+    } catch (...) {
+      // The error itself still goes to the caller.
+    }
+  }
+  return error;
+}
+
 namespace {
 
 const char kNotOpen[] = "database is not open";
 const char kNothingToRead[] = "nothing to read";
 const char kReaderClosed[] = "reader is closed";
 
-database_error Failure(const sqlite3_connection& connection) {
-  return database_error(connection.error_message(), connection.error_code());
-}
+database_error Failure(const sqlite3_connection& connection) { return failure_of(connection); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -75,6 +76,13 @@ class sqlite3_connection {
   using text_function = std::string (*)(std::string_view);
   void define_text_function(const char* name, text_function fn);
 
+  // Called with every error that says the file is damaged, on the
+  // connection's thread, just before it is thrown, wherever the caller then
+  // catches it (a failing statement may be retried or ignored above, and the
+  // damage would go unseen). What the handler throws is swallowed.
+  using damage_handler = std::function<void(const database_error&)>;
+  void on_damage(damage_handler handler) { on_damage_ = std::move(handler); }
+
   // The SQLite result code of the connection's last failure.
   int error_code() const;
   // The open handle; "database is not open" when closed.
@@ -83,7 +91,10 @@ class sqlite3_connection {
   std::string error_message() const;
 
  private:
+  friend database_error failure_of(const sqlite3_connection& connection);
+
   sqlite3* db_ = nullptr;
+  damage_handler on_damage_;
   int firstWaitMs_ = 0;
   int giveUpMs_ = 0;
 };

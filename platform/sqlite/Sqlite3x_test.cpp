@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/fs/Files.h"
 
@@ -131,10 +133,13 @@ TEST_F(Sqlite3xTest, FilesOfAnyNameOpenAndAttachByTheirUri) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.path()), {}), 3);  // no stray files
 }
 
-TEST_F(Sqlite3xTest, ErrorsSayWhetherTheFileIsDamaged) {
+TEST_F(Sqlite3xTest, ErrorsSayWhetherTheFileIsDamagedAndTellTheDamageHandler) {
+  std::vector<std::string> told;
+  const auto tell = [&](const database_error& e) { told.push_back(e.what()); };
   const auto garbage = sandbox.path() / "garbage.db";
   platform::fs::WriteFileAtomic(garbage, std::string(4096, 'x'));
   sqlite3_connection opened(garbage.string());
+  opened.on_damage(tell);
   try {
     opened.execute_int("SELECT COUNT(*) FROM sqlite_master");
     ADD_FAILURE() << "read a damaged file";
@@ -142,12 +147,29 @@ TEST_F(Sqlite3xTest, ErrorsSayWhetherTheFileIsDamaged) {
     EXPECT_TRUE(e.damaged());
     EXPECT_STREQ(e.what(), "file is not a database");
   }
+  EXPECT_EQ(told, std::vector<std::string>{"file is not a database"});
+  // A handler that fails takes nothing from the caller's error.
+  opened.on_damage([](const database_error&) { throw std::runtime_error("handler failed"); });
+  EXPECT_EQ(ErrorOf([&] { opened.execute("SELECT * FROM sqlite_master"); }), "file is not a database");
+
+  // Failures that are no damage are not told.
+  told.clear();
+  db.on_damage(tell);
   try {
     db.execute("SELECT nope FROM t");
     ADD_FAILURE() << "no error";
   } catch (const database_error& e) {
     EXPECT_FALSE(e.damaged());
   }
+  sqlite3_connection fixed((sandbox.path() / "test.db").string(), open_mode::immutable);
+  fixed.on_damage(tell);
+  EXPECT_EQ(ErrorOf([&] { fixed.execute("INSERT INTO t (name) VALUES ('no')"); }),
+            "attempt to write a readonly database");
+  sqlite3_connection other((sandbox.path() / "test.db").string());
+  other.on_damage(tell);
+  sqlite3_transaction_guard writing(db, true, true);
+  EXPECT_EQ(ErrorOf([&] { sqlite3_transaction_guard(other, true, true); }), "database is locked");
+  EXPECT_TRUE(told.empty());
 }
 
 }  // namespace
