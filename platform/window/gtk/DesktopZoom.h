@@ -21,10 +21,17 @@ double FromResolution(double dpi, Size screen);
 constexpr double kMaxZoom = 3.0;
 constexpr Size kLeastScreen{800, 600};
 
-// The desktop's, read once from GTK's font resolution (Xft/DPI, the
-// desktop's text-scaling factor, GDK_DPI_SCALE) and the work area of the
-// primary monitor. GTK must be initialised.
+// The desktop's now, from GTK's font resolution (Xft/DPI, the desktop's
+// text-scaling factor, GDK_DPI_SCALE) and the work area of the primary
+// monitor. GTK must be initialised; GUI thread.
+double Read();
+
+// The zoom the layer is shown at: Read() when first asked, then whatever
+// the backend last set as it follows the desktop. Everything that turns
+// layer pixels into the desktop's (input methods, screen readers) asks
+// here, so that all of it changes at once.
 double Current();
+void SetCurrent(double zoom);
 
 // The integer picture scale for a zoom on a screen of `deviceScale`.
 int PictureScale(double zoom, int deviceScale);
