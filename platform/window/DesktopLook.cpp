@@ -22,9 +22,10 @@ void DesktopLook::Check() {
     shown_.zoom = now.zoom;
     host_.ApplyZoom(now.zoom);
   }
-  if (!SamePalette(now.palette.get(), shown_.palette.get())) {
+  if (now.theme != shown_.theme || !SamePalette(now.palette.get(), shown_.palette.get())) {
     shown_.palette = now.palette;
-    host_.ApplyPalette(std::move(now.palette));
+    shown_.theme = now.theme;
+    host_.ApplyTheme(std::move(now.palette));
   }
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/graphics/Palette.h"
 
@@ -17,6 +18,7 @@ class DesktopLook {
   struct Reading {
     double zoom = 1.0;                                  // desktop pixels per layer pixel
     std::shared_ptr<const graphics::Palette> palette;  // null: the program's own light look
+    std::string theme;  // the theme that draws the controls' standard parts
   };
 
   class Host {
@@ -27,7 +29,8 @@ class DesktopLook {
     virtual void ScheduleCheck() = 0;
     virtual Reading Read() = 0;
     virtual void ApplyZoom(double zoom) = 0;
-    virtual void ApplyPalette(std::shared_ptr<const graphics::Palette> palette) = 0;
+    // Another theme or palette: the windows are drawn anew in them.
+    virtual void ApplyTheme(std::shared_ptr<const graphics::Palette> palette) = 0;
   };
 
   // `shown`: what the windows show now.

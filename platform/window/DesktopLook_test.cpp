@@ -26,15 +26,15 @@ class FakeHost : public DesktopLook::Host {
     return desktop;
   }
   void ApplyZoom(double zoom) override { applied.push_back("zoom " + std::to_string(zoom)); }
-  void ApplyPalette(std::shared_ptr<const Palette> palette) override {
+  void ApplyTheme(std::shared_ptr<const Palette> palette) override {
     applied.push_back(palette == nullptr ? "light" : palette->GetKind() == Palette::Kind::Dark ? "dark" : "contrast");
   }
 };
 
 TEST(DesktopLook, ABurstOfChangesIsReadOnceAndAppliedOnce) {
   FakeHost host;
-  DesktopLook look(host, {1.0, nullptr});
-  host.desktop = {1.5, Dark()};
+  DesktopLook look(host, {1.0, nullptr, "Adwaita"});
+  host.desktop = {1.5, Dark(), "Adwaita"};
   // The theme's name, its dark variant and the resolution, told one by one.
   look.SettingChanged();
   look.SettingChanged();
@@ -61,16 +61,19 @@ TEST(DesktopLook, OnlyWhatDiffersFromWhatIsShownIsApplied) {
   };
   const auto dark = Dark();
   for (const Case& c : {
-           Case{"nothing", {1.25, dark}, {1.25, dark}, {}},
+           Case{"nothing", {1.25, dark, "Adwaita"}, {1.25, dark, "Adwaita"}, {}},
            // Another palette object of the same theme colours is no change.
-           Case{"equal palette", {1.0, dark}, {1.0, Dark()}, {}},
-           Case{"another dark theme", {1.0, dark}, {1.0, Dark(0xFFEEEEEE)}, {"dark"}},
-           Case{"back to light", {1.0, dark}, {1.0, nullptr}, {"light"}},
-           Case{"high contrast", {1.0, nullptr},
-                {1.0, std::make_shared<Palette>(Palette::Kind::HighContrast, 0xFF000000, 0xFFFFFFFF)},
+           Case{"equal palette", {1.0, dark, "Adwaita"}, {1.0, Dark(), "Adwaita"}, {}},
+           Case{"another dark theme", {1.0, dark, "Adwaita"}, {1.0, Dark(0xFFEEEEEE), "Adwaita"}, {"dark"}},
+           Case{"back to light", {1.0, dark, "Adwaita"}, {1.0, nullptr, "Adwaita"}, {"light"}},
+           Case{"high contrast", {1.0, nullptr, "Adwaita"},
+                {1.0, std::make_shared<Palette>(Palette::Kind::HighContrast, 0xFF000000, 0xFFFFFFFF), "HighContrast"},
                 {"contrast"}},
-           Case{"text size only", {1.0, dark}, {2.0, dark}, {"zoom 2.000000"}},
-           Case{"text size back", {1.75, nullptr}, {1.0, nullptr}, {"zoom 1.000000"}},
+           Case{"text size only", {1.0, dark, "Adwaita"}, {2.0, dark, "Adwaita"}, {"zoom 2.000000"}},
+           Case{"text size back", {1.75, nullptr, "Adwaita"}, {1.0, nullptr, "Adwaita"}, {"zoom 1.000000"}},
+           // Its parts are drawn otherwise, in the same colours.
+           Case{"another light theme", {1.0, nullptr, "Adwaita"}, {1.0, nullptr, "Arc"}, {"light"}},
+           Case{"both", {1.0, nullptr, "Adwaita"}, {1.5, dark, "Adwaita-dark"}, {"zoom 1.500000", "dark"}},
        }) {
     SCOPED_TRACE(c.name);
     FakeHost host;

@@ -53,6 +53,16 @@ double Current() {
 
 void SetCurrent(double zoom) { current.store(zoom, std::memory_order_release); }
 
+Rect Reachable(const Rect& bounds, const Rect& work, Size least) {
+  if (work.IsEmpty() || work.Encloses(bounds)) return bounds;
+  const int width = std::max({std::min(bounds.Width(), work.Width()), least.width, 1});
+  const int height = std::max({std::min(bounds.Height(), work.Height()), least.height, 1});
+  // Larger than the work area even so: its top-left corner stays on it.
+  const int left = std::max(work.left, std::min(bounds.left, work.right - width));
+  const int top = std::max(work.top, std::min(bounds.top, work.bottom - height));
+  return Rect::At({left, top}, {width, height});
+}
+
 int PictureScale(double zoom, int deviceScale) {
   const int scale = static_cast<int>(std::ceil(zoom * std::max(1, deviceScale) - 1e-9));
   return std::clamp(scale, 1, WindowSystem::kMaxScaleFactor);

@@ -33,6 +33,12 @@ double Read();
 double Current();
 void SetCurrent(double zoom);
 
+// Where a top-level window at `bounds` goes when the work area, in the
+// layer's pixels, shrank to `work` under a larger zoom: unchanged if it is
+// still inside; else moved in, and made smaller where it is larger than
+// the work area, though never below `least`.
+Rect Reachable(const Rect& bounds, const Rect& work, Size least);
+
 // The integer picture scale for a zoom on a screen of `deviceScale`.
 int PictureScale(double zoom, int deviceScale);
 

@@ -101,7 +101,7 @@ struct GtkBackend::Impl : DesktopLook::Host {
   void ScheduleCheck() override;
   DesktopLook::Reading Read() override;
   void ApplyZoom(double to) override;
-  void ApplyPalette(std::shared_ptr<const graphics::Palette> palette) override;
+  void ApplyTheme(std::shared_ptr<const graphics::Palette> palette) override;
 
   Native* Find(const Window& w) {
     auto it = natives.find(w.Handle());
@@ -582,7 +582,8 @@ void GtkBackend::Attach(WindowSystem& system) {
   // A dark or high-contrast theme gives the program's colours its own.
   std::shared_ptr<const graphics::Palette> palette = gtk_palette::FromTheme();
   graphics::SetDesktopPalette(palette);
-  impl_->look = std::make_unique<DesktopLook>(*impl_, DesktopLook::Reading{impl_->zoom, std::move(palette)});
+  impl_->look = std::make_unique<DesktopLook>(
+      *impl_, DesktopLook::Reading{impl_->zoom, std::move(palette), gtk_palette::ThemeName()});
   gpointer data = impl_.get();
   GtkSettings* settings = gtk_settings_get_default();
   for (const char* name : {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme",
@@ -907,7 +908,9 @@ void GtkBackend::Impl::ScheduleCheck() {
   if (lookCheck == 0) lookCheck = g_idle_add(CheckDesktopLook, this);
 }
 
-DesktopLook::Reading GtkBackend::Impl::Read() { return {desktop_zoom::Read(), gtk_palette::FromTheme()}; }
+DesktopLook::Reading GtkBackend::Impl::Read() {
+  return {desktop_zoom::Read(), gtk_palette::FromTheme(), gtk_palette::ThemeName()};
+}
 
 void GtkBackend::Impl::ApplyZoom(double to) {
   const double from = zoom;
@@ -934,6 +937,17 @@ void GtkBackend::Impl::ApplyZoom(double to) {
         });
       }
       gtk_widget_queue_draw(n.area);
+    } else if (const Rect kept = desktop_zoom::Reachable(w->Bounds(), self->WorkArea(), w->MinimumSize());
+               !n.popup && w->IsVisible() && kept != w->Bounds()) {
+      // Grown past the screen: the layer brings it back whole, so that
+      // none of it is out of reach.
+      const WindowHandle h = n.handle;
+      if (system) {
+        system->PostTask([h, kept] {
+          if (Window* t = h.Get()) t->SetPosition(kept, position::kNoZOrder | position::kNoActivate);
+        });
+      }
+      self->TopLevelMoved(*w);
     } else {
       self->TopLevelMoved(*w);
     }
@@ -946,9 +960,9 @@ void GtkBackend::Impl::ApplyZoom(double to) {
   if (WindowSystem* sys = system) sys->PostTask([sys] { sys->ScaleFactorChanged(); });
 }
 
-void GtkBackend::Impl::ApplyPalette(std::shared_ptr<const graphics::Palette> palette) {
+void GtkBackend::Impl::ApplyTheme(std::shared_ptr<const graphics::Palette> palette) {
   graphics::SetDesktopPalette(std::move(palette));
-  // Its style contexts hold the old theme's look.
+  // Its style contexts hold the old theme's parts.
   theme.reset();
   if (WindowSystem* sys = system) sys->PostTask([sys] { sys->ColoursChanged(); });
 }

@@ -539,6 +539,28 @@ TEST(DesktopZoom, RectanglesGrowOutwardsAndPointsComeBackToTheirPixel) {
   EXPECT_EQ(desktop_zoom::ToDesktop(Rect{10, 20, 30, 40}, 1.0), (Rect{10, 20, 30, 40}));
 }
 
+TEST(DesktopZoom, AWindowLeftOutsideASmallerWorkAreaIsBroughtBackOnIt) {
+  struct Case {
+    const char* name;
+    Rect bounds;
+    Size least;
+    Rect want;
+  };
+  const Rect work{0, 24, 1066, 666};
+  for (const Case& c : {
+           Case{"inside", {100, 100, 500, 400}, {}, {100, 100, 500, 400}},
+           Case{"past the right edge", {900, 100, 1200, 400}, {}, {766, 100, 1066, 400}},
+           Case{"above the top", {10, 0, 310, 200}, {}, {10, 24, 310, 224}},
+           Case{"larger than the work area", {160, 100, 1440, 900}, {100, 100}, {0, 24, 1066, 666}},
+           Case{"its least size larger still", {160, 100, 1440, 900}, {1200, 700}, {0, 24, 1200, 724}},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(desktop_zoom::Reachable(c.bounds, work, c.least), c.want);
+  }
+  // An unknown work area leaves the window where it is.
+  EXPECT_EQ(desktop_zoom::Reachable({900, 900, 2000, 2000}, Rect{}, {}), (Rect{900, 900, 2000, 2000}));
+}
+
 // Dark pixels of RGB(A) rows inside `area`: their bounding box.
 Rect InkBox(const guchar* pixels, int stride, int channels, const Rect& area) {
   Rect ink{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
