@@ -937,19 +937,17 @@ void GtkBackend::Impl::ApplyZoom(double to) {
         });
       }
       gtk_widget_queue_draw(n.area);
-    } else if (const Rect kept = desktop_zoom::Reachable(w->Bounds(), self->WorkArea(), w->MinimumSize());
-               !n.popup && w->IsVisible() && kept != w->Bounds()) {
+    } else {
+      self->TopLevelMoved(*w);
       // Grown past the screen: the layer brings it back whole, so that
       // none of it is out of reach.
-      const WindowHandle h = n.handle;
-      if (system) {
+      const Rect kept = desktop_zoom::Reachable(w->Bounds(), self->WorkArea(), w->MinimumSize());
+      if (!n.popup && w->IsVisible() && kept != w->Bounds() && system != nullptr) {
+        const WindowHandle h = n.handle;
         system->PostTask([h, kept] {
           if (Window* t = h.Get()) t->SetPosition(kept, position::kNoZOrder | position::kNoActivate);
         });
       }
-      self->TopLevelMoved(*w);
-    } else {
-      self->TopLevelMoved(*w);
     }
     self->TopLevelShapeChanged(*w);
     self->TopLevelSizeLimitsChanged(*w);

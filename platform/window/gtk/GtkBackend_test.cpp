@@ -689,6 +689,9 @@ TEST(GtkBackendLiveDesktop, ThemeAndTextSizeChangesReachShownWindows) {
   ASSERT_TRUE(w.Make(nullptr, {100, 100, 300, 200}, style::kPopup | style::kVisible, "live", page));
   w.SetMinimumSize({150, 80});
   GtkWidget* native = backend->NativeWindow(w);
+  // Near the screen's right edge: a larger zoom would take part of it off.
+  Probe edge;
+  ASSERT_TRUE(edge.Make(nullptr, {750, 100, 900, 200}, style::kPopup | style::kVisible, "edge", page));
   ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(native) && ShownPixel(native, 10, 10) == 0xE9EDF1u; }));
   Settle();
 
@@ -739,6 +742,7 @@ TEST(GtkBackendLiveDesktop, ThemeAndTextSizeChangesReachShownWindows) {
   EXPECT_EQ(testing::ServerMinimumSize(native), (Size{225, 120}));
   EXPECT_EQ(cairo_image_surface_get_width(w.Surface()), 400);
   EXPECT_EQ(system.ScreenRect(), (Rect{0, 0, 853, 682}));
+  EXPECT_TRUE(PumpUntil([&] { return edge.Bounds() == Rect{703, 100, 853, 200}; })) << edge.Bounds().left;
   // The pointer at a desktop pixel reaches the layer's pixel under it.
   GtkWidget* area = gtk_bin_get_child(GTK_BIN(gtk_bin_get_child(GTK_BIN(native))));
   PutButton(gtk_widget_get_window(area), GDK_BUTTON_PRESS, 46, 31);
