@@ -91,7 +91,15 @@ Argb Palette::Map(Argb colour) const {
 
 void SetDesktopPalette(std::shared_ptr<const Palette> p) {
   std::lock_guard<std::mutex> lock(paletteMutex);
-  if (p) kept.push_back(p);
+  if (p) {
+    // A desktop switched back and forth keeps as many palettes as it has themes.
+    const auto same = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return *k == *p; });
+    if (same != kept.end()) {
+      p = *same;
+    } else {
+      kept.push_back(p);
+    }
+  }
   current.store(p.get(), std::memory_order_release);
 }
 

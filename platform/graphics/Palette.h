@@ -27,14 +27,20 @@ class Palette {
 
   Argb Map(Argb colour) const;
   Kind GetKind() const { return kind_; }
+  // The same theme colours map every colour alike.
+  bool operator==(const Palette& other) const {
+    return kind_ == other.kind_ && text_ == other.text_ && background_ == other.background_;
+  }
+  bool operator!=(const Palette& other) const { return !(*this == other); }
 
  private:
   Kind kind_;
   Argb text_, background_, middle_ = 0;
 };
 
-// The palette of the process (null: none), set once the desktop's theme is
-// known; any thread may read it.
+// The palette of the process (null: none), set when the desktop's theme is
+// known and again whenever it changes; any thread may read it. Palettes set
+// stay alive to the end, an equal one set again is taken from those kept.
 void SetDesktopPalette(std::shared_ptr<const Palette> palette);
 const Palette* DesktopPalette();
 

@@ -87,5 +87,20 @@ TEST(Palette, WithoutAPaletteOrForLiteralColoursNothingChanges) {
   SetDesktopPalette(nullptr);
 }
 
+TEST(Palette, ThemeSwitchedBackAndForthReusesThePaletteSetBefore) {
+  SetDesktopPalette(std::make_shared<Palette>(Dark()));
+  const Palette* first = DesktopPalette();
+  SetDesktopPalette(std::make_shared<Palette>(HighContrast()));
+  EXPECT_EQ(DesktopPalette()->GetKind(), Palette::Kind::HighContrast);
+  // Equal colours of the theme: the one kept is shown again, not a new one.
+  SetDesktopPalette(std::make_shared<Palette>(Dark()));
+  EXPECT_EQ(DesktopPalette(), first);
+  // Another dark theme's colours are a palette of their own.
+  SetDesktopPalette(std::make_shared<Palette>(Palette::Kind::Dark, 0xFFEEEEEE, 0xFF2D2D2D));
+  EXPECT_NE(DesktopPalette(), first);
+  EXPECT_NE(*DesktopPalette(), *first);
+  SetDesktopPalette(nullptr);
+}
+
 }  // namespace
 }  // namespace platform::graphics

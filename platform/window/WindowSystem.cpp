@@ -43,6 +43,12 @@ void WindowSystem::ScaleFactorChanged() {
   }
 }
 
+void WindowSystem::ColoursChanged() {
+  for (Window* top : std::vector<Window*>(topLevels_)) {
+    top->Redraw(nullptr, redraw::kInvalidate | redraw::kErase | redraw::kFrame | redraw::kAllChildren);
+  }
+}
+
 WindowSystem::~WindowSystem() {
   // Top-level windows take their children and owned pop-ups with them.
   while (!topLevels_.empty()) {

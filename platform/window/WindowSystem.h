@@ -60,6 +60,10 @@ class WindowSystem {
   // The backend's scale factor changed: every top-level picture is made
   // again at the new density and painted afresh.
   void ScaleFactorChanged();
+  // The desktop's colours changed (graphics::SetDesktopPalette): every
+  // window, children and frames too, is painted afresh, so that nothing
+  // stays on the screen in the old ones.
+  void ColoursChanged();
   // Backends: the desktop maximised a top-level window or gave it its place
   // back.
   void MaximizedChanged(Window& topLevel, bool maximized);

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "platform/graphics/Palette.h"
 #include "platform/window/Accessible.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowTestSupport.h"
@@ -295,6 +296,31 @@ std::uint32_t DevicePixel(cairo_surface_t* s, int x, int y) {
   cairo_surface_flush(s);
   const unsigned char* row = cairo_image_surface_get_data(s) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s);
   return reinterpret_cast<const std::uint32_t*>(row)[x];
+}
+
+TEST_F(WindowTest, NewDesktopColoursRepaintEveryShownWindowOnceInThem) {
+  Probe first, child, second, hidden;
+  ASSERT_TRUE(first.Make(nullptr, {0, 0, 100, 100}, style::kPopup | style::kBorder | style::kVisible, "first", kRed));
+  ASSERT_TRUE(child.Make(&first, {10, 10, 60, 60}, style::kChild | style::kVisible, "child", kBlue));
+  ASSERT_TRUE(second.Make(nullptr, {200, 0, 300, 100}, style::kPopup | style::kVisible, "second", kGreen));
+  ASSERT_TRUE(hidden.Make(nullptr, {400, 0, 500, 100}, style::kPopup, "hidden", kGreen));
+  Pump();
+  ASSERT_EQ(PixelOf(first, {5, 5}), kRed.ToArgb());
+  const int before[] = {first.paints, child.paints, second.paints, hidden.paints};
+
+  const graphics::Palette dark(graphics::Palette::Kind::Dark, 0xFFFFFFFF, 0xFF2D2D2D);
+  graphics::SetDesktopPalette(std::make_shared<graphics::Palette>(dark));
+  system_.ColoursChanged();
+  Pump();
+  EXPECT_EQ(first.paints, before[0] + 1);
+  EXPECT_EQ(child.paints, before[1] + 1);
+  EXPECT_EQ(second.paints, before[2] + 1);
+  EXPECT_EQ(hidden.paints, before[3]);
+  EXPECT_EQ(PixelOf(first, {5, 5}), dark.Map(kRed.ToArgb()));
+  EXPECT_EQ(PixelOf(first, {0, 0}), dark.Map(SysColour(SystemColour::WindowFrame).ToArgb()));
+  EXPECT_EQ(PixelOf(first, {30, 30}), dark.Map(kBlue.ToArgb()));
+  EXPECT_EQ(PixelOf(second, {50, 50}), dark.Map(kGreen.ToArgb()));
+  graphics::SetDesktopPalette(nullptr);
 }
 
 TEST_F(WindowTest, ADenseScreenGetsPicturesAtItsScaleWithTextAtFullDetail) {

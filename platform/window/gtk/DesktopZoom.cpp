@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/window/WindowSystem.h"
@@ -22,19 +23,44 @@ double FromResolution(double dpi, Size screen) {
   return std::max(zoom, 1.0);
 }
 
+double Read() {
+  // GtkSettings puts the desktop's resolution on the screen when made.
+  gtk_settings_get_default();
+  GdkScreen* screen = gdk_screen_get_default();
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = display != nullptr ? gdk_display_get_primary_monitor(display) : nullptr;
+  if (monitor == nullptr && display != nullptr) monitor = gdk_display_get_monitor(display, 0);
+  GdkRectangle work{};
+  if (monitor != nullptr) gdk_monitor_get_workarea(monitor, &work);
+  return FromResolution(screen != nullptr ? gdk_screen_get_resolution(screen) : -1.0, {work.width, work.height});
+}
+
+namespace {
+// 0: not read yet. Screen readers may ask from the accessibility bridge's
+// thread.
+std::atomic<double> current{0.0};
+}  // namespace
+
 double Current() {
-  static const double zoom = [] {
-    // GtkSettings puts the desktop's resolution on the screen when made.
-    gtk_settings_get_default();
-    GdkScreen* screen = gdk_screen_get_default();
-    GdkDisplay* display = gdk_display_get_default();
-    GdkMonitor* monitor = display != nullptr ? gdk_display_get_primary_monitor(display) : nullptr;
-    if (monitor == nullptr && display != nullptr) monitor = gdk_display_get_monitor(display, 0);
-    GdkRectangle work{};
-    if (monitor != nullptr) gdk_monitor_get_workarea(monitor, &work);
-    return FromResolution(screen != nullptr ? gdk_screen_get_resolution(screen) : -1.0, {work.width, work.height});
-  }();
+  double zoom = current.load(std::memory_order_acquire);
+  if (zoom == 0.0) {
+    zoom = Read();
+    double unread = 0.0;
+    if (!current.compare_exchange_strong(unread, zoom)) zoom = unread;
+  }
   return zoom;
+}
+
+void SetCurrent(double zoom) { current.store(zoom, std::memory_order_release); }
+
+Rect Reachable(const Rect& bounds, const Rect& work, Size least) {
+  if (work.IsEmpty() || work.Encloses(bounds)) return bounds;
+  const int width = std::max({std::min(bounds.Width(), work.Width()), least.width, 1});
+  const int height = std::max({std::min(bounds.Height(), work.Height()), least.height, 1});
+  // Larger than the work area even so: its top-left corner stays on it.
+  const int left = std::max(work.left, std::min(bounds.left, work.right - width));
+  const int top = std::max(work.top, std::min(bounds.top, work.bottom - height));
+  return Rect::At({left, top}, {width, height});
 }
 
 int PictureScale(double zoom, int deviceScale) {

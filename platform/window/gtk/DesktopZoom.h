@@ -21,10 +21,23 @@ double FromResolution(double dpi, Size screen);
 constexpr double kMaxZoom = 3.0;
 constexpr Size kLeastScreen{800, 600};
 
-// The desktop's, read once from GTK's font resolution (Xft/DPI, the
-// desktop's text-scaling factor, GDK_DPI_SCALE) and the work area of the
-// primary monitor. GTK must be initialised.
+// The desktop's now, from GTK's font resolution (Xft/DPI, the desktop's
+// text-scaling factor, GDK_DPI_SCALE) and the work area of the primary
+// monitor. GTK must be initialised; GUI thread.
+double Read();
+
+// The zoom the layer is shown at: Read() when first asked, then whatever
+// the backend last set as it follows the desktop. Everything that turns
+// layer pixels into the desktop's (input methods, screen readers) asks
+// here, so that all of it changes at once.
 double Current();
+void SetCurrent(double zoom);
+
+// Where a top-level window at `bounds` goes when the work area, in the
+// layer's pixels, shrank to `work` under a larger zoom: unchanged if it is
+// still inside; else moved in, and made smaller where it is larger than
+// the work area, though never below `least`.
+Rect Reachable(const Rect& bounds, const Rect& work, Size least);
 
 // The integer picture scale for a zoom on a screen of `deviceScale`.
 int PictureScale(double zoom, int deviceScale);

@@ -16,6 +16,7 @@
 #include "platform/graphics/Surface.h"
 #include "platform/text/Utf8.h"
 #include "platform/window/Accessible.h"
+#include "platform/window/DesktopLook.h"
 #include "platform/window/Keys.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
@@ -27,6 +28,7 @@
 #include "platform/window/gtk/GtkTheme.h"
 #include "platform/window/gtk/NativeChild.h"
 #include "platform/window/gtk/WindowManager.h"
+#include "platform/window/gtk/WorkAreaWatch.h"
 
 namespace platform::window {
 namespace {
@@ -77,7 +79,8 @@ struct LayerSource {
   GtkBackend::Impl* impl;
 };
 
-struct GtkBackend::Impl {
+struct GtkBackend::Impl : DesktopLook::Host {
+  GtkBackend* self = nullptr;
   WindowSystem* system = nullptr;
   GSource* source = nullptr;
   std::unordered_map<WindowHandle, std::unique_ptr<Native>> natives;
@@ -90,6 +93,15 @@ struct GtkBackend::Impl {
   std::unique_ptr<GtkInput> input;
   // The desktop's text size: desktop pixels per layer pixel.
   double zoom = 1.0;
+  // Following the desktop's theme and text size while attached.
+  std::unique_ptr<DesktopLook> look;
+  guint lookCheck = 0;
+  std::unique_ptr<WorkAreaWatch> workArea;
+
+  void ScheduleCheck() override;
+  DesktopLook::Reading Read() override;
+  void ApplyZoom(double to) override;
+  void ApplyTheme(std::shared_ptr<const graphics::Palette> palette) override;
 
   Native* Find(const Window& w) {
     auto it = natives.find(w.Handle());
@@ -440,6 +452,27 @@ gboolean OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocatio
   }, FALSE);
 }
 
+// A setting of the desktop's look changed (GtkSettings, whichever way it
+// heard: XSETTINGS, the settings portal, a program of its own setting it).
+void OnDesktopSetting(GObject*, GParamSpec*, gpointer data) {
+  Guarded("desktop settings", [&]() -> int {
+    auto* impl = static_cast<GtkBackend::Impl*>(data);
+    if (impl->look) impl->look->SettingChanged();
+    return 0;
+  }, 0);
+}
+
+void OnMonitorsChanged(GdkScreen*, gpointer data) { OnDesktopSetting(nullptr, nullptr, data); }
+
+gboolean CheckDesktopLook(gpointer data) {
+  return Guarded("desktop settings", [&]() -> gboolean {
+    auto* impl = static_cast<GtkBackend::Impl*>(data);
+    impl->lookCheck = 0;
+    if (impl->look) impl->look->Check();
+    return G_SOURCE_REMOVE;
+  }, G_SOURCE_REMOVE);
+}
+
 gboolean SourcePrepare(GSource* source, gint* timeout) {
   return Guarded("queue", [&]() -> gboolean {
     WindowSystem* sys = reinterpret_cast<LayerSource*>(source)->impl->system;
@@ -493,6 +526,7 @@ GtkBackend::GtkBackend() : impl_(std::make_unique<Impl>()) {
     throw NoDisplay("no display: the windows cannot be shown (is DISPLAY set to an X server?)");
   }
   Impl* impl = impl_.get();
+  impl->self = this;
   impl_->zoom = desktop_zoom::Current();
   impl_->input = std::make_unique<GtkInput>([impl](InputEvent e) { impl->Queue(std::move(e)); },
                                             [impl](const Window& top) -> GtkWidget* {
@@ -546,7 +580,25 @@ Rect GtkBackend::WorkArea() const {
 void GtkBackend::Attach(WindowSystem& system) {
   impl_->system = &system;
   // A dark or high-contrast theme gives the program's colours its own.
-  graphics::SetDesktopPalette(gtk_palette::FromTheme());
+  std::shared_ptr<const graphics::Palette> palette = gtk_palette::FromTheme();
+  graphics::SetDesktopPalette(palette);
+  impl_->look = std::make_unique<DesktopLook>(
+      *impl_, DesktopLook::Reading{impl_->zoom, std::move(palette), gtk_palette::ThemeName()});
+  gpointer data = impl_.get();
+  GtkSettings* settings = gtk_settings_get_default();
+  for (const char* name : {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme",
+                           "notify::gtk-xft-dpi"}) {
+    g_signal_connect(settings, name, G_CALLBACK(OnDesktopSetting), data);
+  }
+  GdkScreen* screen = gdk_screen_get_default();
+  // The resolution also changes without the setting (GDK_DPI_SCALE).
+  g_signal_connect(screen, "notify::resolution", G_CALLBACK(OnDesktopSetting), data);
+  g_signal_connect(screen, "monitors-changed", G_CALLBACK(OnMonitorsChanged), data);
+  g_signal_connect(screen, "size-changed", G_CALLBACK(OnMonitorsChanged), data);
+  Impl* impl = impl_.get();
+  impl_->workArea = std::make_unique<WorkAreaWatch>([impl] {
+    if (impl->look) impl->look->SettingChanged();
+  });
   impl_->source = g_source_new(&kSourceFuncs, sizeof(LayerSource));
   reinterpret_cast<LayerSource*>(impl_->source)->impl = impl_.get();
   // Nested loops (GTK dialogs, waits that pump) keep the layer going.
@@ -555,6 +607,16 @@ void GtkBackend::Attach(WindowSystem& system) {
 }
 
 void GtkBackend::Detach() {
+  if (impl_->look) {
+    gpointer data = impl_.get();
+    g_signal_handlers_disconnect_by_data(gtk_settings_get_default(), data);
+    GdkScreen* screen = gdk_screen_get_default();
+    g_signal_handlers_disconnect_by_data(screen, data);
+    impl_->workArea.reset();
+    if (impl_->lookCheck) g_source_remove(impl_->lookCheck);
+    impl_->lookCheck = 0;
+    impl_->look.reset();
+  }
   if (impl_->source) {
     g_source_destroy(impl_->source);
     g_source_unref(impl_->source);
@@ -838,6 +900,69 @@ void GtkBackend::AddNativeChild(NativeChild* child) { impl_->children.push_back(
 void GtkBackend::RemoveNativeChild(NativeChild* child) {
   auto& list = impl_->children;
   list.erase(std::remove(list.begin(), list.end(), child), list.end());
+}
+
+void GtkBackend::Impl::ScheduleCheck() {
+  // Idle: the rest of a burst of settings (XSETTINGS sends them together)
+  // is in before the desktop is read.
+  if (lookCheck == 0) lookCheck = g_idle_add(CheckDesktopLook, this);
+}
+
+DesktopLook::Reading GtkBackend::Impl::Read() {
+  return {desktop_zoom::Read(), gtk_palette::FromTheme(), gtk_palette::ThemeName()};
+}
+
+void GtkBackend::Impl::ApplyZoom(double to) {
+  const double from = zoom;
+  zoom = to;
+  desktop_zoom::SetCurrent(to);
+  // The layer's coordinates stay; every native window is shown at the new
+  // zoom: its size, place, shape, size limits and native children.
+  for (auto& entry : natives) {
+    Native& n = *entry.second;
+    Window* w = n.handle.Get();
+    if (w == nullptr) continue;
+    if (!n.popup && gtk_window_is_maximized(GTK_WINDOW(n.window)) && WindowManagerRuns()) {
+      // The desktop keeps its place and size: the layer takes them anew,
+      // as no configure event will tell of them.
+      int width = 0, height = 0;
+      gtk_window_get_size(GTK_WINDOW(n.window), &width, &height);
+      const Point desktop = desktop_zoom::ToDesktop(w->Bounds().TopLeft(), from);
+      const Rect r = Rect::At(desktop_zoom::ToLayer(desktop.x, desktop.y, to),
+                              desktop_zoom::ToLayer(Size{width, height}, to));
+      const WindowHandle h = n.handle;
+      if (system) {
+        system->PostTask([h, r] {
+          if (Window* t = h.Get()) t->SetPosition(r, position::kNoZOrder | position::kNoActivate);
+        });
+      }
+      gtk_widget_queue_draw(n.area);
+    } else {
+      self->TopLevelMoved(*w);
+      // Grown past the screen: the layer brings it back whole, so that
+      // none of it is out of reach.
+      const Rect kept = desktop_zoom::Reachable(w->Bounds(), self->WorkArea(), w->MinimumSize());
+      if (!n.popup && w->IsVisible() && kept != w->Bounds() && system != nullptr) {
+        const WindowHandle h = n.handle;
+        system->PostTask([h, kept] {
+          if (Window* t = h.Get()) t->SetPosition(kept, position::kNoZOrder | position::kNoActivate);
+        });
+      }
+    }
+    self->TopLevelShapeChanged(*w);
+    self->TopLevelSizeLimitsChanged(*w);
+    gtk_widget_queue_resize(n.overlay);
+  }
+  if (input) input->ZoomChanged();
+  // Pictures at the density the new zoom needs.
+  if (WindowSystem* sys = system) sys->PostTask([sys] { sys->ScaleFactorChanged(); });
+}
+
+void GtkBackend::Impl::ApplyTheme(std::shared_ptr<const graphics::Palette> palette) {
+  graphics::SetDesktopPalette(std::move(palette));
+  // Its style contexts hold the old theme's parts.
+  theme.reset();
+  if (WindowSystem* sys = system) sys->PostTask([sys] { sys->ColoursChanged(); });
 }
 
 GtkWidget* GtkBackend::NativeWindow(const Window& topLevel) const {

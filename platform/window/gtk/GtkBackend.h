@@ -10,7 +10,8 @@
 // the desktop gives a top-level window (maximising it, an edge dragged) is
 // taken on by the layer; the layer's pictures are made at the monitor's
 // scale factor, which GTK scales nothing of. A desktop text size above the
-// default zooms the whole layer (DesktopZoom.h).
+// default zooms the whole layer (DesktopZoom.h). The theme, its palette and
+// the text size are followed while the program runs (DesktopLook.h).
 //
 // GTK is initialised on first use, on the X11 backend only; without a
 // display the constructor throws.

@@ -539,6 +539,28 @@ TEST(DesktopZoom, RectanglesGrowOutwardsAndPointsComeBackToTheirPixel) {
   EXPECT_EQ(desktop_zoom::ToDesktop(Rect{10, 20, 30, 40}, 1.0), (Rect{10, 20, 30, 40}));
 }
 
+TEST(DesktopZoom, AWindowLeftOutsideASmallerWorkAreaIsBroughtBackOnIt) {
+  struct Case {
+    const char* name;
+    Rect bounds;
+    Size least;
+    Rect want;
+  };
+  const Rect work{0, 24, 1066, 666};
+  for (const Case& c : {
+           Case{"inside", {100, 100, 500, 400}, {}, {100, 100, 500, 400}},
+           Case{"past the right edge", {900, 100, 1200, 400}, {}, {766, 100, 1066, 400}},
+           Case{"above the top", {10, 0, 310, 200}, {}, {10, 24, 310, 224}},
+           Case{"larger than the work area", {160, 100, 1440, 900}, {100, 100}, {0, 24, 1066, 666}},
+           Case{"its least size larger still", {160, 100, 1440, 900}, {1200, 700}, {0, 24, 1200, 724}},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(desktop_zoom::Reachable(c.bounds, work, c.least), c.want);
+  }
+  // An unknown work area leaves the window where it is.
+  EXPECT_EQ(desktop_zoom::Reachable({900, 900, 2000, 2000}, Rect{}, {}), (Rect{900, 900, 2000, 2000}));
+}
+
 // Dark pixels of RGB(A) rows inside `area`: their bounding box.
 Rect InkBox(const guchar* pixels, int stride, int channels, const Rect& area) {
   Rect ink{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
@@ -624,6 +646,127 @@ TEST(GtkBackendTextSize, TheWholeLayerIsShownLargerWithTheDesktopsText) {
   PutConfigure(native, {150, 150, 450, 300});
   PutConfigure(native, {150, 150, 600, 450});
   ASSERT_TRUE(PumpUntil([&] { return w.Bounds() == Rect{100, 100, 400, 300}; }));
+}
+
+
+// Runs the loops until nothing has been pending for a while.
+void Settle() {
+  auto quiet = std::chrono::steady_clock::now();
+  PumpUntil([&] {
+    if (g_main_context_pending(nullptr)) quiet = std::chrono::steady_clock::now();
+    return std::chrono::steady_clock::now() - quiet > std::chrono::milliseconds(300);
+  });
+}
+
+// The desktop's pixel (x, y) of a native window, 0xRRGGBB.
+std::optional<graphics::Argb> ShownPixel(GtkWidget* native, int x, int y) {
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(native), x, y, 1, 1);
+  if (shot == nullptr) return std::nullopt;
+  const guchar* p = gdk_pixbuf_get_pixels(shot);
+  const graphics::Argb shown = (graphics::Argb{p[0]} << 16) | (graphics::Argb{p[1]} << 8) | p[2];
+  g_object_unref(shot);
+  return shown;
+}
+
+// Run without GTK_THEME (see CMakeLists.txt), which would pin the theme:
+// the desktop's settings change while the windows are shown, as a settings
+// daemon changes them, and every window follows, once per change.
+TEST(GtkBackendLiveDesktop, ThemeAndTextSizeChangesReachShownWindows) {
+  if (std::getenv("GTK_THEME") != nullptr) GTEST_SKIP() << "run without GTK_THEME";
+  ASSERT_TRUE(GtkBackend::DisplayAvailable());
+  GtkSettings* settings = gtk_settings_get_default();
+  // What the test starts from, whatever the machine's settings say.
+  g_object_set(settings, "gtk-theme-name", "Adwaita", "gtk-application-prefer-dark-theme", FALSE, "gtk-xft-dpi",
+               96 * 1024, nullptr);
+  ASSERT_EQ(desktop_zoom::Current(), 1.0);
+  auto owned = std::make_unique<GtkBackend>();
+  GtkBackend* backend = owned.get();
+  WindowSystem system(std::move(owned));
+  ASSERT_EQ(graphics::DesktopPalette(), nullptr);
+
+  const Colour page = Colour::Rgb(0xE9, 0xED, 0xF1);
+  Probe w;
+  ASSERT_TRUE(w.Make(nullptr, {100, 100, 300, 200}, style::kPopup | style::kVisible, "live", page));
+  w.SetMinimumSize({150, 80});
+  GtkWidget* native = backend->NativeWindow(w);
+  // Near the screen's right edge: a larger zoom would take part of it off.
+  Probe edge;
+  ASSERT_TRUE(edge.Make(nullptr, {750, 100, 900, 200}, style::kPopup | style::kVisible, "edge", page));
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(native) && ShownPixel(native, 10, 10) == 0xE9EDF1u; }));
+  Settle();
+
+  // A high-contrast theme: the window is painted once more, in its colours.
+  int paints = w.paints;
+  g_object_set(settings, "gtk-theme-name", "HighContrast", nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    const graphics::Palette* palette = graphics::DesktopPalette();
+    return palette != nullptr && palette->GetKind() == graphics::Palette::Kind::HighContrast;
+  }));
+  ASSERT_TRUE(PumpUntil([&] {
+    const auto shown = ShownPixel(native, 10, 10);
+    return shown == 0xFFFFFFu || shown == 0u;
+  }));
+  Settle();
+  EXPECT_EQ(w.paints, paints + 1);
+  // The same theme told again, and a setting of no effect on it: nothing
+  // is painted.
+  paints = w.paints;
+  g_object_set(settings, "gtk-theme-name", "HighContrast", nullptr);
+  Settle();
+  EXPECT_EQ(w.paints, paints);
+  // Back to the light look.
+  g_object_set(settings, "gtk-theme-name", "Adwaita", nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return ShownPixel(native, 10, 10) == 0xE9EDF1u; }));
+  EXPECT_EQ(graphics::DesktopPalette(), nullptr);
+  // Its dark variant asked for.
+  g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    const graphics::Palette* palette = graphics::DesktopPalette();
+    return palette != nullptr && palette->GetKind() == graphics::Palette::Kind::Dark;
+  }));
+  ASSERT_TRUE(PumpUntil([&] { return ShownPixel(native, 10, 10) == (graphics::DesktopColour(page.ToArgb()) & 0xFFFFFF); }));
+  g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return graphics::DesktopPalette() == nullptr; }));
+
+  // Text half again as large: the window's layer bounds stay, the desktop
+  // shows it larger, its size limits and pictures follow.
+  g_object_set(settings, "gtk-xft-dpi", 144 * 1024, nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(native), &width, &height);
+    return width == 300 && height == 150 && system.ScaleFactor() == 2;
+  }));
+  EXPECT_EQ(desktop_zoom::Current(), 1.5);
+  EXPECT_EQ(w.Bounds(), (Rect{100, 100, 300, 200}));
+  EXPECT_EQ(SettledOrigin(native), (Point{150, 150}));
+  EXPECT_EQ(testing::ServerMinimumSize(native), (Size{225, 120}));
+  EXPECT_EQ(cairo_image_surface_get_width(w.Surface()), 400);
+  EXPECT_EQ(system.ScreenRect(), (Rect{0, 0, 853, 682}));
+  EXPECT_TRUE(PumpUntil([&] { return edge.Bounds() == Rect{703, 100, 853, 200}; })) << edge.Bounds().left;
+  // The pointer at a desktop pixel reaches the layer's pixel under it.
+  GtkWidget* area = gtk_bin_get_child(GTK_BIN(gtk_bin_get_child(GTK_BIN(native))));
+  PutButton(gtk_widget_get_window(area), GDK_BUTTON_PRESS, 46, 31);
+  PutButton(gtk_widget_get_window(area), GDK_BUTTON_RELEASE, 46, 31);
+  ASSERT_TRUE(PumpUntil([&] { return w.mice.size() >= 2; }));
+  EXPECT_EQ(w.mice[0].point, (Point{30, 20}));
+
+  // A resolution that rounds to the same quarter step changes nothing.
+  Settle();
+  paints = w.paints;
+  g_object_set(settings, "gtk-xft-dpi", 146 * 1024, nullptr);
+  Settle();
+  EXPECT_EQ(w.paints, paints);
+  EXPECT_EQ(desktop_zoom::Current(), 1.5);
+
+  // And back.
+  g_object_set(settings, "gtk-xft-dpi", 96 * 1024, nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(native), &width, &height);
+    return width == 200 && height == 100 && system.ScaleFactor() == 1;
+  }));
+  EXPECT_EQ(SettledOrigin(native), (Point{100, 100}));
+  EXPECT_EQ(testing::ServerMinimumSize(native), (Size{150, 80}));
 }
 
 }  // namespace

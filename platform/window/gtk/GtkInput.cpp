@@ -250,6 +250,8 @@ void GtkInput::CaretChanged(Window& window, Window::CaretChange change) {
   m.PlaceCandidates();
 }
 
+void GtkInput::ZoomChanged() { impl_->PlaceCandidates(); }
+
 void GtkInput::WindowFocus(GtkWidget* window, bool in) {
   Impl& m = *impl_;
   if (in) {

@@ -39,6 +39,8 @@ class GtkInput {
   void FocusChanged(Window* focus);
   // The focus window's caret moved.
   void CaretChanged(Window& window, Window::CaretChange change);
+  // The layer is shown at another zoom: the candidates move with the caret.
+  void ZoomChanged();
   // A GtkWindow of ours got or lost the keyboard, or goes away.
   void WindowFocus(GtkWidget* window, bool in);
   void WindowDestroyed(GtkWidget* window);
