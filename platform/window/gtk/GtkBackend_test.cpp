@@ -382,7 +382,7 @@ class TextField : public Probe {
   }
 
  protected:
-  void OnComposition(const std::string& text, int) override { compositions.push_back(text); }
+  void OnComposition(const Composition& c) override { compositions.push_back(c.text); }
 };
 
 TEST(GtkBackend, TheInputMethodComposesInAWindowThatTakesTextAndCommitsCharacters) {
