@@ -323,11 +323,18 @@ std::optional<CaretText> EditControl::TextAtCaret() const {
 bool EditControl::DeleteTypedText(int from, int to) {
   const int n = static_cast<int>(Text().size());
   if (passwordChar_ || !IsEnabled() || from < 0 || to > n || from >= to) return false;
+  // The caret keeps its place in the text that stays.
+  const int keep = caret_ < from ? caret_ : (caret_ >= to ? caret_ - (to - from) : from);
   // Part of the typing around it: one undo step takes the letters and what
   // the method made of them, and the composition goes on.
   anchor_ = from;
   caret_ = to;
   Edit("", true);
+  if (caret_ != keep) {
+    anchor_ = caret_ = keep;
+    ScrollToCaret();
+    TextCaretChanged(CaretChange::Moved);
+  }
   return true;
 }
 
