@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/graphics/Palette.h"
 #include "platform/text/Utf8.h"
 #include "platform/window/Canvas.h"
+#include "platform/window/SystemMetrics.h"
 
 namespace platform::window {
 namespace {
@@ -87,6 +89,16 @@ void Underline(Canvas& canvas, CompositionUnderline kind, int left, int right, i
   }
 }
 
+// Whether two colours look the same once the desktop's palette has them.
+bool SameOnScreen(Colour a, Colour b) {
+  auto shown = [](Colour c) {
+    const graphics::Argb v = graphics::DesktopColour(c.ToArgb());
+    return Colour::Rgb((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  };
+  constexpr double kApart = 1.05;
+  return ContrastRatio(shown(a), shown(b)) < kApart;
+}
+
 }  // namespace
 
 SurroundingText SurroundingOf(std::string_view text, int caret) {
@@ -157,7 +169,14 @@ void PaintComposition(Canvas& canvas, Point at, const Composition& c, Colour tex
   auto xOf = [&](int i) {
     return at.x + (i <= 0 ? 0 : canvas.TextExtent(std::string_view(c.text).substr(0, static_cast<std::size_t>(i))).width);
   };
-  for (const CompositionRun& r : runs) {
+  for (CompositionRun r : runs) {
+    // A background the theme turns into the field's own (a high-contrast
+    // theme keeps little more than its text and background colours) would
+    // hide the clause being converted: it shows as selected text instead.
+    if (r.background && SameOnScreen(*r.background, background)) {
+      r.background = SysColour(SystemColour::Highlight);
+      r.foreground = SysColour(SystemColour::HighlightText);
+    }
     const int xa = xOf(r.start), xb = xOf(r.end);
     const Colour back = r.background.value_or(background);
     const Colour ink = LegibleOn(back, r.foreground.value_or(text));

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "platform/graphics/Palette.h"
 #include "platform/text/Utf8.h"
 #include "platform/window/Canvas.h"
+#include "platform/window/SystemMetrics.h"
 
 namespace platform::window {
 namespace {
@@ -212,6 +216,31 @@ TEST_F(PaintedComposition, WithoutStylesTheWholeTextIsUnderlinedOnceAndErrorsZig
   EXPECT_GT(low, 0);
   EXPECT_GT(high, 0);
   EXPECT_EQ(low + high, xb - xa);
+}
+
+TEST_F(PaintedComposition, UnderAHighContrastThemeTheConvertedClauseShowsAsSelectedText) {
+  // White text on black: the method's pale background would become the
+  // field's own black.
+  graphics::SetDesktopPalette(
+      std::make_shared<graphics::Palette>(graphics::Palette::Kind::HighContrast, 0xFFFFFFFFu, 0xFF000000u));
+  struct Restore {
+    ~Restore() { graphics::SetDesktopPalette(nullptr); }
+  } restore;
+  Composition c;
+  c.text = "abcd";
+  CompositionRun converted = Clause(0, 4, CompositionUnderline::Single);
+  converted.background = Colour::Rgb(0xD1, 0xEA, 0xFF);
+  converted.foreground = Colour::Rgb(0, 0, 0);
+  c.runs = {converted};
+  Paint(c);
+  const std::uint32_t selected = graphics::DesktopColour(SysColour(SystemColour::Highlight).ToArgb());
+  ASSERT_NE(selected, graphics::DesktopColour(kPaper.ToArgb()));
+  const int xa = X(c.text, 0), xb = X(c.text, 4);
+  int inSelection = 0;
+  for (int y = 5; y < 5 + Height(); ++y) {
+    for (int x = xa; x < xb; ++x) inSelection += canvas_.PixelAt({x, y}) == selected ? 1 : 0;
+  }
+  EXPECT_GT(inSelection, (xb - xa) * Height() / 2);
 }
 
 }  // namespace
