@@ -279,7 +279,8 @@ void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect&) {
       // The method's cursor, where it says within the text.
       const std::string_view before = std::string_view(composition_.text).substr(0, static_cast<std::size_t>(composition_.cursor));
       const int x = box.left + 4 + (before.empty() ? 0 : canvas.TextExtent(before).width);
-      canvas.FillSolidRect({x, y, x + 1, std::min(y + text.height, box.bottom)}, ink);
+      canvas.FillSolidRect({x, y, x + 1, std::min(y + text.height, box.bottom)},
+                           pw::CompositionCaretColour(composition_, ink, paper));
     }
   }
   if (content_ != before) UpdateScrollBars();

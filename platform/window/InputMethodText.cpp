@@ -99,6 +99,16 @@ bool SameOnScreen(Colour a, Colour b) {
   return ContrastRatio(shown(a), shown(b)) < kApart;
 }
 
+// A background the theme turns into the field's own (a high-contrast
+// theme keeps little more than its text and background colours) would hide
+// the clause being converted: it shows as selected text instead.
+void Shown(CompositionRun& r, Colour background) {
+  if (r.background && SameOnScreen(*r.background, background)) {
+    r.background = SysColour(SystemColour::Highlight);
+    r.foreground = SysColour(SystemColour::HighlightText);
+  }
+}
+
 }  // namespace
 
 SurroundingText SurroundingOf(std::string_view text, int caret) {
@@ -170,13 +180,7 @@ void PaintComposition(Canvas& canvas, Point at, const Composition& c, Colour tex
     return at.x + (i <= 0 ? 0 : canvas.TextExtent(std::string_view(c.text).substr(0, static_cast<std::size_t>(i))).width);
   };
   for (CompositionRun r : runs) {
-    // A background the theme turns into the field's own (a high-contrast
-    // theme keeps little more than its text and background colours) would
-    // hide the clause being converted: it shows as selected text instead.
-    if (r.background && SameOnScreen(*r.background, background)) {
-      r.background = SysColour(SystemColour::Highlight);
-      r.foreground = SysColour(SystemColour::HighlightText);
-    }
+    Shown(r, background);
     const int xa = xOf(r.start), xb = xOf(r.end);
     const Colour back = r.background.value_or(background);
     const Colour ink = LegibleOn(back, r.foreground.value_or(text));
@@ -200,6 +204,15 @@ void PaintComposition(Canvas& canvas, Point at, const Composition& c, Colour tex
     if (wanted && ContrastRatio(*wanted, back) >= kVisibleLine) line = *wanted;
     Underline(canvas, r.underline, r.start > 0 ? xa + 1 : xa, xb, bottom, line);
   }
+}
+
+Colour CompositionCaretColour(const Composition& c, Colour text, Colour background) {
+  for (CompositionRun r : c.runs) {
+    if (c.cursor < r.start || c.cursor >= r.end) continue;
+    Shown(r, background);
+    return LegibleOn(r.background.value_or(background), r.foreground.value_or(text));
+  }
+  return text;
 }
 
 }  // namespace platform::window

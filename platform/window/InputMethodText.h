@@ -95,4 +95,8 @@ Composition Checked(Composition composition);
 // them into a dark or a high-contrast theme like every other colour.
 void PaintComposition(Canvas& canvas, Point at, const Composition& composition, Colour text, Colour background);
 
+// The colour of the caret at the composition's cursor: one that shows on
+// the clause it stands in.
+Colour CompositionCaretColour(const Composition& composition, Colour text, Colour background);
+
 }  // namespace platform::window

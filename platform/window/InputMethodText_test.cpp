@@ -198,6 +198,9 @@ TEST_F(PaintedComposition, EachClauseShowsItsOwnUnderlineAndTheConvertedOneItsCo
   EXPECT_EQ(Count(bottom, xm + 1, xb, white), xb - xm - 1);
   // A gap where the clauses meet.
   EXPECT_NE(canvas_.PixelAt({xm, bottom}), white.ToArgb());
+  // A caret in the converted clause stands out from its background.
+  c.cursor = 4;
+  EXPECT_EQ(CompositionCaretColour(c, kInk, kPaper), white);
 }
 
 TEST_F(PaintedComposition, WithoutStylesTheWholeTextIsUnderlinedOnceAndErrorsZigzag) {
@@ -241,6 +244,10 @@ TEST_F(PaintedComposition, UnderAHighContrastThemeTheConvertedClauseShowsAsSelec
     for (int x = xa; x < xb; ++x) inSelection += canvas_.PixelAt({x, y}) == selected ? 1 : 0;
   }
   EXPECT_GT(inSelection, (xb - xa) * Height() / 2);
+  // The caret in that clause shows on it; after it, in the text's colour.
+  EXPECT_EQ(CompositionCaretColour(c, kInk, kPaper), SysColour(SystemColour::HighlightText));
+  c.cursor = 4;
+  EXPECT_EQ(CompositionCaretColour(c, kInk, kPaper), kInk);
 }
 
 }  // namespace

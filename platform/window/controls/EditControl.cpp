@@ -705,7 +705,8 @@ void EditControl::OnPaint(Canvas& canvas, const Rect&) {
     const int x = XOfIndex(caret_) +
                   Width(std::string_view(composition_.text).substr(0, static_cast<std::size_t>(composition_.cursor)));
     const int y = YOfIndex(caret_);
-    canvas.FillSolidRect({x, y, x + 1, y + height}, SysColour(SystemColour::WindowText));
+    canvas.FillSolidRect({x, y, x + 1, y + height},
+                         CompositionCaretColour(composition_, SysColour(SystemColour::WindowText), BackgroundColour()));
   }
 }
 
