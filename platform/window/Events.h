@@ -86,7 +86,7 @@ struct InputEvent {
     Activate,    // the backend activated `window` (a top-level window)
     Deactivate,  // the program lost the activation
     Composition, // an input method's text being composed, for the focus
-    DeleteSurrounding,  // an input method deletes text around the focus's caret
+    DeleteSurrounding,  // an input method deletes text around the caret of `window`, still the focus
   };
   Type type = Type::MouseMove;
   Point screen;

@@ -125,8 +125,9 @@ void WindowSystem::ProcessInput(const InputEvent& e) {
       if (Window* f = Focus()) f->OnComposition(Checked({e.text, e.cursor, e.runs}));
       break;
     case InputEvent::Type::DeleteSurrounding:
-      // In order with the keys before it: counted in the text they made.
-      if (Window* f = Focus()) {
+      // In order with the keys before it: counted in the text they made,
+      // and only in the window the method saw.
+      if (Window* f = Focus(); f != nullptr && (e.window.IsNull() || e.window.Get() == f)) {
         const std::optional<CaretText> t = f->TextAtCaret();
         if (!t) break;
         const auto range = SurroundingDeletion(t->text, t->caret, e.offset, e.count);

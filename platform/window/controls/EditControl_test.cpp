@@ -414,6 +414,27 @@ TEST_F(EditControlTest, InputMethodsReadAroundTheCaretAndDeleteInItAsTyping) {
   deleteAround(-1, 2);
   Pump();
   EXPECT_EQ(edit_.Text(), "");
+  // A deletion meant for a window that no longer has the focus is dropped.
+  Field other;
+  CreateParams p;
+  p.parent = &owner_;
+  p.rect = {10, 80, 210, 110};
+  p.style = style::kChild | style::kVisible;
+  ASSERT_TRUE(other.Create(p));
+  other.SetText("other");
+  other.SetSel(5, 5);
+  InputEvent stale;
+  stale.type = InputEvent::Type::DeleteSurrounding;
+  stale.window = edit_.Handle();
+  stale.offset = -1;
+  stale.count = 1;
+  other.SetFocus();
+  system_.QueueInput(stale);
+  Pump();
+  EXPECT_EQ(other.Text(), "other");
+  EXPECT_EQ(edit_.Text(), "");
+  edit_.SetFocus();
+  Pump();
   // A password is neither read nor changed by a method.
   edit_.SetPasswordChar('*');
   EXPECT_FALSE(edit_.TextAtCaret());

@@ -185,6 +185,7 @@ gboolean OnDeleteSurrounding(GtkIMContext*, gint offset, gint count, gpointer da
     }
     InputEvent ev;
     ev.type = InputEvent::Type::DeleteSurrounding;
+    ev.window = w->Handle();
     ev.offset = offset;
     ev.count = count;
     impl->queue(std::move(ev));
