@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -133,16 +134,10 @@ void OnPreeditChanged(GtkIMContext* context, gpointer data) {
     PangoAttrList* attributes = nullptr;
     gint cursor = 0;
     gtk_im_context_get_preedit_string(context, &text, &attributes, &cursor);
-    Composition c;
-    try {
-      c = CompositionOfPreedit(text, attributes, cursor);
-    } catch (...) {
-      g_free(text);
-      if (attributes != nullptr) pango_attr_list_unref(attributes);
-      throw;
-    }
-    g_free(text);
-    if (attributes != nullptr) pango_attr_list_unref(attributes);
+    const std::unique_ptr<gchar, decltype(&g_free)> ownText(text, &g_free);
+    const std::unique_ptr<PangoAttrList, decltype(&pango_attr_list_unref)> ownAttributes(attributes,
+                                                                                        &pango_attr_list_unref);
+    Composition c = CompositionOfPreedit(text, attributes, cursor);
     InputEvent ev;
     ev.type = InputEvent::Type::Composition;
     ev.text = std::move(c.text);
@@ -247,7 +242,9 @@ Composition CompositionOfPreedit(const char* text, PangoAttrList* attributes, in
   // Styles given for other bytes than the repaired ones fit none of them.
   if (attributes == nullptr || c.text.size() != given.size()) return Checked(std::move(c));
   const int n = static_cast<int>(c.text.size());
-  PangoAttrIterator* it = pango_attr_list_get_iterator(attributes);
+  const std::unique_ptr<PangoAttrIterator, decltype(&pango_attr_iterator_destroy)> own(
+      pango_attr_list_get_iterator(attributes), &pango_attr_iterator_destroy);
+  PangoAttrIterator* it = own.get();
   do {
     gint start = 0, end = 0;
     pango_attr_iterator_range(it, &start, &end);
@@ -263,7 +260,6 @@ Composition CompositionOfPreedit(const char* text, PangoAttrList* attributes, in
     if (const PangoAttribute* a = pango_attr_iterator_get(it, PANGO_ATTR_BACKGROUND)) r.background = ColourOf(a);
     c.runs.push_back(r);
   } while (pango_attr_iterator_next(it));
-  pango_attr_iterator_destroy(it);
   return Checked(std::move(c));
 }
 
