@@ -262,28 +262,33 @@ void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect&) {
     layout_.Draw(picture, model_->items, d, scale);
   }
   canvas.DrawImage(picture, {0, 0}, scale);
-  if (!composition_.empty() && HasFocus()) {
+  if (!composition_.text.empty() && HasFocus()) {
     if (const std::optional<Rect> item = TextCaret()) {
       // Inside the current item's frame, as wide as the text needs.
-      const Size text = canvas.TextExtent(composition_);
+      const Size text = canvas.TextExtent(composition_.text);
       const Rect inner = item->Inflate(-2, -2);
       const Rect box{inner.left, inner.top, inner.left + std::max(inner.Width(), text.width + 8), inner.bottom};
       const int y = box.top + (box.Height() - text.height) / 2;
-      canvas.FillSolidRect(box, pw::SysColour(pw::SystemColour::Window));
-      canvas.SetTextColour(pw::SysColour(pw::SystemColour::WindowText));
+      const pw::Colour ink = pw::SysColour(pw::SystemColour::WindowText);
+      const pw::Colour paper = pw::SysColour(pw::SystemColour::Window);
+      canvas.FillSolidRect(box, paper);
+      canvas.SetTextColour(ink);
       canvas.SetBackgroundMode(pw::BackgroundMode::Transparent);
-      canvas.TextOut({box.left + 4, y}, composition_);
-      const int line = std::min(y + text.height, box.bottom) - 1;
-      canvas.FillSolidRect({box.left + 4, line, box.left + 4 + text.width, line + 1},
-                           pw::SysColour(pw::SystemColour::WindowText));
+      canvas.TextOut({box.left + 4, y}, composition_.text);
+      pw::PaintComposition(canvas, {box.left + 4, y}, composition_, ink, paper);
+      // The method's cursor, where it says within the text.
+      const std::string_view before = std::string_view(composition_.text).substr(0, static_cast<std::size_t>(composition_.cursor));
+      const int x = box.left + 4 + (before.empty() ? 0 : canvas.TextExtent(before).width);
+      canvas.FillSolidRect({x, y, x + 1, std::min(y + text.height, box.bottom)},
+                           pw::CompositionCaretColour(composition_, ink, paper));
     }
   }
   if (content_ != before) UpdateScrollBars();
 }
 
-void MenuEditorView::OnComposition(const std::string& text, int) {
-  if (text == composition_) return;
-  composition_ = text;
+void MenuEditorView::OnComposition(const pw::Composition& composition) {
+  if (composition == composition_) return;
+  composition_ = composition;
   Invalidate();
 }
 
@@ -293,7 +298,7 @@ void MenuEditorView::OnSetFocus(pw::Window*) {
 }
 
 void MenuEditorView::OnKillFocus(pw::Window*) {
-  composition_.clear();
+  composition_ = pw::Composition();
   frameColour_ = kUnfocusedFrame;
   Redraw(nullptr, pw::redraw::kInvalidate | pw::redraw::kUpdateNow);
 }

@@ -80,7 +80,7 @@ class MenuEditorView : public platform::window::Window, private platform::window
   std::optional<platform::window::Rect> TextCaret() const override;
   // What an input method composes shows over the current item until it is
   // committed, which starts the caption.
-  void OnComposition(const std::string& text, int cursor) override;
+  void OnComposition(const platform::window::Composition& composition) override;
 
  protected:
   bool OnCreate() override;
@@ -91,7 +91,7 @@ class MenuEditorView : public platform::window::Window, private platform::window
   bool OnKey(const platform::window::KeyEvent& event) override;
   void OnSetFocus(platform::window::Window* other) override;
   void OnKillFocus(platform::window::Window* other) override;
-  std::string composition_;
+  platform::window::Composition composition_;
   void OnCaptureChanged(platform::window::Window* gaining) override;
   void OnTimer(int id) override;
   void OnScroll(platform::window::ScrollBarKind bar, platform::window::ScrollCode code, int position) override;

@@ -4,9 +4,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/window/Clock.h"
 #include "platform/window/Geometry.h"
+#include "platform/window/InputMethodText.h"
 #include "platform/window/WindowHandle.h"
 
 namespace platform::window {
@@ -84,6 +86,7 @@ struct InputEvent {
     Activate,    // the backend activated `window` (a top-level window)
     Deactivate,  // the program lost the activation
     Composition, // an input method's text being composed, for the focus
+    DeleteSurrounding,  // an input method deletes text around the caret of `window`, still the focus
   };
   Type type = Type::MouseMove;
   Point screen;
@@ -96,6 +99,11 @@ struct InputEvent {
   std::optional<bool> capsLock;  // the lock state, when the backend knows it
   std::string text;  // Composition: the text composed so far (empty: none)
   int cursor = 0;    // Composition: byte offset of its cursor
+  std::vector<CompositionRun> runs;  // Composition: the method's styles
+  // DeleteSurrounding: where the deletion starts, in characters from the
+  // caret, and how many characters it takes.
+  int offset = 0;
+  int count = 0;
   WindowHandle window;
   std::optional<Clock::TimePoint> time;  // when it happened; queueing time if unset
 };

@@ -21,6 +21,7 @@
 #include "platform/window/Cursor.h"
 #include "platform/window/Events.h"
 #include "platform/window/Geometry.h"
+#include "platform/window/InputMethodText.h"
 #include "platform/window/Message.h"
 #include "platform/window/Region.h"
 #include "platform/window/ScrollBar.h"
@@ -264,9 +265,17 @@ class Window {
   // window takes keys only, and no input method sees them.
   virtual std::optional<Rect> TextCaret() const { return std::nullopt; }
   // An input method's text being composed, shown at the caret until it is
-  // committed (as characters) or dropped (empty text); `cursor` is a byte
-  // offset into it.
-  virtual void OnComposition(const std::string& text, int cursor) { (void)text, (void)cursor; }
+  // committed (as characters) or dropped (empty text), styled as the method
+  // styles it (PaintComposition).
+  virtual void OnComposition(const Composition& composition) { (void)composition; }
+  // The text the caret stands in, for input methods that read what was
+  // typed before the caret (reconversion) and rewrite it. Nothing for a
+  // window that holds no text, or whose text is not to be read (a password).
+  virtual std::optional<CaretText> TextAtCaret() const { return std::nullopt; }
+  // Deletes the bytes [from, to) of that text for an input method, as the
+  // user's typing would (undo and the owner see it alike); false when
+  // refused.
+  virtual bool DeleteTypedText(int from, int to) { (void)from, (void)to; return false; }
   enum class CaretChange {
     Moved,  // by typing: a composition goes on
     Reset,  // by the user or the program elsewhere: a composition ends

@@ -122,7 +122,17 @@ void WindowSystem::ProcessInput(const InputEvent& e) {
       AppDeactivated();
       break;
     case InputEvent::Type::Composition:
-      if (Window* f = Focus()) f->OnComposition(e.text, std::clamp(e.cursor, 0, static_cast<int>(e.text.size())));
+      if (Window* f = Focus()) f->OnComposition(Checked({e.text, e.cursor, e.runs}));
+      break;
+    case InputEvent::Type::DeleteSurrounding:
+      // In order with the keys before it: counted in the text they made,
+      // and only in the window the method saw.
+      if (Window* f = Focus(); f != nullptr && (e.window.IsNull() || e.window.Get() == f)) {
+        const std::optional<CaretText> t = f->TextAtCaret();
+        if (!t) break;
+        const auto range = SurroundingDeletion(t->text, t->caret, e.offset, e.count);
+        if (range && range->first < range->second) f->DeleteTypedText(range->first, range->second);
+      }
       break;
   }
 }

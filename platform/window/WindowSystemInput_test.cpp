@@ -280,7 +280,7 @@ TEST_F(InputTest, InputMethodTextAndCompositionsReachTheFocusInOrder) {
     std::vector<std::pair<std::string, int>> compositions;
 
    protected:
-    void OnComposition(const std::string& text, int cursor) override { compositions.emplace_back(text, cursor); }
+    void OnComposition(const Composition& c) override { compositions.emplace_back(c.text, c.cursor); }
   };
   Composing field;
   ASSERT_TRUE(field.Make(&top_, {0, 100, 200, 150}, style::kChild | style::kVisible, "field"));

@@ -301,18 +301,41 @@ void EditControl::Changed() {
 std::optional<Rect> EditControl::TextCaret() const {
   // A hidden text is typed key by key: no composition shows it.
   if (passwordChar_ || !IsCreated()) return std::nullopt;
-  const int x = XOfIndex(caret_) + Width(std::string_view(composition_).substr(0, static_cast<std::size_t>(compositionCursor_)));
+  const int x = XOfIndex(caret_) +
+                Width(std::string_view(composition_.text).substr(0, static_cast<std::size_t>(composition_.cursor)));
   const int y = YOfIndex(caret_);
   return Rect{x, y, x + 1, y + font_.Metrics().height};
 }
 
-void EditControl::OnComposition(const std::string& text, int cursor) {
-  if (text == composition_ && cursor == compositionCursor_) return;
-  composition_ = text;
-  compositionCursor_ = cursor;
+void EditControl::OnComposition(const Composition& composition) {
+  if (composition == composition_) return;
+  composition_ = composition;
   RestartCaret();
   Invalidate();
   TextCaretChanged(CaretChange::Moved);
+}
+
+std::optional<CaretText> EditControl::TextAtCaret() const {
+  if (passwordChar_ || !IsCreated()) return std::nullopt;
+  return CaretText{Text(), caret_};
+}
+
+bool EditControl::DeleteTypedText(int from, int to) {
+  const int n = static_cast<int>(Text().size());
+  if (passwordChar_ || !IsEnabled() || from < 0 || to > n || from >= to) return false;
+  // The caret keeps its place in the text that stays.
+  const int keep = caret_ < from ? caret_ : (caret_ >= to ? caret_ - (to - from) : from);
+  // Part of the typing around it: one undo step takes the letters and what
+  // the method made of them, and the composition goes on.
+  anchor_ = from;
+  caret_ = to;
+  Edit("", true);
+  if (caret_ != keep) {
+    anchor_ = caret_ = keep;
+    ScrollToCaret();
+    TextCaretChanged(CaretChange::Moved);
+  }
+  return true;
 }
 
 std::string EditControl::Shown() const { return passwordChar_ ? std::string(Text().size(), passwordChar_) : Text(); }
@@ -432,8 +455,7 @@ void EditControl::OnSetFocus(Window*) {
 }
 
 void EditControl::OnKillFocus(Window*) {
-  composition_.clear();
-  compositionCursor_ = 0;
+  composition_ = Composition();
   selecting_ = false;
   doubleClick_.reset();
   KillTimer(kCaretTimer);
@@ -658,15 +680,13 @@ void EditControl::OnPaint(Canvas& canvas, const Rect&) {
                                                                  static_cast<std::size_t>(line.end - line.start));
     const int x0 = leftMargin_ - scroll_;
     canvas.SetTextColour(TextColour());
-    const bool composing = focus && !composition_.empty() && caret_ >= line.start && caret_ <= line.end;
+    const bool composing = focus && !composition_.text.empty() && caret_ >= line.start && caret_ <= line.end;
     if (composing) {
-      // The composition stands at the caret, underlined, until it is
-      // committed.
+      // The composition stands at the caret, styled as the method styles
+      // it, until it is committed.
       const auto at = static_cast<std::size_t>(caret_ - line.start);
-      canvas.TextOut({x0, y}, std::string(text.substr(0, at)) + composition_ + std::string(text.substr(at)));
-      const int xa = XOfIndex(caret_);
-      const int xb = xa + Width(composition_);
-      canvas.FillSolidRect({xa, y + height - 1, xb, y + height}, TextColour());
+      canvas.TextOut({x0, y}, std::string(text.substr(0, at)) + composition_.text + std::string(text.substr(at)));
+      PaintComposition(canvas, {XOfIndex(caret_), y}, composition_, TextColour(), BackgroundColour());
       continue;
     }
     canvas.TextOut({x0, y}, text);
@@ -683,9 +703,10 @@ void EditControl::OnPaint(Canvas& canvas, const Rect&) {
   }
   if (focus && caretShown_) {
     const int x = XOfIndex(caret_) +
-                  Width(std::string_view(composition_).substr(0, static_cast<std::size_t>(compositionCursor_)));
+                  Width(std::string_view(composition_.text).substr(0, static_cast<std::size_t>(composition_.cursor)));
     const int y = YOfIndex(caret_);
-    canvas.FillSolidRect({x, y, x + 1, y + height}, SysColour(SystemColour::WindowText));
+    canvas.FillSolidRect({x, y, x + 1, y + height},
+                         CompositionCaretColour(composition_, SysColour(SystemColour::WindowText), BackgroundColour()));
   }
 }
 

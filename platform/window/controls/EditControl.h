@@ -65,7 +65,11 @@ class EditControl : public Window {
   bool HandleKey(const KeyEvent& event) { return OnKey(event); }
 
   std::optional<Rect> TextCaret() const override;
-  void OnComposition(const std::string& text, int cursor) override;
+  void OnComposition(const Composition& composition) override;
+  // Input methods read the text around the caret, never a password's, and
+  // delete in it as typing does.
+  std::optional<CaretText> TextAtCaret() const override;
+  bool DeleteTypedText(int from, int to) override;
   // Screen readers: an entry holding the text (none of a password's).
   AccessibleSource* Accessibility() override;
 
@@ -139,9 +143,8 @@ class EditControl : public Window {
   std::vector<Snapshot> redo_;
   bool typing_ = false;  // the last change was a typed character
   bool caretShown_ = true;
-  // An input method's text being composed at the caret, and its cursor.
-  std::string composition_;
-  int compositionCursor_ = 0;
+  // An input method's text being composed at the caret.
+  Composition composition_;
   // A double click's time and screen point: a click soon after is the third.
   std::optional<std::pair<Clock::TimePoint, Point>> doubleClick_;
   std::unique_ptr<AccessibleSource> accessibility_;

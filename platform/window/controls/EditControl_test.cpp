@@ -18,6 +18,13 @@ using platform::window::testing::Probe;
 class Field : public EditControl {
  public:
   using EditControl::XOfIndex;
+  int changes = 0;
+
+ protected:
+  void OnChange() override {
+    ++changes;
+    EditControl::OnChange();
+  }
 };
 
 class EditControlTest : public HeadlessTest {
@@ -360,6 +367,84 @@ TEST_F(EditControlTest, ReadersGetTheTextButNeverAPasswordAndWriteAsTyping) {
   edit_.Enable(false);
   EXPECT_FALSE(source.AccessibleSetValue(0, "x"));
   EXPECT_EQ(edit_.Text(), "tea");
+}
+
+}  // namespace
+}  // namespace platform::window::controls
+
+namespace platform::window::controls {
+namespace {
+
+TEST_F(EditControlTest, InputMethodsReadAroundTheCaretAndDeleteInItAsTyping) {
+  edit_.SetText("caf");
+  edit_.SetSel(3, 3);
+  auto deleteAround = [&](int offset, int count) {
+    InputEvent e;
+    e.type = InputEvent::Type::DeleteSurrounding;
+    e.offset = offset;
+    e.count = count;
+    system_.QueueInput(e);
+  };
+  // A method that makes an accented letter of the one before the caret:
+  // its deletion waits behind the key that typed that letter.
+  input_.Type("e");
+  deleteAround(-1, 1);
+  input_.Type("\xc3\xa9");
+  Pump();
+  EXPECT_EQ(edit_.Text(), "caf\xc3\xa9");
+  const std::optional<CaretText> around = edit_.TextAtCaret();
+  ASSERT_TRUE(around);
+  EXPECT_EQ(around->text, "caf\xc3\xa9");
+  EXPECT_EQ(around->caret, 5);
+  // The owner heard of each change; one undo takes the typing and the
+  // method's deletion together.
+  EXPECT_EQ(edit_.changes, 3);
+  edit_.Undo();
+  EXPECT_EQ(edit_.Text(), "caf");
+  edit_.Redo();
+  EXPECT_EQ(edit_.Text(), "caf\xc3\xa9");
+  // Deletions in characters, after the caret too, which stays where it
+  // was; one reaching outside the text takes nothing.
+  edit_.SetSel(1, 1);
+  deleteAround(1, 2);
+  deleteAround(-2, 1);
+  Pump();
+  EXPECT_EQ(edit_.Text(), "ca");
+  EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{1, 1}));
+  deleteAround(-1, 2);
+  Pump();
+  EXPECT_EQ(edit_.Text(), "");
+  // A deletion meant for a window that no longer has the focus is dropped.
+  Field other;
+  CreateParams p;
+  p.parent = &owner_;
+  p.rect = {10, 80, 210, 110};
+  p.style = style::kChild | style::kVisible;
+  ASSERT_TRUE(other.Create(p));
+  other.SetText("other");
+  other.SetSel(5, 5);
+  InputEvent stale;
+  stale.type = InputEvent::Type::DeleteSurrounding;
+  stale.window = edit_.Handle();
+  stale.offset = -1;
+  stale.count = 1;
+  other.SetFocus();
+  system_.QueueInput(stale);
+  Pump();
+  EXPECT_EQ(other.Text(), "other");
+  EXPECT_EQ(edit_.Text(), "");
+  edit_.SetFocus();
+  Pump();
+  // A password is neither read nor changed by a method.
+  edit_.SetPasswordChar('*');
+  EXPECT_FALSE(edit_.TextAtCaret());
+  const int changes = edit_.changes;
+  edit_.SetText("secret");
+  edit_.SetSel(6, 6);
+  deleteAround(-1, 1);
+  Pump();
+  EXPECT_EQ(edit_.Text(), "secret");
+  EXPECT_EQ(edit_.changes, changes);
 }
 
 }  // namespace

@@ -970,4 +970,6 @@ GtkWidget* GtkBackend::NativeWindow(const Window& topLevel) const {
   return n ? n->window : nullptr;
 }
 
+GtkIMContext* GtkBackend::InputMethodContext() const { return impl_->input->Context(); }
+
 }  // namespace platform::window

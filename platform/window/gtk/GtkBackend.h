@@ -24,6 +24,7 @@
 #include "platform/window/Backend.h"
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkIMContext GtkIMContext;
 
 namespace platform::window {
 
@@ -75,6 +76,8 @@ class GtkBackend : public Backend {
 
   // The GtkWindow that shows a top-level window; null for others.
   GtkWidget* NativeWindow(const Window& topLevel) const;
+  // The input method context the layer's text windows share.
+  GtkIMContext* InputMethodContext() const;
 
   // While a native child (the browser) has the keyboard, the keys for
   // which `takes` answers true (a virtual key and the modifiers held,

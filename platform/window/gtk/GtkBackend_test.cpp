@@ -22,6 +22,7 @@
 #include "platform/window/Theme.h"
 #include "platform/window/WindowTestSupport.h"
 #include "platform/window/gtk/DesktopZoom.h"
+#include "platform/window/gtk/GtkInput.h"
 #include "platform/window/gtk/GtkKeys.h"
 #include "platform/window/gtk/NativeChild.h"
 #include "platform/window/gtk/TestPointer.h"
@@ -382,7 +383,7 @@ class TextField : public Probe {
   }
 
  protected:
-  void OnComposition(const std::string& text, int) override { compositions.push_back(text); }
+  void OnComposition(const Composition& c) override { compositions.push_back(c.text); }
 };
 
 TEST(GtkBackend, TheInputMethodComposesInAWindowThatTakesTextAndCommitsCharacters) {
@@ -429,6 +430,94 @@ TEST(GtkBackend, TheInputMethodComposesInAWindowThatTakesTextAndCommitsCharacter
   }));
   EXPECT_EQ(field.compositions.size(), compositions);
   g_unsetenv("GTK_IM_MODULE");
+}
+
+// A field that shows input methods its text, or none (a tree, a password),
+// and keeps what they delete.
+class SurroundedField : public TextField {
+ public:
+  std::optional<CaretText> around;
+  std::vector<std::pair<int, int>> deleted;
+  std::optional<CaretText> TextAtCaret() const override { return around; }
+  bool DeleteTypedText(int from, int to) override {
+    deleted.emplace_back(from, to);
+    return true;
+  }
+};
+
+TEST(GtkBackend, TheInputMethodReadsTheLineAroundTheCaretAndDeletesInIt) {
+  ASSERT_TRUE(GtkBackend::DisplayAvailable());
+  g_setenv("GTK_IM_MODULE", "gtk-im-context-simple", TRUE);
+  auto owned = std::make_unique<GtkBackend>();
+  GtkBackend* backend = owned.get();
+  WindowSystem system(std::move(owned));
+  SurroundedField field;
+  ASSERT_TRUE(field.Make(nullptr, {60, 60, 360, 160}, style::kPopup | style::kVisible, "field"));
+  field.SetFocus();
+  GtkWidget* native = backend->NativeWindow(field);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(native) && gtk_window_is_active(GTK_WINDOW(native)); }));
+  GtkIMContext* context = backend->InputMethodContext();
+
+  field.around = CaretText{"one\r\ncaf\xc3\xa9 au lait", 10};
+  gchar* text = nullptr;
+  gint index = -1;
+  ASSERT_TRUE(gtk_im_context_get_surrounding(context, &text, &index));
+  EXPECT_STREQ(text, "caf\xc3\xa9 au lait");
+  EXPECT_EQ(index, 5);
+  g_free(text);
+  // Counted in characters from the caret; done in the window's bytes.
+  EXPECT_TRUE(gtk_im_context_delete_surrounding(context, -1, 1));
+  EXPECT_TRUE(PumpUntil([&] { return !field.deleted.empty(); }));
+  EXPECT_EQ(field.deleted, (std::vector<std::pair<int, int>>{{8, 10}}));
+
+  // Nothing to read: the method hears no, and deletes nothing.
+  field.around.reset();
+  EXPECT_FALSE(gtk_im_context_get_surrounding(context, &text, &index));
+  EXPECT_FALSE(gtk_im_context_delete_surrounding(context, -1, 1));
+  system.PumpUntilIdle();
+  EXPECT_EQ(field.deleted.size(), 1u);
+  g_unsetenv("GTK_IM_MODULE");
+}
+
+TEST(GtkInputPreedit, TheMethodsStylesBecomeTheCompositionsRuns) {
+  // Three characters of three bytes: a clause, the one being converted, and
+  // one the method marks as wrong.
+  const char* text = "\xe3\x81\xab\xe3\x81\xbb\xe3\x82\x93";
+  PangoAttrList* list = pango_attr_list_new();
+  auto add = [&](PangoAttribute* a, unsigned start, unsigned end) {
+    a->start_index = start;
+    a->end_index = end;
+    pango_attr_list_insert(list, a);
+  };
+  add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), 0, 6);
+  add(pango_attr_foreground_new(0xFFFF, 0xFFFF, 0xFFFF), 3, 6);
+  add(pango_attr_background_new(0x2000, 0x4000, 0x8000), 3, 6);
+  add(pango_attr_underline_new(PANGO_UNDERLINE_ERROR), 6, G_MAXUINT);
+  add(pango_attr_underline_color_new(0xFFFF, 0, 0), 6, G_MAXUINT);
+  const Composition c = CompositionOfPreedit(text, list, 2);
+  EXPECT_EQ(c.text, text);
+  EXPECT_EQ(c.cursor, 6);
+  ASSERT_EQ(c.runs.size(), 3u);
+  EXPECT_EQ(c.runs[0].underline, CompositionUnderline::Single);
+  EXPECT_EQ(c.runs[0].end, 3);
+  EXPECT_FALSE(c.runs[0].background);
+  EXPECT_EQ(c.runs[1].start, 3);
+  EXPECT_EQ(c.runs[1].underline, CompositionUnderline::Single);
+  EXPECT_EQ(c.runs[1].foreground, Colour::Rgb(255, 255, 255));
+  EXPECT_EQ(c.runs[1].background, Colour::Rgb(0x20, 0x40, 0x80));
+  EXPECT_EQ(c.runs[2].underline, CompositionUnderline::Error);
+  EXPECT_EQ(c.runs[2].underlineColour, Colour::Rgb(255, 0, 0));
+  EXPECT_EQ(c.runs[2].end, 9);
+
+  // Bytes from the method's server that are no UTF-8: repaired, and the
+  // styles given for them go; no styles at all is one underline's worth.
+  const Composition repaired = CompositionOfPreedit("a\xff", list, 99);
+  EXPECT_EQ(repaired.text, "a\xc3\xbf");
+  EXPECT_EQ(repaired.cursor, 3);
+  EXPECT_TRUE(repaired.runs.empty());
+  EXPECT_TRUE(CompositionOfPreedit("ab", nullptr, 1).runs.empty());
+  EXPECT_EQ(CompositionOfPreedit(nullptr, nullptr, 3), Composition());
+  pango_attr_list_unref(list);
 }
 
 // Run once per theme (GTK_THEME set by the test's registration): the

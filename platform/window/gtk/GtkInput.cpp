@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -133,18 +134,81 @@ void OnPreeditChanged(GtkIMContext* context, gpointer data) {
     PangoAttrList* attributes = nullptr;
     gint cursor = 0;
     gtk_im_context_get_preedit_string(context, &text, &attributes, &cursor);
-    // One underline shows the whole composition; the method's own styles go.
-    if (attributes != nullptr) pango_attr_list_unref(attributes);
+    const std::unique_ptr<gchar, decltype(&g_free)> ownText(text, &g_free);
+    const std::unique_ptr<PangoAttrList, decltype(&pango_attr_list_unref)> ownAttributes(attributes,
+                                                                                        &pango_attr_list_unref);
+    Composition c = CompositionOfPreedit(text, attributes, cursor);
     InputEvent ev;
     ev.type = InputEvent::Type::Composition;
-    ev.text = text::RepairUtf8(text != nullptr ? text : "");
-    g_free(text);
-    // The cursor comes in characters; the layer counts bytes.
-    std::size_t at = 0;
-    for (gint i = 0; i < cursor && at < ev.text.size(); ++i) text::NextCodePoint(ev.text, at);
-    ev.cursor = static_cast<int>(at);
+    ev.text = std::move(c.text);
+    ev.cursor = c.cursor;
+    ev.runs = std::move(c.runs);
     impl->queue(std::move(ev));
   });
+}
+
+// The method asks for the text around the caret: the focus window's, as
+// it stands now.
+gboolean OnRetrieveSurrounding(GtkIMContext* context, gpointer data) {
+  gboolean answered = FALSE;
+  Guarded([&] {
+    auto* impl = static_cast<GtkInput::Impl*>(data);
+    Window* w = impl->Focus();
+    if (w == nullptr || !w->IsCreated()) return;
+    const std::optional<CaretText> t = w->TextAtCaret();
+    if (!t) return;
+    const SurroundingText s = SurroundingOf(t->text, t->caret);
+    gtk_im_context_set_surrounding(context, s.text.c_str(), static_cast<gint>(s.text.size()), s.caret);
+    answered = TRUE;
+  });
+  return answered;
+}
+
+// The method deletes around the caret (before it commits what replaces the
+// letters): queued behind the keys and text already on their way, so that
+// it counts in the text they made.
+gboolean OnDeleteSurrounding(GtkIMContext*, gint offset, gint count, gpointer data) {
+  gboolean taken = FALSE;
+  Guarded([&] {
+    auto* impl = static_cast<GtkInput::Impl*>(data);
+    Window* w = impl->Focus();
+    if (w == nullptr || !w->IsCreated() || count < 0 || !w->TextAtCaret()) return;
+    if (impl->filtering && !impl->committed.empty()) {
+      // Text committed before the deletion within the same key goes first.
+      impl->QueueText(impl->committed);
+      impl->committed.clear();
+    }
+    InputEvent ev;
+    ev.type = InputEvent::Type::DeleteSurrounding;
+    ev.window = w->Handle();
+    ev.offset = offset;
+    ev.count = count;
+    impl->queue(std::move(ev));
+    taken = TRUE;
+  });
+  return taken;
+}
+
+CompositionUnderline UnderlineOf(int pango) {
+  switch (pango) {
+    case PANGO_UNDERLINE_NONE:
+      return CompositionUnderline::None;
+    case PANGO_UNDERLINE_DOUBLE:
+    case PANGO_UNDERLINE_DOUBLE_LINE:
+      return CompositionUnderline::Double;
+    case PANGO_UNDERLINE_LOW:
+      return CompositionUnderline::Low;
+    case PANGO_UNDERLINE_ERROR:
+    case PANGO_UNDERLINE_ERROR_LINE:
+      return CompositionUnderline::Error;
+    default:
+      return CompositionUnderline::Single;
+  }
+}
+
+Colour ColourOf(const PangoAttribute* a) {
+  const PangoColor& c = reinterpret_cast<const PangoAttrColor*>(a)->color;
+  return Colour::Rgb(c.red >> 8, c.green >> 8, c.blue >> 8);
 }
 
 bool IsModifier(int key) {
@@ -161,6 +225,42 @@ GtkInput::GtkInput(Queue queue, NativeOf nativeOf) : impl_(std::make_unique<Impl
   impl_->context = gtk_im_multicontext_new();
   g_signal_connect(impl_->context, "commit", G_CALLBACK(OnCommit), impl_.get());
   g_signal_connect(impl_->context, "preedit-changed", G_CALLBACK(OnPreeditChanged), impl_.get());
+  g_signal_connect(impl_->context, "retrieve-surrounding", G_CALLBACK(OnRetrieveSurrounding), impl_.get());
+  g_signal_connect(impl_->context, "delete-surrounding", G_CALLBACK(OnDeleteSurrounding), impl_.get());
+}
+
+GtkIMContext* GtkInput::Context() const { return impl_->context; }
+
+Composition CompositionOfPreedit(const char* text, PangoAttrList* attributes, int cursor) {
+  Composition c;
+  const std::string_view given = text != nullptr ? text : "";
+  c.text = text::RepairUtf8(given);
+  // The cursor comes in characters; the layer counts bytes.
+  std::size_t at = 0;
+  for (int i = 0; i < cursor && at < c.text.size(); ++i) text::NextCodePoint(c.text, at);
+  c.cursor = static_cast<int>(at);
+  // Styles given for other bytes than the repaired ones fit none of them.
+  if (attributes == nullptr || c.text.size() != given.size()) return Checked(std::move(c));
+  const int n = static_cast<int>(c.text.size());
+  const std::unique_ptr<PangoAttrIterator, decltype(&pango_attr_iterator_destroy)> own(
+      pango_attr_list_get_iterator(attributes), &pango_attr_iterator_destroy);
+  PangoAttrIterator* it = own.get();
+  do {
+    gint start = 0, end = 0;
+    pango_attr_iterator_range(it, &start, &end);
+    if (start >= n) break;
+    CompositionRun r;
+    r.start = start;
+    r.end = std::min(end, n);
+    if (const PangoAttribute* a = pango_attr_iterator_get(it, PANGO_ATTR_UNDERLINE)) {
+      r.underline = UnderlineOf(reinterpret_cast<const PangoAttrInt*>(a)->value);
+    }
+    if (const PangoAttribute* a = pango_attr_iterator_get(it, PANGO_ATTR_UNDERLINE_COLOR)) r.underlineColour = ColourOf(a);
+    if (const PangoAttribute* a = pango_attr_iterator_get(it, PANGO_ATTR_FOREGROUND)) r.foreground = ColourOf(a);
+    if (const PangoAttribute* a = pango_attr_iterator_get(it, PANGO_ATTR_BACKGROUND)) r.background = ColourOf(a);
+    c.runs.push_back(r);
+  } while (pango_attr_iterator_next(it));
+  return Checked(std::move(c));
 }
 
 GtkInput::~GtkInput() {

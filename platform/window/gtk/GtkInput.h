@@ -5,7 +5,10 @@
 // otherwise, reset when the focus or the caret moves elsewhere; its
 // candidates appear at the caret. What it commits reaches the layer as
 // characters, in order with the other keys; what it composes reaches the
-// focus window as a composition. Keys it leaves alone go on as plain keys.
+// focus window as a composition, styled as the method styles it. The
+// method may read the text around the caret of the focus window
+// (Window::TextAtCaret) and delete in it; a deletion is queued in order
+// with the keys. Keys it leaves alone go on as plain keys.
 #pragma once
 
 #include <functional>
@@ -16,6 +19,8 @@
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GdkEventKey GdkEventKey;
+typedef struct _GtkIMContext GtkIMContext;
+typedef struct _PangoAttrList PangoAttrList;
 
 namespace platform::window {
 
@@ -45,10 +50,17 @@ class GtkInput {
   void WindowFocus(GtkWidget* window, bool in);
   void WindowDestroyed(GtkWidget* window);
 
+  // The context the layer's text windows share.
+  GtkIMContext* Context() const;
+
   struct Impl;
 
  private:
   std::unique_ptr<Impl> impl_;
 };
+
+// A preedit as the context gives it (bytes from the method's server, its
+// styles, the cursor in characters), as the layer's composition.
+Composition CompositionOfPreedit(const char* text, PangoAttrList* attributes, int cursor);
 
 }  // namespace platform::window
