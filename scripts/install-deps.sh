@@ -77,6 +77,7 @@ test=(
   python3-pyatspi
   dbus
   openbox
+  x11-utils
   desktop-file-utils
   shared-mime-info
   libglib2.0-bin

@@ -1162,6 +1162,10 @@ var watchPointer = (doc) => {
   if (doc._watched) return;
   doc._watched = true;
   var seen = (e) => { pointer = e.pointerType || 'mouse'; }, forget = () => { tap = null; };
+  // A pointer entering an element sends pointerover and mouseover before
+  // its first pointermove: a mouse taken up after a finger would otherwise
+  // have its first entry onto an item taken for the tap's.
+  on(doc, 'pointerover', seen, true);
   on(doc, 'pointermove', seen, true);
   on(doc, 'pointercancel', forget, true);
   on(doc, 'keydown', forget, true);

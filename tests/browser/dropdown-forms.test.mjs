@@ -512,7 +512,11 @@ test(`a menu that opens on a click stays open until a click elsewhere (${engine}
     await page.click('#m1tlm0');
     await waitForPopups(page, null, 1);
     await page.move(900, 700);
-    await new Promise((done) => setTimeout(done, 200));
+    // Past the close delay of a menu that closes when the pointer leaves: a
+    // timer of the page set after the pointer left runs after the menu's.
+    await page.evaluate(() => new Promise((done) => {
+      requestAnimationFrame(() => setTimeout(done, Math.max(window.m1.closeDelay, 1)));
+    }));
     assert.equal((await page.evaluate((source) => (0, eval)(source), popups(null))).length, 1);
     await page.click({ x: 900, y: 700 });
     await waitForPopups(page, null, 0);

@@ -235,6 +235,24 @@ test(`a finger opens folders at every level, follows a folder's own link at the 
   }
 });
 
+test(`a mouse taken up after a finger opens a pop-up at its first entry onto an item (${engine})`, async () => {
+  const page = await session.newPage();
+  try {
+    // A touch screen with a mouse beside it.
+    await page.setViewport(1024, 768, true);
+    await page.goto(session.url(generate()));
+    await page.tap({ x: 900, y: 700 });
+    // The mouse's first move goes straight onto the item (in WebKit in one
+    // event, which enters the item before it says what pointer it is).
+    await page.hover('#m1tlm1');
+    assert.deepEqual((await popups(page, 1))[0].texts, ['Repair', 'Rentals']);
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    await page.setViewport(1024, 768);
+    await page.close();
+  }
+});
+
 // Each case: the window, the bar's form, what is added before the pop-ups
 // open, and the folders opened by taps (the first on the bar).
 const clear = [

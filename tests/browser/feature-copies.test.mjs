@@ -8,7 +8,9 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, relative, sep } from 'node:path';
-import { engine, launchBrowser, programWithBitmapSchemes, silentSoundFile, workFolder } from './lib/browser.mjs';
+import {
+  engine, launchBrowser, patience, programWithBitmapSchemes, silentSoundFile, workFolder,
+} from './lib/browser.mjs';
 
 const menu = `Products
   Laptops -> http://www.example.org/laptops
@@ -93,7 +95,7 @@ async function expectProbe(page, row, how) {
   const run = () => page.evaluate((s) => JSON.stringify((0, eval)(s)), source);
   const want = JSON.stringify(row.want);
   let got;
-  for (const start = Date.now(); Date.now() - start < 10000;) {
+  for (const start = Date.now(); Date.now() - start < patience;) {
     got = await run();
     if (got === want) return;
     await new Promise((done) => setTimeout(done, 50));

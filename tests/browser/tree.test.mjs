@@ -7,7 +7,7 @@ import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { isDeepStrictEqual } from 'node:util';
-import { engine, generateSamplePage, generateTreePage, launchBrowser, silentSoundFile, workFolder } from './lib/browser.mjs';
+import { engine, generateSamplePage, generateTreePage, launchBrowser, patience, silentSoundFile, workFolder } from './lib/browser.mjs';
 
 let session;
 before(async () => { session = await launchBrowser(); });
@@ -431,11 +431,11 @@ function treeLook() {
   };
 }
 
-// The tree's look once it equals `want`, or as it is after ten seconds: under
+// The tree's look once it equals `want`, or as it is when the wait ends: under
 // a strict policy some engines drop the refused styles, and the runtime puts
 // them back only once it has read the page again.
 async function settledLook(page, want) {
-  const until = Date.now() + 10000;
+  const until = Date.now() + patience;
   for (;;) {
     const look = await page.evaluate(treeLook);
     if (!want || isDeepStrictEqual(look, want) || Date.now() > until) return look;

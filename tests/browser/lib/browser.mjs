@@ -174,6 +174,11 @@ export async function startServer(root, { injectProbe = false } = {}) {
 
 const viewport = { width: 1024, height: 768 };
 
+// How long a test waits for the browser, in milliseconds: for a page to load,
+// a script to answer, a condition to come true. Generous, as a loaded
+// two-core machine runs browsers slowly; a wait that is met returns at once.
+export const patience = 30000;
+
 // Starts the engine and the server; returns the session: newPage(), url(),
 // server and close().
 export async function launchBrowser(which = engine) {
@@ -246,7 +251,7 @@ async function launchPuppeteer(which, server) {
   return {
     async newPage() {
       const page = await browser.newPage();
-      page.setDefaultTimeout(15000);
+      page.setDefaultTimeout(patience);
       const errors = [];
       page.on('pageerror', (e) => errors.push(String(e && e.message ? e.message : e)));
       page.on('console', (m) => {
@@ -345,7 +350,7 @@ async function launchWebKit(server) {
       },
       proxy: { proxyType: 'manual', httpProxy: `127.0.0.1:${server.port}` },
     }).build();
-    await driver.manage().setTimeouts({ script: 15000, pageLoad: 30000 });
+    await driver.manage().setTimeouts({ script: patience, pageLoad: patience });
   } catch (e) {
     driverProcess.kill();
     throw e;
@@ -369,6 +374,10 @@ async function launchWebKit(server) {
       opened = true;
       await driver.get('about:blank');
       await setViewport(viewport.width, viewport.height);
+      // The one window keeps the pointer where the last page left it, which
+      // may lie over the next page's menu and open it as the page comes: the
+      // pointer waits in a corner instead, as if it had not come to the page.
+      await actions().move({ x: viewport.width - 1, y: viewport.height - 1, origin: Origin.VIEWPORT }).perform();
       const errors = async () => {
         try {
           return await driver.executeScript(`
@@ -423,14 +432,15 @@ async function launchWebKit(server) {
 // ------------------------------------------------------------ the one API
 
 // The page object every test uses, whatever the engine:
-//   goto(url)              load a page and wait for its load event
+//   goto(url)              load a page and wait for its load event and its first frame
 //   url(), title()
 //   evaluate(fn, ...args)  run fn in the page; arguments and result are JSON
 //   waitFor(fn, ...args)   poll fn in the page until it returns a true value
 //   waitForUrl(url)        wait until the page shown is url (or matches a RegExp)
 //   box(selector)          the element's box in the viewport, or null
 //   visible(selector)      whether it is shown and has a size
-//   move(x, y), hover(selector), click(selector | {x, y}), tap(selector | {x, y}), press(key)
+//   move(x, y), hover(selector)  put the pointer there, moving again while the page has not seen it
+//   click(selector | {x, y}), tap(selector | {x, y}), press(key)
 //   screenshot(path), setViewport(width, height[, touch]), errors(), close()
 // Selectors are CSS; for elements inside a frame, pass { frame, selector }
 // with the frame's name. An image map's area stands for its rectangle on the
@@ -482,15 +492,54 @@ function wrapPage(raw) {
     if (!b.visible) throw new Error(`element ${JSON.stringify(what)} is not shown`);
     return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
   };
+  // Runs in the page once its next frame has begun, by when the engines have
+  // handed it the pointer moves they hold: whether the element at (x, y) is
+  // under the pointer (an image map's area: its picture). Below a page's end
+  // lies only the page's root, which some engines never mark, and a frame's
+  // elements are its own document's: nothing to look for there.
+  const seenAt = `function (x, y) {
+    return new Promise(function (done) {
+      requestAnimationFrame(function () {
+        var el = document.elementFromPoint(x, y);
+        if (el && el.tagName == 'AREA' && el.parentNode) {
+          el = document.querySelector('img[usemap="#' + el.parentNode.getAttribute('name') + '"]') || el;
+        }
+        done(!el || el === document.documentElement || /^I?FRAME$/.test(el.tagName) || el.matches(':hover'));
+      });
+    });
+  }`;
+  const seen = async (x, y) => {
+    try {
+      return await raw.evaluate(seenAt, [x, y]);
+    } catch {
+      // A page being replaced has no pointer to look for.
+      return true;
+    }
+  };
+  // A busy browser now and then lets a pointer move go by, and nothing lies
+  // under the pointer then: a visitor's hand would go on moving and send
+  // another, and so does this one. An element under the pointer already gets
+  // no second entry. Where an engine marks nothing (a scroll bar) the pointer
+  // stays after a few tries, as it came.
+  const moveTo = async (x, y) => {
+    await raw.move(x, y);
+    for (let tries = 0; tries < 5 && !(await seen(x, y)); tries += 1) {
+      await raw.move(x >= 1 ? x - 1 : x + 1, y);
+      await raw.move(x, y);
+    }
+  };
   const page = {
-    goto: (url) => raw.goto(url),
+    // The page once it has loaded and shows: a visitor acts on what is drawn.
+    async goto(url) {
+      await raw.goto(url);
+      await evaluate(() => new Promise((done) => {
+        requestAnimationFrame(() => requestAnimationFrame(() => done(true)));
+      }));
+    },
     url: () => raw.url(),
     title: () => evaluate(() => document.title),
     evaluate,
     async waitFor(fn, ...args) {
-      // Generous: a loaded machine runs pages slowly, and a wait that is met
-      // returns at once.
-      const timeout = 30000;
       const start = Date.now();
       let last;
       for (;;) {
@@ -501,7 +550,7 @@ function wrapPage(raw) {
           // A page being replaced by a link's target answers nothing for a moment.
           last = e;
         }
-        if (Date.now() - start > timeout) {
+        if (Date.now() - start > patience) {
           throw new Error(`timed out waiting for ${String(fn).slice(0, 200)}${last instanceof Error ? `: ${last.message}` : ''}`);
         }
         await new Promise((done) => setTimeout(done, 50));
@@ -520,7 +569,7 @@ function wrapPage(raw) {
           // Between two pages.
         }
         if (ready && (url instanceof RegExp ? url.test(here) : here === url)) return here;
-        if (Date.now() - start > 30000) throw new Error(`timed out waiting for ${url}; at ${here}`);
+        if (Date.now() - start > patience) throw new Error(`timed out waiting for ${url}; at ${here}`);
         await new Promise((done) => setTimeout(done, 50));
       }
     },
@@ -529,10 +578,10 @@ function wrapPage(raw) {
       const b = await box(what);
       return Boolean(b && b.visible);
     },
-    move: (x, y) => raw.move(x, y),
+    move: (x, y) => moveTo(x, y),
     async hover(what) {
       const { x, y } = await centre(what);
-      await raw.move(x, y);
+      await moveTo(x, y);
     },
     async click(what) {
       const { x, y } = what && typeof what.x === 'number' ? what : await centre(what);
