@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "platform/fs/Files.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/Png.h"
+#include "platform/process/CpuTime.h"
 #include "platform/testing/Sandbox.h"
 
 namespace platform::graphics {
@@ -195,14 +195,16 @@ TEST(SurfaceTest, PictureBeyondTheDecodingBudgetIsRefusedBeforeItIsDecoded) {
     EXPECT_EQ(size.width, c.width);
     EXPECT_EQ(size.height, c.height);
     EXPECT_THROW(ReadDecodablePictureFileSize(file.string()), PictureTooLarge);
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, which a busy machine does not add to: decoding any of
+    // these would take more.
+    const std::int64_t start = process::ThreadCpuMilliseconds();
     try {
       LoadImage(file.string());
       ADD_FAILURE() << "decoded";
     } catch (const PictureTooLarge& e) {
       EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(process::ThreadCpuMilliseconds() - start, 1000);
   }
   // Nor is a file longer than any picture of the budget needs read whole.
   const fs::Path longFile = sandbox.path() / "long.png";

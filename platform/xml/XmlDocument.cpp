@@ -272,11 +272,14 @@ struct SecurityFree {
 // next instruction; an allocation past twice the memory budget fails at once.
 class TransformBudget {
  public:
-  explicit TransformBudget(xsltTransformContextPtr context)
-      : context_(context), previous_(xmlRegisterNodeDefault(&TransformBudget::OnNode)) {
+  TransformBudget(xsltTransformContextPtr context, const TransformLimits& limits)
+      : context_(context),
+        limits_(limits),
+        previous_(xmlRegisterNodeDefault(&TransformBudget::OnNode)),
+        deadline_(process::ThreadCpuMilliseconds() + limits.milliseconds) {
     t_current = this;
     if (context->xpathCtxt != nullptr) {
-      context->xpathCtxt->opLimit = kMaxTransformXPathOperations;
+      context->xpathCtxt->opLimit = limits.xpathOperations;
       context->xpathCtxt->opCount = 0;
     }
   }
@@ -294,7 +297,7 @@ class TransformBudget {
     if (!exceeded_.empty()) return exceeded_;
     const xmlXPathContextPtr xpath = context_->xpathCtxt;
     if (xpath != nullptr && xpath->opCount >= xpath->opLimit) {
-      return "the transformation was stopped: it did more than " + std::to_string(kMaxTransformXPathOperations) +
+      return "the transformation was stopped: it did more than " + std::to_string(limits_.xpathOperations) +
              " XPath operations";
     }
     return std::string();
@@ -303,13 +306,13 @@ class TransformBudget {
   // Whether `bytes` more may be taken; past the budget the transformation
   // is stopped, past twice the budget the allocation is refused.
   bool MayTake(std::size_t bytes) const {
-    constexpr auto kMost = static_cast<std::int64_t>(2 * kMaxTransformBytes);
-    return bytes <= 2 * kMaxTransformBytes && held_ + static_cast<std::int64_t>(bytes) <= kMost;
+    const auto most = static_cast<std::int64_t>(2 * limits_.bytes);
+    return bytes <= 2 * limits_.bytes && held_ + static_cast<std::int64_t>(bytes) <= most;
   }
   void Took(std::size_t bytes) {
     held_ += static_cast<std::int64_t>(bytes);
-    if (held_ > static_cast<std::int64_t>(kMaxTransformBytes)) {
-      Stop("the transformation was stopped: it needed more than " + std::to_string(kMaxTransformBytes >> 20) +
+    if (held_ > static_cast<std::int64_t>(limits_.bytes)) {
+      Stop("the transformation was stopped: it needed more than " + std::to_string(limits_.bytes >> 20) +
            " MB");
     }
     Tick();
@@ -323,7 +326,7 @@ class TransformBudget {
 
   void Tick() {
     if ((++ticks_ & 255) == 0 && exceeded_.empty() && process::ThreadCpuMilliseconds() > deadline_) {
-      Stop("the transformation was stopped: it took longer than " + std::to_string(kMaxTransformMilliseconds) +
+      Stop("the transformation was stopped: it took longer than " + std::to_string(limits_.milliseconds) +
            " ms");
     }
   }
@@ -337,9 +340,10 @@ class TransformBudget {
   static thread_local TransformBudget* t_current;
 
   xsltTransformContextPtr context_;
+  const TransformLimits limits_;
   xmlRegisterNodeFunc previous_;
   // In the thread's processor time.
-  const std::int64_t deadline_ = process::ThreadCpuMilliseconds() + kMaxTransformMilliseconds;
+  const std::int64_t deadline_;
   std::int64_t held_ = 0;  // bytes taken less bytes given back while it runs
   std::uint32_t ticks_ = 0;
   std::string exceeded_;
@@ -398,7 +402,8 @@ void InstallBudgetAllocator() {
   xmlMemSetup(BudgetFree, BudgetMalloc, BudgetRealloc, BudgetStrdup);
 }
 
-Element Transform(xmlDocPtr doc, const std::string& path, const std::string& stylesheetPath) {
+Element Transform(xmlDocPtr doc, const std::string& path, const std::string& stylesheetPath,
+                  const TransformLimits& limits) {
   DocPtr styleDoc = ParseDocument(ReadBounded(stylesheetPath, Stage::kStylesheet), stylesheetPath, Stage::kStylesheet);
   t_messages.clear();
   std::unique_ptr<xsltStylesheet, StylesheetFree> style(xsltParseStylesheetDoc(styleDoc.get()));
@@ -417,7 +422,7 @@ Element Transform(xmlDocPtr doc, const std::string& path, const std::string& sty
   DocPtr result;
   std::string exceeded;
   {
-    TransformBudget budget(context.get());
+    TransformBudget budget(context.get(), limits);
     result.reset(xsltApplyStylesheetUser(style.get(), doc, nullptr, nullptr, nullptr, context.get()));
     exceeded = budget.Exceeded();
   }
@@ -477,11 +482,11 @@ std::string Element::AllText() const {
   return all.substr(first, last - first + 1);
 }
 
-Element LoadFile(const std::string& path, const std::string& stylesheetPath) {
+Element LoadFile(const std::string& path, const std::string& stylesheetPath, const TransformLimits& limits) {
   Init();
   DocPtr doc = ParseDocument(ReadBounded(path, Stage::kDocument), path, Stage::kDocument);
   if (stylesheetPath.empty()) return ConvertRoot(doc.get(), Stage::kDocument, path);
-  return Transform(doc.get(), path, stylesheetPath);
+  return Transform(doc.get(), path, stylesheetPath, limits);
 }
 
 Element Parse(std::string_view text, const std::string& url) {

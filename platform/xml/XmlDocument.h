@@ -29,6 +29,12 @@ constexpr long long kMaxTransformMilliseconds = 5000;
 constexpr std::size_t kMaxTransformBytes = 64u << 20;
 constexpr unsigned long kMaxTransformXPathOperations = 20000000;
 
+struct TransformLimits {
+  long long milliseconds = kMaxTransformMilliseconds;
+  std::size_t bytes = kMaxTransformBytes;
+  unsigned long xpathOperations = kMaxTransformXPathOperations;
+};
+
 // An element with its attributes and content, in document order. All text is
 // UTF-8 with character and entity references replaced.
 struct Element {
@@ -71,7 +77,8 @@ class Error : public std::runtime_error {
 // The root element of the file at `path`; with a non-empty `stylesheetPath`,
 // the root element of the result of transforming the file with that
 // stylesheet. Throws Error.
-Element LoadFile(const std::string& path, const std::string& stylesheetPath = std::string());
+Element LoadFile(const std::string& path, const std::string& stylesheetPath = std::string(),
+                 const TransformLimits& limits = TransformLimits());
 
 // The root element of `text`, with `url` naming it in errors. Throws Error.
 Element Parse(std::string_view text, const std::string& url);

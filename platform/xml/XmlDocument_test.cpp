@@ -154,6 +154,8 @@ TEST(XmlDocumentTest, StylesheetsMayNeitherWriteNorReadFiles) {
 // Forty nodes, and loops nested over them: one that writes elements, one
 // that writes a long text again and again into one text node, one that only
 // asks XPath questions; and a text doubled at every step without a node.
+// Each case makes one budget small and leaves the others far away, so that
+// the budget it names is the one that stops it, however fast the build is.
 TEST(XmlDocumentTest, StopsATransformationThatLoopsPastItsBudget) {
   platform::testing::Sandbox box;
   std::string pages = "<pages><blob>" + std::string(1000, 'x') + "</blob>";
@@ -175,32 +177,34 @@ TEST(XmlDocumentTest, StopsATransformationThatLoopsPastItsBudget) {
       "<xsl:with-param name=\"s\" select=\"concat($s,$s)\"/><xsl:with-param name=\"n\" select=\"$n - 1\"/>"
       "</xsl:call-template></xsl:when><xsl:otherwise><node><xsl:value-of select=\"string-length($s)\"/></node>"
       "</xsl:otherwise></xsl:choose></xsl:template><xsl:template name=\"unused\"><sitemap>";
-  // The loop that only asks questions meets the XPath limit or the time
-  // limit first, as the build is fast or slow; the others need memory.
+  const std::string questions = nested("<xsl:if test=\"count(//page[. = current()]) = 2\">x</xsl:if>");
+  constexpr long long kFar = 10LL * 60 * 1000;  // ten minutes of processor time
+  const platform::xml::TransformLimits memory{kFar, 4u << 20, ~0UL};
+  const platform::xml::TransformLimits xpath{kFar, 64u << 20, 200000};
+  const platform::xml::TransformLimits time{300, 64u << 20, ~0UL};
   struct Case {
     std::string body;
-    std::vector<std::string> reasons;
+    platform::xml::TransformLimits limits;
+    std::string reason;
   };
-  for (const Case& c : {Case{nested("<node><text><xsl:value-of select=\".\"/></text></node>"), {" MB"}},
-                        Case{nested("<xsl:value-of select=\"$big\"/>"), {" MB"}},
-                        Case{nested("<xsl:if test=\"count(//page[. = current()]) = 2\">x</xsl:if>"), {"XPath", " ms"}},
-                        Case{doubling, {" MB"}}}) {
+  for (const Case& c : {Case{nested("<node><text><xsl:value-of select=\".\"/></text></node>"), memory,
+                             "it needed more than 4 MB"},
+                        Case{nested("<xsl:value-of select=\"$big\"/>"), memory, "it needed more than 4 MB"},
+                        Case{questions, xpath, "it did more than 200000 XPath operations"},
+                        Case{questions, time, "it took longer than 300 ms"},
+                        Case{doubling, memory, "it needed more than 4 MB"}}) {
+    SCOPED_TRACE(c.reason);
     const std::string xslt = Write(box.path() / "loop.xsl", std::string(kStylesheetHead) +
                                                                 "<xsl:template match=\"/\"><sitemap>" + c.body +
                                                                 "</sitemap></xsl:template>\n</xsl:stylesheet>\n");
-    const auto start = std::chrono::steady_clock::now();
     try {
-      platform::xml::LoadFile(doc, xslt);
+      platform::xml::LoadFile(doc, xslt, c.limits);
       ADD_FAILURE() << "no error for " << c.body;
     } catch (const Error& e) {
       EXPECT_EQ(e.stage, Stage::kTransformation);
       EXPECT_EQ(e.url, xslt);
-      EXPECT_NE(e.reason.find("the transformation was stopped"), std::string::npos) << e.reason;
-      EXPECT_TRUE(std::any_of(c.reasons.begin(), c.reasons.end(),
-                              [&](const std::string& r) { return e.reason.find(r) != std::string::npos; }))
-          << e.reason;
+      EXPECT_EQ(e.reason, "the transformation was stopped: " + c.reason);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << c.body;
   }
 }
 
