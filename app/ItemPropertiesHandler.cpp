@@ -5,6 +5,7 @@
 #include "document/MenuDocument.h"
 #include "document/MenuTree.h"
 #include "document/MenuViewState.h"
+#include "generator/SiteFiles.h"
 #include "platform/text/Utf8.h"
 #include "platform/window/Keys.h"
 #include "platform/window/WindowSystem.h"
@@ -277,12 +278,29 @@ void ItemPropertiesHandler::ApplyLiveCaption(const pw::Window& editor) {
   }
 }
 
+namespace {
+
+// Every kind of picture that generation takes as an icon, then GIF alone (the
+// icons a menu has always used) and any file.
+std::string IconFilters() {
+  const OutputCreator::SiteFileKind& kind = OutputCreator::kPictureFile;
+  std::string names;
+  std::string patterns;
+  for (const char* const* extension = kind.extensions; *extension != nullptr; ++extension) {
+    names += (names.empty() ? "" : ", ") + std::string(*extension);
+    patterns += (patterns.empty() ? "*" : ";*") + std::string(*extension);
+  }
+  return "Images (" + names + ")|" + patterns + "|GIF Images (.gif)|*.gif|All Files (*.*)|*.*||";
+}
+
+}  // namespace
+
 std::string ItemPropertiesHandler::AskIconFile() {
   desktop::FileDialogRequest request;
   request.mode = desktop::FileDialogRequest::Mode::Open;
   if (pw::Window* top = view_.TopLevel()) request.owner = top->Handle();
   request.title = "Select An Icon Image";
-  request.filters = "GIF Images (.gif)|*.gif||";
+  request.filters = IconFilters();
   request.flags = desktop::file_flag::kPathMustExist | desktop::file_flag::kHideReadOnly;
   return dialogs_.ChooseFile(request).value_or(std::string());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/ItemPropertiesView.h"
@@ -10,6 +11,7 @@
 #include "document/MenuTree.h"
 #include "document/MenuViewState.h"
 #include "platform/window/Keys.h"
+#include "platform/window/dialogs/FileDialog.h"
 #include "propertygrid/GWCInPlaceButton.h"
 #include "propertygrid/GWCInPlaceEdit.h"
 #include "propertygrid/GWCInPlaceList.h"
@@ -245,7 +247,14 @@ TEST_F(ItemPageTest, BrowsingForAnIconStoresThePathOrClearsIt) {
   ASSERT_EQ(records.size(), 1u);
   const auto& request = std::get<pw::desktop::FileDialogRequest>(records[0].request);
   EXPECT_EQ(request.title, "Select An Icon Image");
-  EXPECT_EQ(request.filters, "GIF Images (.gif)|*.gif||");
+  // Every kind of icon that generation takes is shown, not GIF alone.
+  const auto filters = pw::desktop::ParseFilters(request.filters);
+  ASSERT_GE(filters.size(), 2u);
+  for (const char* pattern : {"*.gif", "*.png", "*.jpg", "*.jpeg", "*.webp", "*.bmp", "*.ico"}) {
+    EXPECT_NE(std::find(filters[0].patterns.begin(), filters[0].patterns.end(), pattern), filters[0].patterns.end())
+        << pattern;
+  }
+  EXPECT_EQ(filters.back().patterns, std::vector<std::string>{"*.*"});
 
   view.SetValueText(H::kLeftIcon, "Browse...");
   view.OnPropertyChanged(view.FindItem(H::kLeftIcon));

@@ -30,13 +30,19 @@ install(TARGETS velliard-core velliard-ui velliard-xml LIBRARY DESTINATION ${_pr
 set(VELLIARD_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/velliard" CACHE STRING
     "The runtime files and the shipped skins, relative to the installation prefix")
 set(_data ${VELLIARD_INSTALL_DATADIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/ DESTINATION ${_data}
-        PATTERN CMakeLists.txt EXCLUDE
-        PATTERN desktop EXCLUDE)
-# The skin database made from the shipped skins, beside them.
-install(FILES ${VELLIARD_BIN_DIR}/skins.db DESTINATION ${_data})
+# What is installed is what the build put into its program folder: the
+# scripts there are the minified ones that menus carry.
 file(GLOB _runtime_entries RELATIVE ${PROJECT_SOURCE_DIR}/runtime ${PROJECT_SOURCE_DIR}/runtime/*)
 list(REMOVE_ITEM _runtime_entries CMakeLists.txt desktop)
+foreach(_entry IN LISTS _runtime_entries)
+  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/${_entry})
+    install(DIRECTORY ${VELLIARD_BIN_DIR}/${_entry} DESTINATION ${_data})
+  else()
+    install(FILES ${VELLIARD_BIN_DIR}/${_entry} DESTINATION ${_data})
+  endif()
+endforeach()
+# The skin database made from the shipped skins, beside them.
+install(FILES ${VELLIARD_BIN_DIR}/skins.db DESTINATION ${_data})
 file(RELATIVE_PATH _to_data /prefix/${_program} /prefix/${_data})
 foreach(_entry IN LISTS _runtime_entries ITEMS skins.db)
   install(CODE "

@@ -36,10 +36,21 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELLIARD_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The program's own libraries, which the executables find beside themselves.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${VELLIARD_BIN_DIR} ${VELLIARD_BIN_DIR}/extensions)
+# The libraries' packages are added at packaging time (PackageDepends.cmake.in),
+# from the binaries below; the program's own libraries, which the executables
+# find beside themselves, are private.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-noto-core, fonts-noto-color-emoji")
+set(_velliard_package_binaries)
+foreach(_target IN ITEMS Velliard Skellbridge SkellbridgeModule Quellix Dunmarrow velliard-core velliard-ui
+                         velliard-xml)
+  list(APPEND _velliard_package_binaries "$<TARGET_FILE:${_target}>")
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/PackageDepends.cmake.in ${CMAKE_BINARY_DIR}/debian/PackageDepends.cmake.gen
+               @ONLY)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/debian/PackageDepends.cmake
+     INPUT ${CMAKE_BINARY_DIR}/debian/PackageDepends.cmake.gen)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/debian/PackageDepends.cmake)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

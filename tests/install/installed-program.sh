@@ -80,6 +80,14 @@ for item in skins.db Schemes Graphics Snapshots scripts Resource Help; do
 done
 programs=$(LC_ALL=C grep -rlaP '\A\x7fELF' "$data" || true)
 [ -z "$programs" ] || fail "share/velliard holds programs: $programs"
+# The runtime scripts are the build's minified ones, not the readable sources.
+for script in "$source"/runtime/scripts/*; do
+  name=$(basename "$script")
+  cmp -s "$build/bin/scripts/$name" "$data/scripts/$name" || fail "scripts/$name is not the build's copy"
+  if [[ $name == *.js ]]; then
+    [ "$(stat -c %s "$data/scripts/$name")" -lt "$(stat -c %s "$script")" ] || fail "scripts/$name is not minified"
+  fi
+done
 
 # Every program and library that the build puts into its program folder
 # (the modules loaded at run time included) is in the installed one. Other

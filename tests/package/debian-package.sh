@@ -78,10 +78,14 @@ if [ "$type" != Debug ]; then
   grep -Eq "__[a-z]+_chk@" <<<"$symbols" || fail "the engine library is not fortified"
 fi
 
+# The program's libraries are private to its folder: nothing for ldconfig.
+dpkg-deb -e "$deb" "$work/control"
+! grep -rqs ldconfig "$work/control" || fail "a maintainer script calls ldconfig: $(ls "$work/control")"
+
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || {
+  lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || {
     cat "$work/lintian.log" >&2
-    fail "lintian finds errors"
+    fail "lintian finds errors or warnings"
   }
 fi
 
