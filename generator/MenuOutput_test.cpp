@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
 #include "document/MenuModel.h"
 #include "document/MenuTree.h"
 #include "generator/GenerationLog.h"
@@ -230,6 +234,89 @@ TEST(MenuOutputTest, ReplacingAnIncludeFileAsksUnlessQuiet) {
   EXPECT_TRUE(OutputCreator::WriteMenuOutput(false, true, true, run.model, head, body));
   EXPECT_EQ(ui.Shown().size(), 1u);
   EXPECT_EQ(ReadBytes(include), "<script>menu</script>\r\n<table>bar</table>\r\n");
+}
+
+// The files and their bytes below `folder`.
+std::map<std::string, std::string> Listing(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "/";
+  }
+  return files;
+}
+
+// A run checks every icon and sound it would copy into the site before it
+// writes any file: a file it copies when it is good refuses the run when it
+// is not, and the site keeps what it held; one the menu does not show is
+// neither copied nor checked.
+TEST(MenuOutputTest, AFileTheRunWouldCopyIsCheckedBeforeAnythingIsWritten) {
+  const std::string gif("GIF89a\x01\0\x01\0\x80\0\0\xFF\xFF\xFF\0\0\0!\xF9\x04\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02"
+                        "D\x01\0;",
+                        43);
+  const std::string wav = std::string("RIFF\x04\0\0\0WAVE", 12) + "fmt ";
+  struct Menu {
+    const char* name;
+    std::function<void(MenuSettings&)> set;
+  };
+  const Menu menus[] = {
+      {"horizontal bar", [](MenuSettings&) {}},
+      {"vertical bar with an icon column", [](MenuSettings& s) { s.orientation = 1, s.iconColumnWidth = 20; }},
+      {"vertical bar with arrows, no icon column",
+       [](MenuSettings& s) { s.orientation = 1, s.iconColumnWidth = 0, s.topShowArrows = 1, s.topTextAlignment = 0; }},
+      {"tree", [](MenuSettings& s) { s.verticalNoPopups = 1; }}};
+  struct Slot {
+    const char* item;  // empty: the menu's click sound
+    const char* key;
+  };
+  const Slot slots[] = {{"Products", "LeftIcon"}, {"Products", "RightIcon"}, {"Home", "LeftIcon"},
+                        {"Home", "RightIcon"},    {"Tools", "LeftIcon"},     {"Tools", "RightIcon"},
+                        {"", ""}};
+  for (const Menu& menu : menus) {
+    int copiedSlots = 0;
+    for (const Slot& slot : slots) {
+      SCOPED_TRACE(std::string(menu.name) + ", " + slot.item + " " + slot.key);
+      bool copied = false;
+      for (const bool good : {true, false}) {
+        DropDown d(false);
+        UseBuiltRuntimeFiles(d.box.program());
+        menu.set(d.s);
+        const ItemId products = Add(d.model, kRootId, "Products");
+        const std::map<std::string, ItemId> items = {
+            {"Products", products}, {"Tools", Add(d.model, products, "Tools", "tools.htm")},
+            {"Home", Add(d.model, kRootId, "Home", "home.htm")}};
+        const std::string& bytes = *slot.item == '\0' ? wav : gif;
+        const fs::path file = d.box.path() / (*slot.item == '\0' ? "click.wav" : "icon.gif");
+        WriteBytes(file, good ? bytes : std::string("my notes"));
+        if (*slot.item == '\0') {
+          d.s.clickSound = file.string();
+        } else {
+          SetProperty(d.model, items.at(slot.item), slot.key, file.string());
+        }
+        WriteBytes(d.site / "keep.txt", "the user's own");
+        const std::map<std::string, std::string> before = Listing(d.site);
+        SetQuietMode(true);
+        const bool generated = OutputCreator::Generate(true, d.model);
+        if (good) {
+          ASSERT_TRUE(generated) << ::testing::PrintToString(d.log.Lines());
+          for (const auto& [name, content] : Listing(d.site)) copied = copied || content == bytes;
+          copiedSlots += copied ? 1 : 0;
+          continue;
+        }
+        EXPECT_EQ(generated, !copied) << ::testing::PrintToString(d.log.Lines());
+        if (copied) {
+          EXPECT_EQ(Listing(d.site), before);
+          const std::string refusal = "Error: the " + std::string(*slot.item == '\0' ? "sound" : "picture") +
+                                      " of the option";
+          const std::vector<std::string> lines = d.log.Lines();
+          EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                                 [&](const std::string& line) { return line.rfind(refusal, 0) == 0; }),
+                    lines.end())
+              << ::testing::PrintToString(lines);
+        }
+      }
+    }
+    EXPECT_GT(copiedSlots, 2) << menu.name;
+  }
 }
 
 }  // namespace
