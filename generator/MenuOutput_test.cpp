@@ -250,10 +250,6 @@ std::map<std::string, std::string> Listing(const fs::path& folder) {
 // is not, and the site keeps what it held; one the menu does not show is
 // neither copied nor checked.
 TEST(MenuOutputTest, AFileTheRunWouldCopyIsCheckedBeforeAnythingIsWritten) {
-  const std::string gif("GIF89a\x01\0\x01\0\x80\0\0\xFF\xFF\xFF\0\0\0!\xF9\x04\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02"
-                        "D\x01\0;",
-                        43);
-  const std::string wav = std::string("RIFF\x04\0\0\0WAVE", 12) + "fmt ";
   struct Menu {
     const char* name;
     std::function<void(MenuSettings&)> set;
@@ -271,51 +267,66 @@ TEST(MenuOutputTest, AFileTheRunWouldCopyIsCheckedBeforeAnythingIsWritten) {
   const Slot slots[] = {{"Products", "LeftIcon"}, {"Products", "RightIcon"}, {"Home", "LeftIcon"},
                         {"Home", "RightIcon"},    {"Tools", "LeftIcon"},     {"Tools", "RightIcon"},
                         {"", ""}};
+  constexpr int kSlots = 7;
+  // Every slot's file is a good one of its own, told apart by its bytes.
+  std::string good[kSlots];
+  for (int k = 0; k < kSlots; ++k) {
+    good[k] = *slots[k].item == '\0'
+                  ? std::string("RIFF\x04\0\0\0WAVEfmt ", 16)
+                  : std::string("GIF89a\x01\0\x01\0\x80\0\0\xFF\xFF\xFF\0\0\0!\xF9\x04\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0"
+                                "\x02\x02" "D\x01\0;",
+                                43);
+    good[k][13] = static_cast<char>(0x10 + k);
+  }
   for (const Menu& menu : menus) {
-    int copiedSlots = 0;
-    for (const Slot& slot : slots) {
-      SCOPED_TRACE(std::string(menu.name) + ", " + slot.item + " " + slot.key);
-      bool copied = false;
-      for (const bool good : {true, false}) {
-        DropDown d(false);
-        UseBuiltRuntimeFiles(d.box.program());
-        menu.set(d.s);
-        const ItemId products = Add(d.model, kRootId, "Products");
-        const std::map<std::string, ItemId> items = {
-            {"Products", products}, {"Tools", Add(d.model, products, "Tools", "tools.htm")},
-            {"Home", Add(d.model, kRootId, "Home", "home.htm")}};
-        const std::string& bytes = *slot.item == '\0' ? wav : gif;
-        const fs::path file = d.box.path() / (*slot.item == '\0' ? "click.wav" : "icon.gif");
-        WriteBytes(file, good ? bytes : std::string("my notes"));
-        if (*slot.item == '\0') {
+    SCOPED_TRACE(menu.name);
+    bool copied[kSlots] = {};
+    // The run with every file good, then a run for each slot whose file is
+    // not what it says.
+    for (int bad = -1; bad < kSlots; ++bad) {
+      SCOPED_TRACE(bad < 0 ? std::string("all good") : std::string(slots[bad].item) + " " + slots[bad].key);
+      DropDown d(false);
+      UseBuiltRuntimeFiles(d.box.program());
+      menu.set(d.s);
+      const ItemId products = Add(d.model, kRootId, "Products");
+      const std::map<std::string, ItemId> items = {{"Products", products},
+                                                   {"Tools", Add(d.model, products, "Tools", "tools.htm")},
+                                                   {"Home", Add(d.model, kRootId, "Home", "home.htm")}};
+      for (int k = 0; k < kSlots; ++k) {
+        const bool sound = *slots[k].item == '\0';
+        const fs::path file = d.box.path() / ("file" + std::to_string(k) + (sound ? ".wav" : ".gif"));
+        WriteBytes(file, k == bad ? std::string("my notes") : good[k]);
+        if (sound) {
           d.s.clickSound = file.string();
         } else {
-          SetProperty(d.model, items.at(slot.item), slot.key, file.string());
-        }
-        WriteBytes(d.site / "keep.txt", "the user's own");
-        const std::map<std::string, std::string> before = Listing(d.site);
-        SetQuietMode(true);
-        const bool generated = OutputCreator::Generate(true, d.model);
-        if (good) {
-          ASSERT_TRUE(generated) << ::testing::PrintToString(d.log.Lines());
-          for (const auto& [name, content] : Listing(d.site)) copied = copied || content == bytes;
-          copiedSlots += copied ? 1 : 0;
-          continue;
-        }
-        EXPECT_EQ(generated, !copied) << ::testing::PrintToString(d.log.Lines());
-        if (copied) {
-          EXPECT_EQ(Listing(d.site), before);
-          const std::string refusal = "Error: the " + std::string(*slot.item == '\0' ? "sound" : "picture") +
-                                      " of the option";
-          const std::vector<std::string> lines = d.log.Lines();
-          EXPECT_NE(std::find_if(lines.begin(), lines.end(),
-                                 [&](const std::string& line) { return line.rfind(refusal, 0) == 0; }),
-                    lines.end())
-              << ::testing::PrintToString(lines);
+          SetProperty(d.model, items.at(slots[k].item), slots[k].key, file.string());
         }
       }
+      WriteBytes(d.site / "keep.txt", "the user's own");
+      const std::map<std::string, std::string> before = Listing(d.site);
+      SetQuietMode(true);
+      const bool generated = OutputCreator::Generate(true, d.model);
+      const std::vector<std::string> lines = d.log.Lines();
+      if (bad < 0) {
+        ASSERT_TRUE(generated) << ::testing::PrintToString(lines);
+        int shown = 0;
+        for (const auto& [name, content] : Listing(d.site)) {
+          for (int k = 0; k < kSlots; ++k) copied[k] = copied[k] || content == good[k];
+        }
+        for (const bool c : copied) shown += c ? 1 : 0;
+        EXPECT_GT(shown, 2);
+        continue;
+      }
+      EXPECT_EQ(generated, !copied[bad]) << ::testing::PrintToString(lines);
+      if (!copied[bad]) continue;
+      EXPECT_EQ(Listing(d.site), before);
+      const std::string refusal =
+          "Error: the " + std::string(*slots[bad].item == '\0' ? "sound" : "picture") + " of the option";
+      EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.rfind(refusal, 0) == 0; }),
+                lines.end())
+          << ::testing::PrintToString(lines);
     }
-    EXPECT_GT(copiedSlots, 2) << menu.name;
   }
 }
 
