@@ -413,7 +413,10 @@ TEST(BitmapBarTest, APlugInThatCannotLoadOrFailsFailsTheRunAndLeavesNoState) {
 
   // Nor can an icon of an "HTML code" bar be measured.
   b.s.topGenerationMethod = 0;
-  WriteBytes(b.box.path() / "i.gif", std::string("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xFF\xFF\xFF\x2C\0\0\0\0\x01\0\x01\0\0\x02\x02\x4C\x01\0\x3B", 35));
+  WriteBytes(b.box.path() / "i.gif",
+             std::string("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xFF\xFF\xFF\x2C\0\0\0\0"
+                         "\x01\0\x01\0\0\x02\x02\x4C\x01\0\x3B",
+                         35));
   b.Set(b.model.items.at(kRootId).children[1], "LeftIcon", (b.box.path() / "i.gif").string());
   EXPECT_FALSE(OutputCreator::Generate(true, b.model));
   EXPECT_EQ(loadErrors(), 2);
@@ -593,7 +596,9 @@ TEST(BitmapBarTest, ABarIsCheckedWholeBeforeAnythingReachesTheSite) {
       EXPECT_FALSE(generated);
       EXPECT_EQ(Listing(b.site), before);
       EXPECT_NE(std::find_if(lines.begin(), lines.end(),
-                             [&](const std::string& line) { return line.rfind("Error: ", 0) == 0 && Has(line, c.refused); }),
+                             [&](const std::string& line) {
+                               return line.rfind("Error: ", 0) == 0 && Has(line, c.refused);
+                             }),
                 lines.end())
           << ::testing::PrintToString(lines);
       continue;

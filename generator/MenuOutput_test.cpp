@@ -273,8 +273,8 @@ TEST(MenuOutputTest, AFileTheRunWouldCopyIsCheckedBeforeAnythingIsWritten) {
   for (int k = 0; k < kSlots; ++k) {
     good[k] = *slots[k].item == '\0'
                   ? std::string("RIFF\x04\0\0\0WAVEfmt ", 16)
-                  : std::string("GIF89a\x01\0\x01\0\x80\0\0\xFF\xFF\xFF\0\0\0!\xF9\x04\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0"
-                                "\x02\x02" "D\x01\0;",
+                  : std::string("GIF89a\x01\0\x01\0\x80\0\0\xFF\xFF\xFF\0\0\0!\xF9\x04\x01\0\0\0\0,\0\0\0\0"
+                                "\x01\0\x01\0\0\x02\x02" "D\x01\0;",
                                 43);
     good[k][13] = static_cast<char>(0x10 + k);
   }

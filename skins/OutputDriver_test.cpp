@@ -145,7 +145,8 @@ TEST_F(OutputDriverTest, FallsBackToTheDefaultSkinWhenTheSkinCannotBeWritten) {
   for (const Case& c : {Case{"Bomb", "its size 65535x65535 is above the limit"},
                         Case{"Hole", "missing picture \"" + (base / "Graphics" / "hole.png").string() + "\""},
                         Case{"Claim", "\"" + (base / "Graphics" / "Claim.gif").string() + "\", its size 6145x4097"},
-                        Case{"Ico", "unable to load image \"" + (base / "Graphics" / "Ico.gif").string() + "\", damaged header"},
+                        Case{"Ico", "unable to load image \"" + (base / "Graphics" / "Ico.gif").string() +
+                                        "\", damaged header"},
                         Case{"Cut", "unable to load image \"" + (base / "Graphics" / "Cut.gif").string() + "\""},
                         Case{"Odd", "unable to load image \"" + (base / "Graphics" / "Odd.gif").string() + "\""},
                         Case{"Svg", "unknown image format in \"" + (base / "Graphics" / "Svg.gif").string() + "\""}}) {
