@@ -38,9 +38,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries' packages are added at packaging time (PackageDepends.cmake.in),
 # from the binaries below; the program's own libraries, which the executables
-# find beside themselves, are private.
+# find beside themselves, are private. libwebp is loaded only when a WebP
+# picture is read: no binary names it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-noto-core, fonts-noto-color-emoji")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libwebp7, fonts-dejavu-core, fonts-noto-core, fonts-noto-color-emoji")
 set(_velliard_package_binaries)
 foreach(_target IN ITEMS Velliard Skellbridge SkellbridgeModule Quellix Dunmarrow velliard-core velliard-ui
                          velliard-xml)

@@ -298,6 +298,39 @@ void BuildItems(const std::string& name, const MenuSettings& s, const OutputMenu
 
 }  // namespace
 
+std::string MissingBarPart(const BitmapMenuSettings& r, const std::string& sbsName) {
+  // The parts the plug-in cannot draw the bar without: the begin always; the
+  // end of a vertical bar (a horizontal one ends after its last item); with a
+  // transparent palette, every part the free colour is chosen from; with
+  // pictures per item, the parts saved beside them. The separator hovers are
+  // crossed in the record.
+  const bool colourKey = r.transparent != 0 && r.trueColour == 0;
+  const bool perItem = r.layoutKind >= 1;
+  const bool hoverParts = r.layoutKind == 2;
+  struct Need {
+    SchemePicture part;
+    const std::string& picture;
+    bool needed;
+  };
+  const Need needs[] = {{kOpen, r.beginImage, true},
+                        {kClose, r.endImage, r.horizontal == 0},
+                        {kItem, r.itemImage, colourKey},
+                        {kSeparator, r.separatorImage, colourKey || perItem},
+                        {kItemHover, r.itemHoverImage, colourKey && perItem},
+                        {kOpenHover, r.beginHoverImage, hoverParts},
+                        {kSeparatorLeftHover, r.separatorRightHoverImage, hoverParts},
+                        {kSeparatorRightHover, r.separatorLeftHoverImage, hoverParts}};
+  for (const Need& n : needs) {
+    if (!n.needed) continue;
+    if (n.picture.empty()) {
+      return "the bitmap scheme \"" + sbsName + "\" names no picture for \"" + kBitmapPathKeys[n.part] +
+             "\", which its bar needs";
+    }
+    if (!FileExists(n.picture)) return "missing picture \"" + n.picture + "\"";
+  }
+  return std::string();
+}
+
 std::string RefusedBitmapBarPicture(const MenuSettings& settings, const OutputContext& context,
                                     const OutputMenu& root, const std::string& programFolder) {
   // The bar is drawn after the script has set the scheme's orientation,
@@ -306,6 +339,8 @@ std::string RefusedBitmapBarPicture(const MenuSettings& settings, const OutputCo
   ApplySchemeOrientation(s);
   const std::string name = "m" + std::to_string(s.objectNumber);
   const BitmapMenuSettings record = GetBitmapMenuSettings(name, s, context, programFolder);
+  const std::string missing = MissingBarPart(record, s.skinName + ".sbs");
+  if (!missing.empty()) return missing;
   std::vector<BitmapMenuItem> items;
   // The drawing names a missing icon; this check only looks for refusals.
   BuildItems(name, s, root, record.horizontal != 0, programFolder, items, MissingIcons::kQuiet);

@@ -28,10 +28,17 @@ BitmapMenuSettings GetBitmapMenuSettings(const std::string& name, const MenuSett
 void BuildBitmapItems(const std::string& name, const MenuSettings& settings, const OutputMenu& root,
                       bool horizontal, const std::string& programFolder, std::vector<BitmapMenuItem>& items);
 
-// The first picture the bar of `settings` would be drawn from that the
-// plug-in may not read (an item's icon that is no picture, one too large),
-// with the reason; empty when there is none. Draws and writes nothing, so a
-// run can refuse the menu before it copies any of its files.
+// Why the plug-in could not draw the bar `r` describes from the parts its
+// scheme `sbsName` names: the first part the bar needs that the scheme
+// leaves out or whose file is not there; empty when none is.
+std::string MissingBarPart(const BitmapMenuSettings& r, const std::string& sbsName);
+
+// Why the bar of `settings` could not be drawn: a part it needs that its
+// scheme leaves out (MissingBarPart), or the first picture it would be drawn
+// from that the plug-in may not decode (an item's icon that is no picture,
+// damaged, of an odd kind or too large), with the reason and the file; empty
+// when there is none. Draws and writes nothing, so a run can refuse the menu
+// before it copies any of its files.
 std::string RefusedBitmapBarPicture(const MenuSettings& settings, const OutputContext& context,
                                     const OutputMenu& root, const std::string& programFolder);
 

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "generator/GeneratorTesting.h"
 #include "platform/graphics/ImageFile.h"
+#include "platform/graphics/Png.h"
 
 namespace {
 
@@ -410,7 +413,11 @@ TEST(BitmapBarTest, APlugInThatCannotLoadOrFailsFailsTheRunAndLeavesNoState) {
 
   // Nor can an icon of an "HTML code" bar be measured.
   b.s.topGenerationMethod = 0;
-  b.Set(b.model.items.at(kRootId).children[1], "LeftIcon", "/icons/i.gif");
+  WriteBytes(b.box.path() / "i.gif",
+             std::string("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xFF\xFF\xFF\x2C\0\0\0\0"
+                         "\x01\0\x01\0\0\x02\x02\x4C\x01\0\x3B",
+                         35));
+  b.Set(b.model.items.at(kRootId).children[1], "LeftIcon", (b.box.path() / "i.gif").string());
   EXPECT_FALSE(OutputCreator::Generate(true, b.model));
   EXPECT_EQ(loadErrors(), 2);
   b.s.topGenerationMethod = 1;
@@ -491,6 +498,121 @@ TEST(BitmapBarTest, APictureThePlugInCannotReadIsNamedAndNoPageIsWritten) {
               lines.end())
         << ::testing::PrintToString(lines);
     EXPECT_FALSE(stdfs::exists(b.site / "index.html"));
+  }
+}
+
+// The files and folders below `folder`, each with its bytes.
+std::map<std::string, std::string> Listing(const stdfs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : stdfs::recursive_directory_iterator(folder)) {
+    files[stdfs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "/";
+  }
+  return files;
+}
+
+// A bar is checked whole before the run writes anything: a part or an icon
+// that the plug-in could not draw from, or a pop-up's icon the site may not
+// get, refuses the run with the picture's name and leaves the site as it
+// was; what the plug-in can draw builds the bar.
+TEST(BitmapBarTest, ABarIsCheckedWholeBeforeAnythingReachesTheSite) {
+  using platform::graphics::MakeArgb;
+  const std::string png = platform::graphics::EncodePng(platform::graphics::Surface(16, 16, MakeArgb(255, 9, 9, 9)));
+  // One pixel of 7 bits: a header the size check reads, a depth no decoder does.
+  const std::string oddBmp(std::string("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x07\0", 30) +
+                            std::string(24, '\0') + std::string("\xFF\0\0\0", 4));
+  const std::string pictures = std::string(VELLIARD_SOURCE_DIR) + "/testdata/pictures/";
+  const auto without = [](const char* key) {
+    return [key](std::string& sbs) {
+      const std::size_t at = sbs.find(std::string(key) + "=");
+      sbs.erase(at, sbs.find("\r\n", at) + 2 - at);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::string icon;                        // the bytes of the first item's left icon
+    std::function<void(std::string&)> sbs;  // changes the scheme file
+    std::function<void(BitmapBar&)> menu;   // changes the menu
+    std::string refused;                    // in the run's error; empty: the bar is built
+  };
+  const auto none = [](std::string&) {};
+  const auto same = [](BitmapBar&) {};
+  const Case cases[] = {
+      {"cut.png", png.substr(0, 40), none, same, "cut.png\""},
+      {"odd.bmp", oddBmp, none, same, "odd.bmp\""},
+      {"icon.ico", ReadBytes(pictures + "icon-16.ico"), none, same, ""},
+      {"icon.webp", ReadBytes(pictures + "icon-16.webp"), none, same, ""},
+      {"no end", "", without("TopLevelClose"), same, ""},
+      {"no end, hover parts, no end hover", "",
+       [](std::string& sbs) {
+         sbs.replace(sbs.find("Simple"), 6, "Advanced");
+         sbs += "TopLevelOpenHover=open.png\r\nTopLevelCloseHover=\r\nTopLevelSeparatorLeftHover=separator.png\r\n"
+                "TopLevelSeparatorRightHover=separator.png\r\n";
+         sbs.erase(sbs.find("TopLevelClose=close.png\r\n"), 25);
+       },
+       same, ""},
+      {"hover parts, no end hover", "",
+       [](std::string& sbs) {
+         sbs.replace(sbs.find("Simple"), 6, "Advanced");
+         sbs += "TopLevelOpenHover=open.png\r\nTopLevelSeparatorLeftHover=separator.png\r\n"
+                "TopLevelSeparatorRightHover=separator.png\r\n";
+       },
+       same, ""},
+      {"vertical, no end", "", without("TopLevelClose"), [](BitmapBar& b) { b.s.orientation = 1; },
+       "the bitmap scheme \"Sample.sbs\" names no picture for \"TopLevelClose\", which its bar needs"},
+      {"no begin", "", without("TopLevelOpen"), same,
+       "the bitmap scheme \"Sample.sbs\" names no picture for \"TopLevelOpen\""},
+      {"cut begin part", "", none,
+       [&](BitmapBar& b) { WriteBytes(b.Graphic("open.png"), png.substr(0, 40)); }, "open.png\""},
+      {"pop-up icon no picture", "", none,
+       [](BitmapBar& b) {
+         WriteBytes(b.box.path() / "notes.gif", "my notes");
+         b.Set(b.model.items.at(b.model.items.at(kRootId).children[0]).children[0], "LeftIcon",
+               (b.box.path() / "notes.gif").string());
+       },
+       "notes.gif\" is not a picture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BitmapBar b;
+    UseBuiltProgramParts(b.box.program());
+    b.AddItems();
+    b.s.fontFaceLists[MenuSettings::LevelEntry(0, 1)] = {"DejaVu Sans"};
+    std::string sbs = ReadBytes(b.box.program() / "Schemes" / "Sample.sbs");
+    c.sbs(sbs);
+    WriteBytes(b.box.program() / "Schemes" / "Sample.sbs", sbs);
+    c.menu(b);
+    if (!c.icon.empty()) {
+      const stdfs::path icon = b.box.path() / c.name;
+      WriteBytes(icon, c.icon);
+      b.Set(b.model.items.at(kRootId).children[1], "LeftIcon", icon.string());
+    }
+    // An earlier run's script, which this one would replace.
+    WriteBytes(b.site / "menu_dom.js", "the user's own");
+    const std::map<std::string, std::string> before = Listing(b.site);
+    SetQuietMode(true);
+    const bool generated = OutputCreator::Generate(true, b.model);
+    const std::vector<std::string> lines = b.log.Lines();
+    if (!c.refused.empty()) {
+      EXPECT_FALSE(generated);
+      EXPECT_EQ(Listing(b.site), before);
+      EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) {
+                               return line.rfind("Error: ", 0) == 0 && Has(line, c.refused);
+                             }),
+                lines.end())
+          << ::testing::PrintToString(lines);
+      continue;
+    }
+    ASSERT_TRUE(generated) << ::testing::PrintToString(lines);
+    const std::string page = ReadBytes(b.site / "index.html");
+    const bool end = Has(sbs, "TopLevelClose=close");
+    EXPECT_EQ(Has(page, "index_m1_e.png"), end);
+    EXPECT_EQ(stdfs::exists(b.site / "index_m1_e.png"), end);
+    const bool hoverParts = Has(sbs, "Advanced");
+    EXPECT_EQ(stdfs::exists(b.site / "index_m1_eh.png"), end && hoverParts);
+    for (const char* picture : {"index_m1_b.png", "index_m1_i2.png", "index_m1_i2h.png"}) {
+      EXPECT_GT(platform::graphics::LoadImage((b.site / picture).string()).width(), 0) << picture;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "document/MenuModel.h"
 #include "document/MenuTree.h"
 #include "document/QuietMode.h"
+#include "generator/BitmapScheme.h"
 #include "generator/BitmapTopLevelMenu.h"
 #include "generator/GenerationLog.h"
 #include "generator/GeneratorUtilities.h"
@@ -206,15 +207,27 @@ bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& m
   code.imbue(std::locale::classic());
   std::string fileList;
   const std::string programFolder = GetProgramPath();
-  // A bitmap bar with a picture the plug-in refuses fails the run; it fails
-  // before the writers copy scripts and pictures, so that nothing of the
-  // menu is left in the site.
+  // A bitmap bar the plug-in cannot draw, or an icon or sound the site may
+  // not get, fails the run; it fails before the writers copy scripts and
+  // pictures, so that nothing of the menu is left in the site.
+  std::string refused;
   if (s.verticalNoPopups == 0 && s.topGenerationMethod != 0 && s.hasBitmapScheme != 0) {
-    const std::string refused = RefusedBitmapBarPicture(s, context, *root, programFolder);
-    if (!refused.empty()) {
-      WriteGenerationLog("Error: " + refused);
-      return false;
+    refused = RefusedBitmapBarPicture(s, context, *root, programFolder);
+  }
+  if (refused.empty()) {
+    if (s.hasBitmapScheme != 0 && s.verticalNoPopups == 0) {
+      // The writers take the scheme's orientation first, which decides where
+      // a text bar shows its icons.
+      MenuSettings oriented = s;
+      ApplySchemeOrientation(oriented);
+      refused = RefusedReferencedFile(oriented, *root, context);
+    } else {
+      refused = RefusedReferencedFile(s, *root, context);
     }
+  }
+  if (!refused.empty()) {
+    WriteGenerationLog("Error: " + refused);
+    return false;
   }
   MenuBackEnd& backEnd = CurrentMenuBackEnd();
   try {

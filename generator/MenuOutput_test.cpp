@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
 #include "document/MenuModel.h"
 #include "document/MenuTree.h"
 #include "generator/GenerationLog.h"
@@ -230,6 +234,100 @@ TEST(MenuOutputTest, ReplacingAnIncludeFileAsksUnlessQuiet) {
   EXPECT_TRUE(OutputCreator::WriteMenuOutput(false, true, true, run.model, head, body));
   EXPECT_EQ(ui.Shown().size(), 1u);
   EXPECT_EQ(ReadBytes(include), "<script>menu</script>\r\n<table>bar</table>\r\n");
+}
+
+// The files and their bytes below `folder`.
+std::map<std::string, std::string> Listing(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "/";
+  }
+  return files;
+}
+
+// A run checks every icon and sound it would copy into the site before it
+// writes any file: a file it copies when it is good refuses the run when it
+// is not, and the site keeps what it held; one the menu does not show is
+// neither copied nor checked.
+TEST(MenuOutputTest, AFileTheRunWouldCopyIsCheckedBeforeAnythingIsWritten) {
+  struct Menu {
+    const char* name;
+    std::function<void(MenuSettings&)> set;
+  };
+  const Menu menus[] = {
+      {"horizontal bar", [](MenuSettings&) {}},
+      {"vertical bar with an icon column", [](MenuSettings& s) { s.orientation = 1, s.iconColumnWidth = 20; }},
+      {"vertical bar with arrows, no icon column",
+       [](MenuSettings& s) { s.orientation = 1, s.iconColumnWidth = 0, s.topShowArrows = 1, s.topTextAlignment = 0; }},
+      {"tree", [](MenuSettings& s) { s.verticalNoPopups = 1; }}};
+  struct Slot {
+    const char* item;  // empty: the menu's click sound
+    const char* key;
+  };
+  const Slot slots[] = {{"Products", "LeftIcon"}, {"Products", "RightIcon"}, {"Home", "LeftIcon"},
+                        {"Home", "RightIcon"},    {"Tools", "LeftIcon"},     {"Tools", "RightIcon"},
+                        {"", ""}};
+  constexpr int kSlots = 7;
+  // Every slot's file is a good one of its own, told apart by its bytes.
+  std::string good[kSlots];
+  for (int k = 0; k < kSlots; ++k) {
+    good[k] = *slots[k].item == '\0'
+                  ? std::string("RIFF\x04\0\0\0WAVEfmt ", 16)
+                  : std::string("GIF89a\x01\0\x01\0\x80\0\0\xFF\xFF\xFF\0\0\0!\xF9\x04\x01\0\0\0\0,\0\0\0\0"
+                                "\x01\0\x01\0\0\x02\x02" "D\x01\0;",
+                                43);
+    good[k][13] = static_cast<char>(0x10 + k);
+  }
+  for (const Menu& menu : menus) {
+    SCOPED_TRACE(menu.name);
+    bool copied[kSlots] = {};
+    // The run with every file good, then a run for each slot whose file is
+    // not what it says.
+    for (int bad = -1; bad < kSlots; ++bad) {
+      SCOPED_TRACE(bad < 0 ? std::string("all good") : std::string(slots[bad].item) + " " + slots[bad].key);
+      DropDown d(false);
+      UseBuiltRuntimeFiles(d.box.program());
+      menu.set(d.s);
+      const ItemId products = Add(d.model, kRootId, "Products");
+      const std::map<std::string, ItemId> items = {{"Products", products},
+                                                   {"Tools", Add(d.model, products, "Tools", "tools.htm")},
+                                                   {"Home", Add(d.model, kRootId, "Home", "home.htm")}};
+      for (int k = 0; k < kSlots; ++k) {
+        const bool sound = *slots[k].item == '\0';
+        const fs::path file = d.box.path() / ("file" + std::to_string(k) + (sound ? ".wav" : ".gif"));
+        WriteBytes(file, k == bad ? std::string("my notes") : good[k]);
+        if (sound) {
+          d.s.clickSound = file.string();
+        } else {
+          SetProperty(d.model, items.at(slots[k].item), slots[k].key, file.string());
+        }
+      }
+      WriteBytes(d.site / "keep.txt", "the user's own");
+      const std::map<std::string, std::string> before = Listing(d.site);
+      SetQuietMode(true);
+      const bool generated = OutputCreator::Generate(true, d.model);
+      const std::vector<std::string> lines = d.log.Lines();
+      if (bad < 0) {
+        ASSERT_TRUE(generated) << ::testing::PrintToString(lines);
+        int shown = 0;
+        for (const auto& [name, content] : Listing(d.site)) {
+          for (int k = 0; k < kSlots; ++k) copied[k] = copied[k] || content == good[k];
+        }
+        for (const bool c : copied) shown += c ? 1 : 0;
+        EXPECT_GT(shown, 2);
+        continue;
+      }
+      EXPECT_EQ(generated, !copied[bad]) << ::testing::PrintToString(lines);
+      if (!copied[bad]) continue;
+      EXPECT_EQ(Listing(d.site), before);
+      const std::string refusal =
+          "Error: the " + std::string(*slots[bad].item == '\0' ? "sound" : "picture") + " of the option";
+      EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.rfind(refusal, 0) == 0; }),
+                lines.end())
+          << ::testing::PrintToString(lines);
+    }
+  }
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ struct SchemeState {
   bool popupBitmaps = false;  // the pop-ups use the scheme's backgrounds
   bool gifCopy = false;       // the scheme's ready-made backgrounds are copied
   bool allCopied = true;
+  bool endPicture = true;     // the bar ends with a picture ("TopLevelClose")
 };
 
 SchemeState ReadSchemeSettings(MenuSettings& s, OutputContext& context, const std::string& prefix,
@@ -78,6 +79,7 @@ SchemeState ReadSchemeSettings(MenuSettings& s, OutputContext& context, const st
                                  (s.colorShift == 0 && noShift(s.luminanceShift) && noShift(s.saturationShift)));
   BitmapSchemeMetrics metrics;
   LoadBitmapSchemeMetrics(sbs, metrics);
+  state.endPicture = !metrics.paths[3].empty();
   if (state.gifCopy) {
     const std::string folder = GetImageFolder(context, s);
     CreateFolderPath(folder);
@@ -368,6 +370,7 @@ void WriteMenuScript(std::ostream& page, MenuSettings& s, const SiteToolsSetting
     }
     if (bitmapTop && GetBitmapHoverType(s) == 2) {
       for (const char* part : {"_bh", "_b", "_eh", "_e", "_slh", "_srh", "_s"}) {
+        if (!scheme.endPicture && part[1] == 'e') continue;
         WritePreloadImage(script, name + part, std::string(part) + ".png");
       }
     }

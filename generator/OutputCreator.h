@@ -141,6 +141,13 @@ std::string ExtractImageSource(std::string& text, bool cut);
 // claims, is logged with its name and the reason and fails the menu's output
 // (`writeError`), the other files being copied all the same.
 void CopyReferencedFiles(OutputContext& context, const std::string& folder);
+// The first file that the writers of the menu of `settings` and `root` would
+// register for that copy and that it would refuse, as its log line says it
+// (without "Error: "); empty when there is none. Reads, writes nothing: a run
+// checks its files before it copies any, so that a refusal leaves the site
+// as it was.
+std::string RefusedReferencedFile(const MenuSettings& settings, const OutputMenu& root,
+                                  const OutputContext& context);
 
 // ---- item styles and attribute texts -------------------------------------------------
 

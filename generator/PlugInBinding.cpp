@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include "document/PathNames.h"
@@ -184,6 +185,8 @@ bool WriteImageTable(const BitmapMenuSettings& s, const std::vector<BitmapMenuIt
          (item.clickScript.empty() ? std::string() : " onclick=\"" + item.clickScript + "\"") + " onmouseover=\"" +
          over + "\"" + " onmouseout=\"" + out + "\"" + "><img style=\"" + block + "border-style:none\" id=\"" + id +
          "\" src=\"" + folder + "_i" + std::to_string(i) + ".png\" alt=\"\" /></a>");
+    // A bar without an end picture ends with its last item.
+    if (i + 1 == items.size() && s.endImage.empty()) break;
     const std::string partId =
         hoverParts ? "id=\"l" + s.scriptVariable + "tlm" + std::to_string(i + 1) + "\" " : std::string();
     cell("<img " + partId + partStyle + "src=\"" + folder + (i + 1 < items.size() ? "_s" : "_e") +
@@ -284,11 +287,15 @@ std::string UnreadablePicture(const BitmapMenuSettings& settings, const std::vec
     for (const std::string& icon : item.leadingImages) pictures.push_back(&icon);
     for (const std::string& icon : item.trailingImages) pictures.push_back(&icon);
   }
+  // Decoded whole, within the decoding budget: a header can be sound over
+  // pixels that are cut or of a depth no decoder reads. An icon many items
+  // show is decoded once.
+  std::set<std::string> decoded;
   for (const std::string* picture : pictures) {
-    if (picture->empty()) continue;
+    if (picture->empty() || !decoded.insert(*picture).second) continue;
     if (missing == MissingPictures::kSkipped && !FileExists(*picture)) continue;
     try {
-      platform::graphics::ReadDecodablePictureFileSize(*picture);
+      platform::graphics::LoadImage(*picture);
     } catch (const std::exception& e) {
       return e.what();
     }

@@ -57,6 +57,7 @@ class FakePlugInTest : public ::testing::Test {
   static BitmapMenuSettings Settings(int layoutKind) {
     BitmapMenuSettings s;
     s.layoutKind = layoutKind;
+    s.endImage = "g\\end.png";  // the bar ends with a picture
     s.outputFolder = "/site/img";
     s.urlFolder = "img";
     s.scriptVariable = "m1";

@@ -425,7 +425,6 @@ TEST_F(DunmarrowTest, MissingAndDamagedPicturesFailTheRun) {
       {"vertical without end", [](PlugInParameters& b, const std::string&) { b.horizontal = 0, SetField(b.endImage, ""); }, &none, "", 0},
       {"transparent, item image missing",
        [](PlugInParameters& b, const std::string& bad) { b.transparent = 1, b.trueColour = 0, SetField(b.itemImage, bad); }, &missing, "", 0},
-      {"kind 1 without end", [](PlugInParameters& b, const std::string&) { b.layoutKind = 1, SetField(b.endImage, ""); }, &none, "", 0},
       {"horizontal without end", [](PlugInParameters& b, const std::string&) { SetField(b.endImage, ""); }, &none, "", 1},
       {"transparent horizontal without end",
        [](PlugInParameters& b, const std::string&) { b.transparent = 1, b.trueColour = 0, SetField(b.endImage, ""); }, &none, "", 1},
@@ -443,6 +442,45 @@ TEST_F(DunmarrowTest, MissingAndDamagedPicturesFailTheRun) {
     EXPECT_EQ(api_.run(), c.want);
     if (c.want == 1) {
       EXPECT_EQ(SizeOf((out_ / "bar.png").string()).first, 186);  // ends after the last item
+    }
+  }
+}
+
+TEST_F(DunmarrowTest, HorizontalBarWithoutEndPictureEndsAfterItsLastItem) {
+  struct Case {
+    int kind;
+    bool end, endHover;
+    std::set<std::string> endFiles;  // what of "m_e.png", "m_eh.png" is written
+  };
+  for (const Case& c : {Case{1, false, false, {}}, Case{2, false, false, {}}, Case{2, false, true, {}},
+                        Case{2, true, false, {"m_e.png", "m_eh.png"}}, Case{2, true, true, {"m_e.png", "m_eh.png"}}}) {
+    for (const int trueColour : {1, 0}) {
+      SCOPED_TRACE(std::to_string(c.kind) + (c.end ? " end" : "") + (c.endHover ? " hover" : "") +
+                   (trueColour ? " true colour" : " palette"));
+      std::filesystem::remove_all(out_);
+      std::filesystem::create_directories(out_);
+      PlugInParameters block = Block(2, c.kind);
+      block.trueColour = trueColour;
+      block.transparent = 1;
+      if (!c.end) SetField(block.endImage, "");
+      if (!c.endHover) SetField(block.endHoverImage, "");
+      std::array<int, 12> rects{};
+      ASSERT_EQ(api_.init(&block, rects.data(), 12), 1);
+      AddThreeItems();
+      ASSERT_EQ(api_.run(), 1);
+      std::set<std::string> endFiles;
+      for (const std::string& name : OutputFiles()) {
+        if (name == "m_e.png" || name == "m_eh.png") endFiles.insert(name);
+      }
+      EXPECT_EQ(endFiles, c.endFiles);
+      EXPECT_TRUE(std::filesystem::exists(out_ / "m_i2h.png"));
+      if (c.end) {
+        // Without a hover picture the end stays as it is under the pointer.
+        const auto normal = platform::graphics::LoadImage((out_ / "m_e.png").string());
+        const auto hover = platform::graphics::LoadImage((out_ / "m_eh.png").string());
+        EXPECT_EQ(hover.width(), normal.width());
+        EXPECT_EQ(hover.At(2, 10), normal.At(2, 10));
+      }
     }
   }
 }

@@ -129,7 +129,8 @@ class Composer {
     if (block_.layoutKind >= 1) add(block_.itemHoverImage);
     if (block_.layoutKind == 2) {
       add(block_.beginHoverImage);
-      add(block_.endHoverImage);
+      // An end without a hover picture of its own keeps its picture.
+      if (block_.endHoverImage[0] != '\0') add(block_.endHoverImage);
       add(block_.separatorRightHoverImage);
       add(block_.separatorLeftHoverImage);
     }
@@ -462,12 +463,17 @@ class Composer {
       const char* source;
       const char* suffix;
     };
-    std::vector<Part> parts = {{block_.beginImage, "_b.png"}, {block_.endImage, "_e.png"}, {block_.separatorImage, "_s.png"}};
+    // A bar without an end part ends after its last item; an end without a
+    // hover picture shows the same picture under the pointer.
+    const bool end = block_.endImage[0] != '\0';
+    const char* endHover = block_.endHoverImage[0] != '\0' ? block_.endHoverImage : block_.endImage;
+    std::vector<Part> parts = {{block_.beginImage, "_b.png"}, {block_.separatorImage, "_s.png"}};
+    if (end) parts.push_back({block_.endImage, "_e.png"});
     if (block_.layoutKind == 2) {
       parts.insert(parts.end(), {{block_.beginHoverImage, "_bh.png"},
-                                 {block_.endHoverImage, "_eh.png"},
                                  {block_.separatorRightHoverImage, "_srh.png"},
                                  {block_.separatorLeftHoverImage, "_slh.png"}});
+      if (end) parts.push_back({endHover, "_eh.png"});
     }
     for (const Part& part : parts) {
       FormatAndSave(images_, Shift(), block_.trueColour != 0, block_.transparent != 0, block_.backgroundColour,

@@ -16,6 +16,7 @@ runtime=(
   libcairo2
   libpango-1.0-0
   libgdk-pixbuf-2.0-0
+  libwebp7
   libpng16-16
   liblitehtml0
   libboost-program-options1.74.0
@@ -41,6 +42,7 @@ build=(
   libcairo2-dev
   libpango1.0-dev
   libgdk-pixbuf-2.0-dev
+  libwebp-dev
   libpng-dev
   liblitehtml-dev
   libgtk-3-dev

@@ -67,9 +67,9 @@ void OutputDriver::CheckSkinPictures(const std::string& sbsName) const {
     const stdfs::path found = platform::fs::ResolveNoCase(path);
     std::error_code ec;
     if (!stdfs::is_regular_file(found, ec)) throw std::runtime_error("missing picture \"" + path + "\"");
-    // The plug-in draws only the formats the header check knows, and only
-    // within the decoding budget: anything else would fail the run half way.
-    platform::graphics::ReadDecodablePictureFileSize(found.string());
+    // The plug-in draws only what decodes, whole and within the decoding
+    // budget: a sound header over cut pixels would fail the run half way.
+    platform::graphics::LoadImage(found.string());
   }
 }
 
@@ -90,6 +90,7 @@ void OutputDriver::CopyFromOlderInstallation(const std::string& olderFolder, con
   if (!platform::fs::ReadFile(to, sbs)) throw std::runtime_error("unable to read \"" + to.string() + "\"");
   const std::string olderGraphics = platform::fs::ResolveNoCase(older / GraphicsFolderName()).string();
   for (const std::string& image : SchemeDiskMapper::ReadBitmapPaths(sbs)) {
+    if (image.empty()) continue;  // a part the scheme leaves out
     const std::string source = SchemeDiskMapper::ImagePath(olderGraphics, image);
     const std::string target = SchemeDiskMapper::ImagePath(mapper_.GetGraphicsFolder(), image);
     if (source.empty() || target.empty()) throw std::runtime_error("invalid image name \"" + image + "\"");

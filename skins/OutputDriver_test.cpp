@@ -9,6 +9,8 @@
 #include "document/RegistryKey.h"
 #include "generator/GenerationLog.h"
 #include "platform/fs/Files.h"
+#include "platform/graphics/Png.h"
+#include "platform/graphics/Surface.h"
 #include "platform/testing/Sandbox.h"
 #include "skins/SkinRepository.h"
 #include "skins/SkinsTesting.h"
@@ -71,14 +73,20 @@ TEST_F(OutputDriverTest, WritesABitmapSkinFromTheDatabase) {
 }
 
 TEST_F(OutputDriverTest, CopiesASkinTheDatabaseLacksFromTheOlderInstallation) {
-  WriteFile(older / "schemes" / "Old.sbs", "[BitmapPaths]\r\nx=Parts\\o.gif\r\n", 1);
-  WriteFile(older / "Graphics" / "parts" / "O.GIF", TinyGif('o'), 1);
-  WriteFile(base / "Schemes" / "Old.sbs", "stale", 1);
-  UseBitmapSkin("Old");
-  driver.SaveDocumentSkin();
-  EXPECT_EQ(ReadBytes(base / "Schemes" / "Old.sbs"), "[BitmapPaths]\r\nx=Parts\\o.gif\r\n");
-  EXPECT_EQ(ReadBytes(base / "Graphics" / "Parts" / "o.gif"), TinyGif('o'));
-  EXPECT_TRUE(missingSkins.empty());
+  // An empty name is a part the scheme leaves out, here as in every check.
+  for (const std::string sbs : {"[BitmapPaths]\r\nx=Parts\\o.gif\r\n",
+                                "[BitmapPaths]\r\nx=Parts\\o.gif\r\nTopLevelClose=\r\nTopLevelCloseHover=\r\n"}) {
+    SCOPED_TRACE(sbs);
+    WriteFile(older / "schemes" / "Old.sbs", sbs, 1);
+    WriteFile(older / "Graphics" / "parts" / "O.GIF", TinyGif('o'), 1);
+    WriteFile(base / "Schemes" / "Old.sbs", "stale", 1);
+    UseBitmapSkin("Old");
+    driver.SaveDocumentSkin();
+    EXPECT_EQ(ReadBytes(base / "Schemes" / "Old.sbs"), sbs);
+    EXPECT_EQ(ReadBytes(base / "Graphics" / "Parts" / "o.gif"), TinyGif('o'));
+    EXPECT_TRUE(missingSkins.empty());
+    EXPECT_TRUE(document.HasSbs());
+  }
 }
 
 TEST_F(OutputDriverTest, FallsBackToTheDefaultSkinWhenTheSkinCannotBeWritten) {
@@ -113,8 +121,14 @@ TEST_F(OutputDriverTest, FallsBackToTheDefaultSkinWhenTheSkinCannotBeWritten) {
                              "\x2C\0\0\0\0\x01\x18\x01\x10\0\x02\x02\x4C\x01\0\x3B",
                              43);  // 6145 x 4097
   const std::string ico("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0", 14);
+  // A header the size check reads over pixels that are cut, or of a depth
+  // (7 bits) no decoder reads: only decoding tells.
+  const std::string cut = platform::graphics::EncodePng(platform::graphics::Surface(8, 8)).substr(0, 40);
+  const std::string odd(std::string("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x07\0", 30) +
+                            std::string(24, '\0') + std::string("\xFF\0\0\0", 4));
   for (const auto& [name, picture] : {std::pair<std::string, std::string>{"Claim", claiming}, {"Ico", ico},
-                                      {"Svg", "<svg xmlns='http://www.w3.org/2000/svg' width='9' height='9'/>"}}) {
+                                      {"Svg", "<svg xmlns='http://www.w3.org/2000/svg' width='9' height='9'/>"},
+                                      {"Cut", cut}, {"Odd", odd}}) {
     repository.PutSkin(MakeSkin(name, name,
                                 {{name + ".kvs", KvsBytes({true, name, 0, 0, 5}), "application/x-kvs", 1},
                                  {name + ".sbs", "[BitmapPaths]\r\nb=" + name + ".gif\r\n", "application/x-sbs", 1},
@@ -131,7 +145,10 @@ TEST_F(OutputDriverTest, FallsBackToTheDefaultSkinWhenTheSkinCannotBeWritten) {
   for (const Case& c : {Case{"Bomb", "its size 65535x65535 is above the limit"},
                         Case{"Hole", "missing picture \"" + (base / "Graphics" / "hole.png").string() + "\""},
                         Case{"Claim", "\"" + (base / "Graphics" / "Claim.gif").string() + "\", its size 6145x4097"},
-                        Case{"Ico", "unknown image format in \"" + (base / "Graphics" / "Ico.gif").string() + "\""},
+                        Case{"Ico", "unable to load image \"" + (base / "Graphics" / "Ico.gif").string() +
+                                        "\", damaged header"},
+                        Case{"Cut", "unable to load image \"" + (base / "Graphics" / "Cut.gif").string() + "\""},
+                        Case{"Odd", "unable to load image \"" + (base / "Graphics" / "Odd.gif").string() + "\""},
                         Case{"Svg", "unknown image format in \"" + (base / "Graphics" / "Svg.gif").string() + "\""}}) {
     SCOPED_TRACE(c.sbs);
     missingSkins.clear();

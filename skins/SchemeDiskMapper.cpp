@@ -237,7 +237,11 @@ Scheme SchemeDiskMapper::Load(const std::string& kvsName) const {
   scheme.name = WithoutExtension(kvsName);
   if (scheme.style == Scheme::kBitmap) {
     scheme.sbs = LoadComponent(settings.skinName + ".sbs");
-    for (const std::string& image : ReadBitmapPaths(scheme.sbs.data)) scheme.images.insert(LoadComponent(image));
+    for (const std::string& image : ReadBitmapPaths(scheme.sbs.data)) {
+      // An empty name is a part the scheme leaves out, as for the skin check
+      // before a run; whether the bar can do without it is the bar's check.
+      if (!image.empty()) scheme.images.insert(LoadComponent(image));
+    }
   }
   return scheme;
 }

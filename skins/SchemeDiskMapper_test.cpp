@@ -14,10 +14,12 @@ using namespace skins::testing;
 class SchemeDiskMapperTest : public ::testing::Test {
  protected:
   // Blue: a bitmap scheme whose .sbs names an image in a sub-folder (spelt in
-  // another case on disk) and one beside it. Plain: a simple scheme.
+  // another case on disk) and one beside it, and leaves a part out (an empty
+  // name). Plain: a simple scheme.
   void WriteFixture(const fs::path& base) {
     WriteFile(base / "Schemes" / "Blue.kvs", KvsBytes({true, "BlueBar", 1, 0, 0}), 1000);
-    WriteFile(base / "Schemes" / "BlueBar.sbs", "[BitmapPaths]\r\nbg=sub\\x.gif\r\nend=top.png\r\n", 1001);
+    WriteFile(base / "Schemes" / "BlueBar.sbs",
+              "[BitmapPaths]\r\nbg=sub\\x.gif\r\nTopLevelCloseHover=\r\nend=top.png\r\n", 1001);
     WriteFile(base / "Graphics" / "Sub" / "X.GIF", "GIF89a-x", 1002);
     WriteFile(base / "Graphics" / "top.png", "PNG-top", 1003);
     WriteFile(base / "Schemes" / "Plain.kvs", KvsBytes({false, "", 0, 1, 0}), 1004);

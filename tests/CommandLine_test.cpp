@@ -329,7 +329,12 @@ TEST_F(CommandLineTest, ASoundOptionPutsOnlyASoundOnTheSite) {
       }
     }
     EXPECT_EQ(sounds, c.code == 0 ? 1 : 0);
-    if (c.raw.find("gi3324=1") != std::string::npos) {
+    // A refused sound is found before anything is written: the site stays
+    // as it was.
+    if (c.code != 0) {
+      EXPECT_TRUE(fs::is_empty(site));
+    }
+    if (c.code == 0 && c.raw.find("gi3324=1") != std::string::npos) {
       EXPECT_TRUE(fs::exists(site / "tree_dom.js"));
     }
   }

@@ -1,6 +1,7 @@
 #include "platform/graphics/ImageFile.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <atomic>
@@ -86,14 +87,47 @@ const Pixbuf& Api() {
   return *api;
 }
 
-// The loader for the bytes' own signature: only the four formats menus use,
-// whatever else the system could decode.
+// libwebp, which gdk-pixbuf does not read here, loaded as gdk-pixbuf is: when
+// the first WebP picture is met.
+struct WebP {
+  dl::DynamicLibrary library{"libwebp.so.7"};
+  decltype(&::WebPGetFeaturesInternal) getFeatures = nullptr;
+  decltype(&::WebPDecodeRGBAInto) decodeRgbaInto = nullptr;
+};
+
+const WebP& WebPApi() {
+  static const WebP* const api = [] {
+    try {
+      auto* w = new WebP;
+      w->getFeatures = w->library.Find<decltype(w->getFeatures)>("WebPGetFeaturesInternal");
+      w->decodeRgbaInto = w->library.Find<decltype(w->decodeRgbaInto)>("WebPDecodeRGBAInto");
+      if (w->getFeatures == nullptr || w->decodeRgbaInto == nullptr) {
+        throw dl::DynamicLibrary::Exception("no WebP decoder in libwebp.so.7");
+      }
+      return w;
+    } catch (const dl::DynamicLibrary::Exception& e) {
+      throw Error(std::string("cannot read WebP pictures: ") + e.what());
+    }
+  }();
+  return *api;
+}
+
+// An icon directory: reserved 0, type 1, at least one entry.
+bool IsIco(std::string_view b) {
+  return b.size() >= 6 && b[0] == 0 && b[1] == 0 && b[2] == 1 && b[3] == 0 && (b[4] != 0 || b[5] != 0);
+}
+
+// The loader for the bytes' own signature: only the formats menus use (the
+// pictures every browser shows from an <img>), whatever else the system
+// could decode.
 const char* FormatOf(std::string_view bytes) {
   auto starts = [&](const char* magic, std::size_t n) { return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0; };
   if (starts("\x89PNG\r\n\x1a\n", 8)) return "png";
   if (starts("GIF87a", 6) || starts("GIF89a", 6)) return "gif";
   if (starts("\xFF\xD8\xFF", 3)) return "jpeg";
   if (starts("BM", 2)) return "bmp";
+  if (starts("RIFF", 4) && bytes.size() >= 12 && bytes.substr(8, 4) == "WEBP") return "webp";
+  if (IsIco(bytes)) return "ico";
   return nullptr;
 }
 
@@ -223,6 +257,37 @@ PictureSize BmpSize(const HeaderBytes& h, const std::string& name) {
   return Checked(static_cast<std::int32_t>(h.Le32(18)), height < 0 ? -std::int64_t{height} : height, name);
 }
 
+// The decoder draws the icon directory's largest picture; every entry's
+// data must lie inside the file.
+PictureSize IcoSize(const HeaderBytes& h, const std::string& name) {
+  const std::uint32_t count = h.Le16(4);
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t at = 6 + std::size_t{16} * i;
+    const std::uint32_t w = h.U8(at) == 0 ? 256 : h.U8(at);
+    const std::uint32_t ht = h.U8(at + 1) == 0 ? 256 : h.U8(at + 1);
+    const std::uint32_t length = h.Le32(at + 8);
+    const std::uint32_t offset = h.Le32(at + 12);
+    if (offset > h.Size() || length > h.Size() - offset) Damaged(name);
+    if (std::int64_t{w} * ht > width * height) {
+      width = w;
+      height = ht;
+    }
+  }
+  return Checked(width, height, name);
+}
+
+// The canvas of a WebP picture, read by libwebp from its headers alone.
+PictureSize WebPSize(std::string_view bytes, const std::string& name) {
+  WebPBitstreamFeatures features{};
+  if (WebPApi().getFeatures(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &features,
+                            WEBP_DECODER_ABI_VERSION) != VP8_STATUS_OK) {
+    Damaged(name);
+  }
+  return Checked(features.width, features.height, name);
+}
+
 // What the header claims; `gifFrameEnd` receives where a GIF's first frame
 // ends, `pixels` how many pixels decoding the picture makes.
 PictureSize ReadSize(std::string_view bytes, const std::string& name, std::size_t& gifFrameEnd,
@@ -236,6 +301,8 @@ PictureSize ReadSize(std::string_view bytes, const std::string& name, std::size_
     case 'p': size = PngSize(header, name); break;
     case 'g': return GifSize(header, name, gifFrameEnd, pixels);
     case 'j': size = JpegSize(header, name); break;
+    case 'i': size = IcoSize(header, name); break;
+    case 'w': size = WebPSize(bytes, name); break;
     default: size = BmpSize(header, name); break;
   }
   pixels = std::int64_t{size.width} * size.height;
@@ -337,6 +404,35 @@ void OnAreaUpdated(GdkPixbufLoader*, gint, gint y, gint, gint height, gpointer d
   }
 }
 
+// A still WebP picture, decoded whole into straight RGBA; its size was
+// checked against the budget before. libwebp cannot be stopped half way:
+// time over the budget refuses the picture once it is done.
+Surface DecodeWebP(std::string_view bytes, const std::string& path, const DecodeBudget& budget) {
+  const WebP& api = WebPApi();
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  WebPBitstreamFeatures features{};
+  if (api.getFeatures(data, bytes.size(), &features, WEBP_DECODER_ABI_VERSION) != VP8_STATUS_OK) Damaged(path);
+  if (features.has_animation) throw Error("unable to load image \"" + path + "\", an animated WebP picture");
+  const std::int64_t deadline = ThreadCpuMilliseconds() + budget.milliseconds;
+  const int width = features.width;
+  const int height = features.height;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  if (api.decodeRgbaInto(data, bytes.size(), rgba.data(), rgba.size(), width * 4) == nullptr) {
+    throw Error("unable to load image \"" + path + "\", damaged image");
+  }
+  if (ThreadCpuMilliseconds() > deadline) {
+    throw PictureTooLarge("unable to load image \"" + path + "\", decoding it took more than " +
+                          std::to_string(budget.milliseconds) + " ms");
+  }
+  Surface out(width, height);
+  const std::uint8_t* p = rgba.data();
+  for (int y = 0; y < height; ++y) {
+    Argb* row = out.Row(y);
+    for (int x = 0; x < width; ++x, p += 4) row[x] = MakeArgb(p[3], p[0], p[1], p[2]);
+  }
+  return out;
+}
+
 }  // namespace
 
 PictureSize ReadPictureSize(std::string_view bytes, const std::string& name) {
@@ -374,6 +470,7 @@ Surface DecodeImage(std::string_view bytes, const std::string& path, const Decod
   std::size_t gifFrameEnd = 0;
   ReadDecodableSize(bytes, path, gifFrameEnd, budget);
   const char* format = FormatOf(bytes);
+  if (std::strcmp(format, "webp") == 0) return DecodeWebP(bytes, path, budget);
   // A GIF is decoded up to the end of its first frame, then told to end.
   std::string firstFrame;
   if (gifFrameEnd < bytes.size()) {

@@ -1,4 +1,5 @@
-// Pictures read from files: PNG, GIF (first frame), JPEG and BMP.
+// Pictures read from files: PNG, GIF (first frame), JPEG, BMP, ICO (its
+// largest picture) and WebP (still pictures).
 #pragma once
 
 #include <cstdint>
@@ -49,8 +50,9 @@ struct PictureSize {
   int height = 0;
 };
 
-// The size the header of the PNG, GIF, JPEG or BMP picture in `bytes` claims
-// (for a GIF, its screen; its first frame must fit the limits too), read
+// The size the header of the PNG, GIF, JPEG, BMP, ICO or WebP picture in
+// `bytes` claims (for a GIF, its screen; its first frame must fit the limits
+// too; for an ICO, its largest picture), read
 // without decoding. Throws PictureTooLarge beyond the limits above, and Error for
 // another format or a header that is cut or damaged; `name` stands for the
 // picture in both.

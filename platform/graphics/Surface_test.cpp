@@ -1,6 +1,7 @@
 #include "platform/graphics/Surface.h"
 
 #include <gtest/gtest.h>
+#include <webp/encode.h>
 
 #include <filesystem>
 
@@ -274,6 +275,90 @@ TEST(SurfaceTest, HeaderSizesOfEveryFormat) {
       ADD_FAILURE() << "decoded";
     } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find("damaged header"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// An icon directory of one 32-bit picture, 3 x 2: its rows bottom up, then
+// the (unused) transparency mask.
+std::string Ico32(const Surface& picture) {
+  auto le = [](std::uint32_t v, int n) {
+    std::string b;
+    for (int i = 0; i < n; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return b;
+  };
+  const int w = picture.width();
+  const int h = picture.height();
+  std::string dib = le(40, 4) + le(w, 4) + le(2 * h, 4) + le(1, 2) + le(32, 2) + std::string(24, '\0');
+  for (int y = h - 1; y >= 0; --y) {
+    for (int x = 0; x < w; ++x) {
+      const Argb c = picture.At(x, y);
+      dib += std::string{static_cast<char>(BlueOf(c)), static_cast<char>(GreenOf(c)), static_cast<char>(RedOf(c)),
+                         static_cast<char>(AlphaOf(c))};
+    }
+  }
+  dib += std::string(static_cast<std::size_t>(4 * h), '\0');
+  return le(0, 2) + le(1, 2) + le(1, 2) + std::string{static_cast<char>(w), static_cast<char>(h), 0, 0} + le(1, 2) +
+         le(32, 2) + le(static_cast<std::uint32_t>(dib.size()), 4) + le(22, 4) + dib;
+}
+
+std::string LosslessWebP(const Surface& picture) {
+  std::vector<std::uint8_t> rgba;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const Argb c = picture.At(x, y);
+      rgba.insert(rgba.end(), {static_cast<std::uint8_t>(RedOf(c)), static_cast<std::uint8_t>(GreenOf(c)),
+                               static_cast<std::uint8_t>(BlueOf(c)), static_cast<std::uint8_t>(AlphaOf(c))});
+    }
+  }
+  std::uint8_t* out = nullptr;
+  const std::size_t n =
+      WebPEncodeLosslessRGBA(rgba.data(), picture.width(), picture.height(), picture.width() * 4, &out);
+  std::string bytes(reinterpret_cast<const char*>(out), n);
+  WebPFree(out);
+  return bytes;
+}
+
+TEST(SurfaceTest, IconsAndWebPPicturesDecodeAsTheBrowsersShowThem) {
+  Surface picture(3, 2, MakeArgb(255, 0, 0, 255));
+  picture.Set(0, 0, MakeArgb(255, 255, 0, 0));
+  picture.Set(2, 1, MakeArgb(128, 0, 200, 0));
+  const std::string ico = Ico32(picture);
+  const std::string webp = LosslessWebP(picture);
+  ASSERT_EQ(webp.substr(8, 4), "WEBP");
+  for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"ico", ico}, {"webp", webp}}) {
+    SCOPED_TRACE(name);
+    const PictureSize size = ReadPictureSize(bytes, name);
+    EXPECT_EQ(size.width, 3);
+    EXPECT_EQ(size.height, 2);
+    const Surface back = DecodeImage(bytes, name);
+    ASSERT_EQ(back.width(), 3);
+    ASSERT_EQ(back.height(), 2);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(back.At(x, y), picture.At(x, y)) << x << "," << y;
+    }
+  }
+
+  // Damaged, cut or of a kind no bar can draw: refused with the name.
+  std::string beyond = ico;
+  beyond[18] = static_cast<char>(0x70);  // the entry's data lies past the file's end
+  std::string animated("RIFF\x16\0\0\0WEBPVP8X\x0A\0\0\0\x02\0\0\0\x02\0\0\x01\0\0", 30);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"beyond.ico", beyond, "damaged header"}, Case{"cut.ico", ico.substr(0, 60), "damaged"},
+                        Case{"cut.webp", webp.substr(0, webp.size() - 4), "damaged"},
+                        Case{"header.webp", webp.substr(0, 14), "damaged header"},
+                        Case{"animated.webp", animated, "an animated WebP picture"}}) {
+    SCOPED_TRACE(c.name);
+    try {
+      DecodeImage(c.bytes, c.name);
+      ADD_FAILURE() << "decoded";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("\"" + std::string(c.name) + "\""), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
   }
 }
