@@ -139,6 +139,7 @@ TEST_F(RegistryTest, ADocumentWritesOnlyWebPagesOutsideTheHomesHiddenFolders) {
   const std::filesystem::path home = sandbox.path() / "home";
   std::filesystem::create_directories(home / ".config" / "autostart");
   std::filesystem::create_directories(home / "menus");
+  skins::testing::EmptyCatalogue(home);  // what a start in the home folder needs
   std::filesystem::create_directory_symlink(home / ".config" / "autostart", home / "site-link");
   const char* oldHome = std::getenv("HOME");
   const std::string previousHome = oldHome != nullptr ? oldHome : "";
