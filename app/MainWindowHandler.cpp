@@ -3,7 +3,9 @@
 #include <boost/format.hpp>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "app/MainFrame.h"
 #include "app/MenuPreviewHandler.h"
@@ -12,6 +14,7 @@
 #include "document/MenuDocument.h"
 #include "document/Profile.h"
 #include "document/QuitApplication.h"
+#include "generator/OutputPlace.h"
 #include "platform/fs/Files.h"
 #include "platform/ui/UiService.h"
 #include "platform/window/WindowSystem.h"
@@ -282,7 +285,16 @@ void MainWindowHandler::Finish() {
   // Without a hand-over nothing else can name the output folder, and the
   // options page does not show it: the folder is asked for before anything
   // is saved, so a cancel leaves everything as it was.
-  if (registry.GetIniPath().empty() && !KnowOutputFolder()) return;
+  if (registry.GetIniPath().empty()) {
+    if (!KnowOutputFolder()) return;
+    // A place where no menu may go is told before anything is saved, and
+    // another one may be chosen.
+    if (const std::optional<std::string> refused = registry.OutputRefusal()) {
+      ShowError(*refused);
+      if (!ChooseOutputPage(true) || registry.OutputRefusal()) return;
+    }
+    if (!AgreeOutputPlace()) return;
+  }
   std::string path = registry.GetDocumentPath();
   if (!FileExists(path)) path = registry.GetUserInterface().AskSaveFile();
   if (!path.empty() && (!MayOverwrite(path) || !SaveDocumentFile(path, true))) return;
@@ -294,16 +306,27 @@ void MainWindowHandler::Finish() {
   // A generation that fails leaves the designer open, so that nothing
   // reports a menu that was never written.
   registry.Generate();
+  if (path.empty()) {
+    // The menu file's dialog was cancelled: the design would go with the
+    // window, so it is offered once more; a cancel keeps the designer open.
+    if (!AskToSaveChanges()) return;
+    if (!document.HasUnsavedChanges() && FileExists(registry.GetDocumentPath())) path = registry.GetDocumentPath();
+  }
   if (!ini.empty()) Utilities::Profile(ini).GetSection("Web Menu").GetKey("Saved As").SetString(path);
   QuitApplication(0);
 }
 
 bool MainWindowHandler::KnowOutputFolder() {
+  const MenuSettings& s = Registry::Instance().GetDocument().GetModel().settings;
+  if (!s.outputDir.empty() || !s.scriptFolderUpload.empty()) return true;
+  return ChooseOutputPage(false);
+}
+
+bool MainWindowHandler::ChooseOutputPage(bool everythingThere) {
   Registry& registry = Registry::Instance();
   Menu::Document& document = registry.GetDocument();
   MenuModel& model = document.GetModel();
   MenuSettings& s = model.settings;
-  if (!s.outputDir.empty() || !s.scriptFolderUpload.empty()) return true;
   const std::string page = registry.GetUserInterface().AskOutputPage(s.outputFileName);
   if (page.empty()) return false;
   const std::filesystem::path chosen(page);
@@ -311,7 +334,38 @@ bool MainWindowHandler::KnowOutputFolder() {
   if (!chosen.filename().empty()) s.outputFileName = chosen.filename().string();
   s.outputDirEmpty = 0;
   model.siteTools.siteOutputDir = s.outputDir;
+  if (everythingThere) {
+    s.scriptFolderUpload.clear();
+    s.scriptFolderHtml.clear();
+  }
+  registry.SetOutputChosen();
   document.SetModified();
+  return true;
+}
+
+bool MainWindowHandler::AgreeOutputPlace() {
+  Registry& registry = Registry::Instance();
+  if (placeAgreed_) return true;
+  const OutputPlace::NamedBy namedBy =
+      registry.DocumentNamesOutput() ? OutputPlace::NamedBy::Document : OutputPlace::NamedBy::User;
+  const std::vector<std::string> outside =
+      OutputPlace::FoldersOutside(registry.GetDocument().GetModel().settings, registry.DocumentFolder(), namedBy);
+  if (outside.empty()) return true;
+  std::string folders;
+  for (const std::string& folder : outside) folders += (folders.empty() ? "\"" : " and \"") + folder + "\"";
+  const platform::ui::Answer answer = platform::ui::Show(
+      {(boost::format("This menu writes its files into %1%, outside the folder of its menu file. Write there, "
+                      "choose another folder, or cancel?") %
+        folders)
+           .str(),
+       MainFrame::kTitle, platform::ui::Buttons::WriteChooseCancel, platform::ui::Icon::Question,
+       platform::ui::Answer::Cancel});
+  if (answer == platform::ui::Answer::No) {
+    if (!ChooseOutputPage(true)) return false;
+  } else if (answer != platform::ui::Answer::Yes) {
+    return false;
+  }
+  placeAgreed_ = true;
   return true;
 }
 
@@ -358,6 +412,9 @@ bool MainWindowHandler::SaveDocumentFile(const std::string& path, bool anyExtens
     ShowError(SaveFailureText(path, e.what()));
     return false;
   }
+  // The file saved as the document's own is its file from now on: the
+  // title names it and the next Done saves there without asking.
+  if (anyExtension && path != Registry::Instance().GetDocumentPath()) Registry::Instance().SetDocumentPath(path);
   // A saved menu loses its mark.
   UpdateTitle();
   return true;

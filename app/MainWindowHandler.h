@@ -54,6 +54,14 @@ class MainWindowHandler {
   // Standalone, with no output folder in the document: asks for one and keeps
   // it there; false when the person cancelled.
   bool KnowOutputFolder();
+  // Asks for the output page and keeps it in the document as the user's
+  // choice; with `everythingThere` the menu's scripts and pictures go
+  // beside it too. False when the person cancelled.
+  bool ChooseOutputPage(bool everythingThere);
+  // Where the document itself named its output, outside its own folder:
+  // shows where the menu goes and asks once a run to write there, choose
+  // another folder or cancel. False for a cancel.
+  bool AgreeOutputPlace();
   void OpenDocumentFile(const std::string& path);
   // False when saving failed (the box has been shown).
   bool SaveDocumentFile(const std::string& path, bool anyExtension);
@@ -72,6 +80,7 @@ class MainWindowHandler {
   MainWindow& window_;
   MenuPreviewHandler* preview_ = nullptr;
   bool asking_ = false;
+  bool placeAgreed_ = false;
   boost::signals2::scoped_connection tab_;
   boost::signals2::scoped_connection command_;
 };

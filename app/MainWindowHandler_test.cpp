@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "app/DesignerApp.h"
 #include "app/DesignerFrontend.h"
@@ -217,6 +218,77 @@ TEST_F(DesignerTest, DoneWithoutAnOutputFolderAsksForOneAndKeepsIt) {
   reopened.Open(doc);
   EXPECT_EQ(reopened.GetModel().settings.outputDir, site_.string());
   EXPECT_EQ(reopened.GetModel().settings.outputFileName, "menu.htm");
+}
+
+// A menu file that names its own output somewhere outside its folder: Done
+// shows where that is and asks; a place where no menu may go is refused
+// before anything is saved or written, and another one may be chosen.
+TEST_F(DesignerTest, DoneShowsWhereTheDocumentsOwnOutputGoesOrRefusesIt) {
+  using Ask = ui::Answer;
+  struct Case {
+    const char* what;
+    std::string page;  // the document's page name
+    std::optional<Ask> answer;  // to the question; none: no question
+    std::optional<std::string> chosen;  // the page chosen in the output dialog; "": cancelled
+    std::string refusal;  // in the box, when refused
+    std::string written;  // the page written, or ""
+  };
+  const fs::path other = sandbox_.path() / "other";
+  const std::vector<Case> cases = {
+      {"write there", "menu.htm", Ask::Yes, std::nullopt, "", (site_ / "menu.htm").string()},
+      {"cancel", "menu.htm", Ask::Cancel, std::nullopt, "", ""},
+      {"another folder", "menu.htm", Ask::No, (other / "page.htm").string(), "", (other / "page.htm").string()},
+      {"another folder, cancelled", "menu.htm", Ask::No, "", "", ""},
+      {"no web page", ".bash_aliases", std::nullopt, "", "(OutputName)", ""},
+      {"no web page, another chosen", ".bash_aliases", std::nullopt, (other / "page.htm").string(), "(OutputName)",
+       (other / "page.htm").string()},
+  };
+  fs::create_directories(sandbox_.path() / "menus");
+  const fs::path doc = sandbox_.path() / "menus" / "menu.tws";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(site_);
+    fs::remove_all(other);
+    fs::create_directories(other);
+    {
+      Menu::Document made;
+      made.Open(Sample());
+      made.GetModel().settings.outputDir = site_.string();
+      made.GetModel().settings.outputDirEmpty = 0;
+      made.GetModel().settings.outputFileName = c.page;
+      made.Save(doc.string());
+    }
+    std::string before;
+    ASSERT_TRUE(platform::fs::ReadFile(doc, before));
+    QuitApplication(0);
+    ASSERT_TRUE(Start({doc.string()}));
+    const std::size_t shown = ui_.Shown().size();
+    if (c.answer) ui_.QueueAnswer(*c.answer);
+    if (c.chosen && c.chosen->empty()) dialogs_.QueueCancel();
+    if (c.chosen && !c.chosen->empty()) dialogs_.QueueFile(*c.chosen);
+    Click("button_done");
+
+    ASSERT_EQ(ui_.Shown().size(), shown + 1);
+    const ui::MessageBox box = ui_.Shown().back();
+    if (c.answer) {
+      EXPECT_EQ(box.text, "This menu writes its files into \"" + site_.string() +
+                              "\", outside the folder of its menu file. Write there, choose another folder, or cancel?");
+      EXPECT_EQ(box.buttons, ui::Buttons::WriteChooseCancel);
+    } else {
+      EXPECT_NE(box.text.find(c.refusal), std::string::npos) << box.text;
+    }
+    EXPECT_EQ(FrameOpen(), c.written.empty());
+    if (!c.written.empty()) {
+      EXPECT_TRUE(fs::exists(c.written));
+    }
+    EXPECT_EQ(fs::exists(site_), c.written == (site_ / "menu.htm").string());
+    EXPECT_FALSE(fs::exists(sandbox_.path() / "menus" / c.page));
+    if (c.written.empty()) {
+      std::string after;
+      ASSERT_TRUE(platform::fs::ReadFile(doc, after));
+      EXPECT_EQ(after, before);
+    }
+  }
 }
 
 TEST_F(DesignerTest, DoneStaysOpenWhenSavingOrGeneratingFails) {
@@ -463,6 +535,77 @@ TEST_F(DesignerTest, UnsavedChangesAreOfferedBeforeTheRunEndsOrAnotherMenuOpens)
   EXPECT_EQ(ui_.Shown().size(), shown);
   EXPECT_FALSE(FrameOpen());
   EXPECT_EQ(GetApplicationExitCode(), 1);
+}
+
+// Done on a menu that was never saved, with its file's dialog cancelled:
+// the menu is generated, and before the window goes with the design the
+// question about unsaved changes is asked.
+TEST_F(DesignerTest, DoneOffersANeverSavedMenuBeforeTheWindowCloses) {
+  using Ask = ui::Answer;
+  struct Case {
+    Ask answer;
+    bool ends;
+    const char* savedAs;  // in the hand-over file; nullptr: not written yet
+  };
+  const std::string first = (sandbox_.path() / "first.tws").string();
+  const std::string ini = HandOver(site_);
+  for (const Case& c : {Case{Ask::No, true, ""}, Case{Ask::Cancel, false, nullptr}, Case{Ask::Yes, true, "first"}}) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    fs::remove_all(site_);
+    platform::fs::WriteFileAtomic(ini, "[Output]\r\nOutputDir=" + site_.string() + "\r\nOutputName=menu.htm\r\n");
+    QuitApplication(0);
+    ASSERT_TRUE(Start({"--ini=" + ini}));
+    Click("button_sample");
+    Click("button_insert");
+    ASSERT_TRUE(Registry::Instance().GetDocument().HasUnsavedChanges());
+    const std::size_t shown = ui_.Shown().size();
+    dialogs_.QueueCancel();
+    ui_.QueueAnswer(c.answer);
+    if (c.answer == Ask::Yes) dialogs_.QueueFile(first);
+    Click("button_done");
+
+    EXPECT_TRUE(fs::exists(site_ / "menu.htm"));
+    ASSERT_EQ(ui_.Shown().size(), shown + 1);
+    EXPECT_EQ(ui_.Shown().back().text, "Save the changes to this menu?");
+    EXPECT_EQ(ui_.Shown().back().buttons, ui::Buttons::SaveDiscardCancel);
+    EXPECT_EQ(FrameOpen(), !c.ends);
+    std::string text;
+    ASSERT_TRUE(platform::fs::ReadFile(ini, text));
+    if (c.savedAs == nullptr) {
+      EXPECT_EQ(text.find("Saved As"), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(SavedAs(ini), std::string(c.savedAs).empty() ? "" : first);
+      EXPECT_EQ(GetApplicationExitCode(), 0);
+    }
+    EXPECT_EQ(fs::exists(first), c.answer == Ask::Yes);
+  }
+}
+
+// A menu saved from the question about unsaved changes is that file from
+// then on: the title names it, and Done saves there without asking again.
+TEST_F(DesignerTest, SavingFromTheQuestionNamesTheDocument) {
+  ASSERT_TRUE(Start({}));
+  Click("button_sample");
+  Click("button_insert");
+  const std::string first = (sandbox_.path() / "first.tws").string();
+  ui_.QueueAnswer(ui::Answer::Yes);
+  dialogs_.QueueFile(first);  // the menu file
+  dialogs_.QueueCancel();     // the file to open
+  Click("button_import");
+  EXPECT_TRUE(fs::exists(first));
+  EXPECT_EQ(Main().GetElementById("title")->InnerText(), "first.tws - Tarnwick");
+  EXPECT_EQ(Registry::Instance().GetDocumentPath(), first);
+
+  MenuSettings& s = Registry::Instance().GetDocument().GetModel().settings;
+  s.outputDir = site_.string();
+  s.outputDirEmpty = 0;
+  s.outputFileName = "menu.htm";
+  const std::size_t dialogs = dialogs_.Records().size();
+  Click("button_done");
+  EXPECT_EQ(dialogs_.Records().size(), dialogs);
+  EXPECT_TRUE(fs::exists(site_ / "menu.htm"));
+  EXPECT_FALSE(FrameOpen());
+  EXPECT_EQ(GetApplicationExitCode(), 0);
 }
 
 TEST_F(DesignerTest, SavingAMenuWithoutAPlaceAsksForOneAndACancelOrAFailureKeepsTheDesignerOpen) {

@@ -14,6 +14,7 @@
 #include "document/SchemeFile.h"
 #include "generator/GenerationLog.h"
 #include "generator/OutputCreator.h"
+#include "generator/OutputPlace.h"
 #include "generator/SchemeGallery.h"
 #include "platform/fs/Files.h"
 #include "platform/registry/RegistryStore.h"
@@ -482,7 +483,31 @@ void Registry::BuildGallery(const std::string& galleryName) {
   }
 }
 
+std::string Registry::DocumentFolder() const {
+  if (options_.DocumentPath.empty()) return std::string();
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(platform::fs::ToNative(options_.DocumentPath), ec);
+  return ec ? std::string() : absolute.parent_path().lexically_normal().string();
+}
+
+bool Registry::DocumentNamesOutput() const { return options_.IniPath.empty() && !outputChosen_; }
+
+std::optional<std::string> Registry::OutputRefusal() const {
+  // A hand-over file names every output folder and the page itself.
+  if (!options_.IniPath.empty()) return std::nullopt;
+  MenuSettings settings = document_->GetModel().settings;
+  const std::string folder = DocumentFolder();
+  settings.outputDir = OutputPlace::FromDocumentFolder(settings.outputDir, folder);
+  settings.scriptFolderUpload = OutputPlace::FromDocumentFolder(settings.scriptFolderUpload, folder);
+  return OutputPlace::Refusal(settings,
+                              outputChosen_ ? OutputPlace::NamedBy::User : OutputPlace::NamedBy::Document);
+}
+
 void Registry::Generate() {
+  if (const std::optional<std::string> refused = OutputRefusal()) throw std::runtime_error(*refused);
+  // Relative folders that the document names are the document's folder's.
+  std::optional<OutputPlace::DocumentFolders> folders;
+  if (options_.IniPath.empty()) folders.emplace(document_->GetModel(), DocumentFolder());
   ErrorLines errors;
   ScopedGenerationLog log(errors);
   // A batch run has no window to say that the menu's skin could not be used:
@@ -501,4 +526,8 @@ void Registry::Generate() {
     throw std::runtime_error(reason.empty() ? std::string("Errors encountered") : ForCommandLine(reason));
   }
   if (skinMissing) batchExitCode_ = kExitSkinMissing;
+  if (batch_) {
+    const std::string written = OutputPlace::WrittenFolder(document_->GetModel().settings, std::string());
+    if (!written.empty()) std::cout << "The menu is written into \"" << written << "\"." << std::endl;
+  }
 }

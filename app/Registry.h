@@ -77,8 +77,20 @@ class Registry {
   std::string GetIniPath() const { return options_.IniPath; }
 
   // Writes the document's output; throws with the generator's reason when
-  // it failed.
+  // it failed, or with the reason the place it names is refused (nothing
+  // is written then). A batch run says the folder it wrote into.
   void Generate();
+
+  // The folder of the document's own file; empty when it has none.
+  std::string DocumentFolder() const;
+  // Whether the document itself names where its output goes: not when a
+  // hand-over file names it, nor when the user chose the page in this run.
+  bool DocumentNamesOutput() const;
+  // The user chose the output page in this run.
+  void SetOutputChosen() { outputChosen_ = true; }
+  // Why the output the document names may not be written; nothing when it
+  // may.
+  std::optional<std::string> OutputRefusal() const;
 
   // The exit code of a batch run that ended without an error: 0, or
   // kExitSkinMissing when the menu was generated in the default skin because
@@ -125,6 +137,7 @@ class Registry {
   // Set by Start for a run of a batch action.
   bool batch_ = false;
   int batchExitCode_ = 0;
+  bool outputChosen_ = false;
   // Held while the window run has its document open.
   std::optional<platform::fs::EditLock> documentLock_;
   std::thread comparison_;

@@ -10,6 +10,7 @@
 #include "generator/GeneratorUtilities.h"
 #include "generator/MenuBackEnd.h"
 #include "generator/OutputCreator.h"
+#include "generator/OutputPlace.h"
 #include "platform/fs/Files.h"
 #include "platform/text/NoCase.h"
 
@@ -34,11 +35,12 @@ constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 // memory.
 constexpr std::uint64_t kMaxTemplateBytes = 64u << 20;
 
-bool ReadTemplateFile(const std::string& path, std::string& text) {
-  if (!ReadFileBytes(path, text, kMaxTemplateBytes)) return false;
-  text = platform::fs::FromCrLf(text);
-  return true;
+// A template file that a document names is read only when it is a web page:
+// a file of another kind (a shell profile, a key) never reaches the site.
+bool ReadTemplatePage(const std::string& path, std::string& bytes) {
+  return ReadFileBytes(path, bytes, kMaxTemplateBytes) && OutputPlace::IsHtmlPage(path, bytes);
 }
+
 
 bool IsTagBlank(char c) { return c == '\t' || c == ' ' || c == '\n' || c == '\f' || c == '\r'; }
 
@@ -89,10 +91,15 @@ bool Reimport(const std::string& shortId, const std::string& templateFile, const
               std::int32_t& insertionPoint, std::string& templateText, std::int32_t& templateCrc,
               std::string& reason) {
   std::string text;
-  if (!ReadTemplateFile(templateFile, text)) {
+  if (!ReadFileBytes(templateFile, text, kMaxTemplateBytes)) {
     reason = "Could not open file " + templateFile;
     return false;
   }
+  if (!OutputPlace::IsHtmlPage(templateFile, text)) {
+    reason = "The file " + templateFile + " is not an HTML page";
+    return false;
+  }
+  text = platform::fs::FromCrLf(text);
   RemoveMenuCodeBlocks(shortId, text);
   // An empty marker text marks no place; taking it as found would put the
   // menu at the very start of the page.
@@ -123,7 +130,7 @@ struct TemplateBytes {
 TemplateBytes ReadTemplateBytes(const MenuSettings& s, std::string_view text) {
   TemplateBytes bytes;
   std::string raw;
-  if (s.templateFile.empty() || !ReadFileBytes(s.templateFile, raw, kMaxTemplateBytes)) return bytes;
+  if (s.templateFile.empty() || !ReadTemplatePage(s.templateFile, raw)) return bytes;
   std::size_t lf = 0;
   std::size_t crlf = 0;
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -182,7 +189,8 @@ bool ComputeTextCrc32(std::string_view text, std::uint32_t& crc) { return Comput
 bool ComputeFileCrc32(const std::string& path, std::uint32_t& crc) {
   if (path.empty()) return false;
   std::string text;
-  return ReadTemplateFile(path, text) && ComputeTextCrc32(text, crc);
+  if (!ReadFileBytes(path, text, kMaxTemplateBytes)) return false;
+  return ComputeTextCrc32(platform::fs::FromCrLf(text), crc);
 }
 
 int FindTagStart(std::string_view text, std::string_view tag, int start) {

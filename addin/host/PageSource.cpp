@@ -1,6 +1,7 @@
 #include "addin/host/PageSource.h"
 
 #include <algorithm>
+#include <map>
 
 namespace addin::host {
 namespace {
@@ -131,6 +132,228 @@ std::size_t TextElementEnd(std::string_view s, const std::string& name, std::siz
   return s.size();
 }
 
+// The open elements that decide whether a menu's block markup may stand at
+// a place: paragraphs and links (which a browser splits around a block or a
+// nested link), select lists (which keep only their options), templates
+// (whose content is never shown) and the parts of a table (which move
+// what is not in a cell before the table). Kept as a browser keeps them, as
+// far as these elements go; other elements are not tracked. Every step
+// costs what it closes, so a page of deeply nested tables stays linear.
+class OpenContexts {
+ public:
+  void Start(const std::string& name) {
+    const Kind kind = KindOf(name);
+    if (InSelect()) {
+      // A select list keeps only its options; a new list or a field ends it.
+      if (kind == kOption || kind == kOptgroup) {
+        EndOption(kind);
+        Push(kind);
+      } else if (kind == kSelect || name == "input" || name == "textarea" || name == "keygen") {
+        PopThrough(kSelect, kTemplateBit);
+      }
+      return;
+    }
+    if (kind == kClosesParagraph || kind == kP || kind == kTable) PopThrough(kP, kScopeBits);
+    switch (kind) {
+      case kP:
+      case kSelect:
+      case kTemplate:
+      case kTable:
+        Push(kind);
+        break;
+      case kA:
+        PopThrough(kA, kScopeBits);
+        Push(kind);
+        break;
+      case kOption:
+      case kOptgroup:
+        EndOption(kind);
+        Push(kind);
+        break;
+      case kCaption:
+      case kColgroup:
+      case kSection:
+      case kTr:
+      case kCell: {
+        // A part of the table in a cell ends the cell first.
+        const std::size_t cell = InnermostTablePart();
+        if (cell < open_.size() && (open_[cell].kind == kCell || open_[cell].kind == kCaption)) {
+          PopTo(cell);
+        }
+        const std::size_t table = InnermostTablePart();
+        if (table >= open_.size() || open_[table].kind != kTable) return;
+        const unsigned keep = kind == kTr ? Bit(kTable) | Bit(kSection)
+                              : kind == kCell ? Bit(kTable) | Bit(kSection) | Bit(kTr)
+                                              : Bit(kTable);
+        while (!open_.empty() && (Bit(open_.back().kind) & keep) == 0) Pop();
+        Push(kind, name);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  void End(const std::string& name) {
+    const Kind kind = KindOf(name);
+    switch (kind) {
+      case kP:
+      case kA:
+      case kOption:
+      case kOptgroup:
+      case kSelect:
+        PopThrough(kind, kScopeBits);
+        break;
+      case kTemplate:
+        PopThrough(kind, 0);
+        break;
+      case kTable:
+        PopThrough(kind, kTemplateBit);
+        break;
+      case kCaption:
+      case kColgroup:
+      case kSection:
+      case kTr:
+      case kCell:
+        PopThrough(kind, Bit(kTable) | kTemplateBit, name);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The element whose content a menu cannot be; empty when a menu may
+  // stand here. In a cell the table around it no longer matters, but what
+  // holds the table still does.
+  std::string Refusing() const {
+    if (open_.empty()) return std::string();
+    const Entry& top = open_.back();
+    if (top.kind != kCell && top.kind != kCaption) return top.name;
+    return top.refusingBelow < 0 ? std::string() : open_[static_cast<std::size_t>(top.refusingBelow)].name;
+  }
+
+ private:
+  enum Kind : unsigned {
+    kOther,
+    kClosesParagraph,  // a block that ends an open paragraph
+    kP,
+    kA,
+    kSelect,
+    kOption,
+    kOptgroup,
+    kTemplate,
+    kTable,
+    kCaption,
+    kColgroup,
+    kSection,  // tbody, thead, tfoot
+    kTr,
+    kCell,  // td, th
+    kKinds
+  };
+  static constexpr unsigned Bit(Kind k) { return 1u << k; }
+  static constexpr unsigned kTemplateBit = 1u << kTemplate;
+  // A paragraph or a link does not end outside its cell, table or template.
+  static constexpr unsigned kScopeBits = (1u << kCell) | (1u << kCaption) | (1u << kTable) | (1u << kTemplate);
+  static constexpr unsigned kRefusingBits =
+      (1u << kP) | (1u << kA) | (1u << kSelect) | (1u << kOption) | (1u << kOptgroup) | (1u << kTemplate);
+
+  struct Entry {
+    Kind kind;
+    std::string name;
+    int refusingBelow;  // the nearest paragraph, link, list or template at or below; -1: none
+  };
+
+  static Kind KindOf(const std::string& name) {
+    static const std::map<std::string, Kind, std::less<>> kinds = [] {
+      std::map<std::string, Kind, std::less<>> m;
+      for (const char* block : {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir",
+                                "div", "dl", "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3",
+                                "h4", "h5", "h6", "header", "hgroup", "hr", "listing", "main", "menu", "nav", "ol",
+                                "pre", "section", "summary", "ul", "li", "dd", "dt", "xmp"}) {
+        m.emplace(block, kClosesParagraph);
+      }
+      m.insert({{"p", kP}, {"a", kA}, {"select", kSelect}, {"option", kOption}, {"optgroup", kOptgroup},
+                {"template", kTemplate}, {"table", kTable}, {"caption", kCaption}, {"colgroup", kColgroup},
+                {"tbody", kSection}, {"thead", kSection}, {"tfoot", kSection}, {"tr", kTr}, {"td", kCell},
+                {"th", kCell}});
+      return m;
+    }();
+    const auto it = kinds.find(name);
+    return it == kinds.end() ? kOther : it->second;
+  }
+
+  void Push(Kind kind, const std::string& name = std::string()) {
+    int below = open_.empty() ? -1 : open_.back().refusingBelow;
+    if ((Bit(kind) & kRefusingBits) != 0) below = static_cast<int>(open_.size());
+    open_.push_back({kind, name.empty() ? NameOf(kind) : name, below});
+    ++counts_[kind];
+  }
+  static std::string NameOf(Kind kind) {
+    switch (kind) {
+      case kP:
+        return "p";
+      case kA:
+        return "a";
+      case kSelect:
+        return "select";
+      case kOption:
+        return "option";
+      case kOptgroup:
+        return "optgroup";
+      case kTemplate:
+        return "template";
+      case kTable:
+        return "table";
+      default:
+        return std::string();
+    }
+  }
+  void Pop() {
+    --counts_[open_.back().kind];
+    open_.pop_back();
+  }
+  void PopTo(std::size_t size) {
+    while (open_.size() > size) Pop();
+  }
+  // An option ends at the next option or group, a group at the next group.
+  void EndOption(Kind kind) {
+    if (!open_.empty() && open_.back().kind == kOption) Pop();
+    if (kind == kOptgroup && !open_.empty() && open_.back().kind == kOptgroup) Pop();
+  }
+  // Inside a select list nothing but its options is kept open.
+  bool InSelect() const {
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+      if (it->kind != kOption && it->kind != kOptgroup) return it->kind == kSelect;
+    }
+    return false;
+  }
+  // Where the innermost open table, cell, caption or template stands;
+  // past the end when none is open.
+  std::size_t InnermostTablePart() const {
+    const unsigned parts = Bit(kTable) | Bit(kCell) | Bit(kCaption) | kTemplateBit;
+    for (std::size_t k = open_.size(); k-- > 0;) {
+      if ((Bit(open_[k].kind) & parts) != 0) return k;
+    }
+    return open_.size();
+  }
+  // Closes the innermost open element of `kind` (and of `name`, when given)
+  // and what is open inside it, unless an element of the `stop` kinds
+  // comes first.
+  void PopThrough(Kind kind, unsigned stop, const std::string& name = std::string()) {
+    if (counts_[kind] == 0) return;
+    for (std::size_t k = open_.size(); k-- > 0;) {
+      if (open_[k].kind == kind && (name.empty() || open_[k].name == name)) {
+        PopTo(k);
+        return;
+      }
+      if ((Bit(open_[k].kind) & stop) != 0) return;
+    }
+  }
+
+  std::vector<Entry> open_;
+  unsigned counts_[kKinds] = {};
+};
+
 }  // namespace
 
 CommentSearch FindMarkupComment(std::string_view s, std::string_view text) {
@@ -149,18 +372,21 @@ CommentSearch FindMarkupComment(std::string_view s, std::string_view text) {
   // that ends it as a browser ends it.
   std::string foreign;
   int foreignDepth = 0;
+  OpenContexts contexts;
   std::size_t i = 0;
   while ((i = s.find('<', i)) != std::string_view::npos) {
     if (s.compare(i, 4, "<!--") == 0) {
       const std::size_t end = s.find("-->", i + 4);
       const std::size_t after = end == std::string_view::npos ? s.size() : end + 3;
       const bool exact = end != std::string_view::npos && s.substr(i + 4, end - i - 4) == text;
-      if (exact && foreignDepth == 0) {
+      const std::string refusing = exact && foreignDepth == 0 ? contexts.Refusing() : std::string();
+      if (exact && foreignDepth == 0 && refusing.empty()) {
         result.found = SourceRange{i, after};
         result.misplaced.clear();
         return result;
       }
-      note(i, after, exact ? "inside <" + foreign + ">" : "inside another comment");
+      note(i, after,
+           !exact ? "inside another comment" : "inside <" + (foreignDepth > 0 ? foreign : refusing) + ">");
       i = after;
       continue;
     }
@@ -199,7 +425,11 @@ CommentSearch FindMarkupComment(std::string_view s, std::string_view text) {
       }
       continue;
     }
-    if (closing) continue;
+    if (closing) {
+      contexts.End(name);
+      continue;
+    }
+    contexts.Start(name);
     if ((name == "svg" || name == "math") && !selfClosing) {
       foreign = name;
       foreignDepth = 1;

@@ -15,7 +15,7 @@ TEST(PageSourceTest, TheCaretIsACommentWhereMarkupMayGo) {
     const char* misplaced;  // nullptr: found, as the page's last "<!--caret-->"
   };
   const std::vector<Case> cases = {
-      {"<body><p>a <!--caret--> b</p>", nullptr},
+      {"<body><div>a <!--caret--> b</div>", nullptr},
       {"<body><TEXTAREA name=t>x <!--caret--> y</TEXTAREA>", "inside <textarea>"},
       {"<head><title>Shop <!--caret--></title>", "inside <title>"},
       {"<script>var c = '<!--caret-->';</script>", "inside <script>"},
@@ -31,6 +31,39 @@ TEST(PageSourceTest, TheCaretIsACommentWhereMarkupMayGo) {
       {"<svg><g><svg></svg><!--caret--></g></svg>", "inside <svg>"},
       {"<body><![CDATA[ <!--caret--> ]]>", "in a CDATA section"},
       {"<p>no caret here</p>", ""},
+      // Where a browser drops or moves a menu's block markup.
+      {"<body><p>a <!--caret--> b</p>", "inside <p>"},
+      {"<P class=x><b><!--caret--></b>", "inside <p>"},
+      {"<a href=x>go <!--caret--></a>", "inside <a>"},
+      {"<div><a href=x><div><!--caret--></div></a></div>", "inside <a>"},
+      {"<select><!--caret--><option>1</select>", "inside <select>"},
+      {"<select><option>1<!--caret--></select>", "inside <option>"},
+      {"<select><optgroup><option>1<option><!--caret--></select>", "inside <option>"},
+      {"<template><div><!--caret--></div></template>", "inside <template>"},
+      {"<template><table><tr><td><!--caret--></template>", "inside <template>"},
+      {"<table><!--caret--><tr><td>x</td></tr></table>", "inside <table>"},
+      {"<table><tbody><!--caret--></tbody></table>", "inside <tbody>"},
+      {"<table><thead><tr><!--caret--><th>x</th></tr></thead></table>", "inside <tr>"},
+      {"<table><tr><td>x</td><!--caret--></tr></table>", "inside <tr>"},
+      {"<table><colgroup><!--caret--></colgroup></table>", "inside <colgroup>"},
+      {"<table><tfoot><!--caret--></table>", "inside <tfoot>"},
+      {"<table><tr><td><table><tr><td>x</td><!--caret--></table></td></tr></table>", "inside <tr>"},
+      {"<table><tr><td><p>x</td><!--caret--></tr></table>", "inside <tr>"},
+      // ... and where those have ended, or a cell holds the caret.
+      {"<p>a</p><!--caret-->", nullptr},
+      {"<p>a<div><!--caret--></div>", nullptr},
+      {"<p>a<ul><li><!--caret--></ul>", nullptr},
+      {"<a href=x>a</A><!--caret-->", nullptr},
+      {"<select><option>1</select><!--caret-->", nullptr},
+      {"<select><option>1<input name=q><!--caret-->", nullptr},
+      {"<template>x</template><!--caret-->", nullptr},
+      {"<table><tr><td><!--caret--></td></tr></table>", nullptr},
+      {"<table><caption><!--caret--></caption></table>", nullptr},
+      {"<table><tr><th>a<td><div><!--caret--></div></table>", nullptr},
+      {"<table><tr><td><table><tr><td>x</table><!--caret--></td></tr></table>", nullptr},
+      {"<table><tr><td>x</table><!--caret-->", nullptr},
+      {"<tr><td><!--caret-->", nullptr},
+      {"<p><select><option>1</select><!--caret--></p><div><!--caret--></div>", nullptr},
       // The end of a text element, an SVG's end or an HTML element that
       // ends SVG as a browser ends it give the markup back.
       {"<textarea>a</textarea ><!--caret-->", nullptr},

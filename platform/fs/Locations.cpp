@@ -11,9 +11,7 @@ namespace {
 
 const char kVendor[] = "Quandor";
 
-std::filesystem::path Home() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return home;
+std::filesystem::path FromPasswd() {
   if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
   return "/tmp";
 }
@@ -22,10 +20,16 @@ std::filesystem::path Home() {
 std::filesystem::path FromEnv(const char* name, const char* fallbackBelowHome) {
   const char* value = std::getenv(name);
   if (value != nullptr && value[0] == '/') return value;
-  return Home() / fallbackBelowHome;
+  return HomeFolder() / fallbackBelowHome;
 }
 
 }  // namespace
+
+std::filesystem::path HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  return FromPasswd();
+}
 
 std::filesystem::path ConfigHome() { return FromEnv("XDG_CONFIG_HOME", ".config"); }
 

@@ -6,6 +6,9 @@
 
 namespace platform::fs {
 
+// $HOME when it is absolute, else the user's home from the password
+// database, else /tmp.
+std::filesystem::path HomeFolder();
 // $XDG_CONFIG_HOME, else $HOME/.config.
 std::filesystem::path ConfigHome();
 // $XDG_DATA_HOME, else $HOME/.local/share. This is the "Common AppData" folder.

@@ -13,8 +13,9 @@
 namespace platform::ui {
 
 // SaveDiscardCancel answers Yes for Save and No for Discard;
-// OverwriteSaveAsCancel Yes for Overwrite and No for "Save as...".
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel, OverwriteSaveAsCancel };
+// OverwriteSaveAsCancel Yes for Overwrite and No for "Save as...";
+// WriteChooseCancel Yes for "Write there" and No for "Choose another folder".
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel, OverwriteSaveAsCancel, WriteChooseCancel };
 enum class Icon { None, Error, Warning, Question, Information };
 enum class Answer { Ok, Cancel, Yes, No };
 

@@ -99,6 +99,10 @@ void AddButtons(GtkDialog* d, ui::Buttons buttons) {
       gtk_dialog_add_buttons(d, "_Overwrite", GTK_RESPONSE_YES, "Save _as...", GTK_RESPONSE_NO, "_Cancel",
                              GTK_RESPONSE_CANCEL, nullptr);
       break;
+    case ui::Buttons::WriteChooseCancel:
+      gtk_dialog_add_buttons(d, "_Write there", GTK_RESPONSE_YES, "C_hoose another folder", GTK_RESPONSE_NO,
+                             "_Cancel", GTK_RESPONSE_CANCEL, nullptr);
+      break;
   }
 }
 
@@ -125,6 +129,7 @@ ui::Answer AnswerOf(int response, ui::Buttons buttons) {
     case ui::Buttons::YesNoCancel:
     case ui::Buttons::SaveDiscardCancel:
     case ui::Buttons::OverwriteSaveAsCancel:
+    case ui::Buttons::WriteChooseCancel:
       break;
   }
   return ui::Answer::Cancel;
@@ -142,6 +147,7 @@ bool Offers(ui::Buttons buttons, ui::Answer a) {
     case ui::Buttons::YesNoCancel:
     case ui::Buttons::SaveDiscardCancel:
     case ui::Buttons::OverwriteSaveAsCancel:
+    case ui::Buttons::WriteChooseCancel:
       return a != ui::Answer::Ok;
   }
   return false;
