@@ -1,7 +1,7 @@
 #include "document/MenuFile.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -31,18 +31,7 @@ namespace {
 
 const char kSettingsEntry[] = "settings.kv";
 const char kExtensionEntry[] = "settings.TWS";
-const char kContainerName[] = "out.tws";
 const char kSourceCopyName[] = "in.ses";
-constexpr std::size_t kContainerChunk = 1024;
-
-// A new folder for one save. The first of a process clears away the folders
-// of runs that were killed in the middle of a save, an open or a generation.
-platform::fs::TempFolder MakeTempFolder(const std::string& suffix) {
-  const Path parent = platform::fs::PrivateTempRoot() / "KVTemp";
-  platform::fs::RemoveDeadTempFoldersOnce(parent, "~KVUP");
-  platform::fs::RemoveDeadTempFoldersOnce(parent, "~KVUP", "up");
-  return platform::fs::TempFolder(parent, "~KVUP", suffix);
-}
 
 [[noreturn]] void Invalid(const std::string& path, const std::string& reason) {
   throw Exception((boost::format("%1%\n\"%2%\": %3%") % kInvalidFormat % path % reason).str());
@@ -52,67 +41,12 @@ platform::fs::TempFolder MakeTempFolder(const std::string& suffix) {
   throw Exception((boost::format("cannot save \"%1%\"\n%2%") % path % reason).str());
 }
 
-// The files of the folder in a fixed order, so the same menu always gives the
-// same bytes: "settings.kv" before "settings.TWS".
-std::vector<std::string> ListFiles(const Path& folder) {
-  std::vector<Path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.is_regular_file()) files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end(), [](const Path& a, const Path& b) {
-    return platform::text::LessNoCase(a.filename().string(), b.filename().string());
-  });
-  std::vector<std::string> out;
-  out.reserve(files.size());
-  for (const Path& p : files) out.push_back(p.string());
-  return out;
-}
+constexpr std::uint64_t kMiB = 1024 * 1024;
 
-void DoWrite(const std::string& path, MenuModel& model) {
-  const platform::fs::TempFolder folder = MakeTempFolder("");
-  const Path& dir = folder.path();
-
-  // Written through the file layer, whose error says why (a full temporary
-  // folder, say).
-  ArchiveWriter extension;
-  MenuArchive::WriteExtension(extension, model);
-  platform::fs::WriteFileAtomic(dir / kExtensionEntry, extension.bytes());
-  ArchiveWriter settings;
-  MenuArchive::WriteSettings(settings, model);
-  platform::fs::WriteFileAtomic(dir / kSettingsEntry, settings.bytes());
-
-  const std::vector<std::string> files = ListFiles(dir);
-  const std::string container = (dir / kContainerName).string();
-  if (!XCompFile::Create(container)) CannotSave(path, "cannot create \"" + container + "\"");
-  for (const std::string& file : files) {
-    if (!XCompFile::Append(container, file)) CannotSave(path, "cannot add \"" + file + "\" to \"" + container + "\"");
-  }
-  ArchiveWriter bytes;
-  if (!XCompFile::CopyFileToArchive(container, kContainerChunk, bytes)) {
-    CannotSave(path, "cannot read \"" + container + "\"");
-  }
-  platform::fs::SaveOwnFileAtomic(path, bytes.bytes());
-}
-
-// The entry of that name, whatever its case: later entries replace earlier
-// ones of the same name, and a name spelt exactly so is taken before one
-// spelt otherwise. Null when there is none.
-const std::string_view* FindEntry(const std::vector<XCompFile::EntryView>& entries, std::string_view name) {
-  const std::string_view* exact = nullptr;
-  const std::string_view* other = nullptr;
-  for (const XCompFile::EntryView& entry : entries) {
-    if (entry.name == name) {
-      exact = &entry.data;
-    } else if (platform::text::EqualsNoCase(entry.name, name)) {
-      other = &entry.data;
-    }
-  }
-  return exact != nullptr ? exact : other;
-}
-
-// Reading needs no temporary folder, but a read is where a session's first
-// look at the folder used to clear away the leftovers of killed runs; it
-// still does. A temporary folder that cannot be had is no reason not to read.
+// Neither saving nor opening needs a temporary folder any more, but they are
+// where a session's first look at the folder used to clear away the leftovers
+// of killed runs; they still do. A temporary folder that cannot be had is no
+// reason not to read or save.
 void RemoveLeftovers() {
   try {
     const Path parent = platform::fs::PrivateTempRoot() / "KVTemp";
@@ -122,10 +56,115 @@ void RemoveLeftovers() {
   }
 }
 
+// The entries in the order the file that was read had them, the archives
+// written anew in their places under the names they had; a new menu's are
+// "settings.kv" and then "settings.TWS", and an extension archive the file
+// lacked follows the settings.
+std::vector<XCompFile::EntryView> EntriesToWrite(const KeptFileParts& kept, std::string_view settings,
+                                                 std::string_view extension) {
+  std::vector<XCompFile::EntryView> out;
+  std::size_t settingsAt = 0;
+  bool extensionPlaced = false;
+  for (const KeptFileParts::Entry& entry : kept.entries) {
+    switch (entry.role) {
+      case KeptFileParts::Role::kSettings:
+        settingsAt = out.size();
+        out.push_back({entry.name, settings});
+        break;
+      case KeptFileParts::Role::kExtension:
+        out.push_back({entry.name, extension});
+        extensionPlaced = true;
+        break;
+      case KeptFileParts::Role::kOther:
+        out.push_back({entry.name, entry.data});
+        break;
+    }
+  }
+  if (out.empty()) out.push_back({kSettingsEntry, settings});
+  if (!extensionPlaced) out.insert(out.begin() + static_cast<std::ptrdiff_t>(settingsAt) + 1, {kExtensionEntry, extension});
+  return out;
+}
+
+// The archives and what was kept, packed into one container in memory and
+// written once, through a temporary file beside the target that replaces it
+// only when every byte is on the disk.
+void DoWrite(const std::string& path, MenuModel& model) {
+  RemoveLeftovers();
+  ArchiveWriter settingsWriter;
+  MenuArchive::WriteSettings(settingsWriter, model);
+  const std::string settings = settingsWriter.Take();
+  ArchiveWriter extensionWriter;
+  MenuArchive::WriteExtension(extensionWriter, model);
+  const std::string extension = extensionWriter.Take();
+
+  const std::vector<XCompFile::EntryView> entries = EntriesToWrite(model.kept, settings, extension);
+  if (entries.size() > kMaxEntries) {
+    CannotSave(path, (boost::format("the menu file would hold %1% entries; a menu file holds at most %2%") %
+                      entries.size() % kMaxEntries)
+                         .str());
+  }
+  const std::uint64_t total = XCompFile::PackedSize(entries, model.kept.afterEntries);
+  if (total > kMaxFileBytes) {
+    CannotSave(path, (boost::format("the menu would take %1% MiB; a menu file holds at most %2% MiB") %
+                      ((total + kMiB - 1) / kMiB) % (kMaxFileBytes / kMiB))
+                         .str());
+  }
+  platform::fs::SaveOwnFileAtomic(path, XCompFile::Pack(entries, model.kept.afterEntries));
+}
+
+// The index of the entry of that name, whatever its case: later entries
+// replace earlier ones of the same name, and a name spelt exactly so is taken
+// before one spelt otherwise. kNone when there is none.
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+std::size_t FindEntry(const std::vector<XCompFile::EntryView>& entries, std::string_view name) {
+  std::size_t exact = kNone;
+  std::size_t other = kNone;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].name == name) {
+      exact = i;
+    } else if (platform::text::EqualsNoCase(entries[i].name, name)) {
+      other = i;
+    }
+  }
+  return exact != kNone ? exact : other;
+}
+
+// Every entry in file order, the bytes of those that are not read kept as
+// they are, and what follows the last entry. The archives keep their own
+// tails.
+void KeepParts(std::string_view bytes, const std::vector<XCompFile::EntryView>& entries, std::size_t settings,
+               std::size_t extension, KeptFileParts& kept) {
+  kept.entries.clear();
+  kept.entries.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    KeptFileParts::Entry entry;
+    entry.name = entries[i].name;
+    if (i == settings) {
+      entry.role = KeptFileParts::Role::kSettings;
+    } else if (i == extension) {
+      entry.role = KeptFileParts::Role::kExtension;
+    } else {
+      entry.data.assign(entries[i].data);
+    }
+    kept.entries.push_back(std::move(entry));
+  }
+  const std::string_view& last = entries.back().data;
+  kept.afterEntries.assign(bytes.substr(static_cast<std::size_t>(last.data() + last.size() - bytes.data())));
+}
+
 void DoRead(const std::string& path, MenuModel& model) {
   std::string bytes;
   try {
-    bytes = platform::fs::ReadRegularFile(path);
+    // Looked at before anything is read, so that a file too large for a
+    // menu costs nothing.
+    const std::optional<platform::fs::FileIdentity> identity = platform::fs::IdentityOf(path);
+    if (identity && static_cast<std::uint64_t>(identity->size) > kMaxFileBytes) {
+      throw Exception((boost::format("cannot read \"%1%\": the file is larger than %2% MiB, the most a menu file may "
+                                     "hold") %
+                       path % (kMaxFileBytes / kMiB))
+                          .str());
+    }
+    bytes = platform::fs::ReadRegularFile(path, kMaxFileBytes);
   } catch (const platform::fs::Error& e) {
     throw Exception(e.what());  // it names the file and the reason
   }
@@ -146,15 +185,16 @@ void DoRead(const std::string& path, MenuModel& model) {
   for (const XCompFile::EntryView& entry : entries) {
     if (entry.name == kSourceCopyName) Invalid(path, "the file is damaged");
   }
-  const std::string_view* settings = FindEntry(entries, kSettingsEntry);
-  if (settings == nullptr) Invalid(path, std::string("the file holds no ") + kSettingsEntry);
+  const std::size_t settings = FindEntry(entries, kSettingsEntry);
+  if (settings == kNone) Invalid(path, std::string("the file holds no ") + kSettingsEntry);
+  const std::size_t extension = FindEntry(entries, kExtensionEntry);
 
   MenuModel scratch;
   scratch.undo.recording = model.undo.recording;
   scratch.Reset();
   try {
     const UndoStack::LimitHold hold(scratch.undo);
-    ArchiveReader archive(*settings);
+    ArchiveReader archive(entries[settings].data);
     MenuArchive::ReadSettings(archive, scratch, nullptr);
   } catch (const ArchiveReader::Exception& e) {
     Invalid(path, std::string(kSettingsEntry) + ": " + e.what());
@@ -163,14 +203,15 @@ void DoRead(const std::string& path, MenuModel& model) {
 
   // The extension archive is optional: without it the newer settings keep
   // their defaults.
-  if (const std::string_view* extension = FindEntry(entries, kExtensionEntry)) {
+  if (extension != kNone) {
     try {
-      ArchiveReader archive(*extension);
+      ArchiveReader archive(entries[extension].data);
       MenuArchive::ReadExtension(archive, scratch);
     } catch (const ArchiveReader::Exception& e) {
       Invalid(path, std::string(kExtensionEntry) + ": " + e.what());
     }
   }
+  KeepParts(bytes, entries, settings, extension, scratch.kept);
   Document::CheckStoredValues(scratch, path, IsQuietMode());
   model = std::move(scratch);
 }

@@ -75,6 +75,13 @@ bool ReadEntry(std::string_view container, std::uint32_t index, std::string& nam
 bool ReadAll(std::string_view container,
              const std::function<void(const std::string& name, std::string_view data)>& take);
 
+// The bytes of a container holding `entries` in their order, followed by
+// `trailing` (what a file had after its last entry), and their number. An
+// entry too large for the 32-bit sizes must be refused before (PackedSize
+// tells).
+std::uint64_t PackedSize(const std::vector<EntryView>& entries, std::string_view trailing);
+std::string Pack(const std::vector<EntryView>& entries, std::string_view trailing);
+
 // Copies the whole file into the archive's bytes, `chunk` bytes at a time.
 bool CopyFileToArchive(const std::string& source, std::size_t chunk, platform::archive::ArchiveWriter& archive);
 // Replaces `destination` with what remains in the archive; `writeError` as
