@@ -43,10 +43,9 @@ const char kSourceCopyName[] = "in.ses";
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
 
-// Neither saving nor opening needs a temporary folder any more, but they are
-// where a session's first look at the folder used to clear away the leftovers
-// of killed runs; they still do. A temporary folder that cannot be had is no
-// reason not to read or save.
+// Saving and opening need no temporary folder, but they are where a session
+// first clears away the folders that killed runs of older versions left. A
+// temporary folder that cannot be had is no reason not to read or save.
 void RemoveLeftovers() {
   try {
     const Path parent = platform::fs::PrivateTempRoot() / "KVTemp";
@@ -56,60 +55,96 @@ void RemoveLeftovers() {
   }
 }
 
+// One entry of the file to be written; the settings archive is written into
+// the file's bytes in its place.
+struct OutEntry {
+  std::string_view name;
+  std::string_view data;
+  bool settings = false;
+};
+
 // The entries in the order the file that was read had them, the archives
 // written anew in their places under the names they had; a new menu's are
-// "settings.kv" and then "settings.TWS", and an extension archive the file
-// lacked follows the settings.
-std::vector<XCompFile::EntryView> EntriesToWrite(const KeptFileParts& kept, std::string_view settings,
-                                                 std::string_view extension) {
-  std::vector<XCompFile::EntryView> out;
-  std::size_t settingsAt = 0;
+// "settings.kv" and then "settings.TWS". An extension archive that was not
+// read goes after the last entry of its name that was not read either, or
+// else after the settings: the reader takes the last of a name.
+std::vector<OutEntry> EntriesToWrite(const KeptFileParts& kept, std::string_view extension) {
+  std::vector<OutEntry> out;
+  std::size_t extensionAfter = 0;
   bool extensionPlaced = false;
   for (const KeptFileParts::Entry& entry : kept.entries) {
     switch (entry.role) {
       case KeptFileParts::Role::kSettings:
-        settingsAt = out.size();
-        out.push_back({entry.name, settings});
+        if (out.empty() || !platform::text::EqualsNoCase(out[extensionAfter].name, kExtensionEntry)) {
+          extensionAfter = out.size();
+        }
+        out.push_back({entry.name, {}, true});
         break;
       case KeptFileParts::Role::kExtension:
         out.push_back({entry.name, extension});
         extensionPlaced = true;
         break;
       case KeptFileParts::Role::kOther:
+        if (platform::text::EqualsNoCase(entry.name, kExtensionEntry)) extensionAfter = out.size();
         out.push_back({entry.name, entry.data});
         break;
     }
   }
-  if (out.empty()) out.push_back({kSettingsEntry, settings});
-  if (!extensionPlaced) out.insert(out.begin() + static_cast<std::ptrdiff_t>(settingsAt) + 1, {kExtensionEntry, extension});
+  if (out.empty()) out.push_back({kSettingsEntry, {}, true});
+  if (!extensionPlaced) {
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(extensionAfter) + 1, {kExtensionEntry, extension});
+  }
   return out;
 }
 
-// The archives and what was kept, packed into one container in memory and
-// written once, through a temporary file beside the target that replaces it
-// only when every byte is on the disk.
+// A little more than the file will take, so that its bytes are never copied
+// as they grow: each item's record is its strings and about 50 bytes more,
+// and the settings take some kilobytes. Text that goes into the file in its
+// 16-bit form may take more, and then the bytes grow once or twice.
+std::size_t EstimateBytes(const MenuModel& model, const std::vector<OutEntry>& entries) {
+  std::size_t bytes = 256 * 1024 + model.kept.afterEntries.size() + model.kept.settingsTail.size();
+  for (const OutEntry& entry : entries) bytes += entry.name.size() + entry.data.size() + 16;
+  for (const auto& [id, item] : model.items) {
+    bytes += 64 + item.data.text.size();
+    for (const auto& [name, value] : item.data.properties) bytes += 5 + value.size();
+  }
+  return bytes;
+}
+
+// The whole file is made in memory, the settings archive written straight
+// into its bytes, and written once, through a temporary file beside the
+// target that replaces it only when every byte is on the disk.
 void DoWrite(const std::string& path, MenuModel& model) {
   RemoveLeftovers();
-  ArchiveWriter settingsWriter;
-  MenuArchive::WriteSettings(settingsWriter, model);
-  const std::string settings = settingsWriter.Take();
   ArchiveWriter extensionWriter;
   MenuArchive::WriteExtension(extensionWriter, model);
   const std::string extension = extensionWriter.Take();
 
-  const std::vector<XCompFile::EntryView> entries = EntriesToWrite(model.kept, settings, extension);
+  const std::vector<OutEntry> entries = EntriesToWrite(model.kept, extension);
   if (entries.size() > kMaxEntries) {
     CannotSave(path, (boost::format("the menu file would hold %1% entries; a menu file holds at most %2%") %
                       entries.size() % kMaxEntries)
                          .str());
   }
-  const std::uint64_t total = XCompFile::PackedSize(entries, model.kept.afterEntries);
-  if (total > kMaxFileBytes) {
+  ArchiveWriter file;
+  file.Reserve(EstimateBytes(model, entries));
+  XCompFile::BeginContainer(file, static_cast<std::uint32_t>(entries.size()));
+  for (const OutEntry& entry : entries) {
+    if (entry.settings) {
+      const std::size_t start = XCompFile::BeginEntry(file, entry.name);
+      MenuArchive::WriteSettings(file, model);
+      XCompFile::EndEntry(file, start);
+    } else {
+      XCompFile::AddEntry(file, entry.name, entry.data);
+    }
+  }
+  file.WriteBytes(model.kept.afterEntries);
+  if (file.size() > kMaxFileBytes) {
     CannotSave(path, (boost::format("the menu would take %1% MiB; a menu file holds at most %2% MiB") %
-                      ((total + kMiB - 1) / kMiB) % (kMaxFileBytes / kMiB))
+                      ((file.size() + kMiB - 1) / kMiB) % (kMaxFileBytes / kMiB))
                          .str());
   }
-  platform::fs::SaveOwnFileAtomic(path, XCompFile::Pack(entries, model.kept.afterEntries));
+  platform::fs::SaveOwnFileAtomic(path, file.bytes());
 }
 
 // The index of the entry of that name, whatever its case: later entries
@@ -203,15 +238,18 @@ void DoRead(const std::string& path, MenuModel& model) {
 
   // The extension archive is optional: without it the newer settings keep
   // their defaults.
+  std::size_t extensionRead = kNone;
   if (extension != kNone) {
     try {
       ArchiveReader archive(entries[extension].data);
-      MenuArchive::ReadExtension(archive, scratch);
+      if (MenuArchive::ReadExtension(archive, scratch)) extensionRead = extension;
     } catch (const ArchiveReader::Exception& e) {
       Invalid(path, std::string(kExtensionEntry) + ": " + e.what());
     }
   }
-  KeepParts(bytes, entries, settings, extension, scratch.kept);
+  // An extension archive that could not be read is kept as it is, and the
+  // one written next follows it, so that it is the one read.
+  KeepParts(bytes, entries, settings, extensionRead, scratch.kept);
   Document::CheckStoredValues(scratch, path, IsQuietMode());
   model = std::move(scratch);
 }

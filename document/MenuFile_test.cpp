@@ -262,37 +262,46 @@ TEST_F(MenuFileTest, StrangersPartsSurviveAnEditAndASave) {
   // its fields.
   const std::string laterExtension = U32(3) + extension.substr(4) + newerFields.bytes();
 
+  ArchiveWriter tooLargeTable;  // beyond what is read: the table and the newer settings are not read
+  tooLargeTable.WriteInt(1);
+  tooLargeTable.WriteString("table");
+  tooLargeTable.WriteInt(MenuArchive::kMaxExtensionEntries + 1);
+
   enum class Where { kEntry, kFileEnd, kSettingsEnd, kExtensionEnd, kExtensionStart };
   struct Case {
     const char* name;
     std::string file;
     std::string kept;  // found again in the saved file...
     Where where;       // ...there
+    const char* savedNames;
   };
   const Case cases[] = {
       {"extra entry", Container({{"settings.kv", settings}, {"notes.txt", notes}, {"settings.TWS", extension}}),
-       Entry("notes.txt", notes), Where::kEntry},
+       Entry("notes.txt", notes), Where::kEntry, "settings.kv,notes.txt,settings.TWS,"},
       {"extra entry first", Container({{"notes.txt", notes}, {"settings.kv", settings}, {"settings.TWS", extension}}),
-       Entry("notes.txt", notes), Where::kEntry},
+       Entry("notes.txt", notes), Where::kEntry, "notes.txt,settings.kv,settings.TWS,"},
+      {"extra entry, no extension archive", Container({{"notes.txt", notes}, {"SETTINGS.KV", settings}}),
+       Entry("notes.txt", notes), Where::kEntry, "notes.txt,SETTINGS.KV,settings.TWS,"},
       {"case-variant duplicate",
        Container({{"settings.kv", settings}, {"Settings.KV", "an older copy"}, {"settings.TWS", extension}}),
-       Entry("Settings.KV", "an older copy"), Where::kEntry},
+       Entry("Settings.KV", "an older copy"), Where::kEntry, "settings.kv,Settings.KV,settings.TWS,"},
       {"earlier entry of the same name",
        Container({{"settings.kv", "replaced by the later one"}, {"settings.kv", settings}, {"settings.TWS", extension}}),
-       Entry("settings.kv", "replaced by the later one"), Where::kEntry},
+       Entry("settings.kv", "replaced by the later one"), Where::kEntry, "settings.kv,settings.kv,settings.TWS,"},
+      {"extension archive that is not read",
+       Container({{"settings.kv", settings}, {"settings.TWS", tooLargeTable.bytes()}}),
+       Entry("settings.TWS", tooLargeTable.bytes()), Where::kEntry, "settings.kv,settings.TWS,settings.TWS,"},
       {"bytes after the last entry",
        Container({{"settings.kv", settings}, {"settings.TWS", extension}}) + "\0\0trailing"s, "\0\0trailing"s,
-       Where::kFileEnd},
+       Where::kFileEnd, "settings.kv,settings.TWS,"},
       {"data after the settings archive",
        Container({{"settings.kv", settings + eightyBytes}, {"settings.TWS", extension}}), eightyBytes,
-       Where::kSettingsEnd},
+       Where::kSettingsEnd, "settings.kv,settings.TWS,"},
       {"fields of a later version in the extension archive",
        Container({{"settings.kv", settings}, {"settings.TWS", laterExtension}}), newerFields.bytes(),
-       Where::kExtensionEnd},
+       Where::kExtensionEnd, "settings.kv,settings.TWS,"},
       {"version word of a later version", Container({{"settings.kv", settings}, {"settings.TWS", laterExtension}}),
-       U32(3), Where::kExtensionStart},
-      {"no extension archive, extra entry", Container({{"notes.txt", notes}, {"SETTINGS.KV", settings}}),
-       Entry("notes.txt", notes), Where::kEntry},
+       U32(3), Where::kExtensionStart, "settings.kv,settings.TWS,"},
   };
   const auto names = [](const std::string& bytes) {
     std::vector<XCompFile::EntryView> entries;
@@ -325,11 +334,7 @@ TEST_F(MenuFileTest, StrangersPartsSurviveAnEditAndASave) {
 
     std::string saved;
     ASSERT_TRUE(platform::fs::ReadFile(path, saved));
-    // The entries keep their order and names; a missing extension archive
-    // is added after the settings.
-    std::string wantNames = names(c.file);
-    if (wantNames.find("settings.TWS") == std::string::npos) wantNames += "settings.TWS,";
-    EXPECT_EQ(names(saved), wantNames);
+    EXPECT_EQ(names(saved), c.savedNames);
     switch (c.where) {
       case Where::kEntry: EXPECT_NE(saved.find(c.kept), std::string::npos); break;
       case Where::kFileEnd: EXPECT_TRUE(endsWith(saved, c.kept)); break;

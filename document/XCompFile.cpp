@@ -367,12 +367,6 @@ bool DoReadEntries(std::string_view bytes, std::vector<EntryView>& entries) {
   return true;
 }
 
-void AppendU32(std::string& out, std::uint64_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
-}
-
-std::uint64_t EntrySize(const EntryView& entry) { return kEntryHeader + entry.name.size() + 1 + entry.data.size(); }
-
 // Runs an operation so that nothing escapes it.
 template <class F>
 bool NoThrow(F&& f) {
@@ -418,26 +412,28 @@ bool ReadEntries(std::string_view bytes, std::vector<EntryView>& entries) {
   return NoThrow([&] { return DoReadEntries(bytes, entries); });
 }
 
-std::uint64_t PackedSize(const std::vector<EntryView>& entries, std::string_view trailing) {
-  std::uint64_t total = kFirstEntry + trailing.size();
-  for (const EntryView& entry : entries) total += EntrySize(entry);
-  return total;
+void BeginContainer(platform::archive::ArchiveWriter& out, std::uint32_t count) {
+  out.WriteBytes(std::string_view(kMagic, sizeof kMagic));
+  out.WriteUInt(count);
 }
 
-std::string Pack(const std::vector<EntryView>& entries, std::string_view trailing) {
-  std::string out;
-  out.reserve(static_cast<std::size_t>(PackedSize(entries, trailing)));
-  out.append(kMagic, sizeof kMagic);
-  AppendU32(out, entries.size());
-  for (const EntryView& entry : entries) {
-    AppendU32(out, EntrySize(entry));
-    AppendU32(out, entry.name.size() + 1);
-    out.append(entry.name);
-    out.push_back('\0');
-    out.append(entry.data);
-  }
-  out.append(trailing);
-  return out;
+std::size_t BeginEntry(platform::archive::ArchiveWriter& out, std::string_view name) {
+  const std::size_t start = out.size();
+  out.WriteUInt(0);  // the entry's size, set by EndEntry
+  out.WriteUInt(static_cast<std::uint32_t>(name.size() + 1));
+  out.WriteBytes(name);
+  out.WriteZeros(1);
+  return start;
+}
+
+void EndEntry(platform::archive::ArchiveWriter& out, std::size_t entryStart) {
+  out.PatchUInt(entryStart, static_cast<std::uint32_t>(out.size() - entryStart));
+}
+
+void AddEntry(platform::archive::ArchiveWriter& out, std::string_view name, std::string_view data) {
+  const std::size_t start = BeginEntry(out, name);
+  out.WriteBytes(data);
+  EndEntry(out, start);
 }
 
 bool ReadEntry(std::string_view container, std::uint32_t index, std::string& name, std::string& data) {

@@ -14,6 +14,10 @@ void ArchiveWriter::WriteUInt(std::uint32_t value) {
   buffer_.append(bytes, 4);
 }
 
+void ArchiveWriter::PatchUInt(std::size_t at, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) buffer_.at(at + i) = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
 void ArchiveWriter::WriteLength(std::size_t n, std::string_view what) {
   if (n < 0xFF) {
     buffer_.push_back(static_cast<char>(n));
