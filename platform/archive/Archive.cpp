@@ -1,5 +1,6 @@
 #include "platform/archive/Archive.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/text/Utf8.h"
@@ -39,6 +40,11 @@ void ArchiveWriter::WriteRawString(std::string_view bytes) {
 }
 
 void ArchiveWriter::WriteString(std::string_view text) {
+  // ASCII is the same bytes in every form, and most text is ASCII.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    WriteRawString(text);
+    return;
+  }
   if (const std::optional<std::string> narrow = text::Utf8ToCp1252(text)) {
     WriteRawString(*narrow);
     return;
