@@ -286,7 +286,8 @@ TEST_F(MenuFileTest, StrangersPartsSurviveAnEditAndASave) {
        Container({{"settings.kv", settings}, {"Settings.KV", "an older copy"}, {"settings.TWS", extension}}),
        Entry("Settings.KV", "an older copy"), Where::kEntry, "settings.kv,Settings.KV,settings.TWS,"},
       {"earlier entry of the same name",
-       Container({{"settings.kv", "replaced by the later one"}, {"settings.kv", settings}, {"settings.TWS", extension}}),
+       Container(
+           {{"settings.kv", "replaced by the later one"}, {"settings.kv", settings}, {"settings.TWS", extension}}),
        Entry("settings.kv", "replaced by the later one"), Where::kEntry, "settings.kv,settings.kv,settings.TWS,"},
       {"extension archive that is not read",
        Container({{"settings.kv", settings}, {"settings.TWS", tooLargeTable.bytes()}}),
