@@ -8,7 +8,9 @@
 
 #include "bench/BenchMenus.h"
 #include "document/MenuDocument.h"
+#include "document/MenuFile.h"
 #include "document/MenuTree.h"
+#include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
 
 namespace {
@@ -43,7 +45,24 @@ void BM_UndoAndRedoAStep(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// Opening a menu file as the designer does: read, placeholders, history and
+// view reset. Every item on the top level: one long level.
+void BM_OpenDocumentOneBar(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const platform::fs::TempFolder folder(sandbox.path(), "open");
+  const std::string path = (folder.path() / "menu.tws").string();
+  {
+    MenuModel model;
+    BuildOneBarMenu(model, count);
+    MenuFile::Write(path, model);
+  }
+  Menu::Document document;
+  for (auto _ : state) document.Open(path);
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
 }  // namespace
 
+BENCHMARK(BM_OpenDocumentOneBar)->Arg(1000)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnsavedChangesCheck)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoAndRedoAStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

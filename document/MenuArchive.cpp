@@ -264,6 +264,7 @@ void WriteSettings(ArchiveWriter& archive, MenuModel& model) {
   archive.WriteInt(0);  // named lists
   WriteItems(model, archive, kRootId);
   archive.WriteInt(0);
+  archive.WriteBytes(model.kept.settingsTail);
 }
 
 void WriteItems(const MenuModel& model, ArchiveWriter& archive, ItemId parent) {
@@ -275,6 +276,7 @@ void ReadSettings(ArchiveReader& archive, MenuModel& model, MenuTreeListener* li
   model.settings.Deserialize(archive, nullptr);
   ReadLegacyLists(archive);
   ReadItems(archive, model, listener);
+  model.kept.settingsTail.assign(archive.ReadBytes(archive.Remaining()));
 }
 
 void ReadLegacyLists(ArchiveReader& r) {
@@ -316,7 +318,7 @@ void ReadItems(ArchiveReader& archive, MenuModel& model, MenuTreeListener* liste
 }
 
 void WriteExtension(ArchiveWriter& archive, const MenuModel& model) {
-  archive.WriteInt(kExtensionVersion);
+  archive.WriteInt(model.kept.extensionVersion);
   archive.WriteString(model.extensionTableName);
   archive.WriteInt(static_cast<std::int32_t>(model.extensionRecords.size()));
   for (const auto& [key, rec] : model.extensionRecords) {
@@ -339,6 +341,7 @@ void WriteExtension(ArchiveWriter& archive, const MenuModel& model) {
     for (std::int32_t id : rec.ids) archive.WriteInt(id);
   }
   model.settings.SerializeNewer(archive);
+  archive.WriteBytes(model.kept.extensionTail);
 }
 
 bool WriteExtension(const std::string& path, const MenuModel& model) {
@@ -353,17 +356,23 @@ bool WriteExtension(const std::string& path, const MenuModel& model) {
 }
 
 bool ReadExtension(ArchiveReader& archive, MenuModel& model) {
+  std::int32_t version = kExtensionVersion;
   try {
-    archive.ReadInt();  // version
+    version = archive.ReadInt();  // not looked at, but written back as read
   } catch (const ArchiveReader::Exception&) {
     return false;
   }
   if (!ReadExtensionTable(archive, model)) return false;
+  model.kept.extensionVersion = version;
+  model.kept.extensionTail.clear();
   try {
     model.settings.DeserializeNewer(archive);
   } catch (const ArchiveReader::Exception&) {
-    // An older or damaged block ends here; what was read stays.
+    // An older or damaged block ends here; what was read stays. Nothing after
+    // it can be placed again, so nothing is kept.
+    return true;
   }
+  model.kept.extensionTail.assign(archive.ReadBytes(archive.Remaining()));
   return true;
 }
 

@@ -10,6 +10,10 @@
 // "settings.TWS", the extension archive: a version word, the extension record
 // table that the model carries unchanged, and the newer menu settings.
 //
+// Bytes after the end of either archive (what a later version adds) are kept
+// in the model's KeptFileParts and written back after the archive's end, as
+// is the extension archive's version word.
+//
 // Readers throw platform::archive::ArchiveReader::Exception for damaged bytes,
 // a negative count, or a tree nested deeper than kMaxDepth levels.
 #pragma once

@@ -56,6 +56,10 @@ void Document::New() {
   {
     RecordingOff off(*model_);
     model_->ResetItems();
+    // The settings stay, with what a later version stored beside them; the
+    // other entries of the file opened last belong to that file.
+    model_->kept.entries.clear();
+    model_->kept.afterEntries.clear();
     model_->NormalizeSettings();
     model_->AddSampleItems(true, &listener_, viewState_);
     MenuTree::EnsurePlaceholders(kRootId, *model_, &listener_);

@@ -53,10 +53,16 @@ TEST_F(MenuDocumentTest, NewGivesTheSampleMenuAndKeepsTheScheme) {
   MenuViewState view;
   doc.AttachViewState(&view);
   doc.GetModel().settings.skinName = "Kept";
+  doc.GetModel().kept.entries = {{KeptFileParts::Role::kOther, "notes.txt", "of the file opened before"}};
+  doc.GetModel().kept.afterEntries = "also";
+  doc.GetModel().kept.extensionTail = "a later version's settings";
   doc.New();
   const MenuModel& m = doc.GetModel();
   EXPECT_EQ(signals, 1);
   EXPECT_EQ(m.settings.skinName, "Kept");
+  EXPECT_EQ(m.kept.extensionTail, "a later version's settings");
+  EXPECT_TRUE(m.kept.entries.empty());
+  EXPECT_TRUE(m.kept.afterEntries.empty());
   EXPECT_EQ(CountPlaceholders(m.items), 7);
   EXPECT_EQ(m.items.size(), 14u);
   EXPECT_EQ(m.undo.size(), 0u);

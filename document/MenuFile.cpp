@@ -1,7 +1,7 @@
 #include "document/MenuFile.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -31,18 +31,7 @@ namespace {
 
 const char kSettingsEntry[] = "settings.kv";
 const char kExtensionEntry[] = "settings.TWS";
-const char kContainerName[] = "out.tws";
 const char kSourceCopyName[] = "in.ses";
-constexpr std::size_t kContainerChunk = 1024;
-
-// A new folder for one save. The first of a process clears away the folders
-// of runs that were killed in the middle of a save, an open or a generation.
-platform::fs::TempFolder MakeTempFolder(const std::string& suffix) {
-  const Path parent = platform::fs::PrivateTempRoot() / "KVTemp";
-  platform::fs::RemoveDeadTempFoldersOnce(parent, "~KVUP");
-  platform::fs::RemoveDeadTempFoldersOnce(parent, "~KVUP", "up");
-  return platform::fs::TempFolder(parent, "~KVUP", suffix);
-}
 
 [[noreturn]] void Invalid(const std::string& path, const std::string& reason) {
   throw Exception((boost::format("%1%\n\"%2%\": %3%") % kInvalidFormat % path % reason).str());
@@ -52,67 +41,11 @@ platform::fs::TempFolder MakeTempFolder(const std::string& suffix) {
   throw Exception((boost::format("cannot save \"%1%\"\n%2%") % path % reason).str());
 }
 
-// The files of the folder in a fixed order, so the same menu always gives the
-// same bytes: "settings.kv" before "settings.TWS".
-std::vector<std::string> ListFiles(const Path& folder) {
-  std::vector<Path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.is_regular_file()) files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end(), [](const Path& a, const Path& b) {
-    return platform::text::LessNoCase(a.filename().string(), b.filename().string());
-  });
-  std::vector<std::string> out;
-  out.reserve(files.size());
-  for (const Path& p : files) out.push_back(p.string());
-  return out;
-}
+constexpr std::uint64_t kMiB = 1024 * 1024;
 
-void DoWrite(const std::string& path, MenuModel& model) {
-  const platform::fs::TempFolder folder = MakeTempFolder("");
-  const Path& dir = folder.path();
-
-  // Written through the file layer, whose error says why (a full temporary
-  // folder, say).
-  ArchiveWriter extension;
-  MenuArchive::WriteExtension(extension, model);
-  platform::fs::WriteFileAtomic(dir / kExtensionEntry, extension.bytes());
-  ArchiveWriter settings;
-  MenuArchive::WriteSettings(settings, model);
-  platform::fs::WriteFileAtomic(dir / kSettingsEntry, settings.bytes());
-
-  const std::vector<std::string> files = ListFiles(dir);
-  const std::string container = (dir / kContainerName).string();
-  if (!XCompFile::Create(container)) CannotSave(path, "cannot create \"" + container + "\"");
-  for (const std::string& file : files) {
-    if (!XCompFile::Append(container, file)) CannotSave(path, "cannot add \"" + file + "\" to \"" + container + "\"");
-  }
-  ArchiveWriter bytes;
-  if (!XCompFile::CopyFileToArchive(container, kContainerChunk, bytes)) {
-    CannotSave(path, "cannot read \"" + container + "\"");
-  }
-  platform::fs::SaveOwnFileAtomic(path, bytes.bytes());
-}
-
-// The entry of that name, whatever its case: later entries replace earlier
-// ones of the same name, and a name spelt exactly so is taken before one
-// spelt otherwise. Null when there is none.
-const std::string_view* FindEntry(const std::vector<XCompFile::EntryView>& entries, std::string_view name) {
-  const std::string_view* exact = nullptr;
-  const std::string_view* other = nullptr;
-  for (const XCompFile::EntryView& entry : entries) {
-    if (entry.name == name) {
-      exact = &entry.data;
-    } else if (platform::text::EqualsNoCase(entry.name, name)) {
-      other = &entry.data;
-    }
-  }
-  return exact != nullptr ? exact : other;
-}
-
-// Reading needs no temporary folder, but a read is where a session's first
-// look at the folder used to clear away the leftovers of killed runs; it
-// still does. A temporary folder that cannot be had is no reason not to read.
+// Saving and opening need no temporary folder, but they are where a session
+// first clears away the folders that killed runs of older versions left. A
+// temporary folder that cannot be had is no reason not to read or save.
 void RemoveLeftovers() {
   try {
     const Path parent = platform::fs::PrivateTempRoot() / "KVTemp";
@@ -122,10 +55,151 @@ void RemoveLeftovers() {
   }
 }
 
+// One entry of the file to be written; the settings archive is written into
+// the file's bytes in its place.
+struct OutEntry {
+  std::string_view name;
+  std::string_view data;
+  bool settings = false;
+};
+
+// The entries in the order the file that was read had them, the archives
+// written anew in their places under the names they had; a new menu's are
+// "settings.kv" and then "settings.TWS". An extension archive that was not
+// read goes after the last entry of its name that was not read either, or
+// else after the settings: the reader takes the last of a name.
+std::vector<OutEntry> EntriesToWrite(const KeptFileParts& kept, std::string_view extension) {
+  std::vector<OutEntry> out;
+  std::size_t extensionAfter = 0;
+  bool extensionPlaced = false;
+  for (const KeptFileParts::Entry& entry : kept.entries) {
+    switch (entry.role) {
+      case KeptFileParts::Role::kSettings:
+        if (out.empty() || !platform::text::EqualsNoCase(out[extensionAfter].name, kExtensionEntry)) {
+          extensionAfter = out.size();
+        }
+        out.push_back({entry.name, {}, true});
+        break;
+      case KeptFileParts::Role::kExtension:
+        out.push_back({entry.name, extension});
+        extensionPlaced = true;
+        break;
+      case KeptFileParts::Role::kOther:
+        if (platform::text::EqualsNoCase(entry.name, kExtensionEntry)) extensionAfter = out.size();
+        out.push_back({entry.name, entry.data});
+        break;
+    }
+  }
+  if (out.empty()) out.push_back({kSettingsEntry, {}, true});
+  if (!extensionPlaced) {
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(extensionAfter) + 1, {kExtensionEntry, extension});
+  }
+  return out;
+}
+
+// A little more than the file will take, so that its bytes are never copied
+// as they grow: each item's record is its strings and about 50 bytes more,
+// and the settings take some kilobytes. Text that goes into the file in its
+// 16-bit form may take more, and then the bytes grow once or twice.
+std::size_t EstimateBytes(const MenuModel& model, const std::vector<OutEntry>& entries) {
+  std::size_t bytes = 256 * 1024 + model.kept.afterEntries.size() + model.kept.settingsTail.size();
+  for (const OutEntry& entry : entries) bytes += entry.name.size() + entry.data.size() + 16;
+  for (const auto& [id, item] : model.items) {
+    bytes += 64 + item.data.text.size();
+    for (const auto& [name, value] : item.data.properties) bytes += 5 + value.size();
+  }
+  return bytes;
+}
+
+// The whole file is made in memory, the settings archive written straight
+// into its bytes, and written once, through a temporary file beside the
+// target that replaces it only when every byte is on the disk.
+void DoWrite(const std::string& path, MenuModel& model) {
+  RemoveLeftovers();
+  ArchiveWriter extensionWriter;
+  MenuArchive::WriteExtension(extensionWriter, model);
+  const std::string extension = extensionWriter.Take();
+
+  const std::vector<OutEntry> entries = EntriesToWrite(model.kept, extension);
+  if (entries.size() > kMaxEntries) {
+    CannotSave(path, (boost::format("the menu file would hold %1% entries; a menu file holds at most %2%") %
+                      entries.size() % kMaxEntries)
+                         .str());
+  }
+  ArchiveWriter file;
+  file.Reserve(EstimateBytes(model, entries));
+  XCompFile::BeginContainer(file, static_cast<std::uint32_t>(entries.size()));
+  for (const OutEntry& entry : entries) {
+    if (entry.settings) {
+      const std::size_t start = XCompFile::BeginEntry(file, entry.name);
+      MenuArchive::WriteSettings(file, model);
+      XCompFile::EndEntry(file, start);
+    } else {
+      XCompFile::AddEntry(file, entry.name, entry.data);
+    }
+  }
+  file.WriteBytes(model.kept.afterEntries);
+  if (file.size() > kMaxFileBytes) {
+    CannotSave(path, (boost::format("the menu would take %1% MiB; a menu file holds at most %2% MiB") %
+                      ((file.size() + kMiB - 1) / kMiB) % (kMaxFileBytes / kMiB))
+                         .str());
+  }
+  platform::fs::SaveOwnFileAtomic(path, file.bytes());
+}
+
+// The index of the entry of that name, whatever its case: later entries
+// replace earlier ones of the same name, and a name spelt exactly so is taken
+// before one spelt otherwise. kNone when there is none.
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+std::size_t FindEntry(const std::vector<XCompFile::EntryView>& entries, std::string_view name) {
+  std::size_t exact = kNone;
+  std::size_t other = kNone;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].name == name) {
+      exact = i;
+    } else if (platform::text::EqualsNoCase(entries[i].name, name)) {
+      other = i;
+    }
+  }
+  return exact != kNone ? exact : other;
+}
+
+// Every entry in file order, the bytes of those that are not read kept as
+// they are, and what follows the last entry. The archives keep their own
+// tails.
+void KeepParts(std::string_view bytes, const std::vector<XCompFile::EntryView>& entries, std::size_t settings,
+               std::size_t extension, KeptFileParts& kept) {
+  kept.entries.clear();
+  kept.entries.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    KeptFileParts::Entry entry;
+    entry.name = entries[i].name;
+    if (i == settings) {
+      entry.role = KeptFileParts::Role::kSettings;
+    } else if (i == extension) {
+      entry.role = KeptFileParts::Role::kExtension;
+    } else {
+      entry.data.assign(entries[i].data);
+    }
+    kept.entries.push_back(std::move(entry));
+  }
+  const std::string_view& last = entries.back().data;
+  kept.afterEntries.assign(bytes.substr(static_cast<std::size_t>(last.data() + last.size() - bytes.data())));
+}
+
 void DoRead(const std::string& path, MenuModel& model) {
   std::string bytes;
   try {
-    bytes = platform::fs::ReadRegularFile(path);
+    // Looked at before anything is read, so that a file too large for a
+    // menu costs nothing.
+    const std::optional<platform::fs::FileIdentity> identity = platform::fs::IdentityOf(path);
+    if (identity && static_cast<std::uint64_t>(identity->size) > kMaxFileBytes) {
+      throw Exception((boost::format("cannot read \"%1%\": the file is larger than %2% MiB, the most a menu file may "
+                                     "hold") %
+                       path % (kMaxFileBytes / kMiB))
+                          .str());
+    }
+    bytes = platform::fs::ReadRegularFile(path, kMaxFileBytes);
   } catch (const platform::fs::Error& e) {
     throw Exception(e.what());  // it names the file and the reason
   }
@@ -146,15 +220,16 @@ void DoRead(const std::string& path, MenuModel& model) {
   for (const XCompFile::EntryView& entry : entries) {
     if (entry.name == kSourceCopyName) Invalid(path, "the file is damaged");
   }
-  const std::string_view* settings = FindEntry(entries, kSettingsEntry);
-  if (settings == nullptr) Invalid(path, std::string("the file holds no ") + kSettingsEntry);
+  const std::size_t settings = FindEntry(entries, kSettingsEntry);
+  if (settings == kNone) Invalid(path, std::string("the file holds no ") + kSettingsEntry);
+  const std::size_t extension = FindEntry(entries, kExtensionEntry);
 
   MenuModel scratch;
   scratch.undo.recording = model.undo.recording;
   scratch.Reset();
   try {
     const UndoStack::LimitHold hold(scratch.undo);
-    ArchiveReader archive(*settings);
+    ArchiveReader archive(entries[settings].data);
     MenuArchive::ReadSettings(archive, scratch, nullptr);
   } catch (const ArchiveReader::Exception& e) {
     Invalid(path, std::string(kSettingsEntry) + ": " + e.what());
@@ -163,14 +238,18 @@ void DoRead(const std::string& path, MenuModel& model) {
 
   // The extension archive is optional: without it the newer settings keep
   // their defaults.
-  if (const std::string_view* extension = FindEntry(entries, kExtensionEntry)) {
+  std::size_t extensionRead = kNone;
+  if (extension != kNone) {
     try {
-      ArchiveReader archive(*extension);
-      MenuArchive::ReadExtension(archive, scratch);
+      ArchiveReader archive(entries[extension].data);
+      if (MenuArchive::ReadExtension(archive, scratch)) extensionRead = extension;
     } catch (const ArchiveReader::Exception& e) {
       Invalid(path, std::string(kExtensionEntry) + ": " + e.what());
     }
   }
+  // An extension archive that could not be read is kept as it is, and the
+  // one written next follows it, so that it is the one read.
+  KeepParts(bytes, entries, settings, extensionRead, scratch.kept);
   Document::CheckStoredValues(scratch, path, IsQuietMode());
   model = std::move(scratch);
 }

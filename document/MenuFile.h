@@ -1,15 +1,16 @@
 // Menu files (.tws): a container holding the settings archive "settings.kv"
-// and the extension archive "settings.TWS". Writing goes through a private
-// temporary folder below the system's temporary path ("KVTemp/~KVUP<n>"),
-// created exclusively and removed on every path; those that runs killed
-// meanwhile left behind (older versions also read through "KVTemp/~KVUP<n>up")
-// go with the first save or open of a later run.
+// and the extension archive "settings.TWS".
 //
-// Writing builds the whole container first and then replaces the target
-// through a temporary file beside it, so a failure leaves the old file as it
-// was. Reading takes the entries where they lie in the file's bytes, fills a
-// scratch model and hands it over only when the whole file was read, so a
-// damaged file leaves the caller's model as it was.
+// Writing packs the whole container in memory and replaces the target
+// through one temporary file beside it, synced before it is renamed, so a
+// failure leaves the old file as it was. Reading takes the entries where they
+// lie in the file's bytes, fills a scratch model and hands it over only when
+// the whole file was read, so a damaged file leaves the caller's model as it
+// was. What the file held that is not read (other entries, bytes after the
+// last entry or after either archive) goes with the model and is written back
+// in its place. Neither needs a temporary folder; the first of a run clears
+// away those that older versions' killed runs left below the system's
+// temporary path ("KVTemp/~KVUP<n>", "KVTemp/~KVUP<n>up").
 #pragma once
 
 #include <cstdint>
@@ -45,5 +46,9 @@ void Write(const std::string& path, MenuModel& model);
 // files more are tolerated; a container claiming more is refused before
 // anything is extracted.
 constexpr std::uint32_t kMaxEntries = 64;
+
+// The largest menu file read or written (256 MiB): the file is read whole,
+// and a menu of millions of items takes far less.
+constexpr std::uint64_t kMaxFileBytes = std::uint64_t{256} * 1024 * 1024;
 
 }  // namespace MenuFile

@@ -21,6 +21,7 @@
 #include "platform/testing/Fifo.h"
 #include "platform/testing/FullDisk.h"
 #include "platform/testing/Sandbox.h"
+#include "platform/text/NoCase.h"
 
 namespace {
 
@@ -238,6 +239,123 @@ TEST_F(MenuFileTest, ContainerWithOnlySettingsOrExtraEntriesOpens) {
   }
 }
 
+// What a file made elsewhere holds besides the two archives, or after their
+// ends, survives an open, an edit and a save over it, byte for byte and in
+// its place, while the edit is saved.
+TEST_F(MenuFileTest, StrangersPartsSurviveAnEditAndASave) {
+  MenuModel model;
+  MakeSample(model);
+  ArchiveWriter settingsWriter;
+  MenuArchive::WriteSettings(settingsWriter, model);
+  const std::string settings = settingsWriter.bytes();
+  ArchiveWriter extensionWriter;
+  MenuArchive::WriteExtension(extensionWriter, model);
+  const std::string extension = extensionWriter.bytes();
+  const std::string notes = "Notes of the one who made it.\r\n"s + '\0' + "\xFF\x01";
+  std::string eightyBytes;
+  for (int i = 0; i < 80; ++i) eightyBytes.push_back(static_cast<char>(i * 7));
+  ArchiveWriter newerFields;  // as a later version might add them
+  newerFields.WriteInt(7);
+  newerFields.WriteString("a later field");
+  newerFields.WriteInt(-1);
+  // A later version's extension archive: its own version word, then ours, then
+  // its fields.
+  const std::string laterExtension = U32(3) + extension.substr(4) + newerFields.bytes();
+
+  ArchiveWriter tooLargeTable;  // beyond what is read: the table and the newer settings are not read
+  tooLargeTable.WriteInt(1);
+  tooLargeTable.WriteString("table");
+  tooLargeTable.WriteInt(MenuArchive::kMaxExtensionEntries + 1);
+
+  enum class Where { kEntry, kFileEnd, kSettingsEnd, kExtensionEnd, kExtensionStart };
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string kept;  // found again in the saved file...
+    Where where;       // ...there
+    const char* savedNames;
+  };
+  const Case cases[] = {
+      {"extra entry", Container({{"settings.kv", settings}, {"notes.txt", notes}, {"settings.TWS", extension}}),
+       Entry("notes.txt", notes), Where::kEntry, "settings.kv,notes.txt,settings.TWS,"},
+      {"extra entry first", Container({{"notes.txt", notes}, {"settings.kv", settings}, {"settings.TWS", extension}}),
+       Entry("notes.txt", notes), Where::kEntry, "notes.txt,settings.kv,settings.TWS,"},
+      {"extra entry, no extension archive", Container({{"notes.txt", notes}, {"SETTINGS.KV", settings}}),
+       Entry("notes.txt", notes), Where::kEntry, "notes.txt,SETTINGS.KV,settings.TWS,"},
+      {"case-variant duplicate",
+       Container({{"settings.kv", settings}, {"Settings.KV", "an older copy"}, {"settings.TWS", extension}}),
+       Entry("Settings.KV", "an older copy"), Where::kEntry, "settings.kv,Settings.KV,settings.TWS,"},
+      {"earlier entry of the same name",
+       Container(
+           {{"settings.kv", "replaced by the later one"}, {"settings.kv", settings}, {"settings.TWS", extension}}),
+       Entry("settings.kv", "replaced by the later one"), Where::kEntry, "settings.kv,settings.kv,settings.TWS,"},
+      {"extension archive that is not read",
+       Container({{"settings.kv", settings}, {"settings.TWS", tooLargeTable.bytes()}}),
+       Entry("settings.TWS", tooLargeTable.bytes()), Where::kEntry, "settings.kv,settings.TWS,settings.TWS,"},
+      {"bytes after the last entry",
+       Container({{"settings.kv", settings}, {"settings.TWS", extension}}) + "\0\0trailing"s, "\0\0trailing"s,
+       Where::kFileEnd, "settings.kv,settings.TWS,"},
+      {"data after the settings archive",
+       Container({{"settings.kv", settings + eightyBytes}, {"settings.TWS", extension}}), eightyBytes,
+       Where::kSettingsEnd, "settings.kv,settings.TWS,"},
+      {"fields of a later version in the extension archive",
+       Container({{"settings.kv", settings}, {"settings.TWS", laterExtension}}), newerFields.bytes(),
+       Where::kExtensionEnd, "settings.kv,settings.TWS,"},
+      {"version word of a later version", Container({{"settings.kv", settings}, {"settings.TWS", laterExtension}}),
+       U32(3), Where::kExtensionStart, "settings.kv,settings.TWS,"},
+  };
+  const auto names = [](const std::string& bytes) {
+    std::vector<XCompFile::EntryView> entries;
+    EXPECT_TRUE(XCompFile::ReadEntries(bytes, entries));
+    std::string out;
+    for (const XCompFile::EntryView& e : entries) out += e.name + ",";
+    return out;
+  };
+  const auto data = [](const std::string& bytes, const std::string& name) {
+    std::vector<XCompFile::EntryView> entries;
+    EXPECT_TRUE(XCompFile::ReadEntries(bytes, entries));
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+      if (platform::text::EqualsNoCase(e->name, name)) return std::string(e->data);
+    }
+    return std::string();
+  };
+  const auto endsWith = [](const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+  };
+
+  const std::string path = (docs / "stranger.tws").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::fs::WriteFileAtomic(path, c.file);
+    MenuModel opened;
+    MenuFile::Read(path, opened, nullptr);
+    MenuTree::SetItemText(true, opened.items.at(kRootId).children[0], "Edited", opened, nullptr);
+    opened.settings.menuBarWidth = "321px";
+    MenuFile::Write(path, opened);
+
+    std::string saved;
+    ASSERT_TRUE(platform::fs::ReadFile(path, saved));
+    EXPECT_EQ(names(saved), c.savedNames);
+    switch (c.where) {
+      case Where::kEntry: EXPECT_NE(saved.find(c.kept), std::string::npos); break;
+      case Where::kFileEnd: EXPECT_TRUE(endsWith(saved, c.kept)); break;
+      case Where::kSettingsEnd: EXPECT_TRUE(endsWith(data(saved, "settings.kv"), c.kept)); break;
+      case Where::kExtensionEnd: EXPECT_TRUE(endsWith(data(saved, "settings.TWS"), c.kept)); break;
+      case Where::kExtensionStart: EXPECT_EQ(data(saved, "settings.TWS").substr(0, 4), c.kept); break;
+    }
+
+    // The edit is in the file, and the next save writes the same bytes.
+    MenuModel back;
+    MenuFile::Read(path, back, nullptr);
+    EXPECT_EQ(back.items.at(back.items.at(kRootId).children[0]).data.text, "Edited");
+    EXPECT_EQ(back.settings.menuBarWidth, "321px");
+    MenuFile::Write(path, back);
+    std::string again;
+    ASSERT_TRUE(platform::fs::ReadFile(path, again));
+    EXPECT_EQ(again, saved);
+  }
+}
+
 TEST_F(MenuFileTest, DamagedFilesAreRefusedAndChangeNothing) {
   MenuModel model;
   MakeSample(model);
@@ -308,30 +426,60 @@ TEST_F(MenuFileTest, DamagedFilesAreRefusedAndChangeNothing) {
   EXPECT_FALSE(fs::exists(fs::path("/tmp/escaped")));
 }
 
+// A save that cannot be completed says why and leaves the old file whole,
+// with no temporary file beside it.
 TEST_F(MenuFileTest, FailedSaveKeepsTheOldFile) {
-  MenuModel model;
-  MakeSample(model);
-  const std::string path = (docs / "menu.tws").string();
-  platform::fs::WriteFileAtomic(path, "old content");
+  MenuModel small;
+  MakeSample(small);
 
-  // No temporary folder can be made below a file.
-  platform::fs::WriteFileAtomic(tmp / "file", "x");
-  ::setenv("TMPDIR", (tmp / "file").c_str(), 1);
-  EXPECT_THROW(MenuFile::Write(path, model), MenuFile::Exception);
-  ::setenv("TMPDIR", tmp.c_str(), 1);
+  enum class Fault { kFolderInPlace, kReadOnlyDisk, kFullDisk };
+  struct Case {
+    const char* name;
+    Fault fault;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"a folder in the file's place", Fault::kFolderInPlace, "not a regular file"},
+                        Case{"read-only disk", Fault::kReadOnlyDisk, "Read-only file system"},
+                        Case{"full disk", Fault::kFullDisk, "No space left on device"}}) {
+    SCOPED_TRACE(c.name);
+    platform::testing::SmallDisk disk(sandbox.path() / "disk");
+    const bool onDisk = c.fault == Fault::kReadOnlyDisk || c.fault == Fault::kFullDisk;
+    if (onDisk && !disk.mounted()) GTEST_SKIP() << "no right to mount a small file system";
+    const fs::path folder = onDisk ? disk.path() : docs;
+    const std::string path = (folder / (c.fault == Fault::kFolderInPlace ? "folder.tws" : "menu.tws")).string();
+    std::string old;
+    if (c.fault == Fault::kFolderInPlace) {
+      fs::create_directories(path);
+    } else {
+      MenuFile::Write(path, small);
+      ASSERT_TRUE(platform::fs::ReadFile(path, old));
+    }
+    if (c.fault == Fault::kReadOnlyDisk) {
+      ASSERT_TRUE(disk.MakeReadOnly());
+    }
+    if (c.fault == Fault::kFullDisk) disk.Fill();
+    std::set<std::string> before;
+    for (const auto& e : fs::directory_iterator(folder)) before.insert(e.path().filename().string());
 
-  // A folder in the target's place cannot be replaced.
-  const std::string folder = (docs / "folder.tws").string();
-  fs::create_directories(folder);
-  EXPECT_THROW(MenuFile::Write(folder, model), MenuFile::Exception);
-  ExpectNoTemporaryFolders();
-
-  std::string bytes;
-  ASSERT_TRUE(platform::fs::ReadFile(path, bytes));
-  EXPECT_EQ(bytes, "old content");
-  std::set<std::string> names;  // no temporary file left beside the target
-  for (const auto& e : fs::directory_iterator(docs)) names.insert(e.path().filename().string());
-  EXPECT_EQ(names, (std::set<std::string>{"folder.tws", "menu.tws"}));
+    small.settings.pageTitle += " changed";
+    try {
+      MenuFile::Write(path, small);
+      ADD_FAILURE() << "no exception";
+    } catch (const MenuFile::Exception& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind("cannot save \"" + path + "\"", 0), 0u) << text;
+      EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    }
+    if (c.fault != Fault::kFolderInPlace) {
+      std::string after;
+      ASSERT_TRUE(platform::fs::ReadFile(path, after));
+      EXPECT_EQ(after, old);
+    }
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, before);
+    ExpectNoTemporaryFolders();
+  }
 }
 
 // The shared temporary folder may hold a "KVTemp" of another user's (here a
@@ -358,18 +506,28 @@ TEST_F(MenuFileTest, MissingFileIsAnError) {
   EXPECT_THROW(MenuFile::Read((docs / "missing.tws").string(), model, nullptr), MenuFile::Exception);
 }
 
-// A FIFO or a device given as the document is refused at once, never waited
-// on, and the message says what it is.
-TEST_F(MenuFileTest, FifosAndDevicesAreRefusedAtOnce) {
+// A FIFO, a device or a file too large for a menu given as the document is
+// refused at once, never waited on, and the message says what it is.
+TEST_F(MenuFileTest, FifosDevicesAndHugeFilesAreRefusedAtOnce) {
   const platform::testing::UnwrittenFifo fifo(docs / "pipe.tws");
-  for (const std::string& path : {fifo.path().string(), std::string("/dev/zero")}) {
-    SCOPED_TRACE(path);
+  // Larger than a menu file may be: refused before a byte is read (the file
+  // is sparse, and reading it whole would take a quarter of a gigabyte).
+  const fs::path huge = docs / "huge.tws";
+  platform::fs::WriteFileAtomic(huge, "XCOMPFILE");
+  fs::resize_file(huge, MenuFile::kMaxFileBytes + 1);
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  for (const Case& c : {Case{fifo.path().string(), "not a regular file"}, Case{"/dev/zero", "not a regular file"},
+                        Case{huge.string(), "the file is larger than 256 MiB, the most a menu file may hold"}}) {
+    SCOPED_TRACE(c.path);
     MenuModel model;
     try {
-      MenuFile::Read(path, model, nullptr);
+      MenuFile::Read(c.path, model, nullptr);
       ADD_FAILURE() << "no exception";
     } catch (const MenuFile::Exception& e) {
-      EXPECT_EQ(std::string(e.what()), "cannot read \"" + path + "\": not a regular file");
+      EXPECT_EQ(std::string(e.what()), "cannot read \"" + c.path + "\": " + c.reason);
     }
   }
 }
@@ -410,10 +568,9 @@ TEST_F(MenuFileTest, ContainersWithMoreEntriesThanAMenuFileHoldsAreRefused) {
   }
 }
 
-// An open unpacks nothing into the temporary folder, so a full one does not
-// stop it; a save says it is full (it does not call the file damaged) and
-// keeps the old file.
-TEST_F(MenuFileTest, AFullTemporaryFolderStopsNoOpenAndIsReportedBySave) {
+// Neither an open nor a save needs the temporary folder, so a full one, or
+// one that cannot be made, stops neither.
+TEST_F(MenuFileTest, TemporaryFolderStopsNoOpenAndNoSave) {
   MenuModel model;
   MakeSample(model);
   const std::string path = (docs / "menu.tws").string();
@@ -422,22 +579,22 @@ TEST_F(MenuFileTest, AFullTemporaryFolderStopsNoOpenAndIsReportedBySave) {
   ASSERT_TRUE(platform::fs::ReadFile(path, saved));
 
   const platform::testing::FullDisk full(sandbox.path() / "full");
-  if (!full.mounted()) GTEST_SKIP() << "no right to mount a small file system";
-  ::setenv("TMPDIR", full.path().c_str(), 1);
-  MenuModel target;
-  MenuFile::Read(path, target, nullptr);
-  MenuTree::EnsurePlaceholders(kRootId, target, nullptr);
-  EXPECT_EQ(Dump(target.items), Dump(model.items));
-  try {
-    MenuFile::Write(path, model);
-    ADD_FAILURE() << "no exception";
-  } catch (const MenuFile::Exception& e) {
-    EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+  platform::fs::WriteFileAtomic(tmp / "file", "x");
+  std::vector<fs::path> temporaries = {tmp / "file"};  // no folder can be made below a file
+  if (full.mounted()) temporaries.push_back(full.path());
+  for (const fs::path& temporary : temporaries) {
+    SCOPED_TRACE(temporary.string());
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    MenuModel target;
+    MenuFile::Read(path, target, nullptr);
+    MenuTree::EnsurePlaceholders(kRootId, target, nullptr);
+    EXPECT_EQ(Dump(target.items), Dump(model.items));
+    MenuFile::Write(path, target);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    std::string after;
+    ASSERT_TRUE(platform::fs::ReadFile(path, after));
+    EXPECT_EQ(after, saved);
   }
-  ::setenv("TMPDIR", tmp.c_str(), 1);
-  std::string after;
-  ASSERT_TRUE(platform::fs::ReadFile(path, after));
-  EXPECT_EQ(after, saved);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ bool MenuModel::Reset() {
   siteTools.field120 = 0;
   extensionRecords.clear();
   extensionTableName.clear();
+  kept = KeptFileParts();
   settings.popupFrame.clear();
   settings.topFrame.clear();
   settings.targetFrame.clear();

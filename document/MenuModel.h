@@ -35,6 +35,26 @@ struct ExtensionRecord {
   friend bool operator==(const ExtensionRecord& a, const ExtensionRecord& b);
 };
 
+// What a menu file held besides what this program reads: entries of other
+// names (a second spelling of an archive's name among them), bytes after the
+// last entry, and bytes after the end of either archive (fields of a later
+// version). Saving the menu writes them back where they stood, byte for byte,
+// so a file made elsewhere loses nothing by being saved here.
+struct KeptFileParts {
+  enum class Role { kOther, kSettings, kExtension };
+  struct Entry {
+    Role role = Role::kOther;
+    std::string name;  // as the file spelt it
+    std::string data;  // only for kOther; the archives are written anew
+  };
+  // In file order; empty for a menu that was not read from a file.
+  std::vector<Entry> entries;
+  std::string afterEntries;
+  std::string settingsTail;
+  std::string extensionTail;
+  std::int32_t extensionVersion = 1;
+};
+
 class MenuModel {
  public:
   // Settings at their defaults, recording on, and the root in place (a model
@@ -65,4 +85,5 @@ class MenuModel {
   std::map<std::int32_t, ExtensionRecord> extensionRecords;
   std::string extensionTableName;
   std::array<PropertyMap, 2> namedValues;
+  KeptFileParts kept;
 };

@@ -412,6 +412,30 @@ bool ReadEntries(std::string_view bytes, std::vector<EntryView>& entries) {
   return NoThrow([&] { return DoReadEntries(bytes, entries); });
 }
 
+void BeginContainer(platform::archive::ArchiveWriter& out, std::uint32_t count) {
+  out.WriteBytes(std::string_view(kMagic, sizeof kMagic));
+  out.WriteUInt(count);
+}
+
+std::size_t BeginEntry(platform::archive::ArchiveWriter& out, std::string_view name) {
+  const std::size_t start = out.size();
+  out.WriteUInt(0);  // the entry's size, set by EndEntry
+  out.WriteUInt(static_cast<std::uint32_t>(name.size() + 1));
+  out.WriteBytes(name);
+  out.WriteZeros(1);
+  return start;
+}
+
+void EndEntry(platform::archive::ArchiveWriter& out, std::size_t entryStart) {
+  out.PatchUInt(entryStart, static_cast<std::uint32_t>(out.size() - entryStart));
+}
+
+void AddEntry(platform::archive::ArchiveWriter& out, std::string_view name, std::string_view data) {
+  const std::size_t start = BeginEntry(out, name);
+  out.WriteBytes(data);
+  EndEntry(out, start);
+}
+
 bool ReadEntry(std::string_view container, std::uint32_t index, std::string& name, std::string& data) {
   return NoThrow([&] { return DoReadEntry(container, index, name, data); });
 }

@@ -75,6 +75,18 @@ bool ReadEntry(std::string_view container, std::uint32_t index, std::string& nam
 bool ReadAll(std::string_view container,
              const std::function<void(const std::string& name, std::string_view data)>& take);
 
+// A container built in memory, into the bytes of an archive writer: the
+// header with the entry count, then each entry, whose data is given at once
+// or appended by the caller between BeginEntry and EndEntry (so that a large
+// archive is written into the container's bytes directly, never copied);
+// what a file had after its last entry may follow. Sizes are 32-bit: the
+// caller refuses a container larger than it may be before it is used.
+void BeginContainer(platform::archive::ArchiveWriter& out, std::uint32_t count);
+void AddEntry(platform::archive::ArchiveWriter& out, std::string_view name, std::string_view data);
+// Where the entry begins, for EndEntry.
+std::size_t BeginEntry(platform::archive::ArchiveWriter& out, std::string_view name);
+void EndEntry(platform::archive::ArchiveWriter& out, std::size_t entryStart);
+
 // Copies the whole file into the archive's bytes, `chunk` bytes at a time.
 bool CopyFileToArchive(const std::string& source, std::size_t chunk, platform::archive::ArchiveWriter& archive);
 // Replaces `destination` with what remains in the archive; `writeError` as

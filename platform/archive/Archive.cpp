@@ -1,5 +1,6 @@
 #include "platform/archive/Archive.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/text/Utf8.h"
@@ -12,6 +13,10 @@ void ArchiveWriter::WriteUInt(std::uint32_t value) {
   const char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
                          static_cast<char>((value >> 16) & 0xFF), static_cast<char>((value >> 24) & 0xFF)};
   buffer_.append(bytes, 4);
+}
+
+void ArchiveWriter::PatchUInt(std::size_t at, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) buffer_.at(at + i) = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 void ArchiveWriter::WriteLength(std::size_t n, std::string_view what) {
@@ -35,6 +40,11 @@ void ArchiveWriter::WriteRawString(std::string_view bytes) {
 }
 
 void ArchiveWriter::WriteString(std::string_view text) {
+  // ASCII is the same bytes in every form, and most text is ASCII.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    WriteRawString(text);
+    return;
+  }
   if (const std::optional<std::string> narrow = text::Utf8ToCp1252(text)) {
     WriteRawString(*narrow);
     return;

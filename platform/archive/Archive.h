@@ -41,6 +41,14 @@ class ArchiveWriter {
   void WriteBytes(std::string_view bytes) { buffer_.append(bytes); }
   void WriteZeros(std::size_t count) { buffer_.append(count, '\0'); }
 
+  // Room for `count` bytes in all, so that a large archive whose size is
+  // known roughly is not copied as it grows.
+  void Reserve(std::size_t count) { buffer_.reserve(count); }
+  std::size_t size() const { return buffer_.size(); }
+  // Overwrites the four bytes at `at`, written before as a placeholder (a
+  // size known only once what it counts was written).
+  void PatchUInt(std::size_t at, std::uint32_t value);
+
   const std::string& bytes() const { return buffer_; }
   // Hands the buffer over and leaves the writer empty.
   std::string Take() { return std::move(buffer_); }

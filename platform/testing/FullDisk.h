@@ -45,4 +45,42 @@ class FullDisk {
   bool mounted_ = false;
 };
 
+// A tiny tmpfs of the test's own, mounted on a folder of its sandbox, that the
+// test fills with its files and then takes away from writers: filled up (every
+// write fails with "No space left on device") or made read-only ("Read-only
+// file system", which holds for root too, unlike a folder's permissions).
+// Where mounting is not allowed, mounted() is false and the test skips.
+class SmallDisk {
+ public:
+  explicit SmallDisk(fs::Path folder) : folder_(std::move(folder)) {
+    std::filesystem::create_directories(folder_);
+    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=256k,mode=1777") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const fs::Path& path() const { return folder_; }
+
+  // Takes what room is left with a file "filler".
+  void Fill() {
+    const int fd = ::open((folder_ / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::vector<char> block(1024, 'x');
+    while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  bool MakeReadOnly() {
+    return ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                   nullptr) == 0;
+  }
+
+ private:
+  fs::Path folder_;
+  bool mounted_ = false;
+};
+
 }  // namespace platform::testing
