@@ -7,6 +7,7 @@
 #include "document/MenuModel.h"
 #include "document/MenuTree.h"
 #include "document/QuietMode.h"
+#include "generator/BitmapScheme.h"
 #include "generator/BitmapTopLevelMenu.h"
 #include "generator/GenerationLog.h"
 #include "generator/GeneratorUtilities.h"
@@ -172,6 +173,7 @@ bool CreateInclude(bool preview, bool noQuestion, int includeKind, std::string c
 bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& model, std::string& headCode,
                      std::string& bodyCode) {
   (void)headCode;
+  const BitmapSchemeReading schemes;
   model.ValidateSettings();
   MenuSettings& s = model.settings;
   if (!IsPlainFileName(s.outputFileName)) {
