@@ -80,6 +80,13 @@ BitmapSchemeReading::~BitmapSchemeReading() {
   if (outermost_) t_reading = nullptr;
 }
 
+const std::string& BitmapSchemeReading::Location(const std::string& sbsName) {
+  auto& locations = t_reading->locations_;
+  auto it = locations.find(sbsName);
+  if (it == locations.end()) it = locations.emplace(sbsName, SbsFile(sbsName)).first;
+  return it->second;
+}
+
 const platform::ini::IniFile& BitmapSchemeReading::File(const std::string& path) {
   auto& files = t_reading->files_;
   auto it = files.find(path);
@@ -89,20 +96,20 @@ const platform::ini::IniFile& BitmapSchemeReading::File(const std::string& path)
 
 void ReadSbsInt(const std::string& sbsName, const std::string& section, const std::string& key, int& value,
                 int fallback) {
-  const std::string file = SbsFile(sbsName);
+  const BitmapSchemeReading scope;  // one of its own when the caller holds none
+  const std::string& file = BitmapSchemeReading::Location(sbsName);
   if (file.empty()) {
     value = fallback;
     return;
   }
-  const BitmapSchemeReading scope;  // one of its own when the caller holds none
   const std::optional<std::string> text = BitmapSchemeReading::File(file).Get(section, key);
   value = CheckedSbsInt(file, key, text ? platform::ini::ParseProfileInt(*text, fallback) : fallback, fallback);
 }
 
 void ReadSbsString(const std::string& sbsName, const std::string& section, const std::string& key,
                    std::string& value) {
-  const std::string file = SbsFile(sbsName);
   const BitmapSchemeReading scope;
+  const std::string& file = BitmapSchemeReading::Location(sbsName);
   value = file.empty() ? std::string() : Cut(BitmapSchemeReading::File(file).Get(section, key).value_or(""), 20);
 }
 

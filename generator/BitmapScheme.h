@@ -42,10 +42,14 @@ class BitmapSchemeReading {
   // large), read the first time it is asked for. Only while a scope lives on
   // the thread; the file stays valid as long as the outermost one.
   static const platform::ini::IniFile& File(const std::string& path);
+  // Where `sbsName` is found (see ReadSbsInt), looked up the first time it is
+  // asked for: the lookup ignores letter case and so reads folders.
+  static const std::string& Location(const std::string& sbsName);
 
  private:
   bool outermost_;
   std::map<std::string, platform::ini::IniFile> files_;
+  std::map<std::string, std::string> locations_;
 };
 
 struct BitmapSchemeMetrics {
