@@ -3,10 +3,9 @@
 // type, and the picture names, which must never lead out of the graphics
 // folder when they become paths.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -19,18 +18,37 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Written over the last input in place, then cut to size: neither a renamed
+// file nor a file emptied first, which the file system writes out to disk
+// on close (thousands of runs a second).
+bool WriteInPlace(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out.is_open()) out.open(path, std::ios::binary | std::ios::out);
+    if (!out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size)) || !out.flush()) {
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::resize_file(path, size, ec);
+  return !ec;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const platform::fs::TempFolder program(platform::fs::TempRoot() / "velliard-fuzz", "sbs");
   static const ProgramPathOverride programFolder(program.path().string());
   static const fs::path graphics = program.path() / "Graphics";
   static const fs::path sbs = program.path() / "Schemes" / "Fuzz.sbs";
-  fs::create_directories(graphics);
-  fs::create_directories(sbs.parent_path());
-  {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(sbs.c_str(), "wb"), &std::fclose);
-    if (!f || std::fwrite(data, 1, size, f.get()) != size) return 0;
-  }
+  static const bool folders = fs::create_directories(graphics) && fs::create_directories(sbs.parent_path());
+  (void)folders;
+  if (!WriteInPlace(sbs.string(), data, size)) return 0;
 
+  // As in a generation: the scheme is read once for all that follows.
+  const BitmapSchemeReading run;
   BitmapSchemeMetrics metrics;
   LoadBitmapSchemeMetrics("Fuzz.sbs", metrics);
   MenuSettings s;

@@ -145,6 +145,32 @@ int main(int argc, char** argv) {
       WriteSitemapXml(xml, tree);
       Put(corpus / "structure_xml", "sample", xml.str());
     }
+    // Small structure files in the forms the reader meets: entities and a
+    // document type, CDATA and markup in texts, a sitemap below another
+    // root, links that merge, a text after the children, and UTF-16.
+    Put(corpus / "structure_xml", "entities",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE sitemap [<!ENTITY co \"Tarn &amp; Co\"><!ENTITY n \"<node "
+        "href='n.htm'><text>N</text></node>\">]>\n<sitemap><node href=\"a.htm?x=1&amp;y=2\"><text>&co; "
+        "&#233;&#x263A;</text>&n;</node></sitemap>\n");
+    Put(corpus / "structure_xml", "texts",
+        "<sitemap><node href=\"b.htm\" target=\"_blank\"><text><![CDATA[<b>Bold</b> & more]]></text>"
+        "<text>second</text><node><text> <i>x</i> tail </text></node>after</node><!-- c --><?pi x?></sitemap>");
+    Put(corpus / "structure_xml", "nested-root",
+        "<site xmlns:m=\"urn:m\"><sitemap><node m:href=\"x\" href=\" index.htm \"><text>I</text></node></sitemap>"
+        "<sitemap><node href=\"./\"><text>Same</text><node href=\"#\"><text>Hash</text></node></node></sitemap>"
+        "</site>");
+    Put(corpus / "structure_xml", "merge",
+        "<sitemap><node href=\"http://h/d/\"><text>D</text></node><node href=\"http://H/d/index.html\">"
+        "<node href=\"c.htm\"><text>Child</text></node></node><node href=\"http://h/d\"><text>E</text></node>"
+        "</sitemap>");
+    {
+      std::string utf16 = "\xFF\xFE";
+      for (char c : std::string("<sitemap><node href=\"u.htm\"><text>U</text></node></sitemap>")) {
+        utf16 += c;
+        utf16 += '\0';
+      }
+      Put(corpus / "structure_xml", "utf16", utf16);
+    }
 
     // A stored skin: snapshot, style file and bitmap scheme, split by FF 00.
     {

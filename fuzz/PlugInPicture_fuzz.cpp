@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,22 @@ void Check(int result) {
   if (result != 0 && result != 1) std::abort();
 }
 
+// Written over the last input in place, then cut to size: neither a renamed
+// file nor a file emptied first, which the file system writes out to disk
+// on close (thousands of runs a second).
+bool WriteInPlace(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out.is_open()) out.open(path, std::ios::binary | std::ios::out);
+    if (!out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size)) || !out.flush()) {
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::resize_file(path, size, ec);
+  return !ec;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -53,12 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const platform::fs::TempFolder work(platform::fs::TempRoot() / "velliard-fuzz", "plugin");
   static const std::string picture = (work.path() / "picture").string();
   static const std::string output = (work.path() / "out").string();
-  std::filesystem::create_directories(output);
-  // Written in place, not through a renamed file: thousands of runs a second.
-  {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(picture.c_str(), "wb"), &std::fclose);
-    if (!f || std::fwrite(data, 1, size, f.get()) != size) return 0;
-  }
+  static const bool folder = std::filesystem::create_directories(output);
+  (void)folder;
+  if (!WriteInPlace(picture, data, size)) return 0;
 
   // What the plug-in saves is made again on every run, as a generation's
   // pictures are: not flushed to disk.

@@ -1,11 +1,14 @@
 #include "generator/BitmapScheme.h"
 
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "document/MenuSettings.h"
 #include "document/StoredValues.h"
 #include "generator/GenerationLog.h"
 #include "generator/GeneratorUtilities.h"
+#include "platform/fs/Files.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/NoCase.h"
 #include "platform/text/Utf8.h"
@@ -50,25 +53,72 @@ int CheckedSbsInt(const std::string& file, std::string_view key, int value, int 
   return fallback;
 }
 
+thread_local BitmapSchemeReading* t_reading = nullptr;
+
+platform::ini::IniFile LoadSbs(const std::string& path) {
+  try {
+    return platform::ini::IniFile::Parse(platform::fs::ReadRegularFile(path, kMaxSbsBytes));
+  } catch (const platform::fs::Error& e) {
+    // A missing file reads as one without keys, silently; any other
+    // failure is told.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+      WriteGenerationLog("Warning: the bitmap scheme \"" + path + "\" is not read: " +
+                         (e.reason().empty() ? std::string(e.what()) : e.reason()));
+    }
+    return platform::ini::IniFile();
+  }
+}
+
 }  // namespace
+
+BitmapSchemeReading::BitmapSchemeReading() : outermost_(t_reading == nullptr) {
+  if (outermost_) t_reading = this;
+}
+
+BitmapSchemeReading::~BitmapSchemeReading() {
+  if (outermost_) t_reading = nullptr;
+}
+
+const std::string& BitmapSchemeReading::Location(const std::string& sbsName) {
+  auto& locations = t_reading->locations_;
+  auto it = locations.find(sbsName);
+  if (it == locations.end()) it = locations.emplace(sbsName, SbsFile(sbsName)).first;
+  return it->second;
+}
+
+const platform::ini::IniFile& BitmapSchemeReading::File(const std::string& path) {
+  auto& files = t_reading->files_;
+  auto it = files.find(path);
+  if (it == files.end()) it = files.emplace(path, LoadSbs(path)).first;
+  return it->second;
+}
 
 void ReadSbsInt(const std::string& sbsName, const std::string& section, const std::string& key, int& value,
                 int fallback) {
-  const std::string file = SbsFile(sbsName);
-  value = file.empty() ? fallback
-                       : CheckedSbsInt(file, key, platform::ini::ReadInt(file, section, key, fallback), fallback);
+  const BitmapSchemeReading scope;  // one of its own when the caller holds none
+  const std::string& file = BitmapSchemeReading::Location(sbsName);
+  if (file.empty()) {
+    value = fallback;
+    return;
+  }
+  const std::optional<std::string> text = BitmapSchemeReading::File(file).Get(section, key);
+  value = CheckedSbsInt(file, key, text ? platform::ini::ParseProfileInt(*text, fallback) : fallback, fallback);
 }
 
 void ReadSbsString(const std::string& sbsName, const std::string& section, const std::string& key,
                    std::string& value) {
-  const std::string file = SbsFile(sbsName);
-  value = file.empty() ? std::string() : Cut(platform::ini::ReadValue(file, section, key).value_or(""), 20);
+  const BitmapSchemeReading scope;
+  const std::string& file = BitmapSchemeReading::Location(sbsName);
+  value = file.empty() ? std::string() : Cut(BitmapSchemeReading::File(file).Get(section, key).value_or(""), 20);
 }
 
 void LoadBitmapSchemeMetrics(const std::string& sbsName, BitmapSchemeMetrics& metrics) {
   const std::string file =
       IsPlainFileName(sbsName) ? GetProgramFilePath(JoinPath(SchemesFolderName(), sbsName)) : std::string();
-  const platform::ini::IniFile ini = file.empty() ? platform::ini::IniFile() : platform::ini::IniFile::Load(file);
+  static const platform::ini::IniFile kNoFile;
+  const BitmapSchemeReading scope;
+  const platform::ini::IniFile& ini = file.empty() ? kNoFile : BitmapSchemeReading::File(file);
   for (std::size_t i = 0; i < kBitmapPathKeys.size(); ++i) {
     metrics.paths[i] = Cut(ini.Get(kPathsSection, kBitmapPathKeys[i]).value_or(""), 255);
   }

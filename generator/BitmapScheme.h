@@ -4,7 +4,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <string>
+
+#include "platform/ini/IniFile.h"
 
 struct MenuSettings;
 
@@ -18,6 +22,35 @@ constexpr std::array<const char*, 12> kBitmapPathKeys = {
 // The largest integer a scheme may give: each one is a pixel size, a padding
 // or a margin of a part picture.
 constexpr int kMaxSbsPixels = 4096;
+
+// A larger .sbs file is no bitmap scheme (one holds a few dozen keys): it
+// reads as a missing file, and the generation log says so.
+constexpr std::uint64_t kMaxSbsBytes = 1u << 20;
+
+// While one lives on the calling thread, each .sbs file is read and parsed
+// once, however many keys a generation asks of it; a generation run holds
+// one. Without one every call reads the file. Scopes nest: the outermost
+// keeps the files.
+class BitmapSchemeReading {
+ public:
+  BitmapSchemeReading();
+  ~BitmapSchemeReading();
+  BitmapSchemeReading(const BitmapSchemeReading&) = delete;
+  BitmapSchemeReading& operator=(const BitmapSchemeReading&) = delete;
+
+  // The parsed file at `path` (empty when it is missing, unreadable or too
+  // large), read the first time it is asked for. Only while a scope lives on
+  // the thread; the file stays valid as long as the outermost one.
+  static const platform::ini::IniFile& File(const std::string& path);
+  // Where `sbsName` is found (see ReadSbsInt), looked up the first time it is
+  // asked for: the lookup ignores letter case and so reads folders.
+  static const std::string& Location(const std::string& sbsName);
+
+ private:
+  bool outermost_;
+  std::map<std::string, platform::ini::IniFile> files_;
+  std::map<std::string, std::string> locations_;
+};
 
 struct BitmapSchemeMetrics {
   std::array<std::string, 12> paths;  // in the order of kBitmapPathKeys

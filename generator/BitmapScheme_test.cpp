@@ -9,6 +9,7 @@
 #include "document/QuietMode.h"
 #include "generator/GeneratorTesting.h"
 #include "generator/OutputCreator.h"
+#include "platform/testing/Fifo.h"
 
 namespace {
 
@@ -65,6 +66,55 @@ TEST(BitmapSchemeTest, GraphicsFolderFirstUnlessEmptyAndTextsAreCut) {
   EXPECT_EQ(width, 50);
   LoadBitmapSchemeMetrics("Glass.sbs", metrics);
   EXPECT_EQ(metrics.topLevelItemWidth, 80);
+}
+
+// A scheme comes with a downloaded skin. One padded with keys is read once
+// in a generation however many keys it asks for; one larger than any scheme
+// is not read, nor is one that is no regular file, and the log says why.
+TEST(BitmapSchemeTest, HostileSchemeFilesAreReadOnceOrNotAtAll) {
+  GeneratorSandbox box;
+  RecordingGenerationLog log;
+  ScopedGenerationLog attach(log);
+  const fs::path schemes = box.program() / "Schemes";
+  const auto padded = [](std::uint64_t bytes) {
+    std::string text = "[BitmapSchemeFileSettings]\r\n";
+    for (int i = 0; text.size() < bytes; ++i) text += "Padding" + std::to_string(i) + "=pppppppp\r\n";
+    return text + "TopLevelItemWidth=80\r\n";
+  };
+  WriteBytes(schemes / "Padded.sbs", padded(kMaxSbsBytes - 100));
+  WriteBytes(schemes / "Oversize.sbs", padded(kMaxSbsBytes + 1));
+  const platform::testing::UnwrittenFifo fifo(schemes / "Fifo.sbs");
+  struct Case {
+    const char* skin;
+    int want;
+    const char* reason;  // in the log; null: read without a word
+  };
+  for (const Case& c : {Case{"Padded", 80, nullptr}, Case{"Oversize", 7, "the file is too large"},
+                        Case{"Fifo", 7, "not a regular file"}}) {
+    SCOPED_TRACE(c.skin);
+    const std::string file = (schemes / (std::string(c.skin) + ".sbs")).string();
+    int width = 0;
+    ReadSbsInt(std::string(c.skin) + ".sbs", "BitmapSchemeFileSettings", "TopLevelItemWidth", width, 7);
+    EXPECT_EQ(width, c.want);
+    const std::vector<std::string> lines = log.Lines();
+    const bool told = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find("the bitmap scheme \"" + file + "\" is not read") != std::string::npos &&
+             c.reason != nullptr && line.find(c.reason) != std::string::npos;
+    });
+    EXPECT_EQ(told, c.reason != nullptr) << ::testing::PrintToString(lines);
+  }
+
+  int width = 0;
+  {
+    const BitmapSchemeReading run;
+    ReadSbsInt("Padded.sbs", "BitmapSchemeFileSettings", "TopLevelItemWidth", width, 0);
+    EXPECT_EQ(width, 80);
+    WriteBytes(schemes / "Padded.sbs", "[BitmapSchemeFileSettings]\r\nTopLevelItemWidth=90\r\n");
+    ReadSbsInt("Padded.sbs", "BitmapSchemeFileSettings", "TopLevelItemWidth", width, 0);
+    EXPECT_EQ(width, 80);  // as the run read it
+  }
+  ReadSbsInt("Padded.sbs", "BitmapSchemeFileSettings", "TopLevelItemWidth", width, 0);
+  EXPECT_EQ(width, 90);
 }
 
 // A skin is downloaded: each integer is a size, a padding or a margin, and

@@ -7,6 +7,7 @@
 
 #include "document/MenuModel.h"
 #include "document/QuietMode.h"
+#include "generator/BitmapScheme.h"
 #include "generator/GenerationLog.h"
 #include "generator/GeneratorUtilities.h"
 #include "generator/MenuBackEnd.h"
@@ -203,6 +204,7 @@ bool RunGeneration(const std::string& targetPath, bool preview, bool noMessage, 
   bool result = false;
   try {
     const platform::fs::GeneratedFiles generated;
+    const BitmapSchemeReading schemes;
     result = Run(targetPath, preview, noMessage, model);
   } catch (...) {
     WriteGenerationLog("Errors encountered");
@@ -239,6 +241,7 @@ bool GeneratePreview(MenuModel& model) {
   std::string headCode;
   std::string bodyCode;
   const platform::fs::GeneratedFiles generated;
+  const BitmapSchemeReading schemes;
   WriteMenuOutput(true, true, true, model, headCode, bodyCode);
   return WriteIndexPage(true, page, headCode, bodyCode, model);
 }

@@ -173,6 +173,7 @@ bool CreateInclude(bool preview, bool noQuestion, int includeKind, std::string c
 bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& model, std::string& headCode,
                      std::string& bodyCode) {
   (void)headCode;
+  const BitmapSchemeReading schemes;
   model.ValidateSettings();
   MenuSettings& s = model.settings;
   if (!IsPlainFileName(s.outputFileName)) {

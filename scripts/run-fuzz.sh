@@ -25,11 +25,17 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export TMPDIR=$PWD/build-fuzz/tmp
 mkdir -p "$TMPDIR" build-fuzz/artifacts
 
-# One target per processor at a time: each fuzzer runs on one.
+# One target per processor at a time: each fuzzer runs on one. The readers
+# whose cost grows with the input's size (structure files, schemes, pages,
+# hand-over files) get inputs of up to 64 KB, grown sooner than libFuzzer's
+# default, so that a cost that grows faster than the input shows.
 fuzz_one() {
-  local t=$1 log=build-fuzz/$1.log
+  local t=$1 log=build-fuzz/$1.log size=()
+  case $t in
+    structure_xml | sbs | handover | kvs_page | page_template) size=(-max_len=65536 -len_control=20) ;;
+  esac
   mkdir -p "build-fuzz/corpus/$t"
-  if ! "build-fuzz/fuzz/${t}_fuzz" "build-fuzz/corpus/$t" "fuzz/corpus/$t" \
+  if ! "build-fuzz/fuzz/${t}_fuzz" "build-fuzz/corpus/$t" "fuzz/corpus/$t" "${size[@]}" \
     -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=30 \
     -artifact_prefix="build-fuzz/artifacts/$t-" >"$log" 2>&1; then
     echo "fuzzing $t failed; the input is in build-fuzz/artifacts" >"$log.failed"

@@ -14,6 +14,7 @@
 #include "platform/fs/Files.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/ui/UiService.h"
+#include "platform/xml/HtmlPage.h"
 
 namespace addin::host {
 namespace {
@@ -309,9 +310,16 @@ int RunAddin(const Options& options, std::ostream& out, std::ostream& err) {
     return 1;
   }
   std::string bytes;
-  if (!options.page.empty() && !platform::fs::ReadFile(options.page, bytes)) {
-    err << "Skellbridge: cannot read the page \"" << options.page << "\"\n";
-    return 1;
+  if (!options.page.empty()) {
+    // A page larger than the parser takes is refused before it is read.
+    try {
+      bytes = platform::fs::ReadRegularFile(options.page, platform::xml::HtmlPage::kMaxPageBytes);
+    } catch (const platform::fs::Error& e) {
+      err << "Skellbridge: cannot read the page \"" << options.page << "\"";
+      if (!e.reason().empty()) err << ": " << e.reason();
+      err << "\n";
+      return 1;
+    }
   }
   const std::string target = options.output.empty() ? options.page : options.output;
   if (!target.empty()) {

@@ -446,6 +446,9 @@ TEST_F(CommandLineHostTest, EveryFailureAndEveryNoOpExitsWithOne) {
                                MakeMenuDivision(MakeMenuId(1, "/m/a.tws"), "<a href=\"../x.htm\">X</a>") +
                                "<p>text</p>\n</body></html>\n";
   const fs::path arguments = designer.string() + ".args";
+  std::string crowded = "<html><body><p";
+  for (int i = 0; i < 1025; ++i) crowded += " a" + std::to_string(i) + "=\"v\"";
+  crowded += ">x</p><!--caret--></body></html>\n";
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -468,6 +471,7 @@ TEST_F(CommandLineHostTest, EveryFailureAndEveryNoOpExitsWithOne) {
        false, true},
       {"read-only page", PageArgs("insert"), {}, kPage, "Skellbridge: cannot write", true},
       {"a folder for a page", {"insert", site.string()}, {}, kPage, "cannot read the page"},
+      {"an element of 1025 attributes", PageArgs("insert"), {}, crowded, "with more than 1024 attributes"},
       {"no such element", PageArgs("insert", {"--active", "//table"}), {}, kPage,
        "the XPath expression \"//table\" selects no element"},
   };

@@ -395,7 +395,12 @@ void HtmlFileHost::OpenPage(const std::string& path, const std::string& bytes, c
   std::string marked;
   std::string marker = "caret";
   if (caret.found) {
-    for (int n = 0; bytes.find(marker) != std::string::npos; ++n) marker = "caret " + std::to_string(n);
+    // Longer than the longest run of '#' in the page, so found nowhere
+    // else; one pass, whatever markers the page already holds.
+    std::size_t run = 0;
+    std::size_t longest = 0;
+    for (const char c : bytes) longest = std::max(longest, run = c == '#' ? run + 1 : 0);
+    marker = "caret " + std::string(longest + 1, '#');
     marked = bytes;
     marked.replace(caret.found->begin + 4, caret.found->end - caret.found->begin - 7, marker);
   }

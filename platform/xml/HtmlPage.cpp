@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/text/NoCase.h"
+#include "platform/xml/AttributeScan.h"
 
 namespace platform::xml {
 namespace {
@@ -25,6 +26,15 @@ const xmlNode* X(const Node* n) { return reinterpret_cast<const xmlNode*>(n); }
 Node* N(xmlNodePtr n) { return reinterpret_cast<Node*>(n); }
 
 const char* Chars(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
+
+// libxml2 checks each attribute of an element against all before it: an
+// element with more than any real page gives one is refused before parsing.
+void CheckAttributeCounts(std::string_view bytes, const std::string& what) {
+  if (const std::optional<CrowdedElement> crowded = FindCrowdedElement(bytes, Dialect::kHtml)) {
+    throw HtmlPage::Error(what + " has an element \"" + crowded->name + "\" with more than " +
+                          std::to_string(kMaxAttributes) + " attributes (line " + std::to_string(crowded->line) + ")");
+  }
+}
 
 htmlDocPtr ParseBytes(std::string_view bytes, const char* url, const char* encoding) {
   if (bytes.size() > kMaxPageBytes) return nullptr;
@@ -68,6 +78,7 @@ struct HtmlPage::Impl {
     wrapped.append(html);
     wrapped += "</body></html>";
     const char* encoding = doc->encoding != nullptr ? Chars(doc->encoding) : nullptr;
+    CheckAttributeCounts(html, "the HTML text");
     htmlDocPtr fragment = ParseBytes(wrapped, "fragment", encoding);
     if (fragment == nullptr) throw Error("the HTML text cannot be parsed");
     std::vector<xmlNodePtr> copies;
@@ -106,6 +117,7 @@ HtmlPage::~HtmlPage() = default;
 
 HtmlPage HtmlPage::Parse(std::string_view bytes, const std::string& url) {
   if (bytes.size() > kMaxPageBytes) throw Error("the page \"" + url + "\" is too large");
+  CheckAttributeCounts(bytes, "the page \"" + url + "\"");
   auto impl = std::make_unique<Impl>();
   impl->doc = ParseBytes(bytes, url.c_str(), nullptr);
   // The parser makes nothing of a page without content; that page is an

@@ -18,9 +18,11 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/fs/Files.h"
 #include "platform/process/CpuTime.h"
+#include "platform/xml/AttributeScan.h"
 
 namespace platform::xml {
 namespace {
@@ -118,8 +120,15 @@ void RecordFirstError(void* userData, xmlErrorPtr error) {
   first->message = TrimmedMessage(error->message != nullptr ? error->message : "");
 }
 
+std::string TooManyAttributes(const std::string& element) {
+  return "the element \"" + element + "\" has more than " + std::to_string(kMaxAttributes) + " attributes";
+}
+
 DocPtr ParseDocument(std::string_view text, const std::string& url, Stage stage) {
   if (text.size() > kMaxFileBytes) throw Error(stage, url, 0, 0, 0, "the document is too large");
+  if (const std::optional<CrowdedElement> crowded = FindCrowdedElement(text, Dialect::kXml)) {
+    throw Error(stage, url, crowded->line, crowded->column, 0, TooManyAttributes(crowded->name));
+  }
   std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
   if (!context) throw Error(stage, url, 0, 0, 0, "out of memory");
   FirstError first;
