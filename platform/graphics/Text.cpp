@@ -9,10 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cmath>
-#include <map>
-#include <mutex>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -189,9 +186,9 @@ std::string TrimLineEnds(std::string_view text) {
 
 }  // namespace
 
-namespace {
-
-FontStatus CheckFamilyAndStyle(const Font& font) {
+FontStatus CheckFont(const Font& font) {
+  if (!(font.pixelSize > 0 && font.pixelSize <= kMaxPixelSize)) return FontStatus::InvalidSize;
+  if (!FcInit()) return FontStatus::FamilyNotFound;
   const std::string family = ResolveFamily(font.family, text::EqualsNoCase(font.family, "Arial"));
   if (family.empty()) return FontStatus::FamilyNotFound;
   const Faces f = FacesOf(family);
@@ -206,36 +203,6 @@ FontStatus CheckFamilyAndStyle(const Font& font) {
     available = f.regular;
   }
   return available ? FontStatus::Ok : FontStatus::StyleNotFound;
-}
-
-}  // namespace
-
-FontStatus CheckFont(const Font& font) {
-  if (!(font.pixelSize > 0 && font.pixelSize <= kMaxPixelSize)) return FontStatus::InvalidSize;
-  if (!FcInit()) return FontStatus::FamilyNotFound;
-  // Matching a family against the configuration takes milliseconds, and a
-  // bar asks for every item: answers are kept while the configuration they
-  // came from is the current one (a new one, after fonts were installed,
-  // asks again). That one is held, so that no new one takes its address.
-  static std::mutex lock;
-  static FcConfig* answeredFor = nullptr;
-  static std::map<std::tuple<std::string, bool, bool>, FontStatus> answers;
-  FcConfig* const config = FcConfigGetCurrent();
-  const auto key = std::make_tuple(font.family, font.bold, font.italic);
-  {
-    std::lock_guard<std::mutex> hold(lock);
-    if (answeredFor != config) {
-      answers.clear();
-      if (answeredFor != nullptr) FcConfigDestroy(answeredFor);
-      answeredFor = FcConfigReference(config);
-    }
-    const auto known = answers.find(key);
-    if (known != answers.end()) return known->second;
-  }
-  const FontStatus status = CheckFamilyAndStyle(font);
-  std::lock_guard<std::mutex> hold(lock);
-  if (answeredFor == config && answers.size() < 4096) answers.emplace(key, status);
-  return status;
 }
 
 struct TextRenderer::Impl {
