@@ -95,13 +95,22 @@
 (() => {
 'use strict';
 var W = window, D = document;
-if (W.chgBg?.kvRuntime) return;  // several menus write this script
+// The runtimes' one name of their own on the page; the others are the
+// functions the generated markup calls.
+var NS = W.kvRuntime = W.kvRuntime || {};
+if (NS.menu) return;  // several menus write this script
+NS.menu = true;
 
 var states = {};
 var CASCADE_INDENT = 16;  // a pop-up below its item, for want of room beside it
 var FIRST_ROWS = 60;      // rows of a pop-up built before it shows...
 var MORE_ROWS = 400;      // ...and per turn afterwards
 var TYPE_AHEAD_PAUSE = 700;
+// Pop-ups lie above whatever the page stacks (fixed headers, its own
+// drop-downs): at the top of the z-index range, deeper ones above their
+// parents. The page's own maxZ is left alone.
+var TOP_Z = 2147483647;
+var MAX_LEVELS = 16;
 var MIN_CONTRAST = 3;     // of an arrow against what lies behind it
 // Skipping the layout of rows out of sight keeps long pop-ups quick; where
 // the engine cannot, every row is laid out.
@@ -830,7 +839,7 @@ var open = (st, name, anchor, level, doc) => {
   closeTo(st, level - 1);
   s.display = s.transform = '';
   el.removeAttribute('aria-hidden');
-  s.zIndex = W.maxZ = (W.maxZ || 1000) + 1;
+  s.zIndex = TOP_Z - MAX_LEVELS + Math.min(level, MAX_LEVELS);
   el._list.scrollTop = 0;
   st._open.push(entry);
   place(st, entry);
@@ -1536,6 +1545,9 @@ function setupBar(st) {
       drawBarArrows(st, item);
       isolateCaption(f);
     }
+    // An item without a link of its own does nothing when followed; a strict
+    // policy would refuse its script address (and say so).
+    if (/^javascript:void\(0\);?$/.test(getAttr(f, 'href') || '')) on(f, 'click', (e) => { e.preventDefault(); });
     on(f, 'keydown', barKey(st, i));
     on(f, 'focus', barFocus(st, i, true));
     on(f, 'blur', barFocus(st, i, false));
@@ -1584,7 +1596,7 @@ function areaRing(st, item, show) {
   var a = areaAnchor(item._cell);
   if (!a.el || a.el == item._cell) return;
   if (!ring) {
-    ring = st._ring = decoration(D, 'div', 'kvringbox', 'position:absolute;pointer-events:none;z-index:' + ((W.maxZ || 1000) + 1));
+    ring = st._ring = decoration(D, 'div', 'kvringbox', 'position:absolute;pointer-events:none;z-index:' + (TOP_Z - MAX_LEVELS));
     D.body.appendChild(ring);
   }
   var r = anchorRect(a), s = ring.style;
@@ -1909,7 +1921,6 @@ if (typeof W.addLoadHandler != 'function') {
 }
 if (typeof W.navigate != 'function') W.navigate = (url) => { W.location.href = url; };
 
-chgBg.kvRuntime = true;
 W.chgBg = chgBg;
 W.exM = exM;
 W.coM = coM;
