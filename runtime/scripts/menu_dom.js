@@ -1489,21 +1489,58 @@ function colourBarArrows(items) {
   for (var [el, colour] of colours) el.style.color = colour;
 }
 
-// Roles, focus order and keys of the bar.
-function setupBar(st) {
-  var m = st.m, items = topItems(st), bar = items._container;
+// The direction of the bar's text as its markup says it, read without
+// working out the page's styles (setupBar reads the styles later).
+var markedRtl = (el) => getAttr(el.closest?.('[dir]') || D.documentElement, 'dir')?.toLowerCase() == 'rtl';
+
+// What the bar looks like, before the page first paints: its resets, the
+// classes the menu's rules look for and its arrows. Nothing here reads
+// styles or the layout, which the engine would have to work out early.
+function setupLook(st) {
+  var items = topItems(st), bar = items._container;
   if (!items.length) return;
   var root = barRoot(st);
   if (root) {
     root.classList.add('kvroot');
     tableReset(root);
   }
-  // Read once the menu's sheets are in: the engine works out the page's
-  // styles for it then, and not again.
-  st._rtl = isRtl(bar || items[0]._root);
+  st._rtl = markedRtl(bar || items[0]._root);
   if (bar) {
     bar.classList.add('kvbar');
     bar._owner = st;
+  } else if (items._box) {
+    items._box._owner = st;
+    items._box.parentNode.classList.add('kvbar');
+  }
+  for (var i = 0; i < items.length; i++) {
+    var item = items[i], f = item._focus;
+    f.classList.add('kvmi');
+    if (tags(f, 'img').length && !squash(f.textContent)) f.classList.add('kvpic');
+    item._root._top = {st: st, _index: i};
+    if (!item._area) drawBarArrows(st, item);
+  }
+  watchPointer(D);
+}
+
+// Roles, focus order and keys of the bar, once the page has painted or the
+// visitor first reaches for it.
+function setupBar(st) {
+  var m = st.m, items = topItems(st), bar = items._container;
+  if (!items.length) return;
+  // The direction the page's styles give, where they differ from the markup's.
+  var rtl = isRtl(bar || items[0]._root);
+  if (rtl != st._rtl) {
+    st._rtl = rtl;
+    for (var item of items) {
+      for (var arrow of item._arrows || []) {
+        var a = arrow.style, left = a.marginLeft;
+        a.marginLeft = a.marginRight;
+        a.marginRight = left;
+        setAttr(arrow, 'data-dir', barDirection(st));
+      }
+    }
+  }
+  if (bar) {
     // The layout tables between the bar and its items are no part of the menu
     // (a cell that is an item itself gets its role below).
     var parts = queryAll(bar, 'table,tbody,thead,tr,td,th');
@@ -1511,8 +1548,6 @@ function setupBar(st) {
     var outer = byId(m.name + 'mainKVMenu1');
     if (outer) setPresentation(outer, bar);
   } else if (items._box) {
-    items._box._owner = st;
-    items._box.parentNode.classList.add('kvbar');
     // An image map's areas are the bar's items: the map holds them all.
     bar = items._map;
   }
@@ -1527,10 +1562,7 @@ function setupBar(st) {
   for (var i = 0; i < items.length; i++) {
     var item = items[i], f = item._focus;
     setAttr(f, 'role', 'menuitem');
-    f.classList.add('kvmi');
-    if (tags(f, 'img').length && !squash(f.textContent)) f.classList.add('kvpic');
     setAttr(f, 'tabindex', i == 0 ? '0' : '-1');
-    item._root._top = {st: st, _index: i};
     if (item._popup) {
       setAttr(f, 'aria-haspopup', 'true');
       setAttr(f, 'aria-expanded', 'false');
@@ -1541,10 +1573,7 @@ function setupBar(st) {
       setAttr(f, 'alt', /^javascript:/i.test(href) || !href ? 'Menu ' + (i + 1) : href);
     }
     if (m.v19 && f.tagName == 'A' && !getAttr(f, 'target') && m.cntFrame) setAttr(f, 'target', m.cntFrame);
-    if (!item._area) {
-      drawBarArrows(st, item);
-      isolateCaption(f);
-    }
+    if (!item._area) isolateCaption(f);
     // An item without a link of its own does nothing when followed; a strict
     // policy would refuse its script address (and say so).
     if (/^javascript:void\(0\);?$/.test(getAttr(f, 'href') || '')) on(f, 'click', (e) => { e.preventDefault(); });
@@ -1553,7 +1582,6 @@ function setupBar(st) {
     on(f, 'blur', barFocus(st, i, false));
   }
   colourBarArrows(items);
-  watchPointer(D);
 }
 
 // Each caption keeps its own direction, whatever the page's: its text (the
@@ -1965,9 +1993,14 @@ function setup() {
     }
     st._tops = null;
     // Under a refusing page the bar's styles come back before it paints;
-    // otherwise only its handler texts are checked, which waits.
-    if (refused) strictPolicy(st); else afterPaint(strictPolicy.bind(null, st));
-    setupBar(st);
+    // otherwise only its handler texts are checked, which waits with the
+    // rest of what does not show.
+    if (refused) strictPolicy(st);
+    afterPaint(() => {
+      if (!refused) strictPolicy(st);
+      setupBar(st);
+    });
+    setupLook(st);
 //#ifdef MENU_KEEP_VISIBLE
     keepVisible(st);
 //#endif

@@ -28,6 +28,10 @@ dir=$(value OutputDir); name=$(value OutputName)
 printf '\\r\\n[Web Menu]\\r\\nSaved As=%s\\r\\n' "$dir/menu.tws" >> "$ini"
 `;
 
+// The registry, settings and temporary folders of the test's process,
+// with the designer registered once.
+let home = '';
+
 // Writes `html` (it holds <!--caret-->) as index.html of a new web folder,
 // inserts the menu at the caret and returns the page's path below the
 // served folder. `args`: the sample page generator's (a form, program=);
@@ -35,14 +39,16 @@ printf '\\r\\n[Web Menu]\\r\\nSaved As=%s\\r\\n' "$dir/menu.tws" >> "$ini"
 // web, by name.
 export function insertWithAddin(html, { args = [], ini = '', files = {} } = {}) {
   const web = mkdtempSync(join(workFolder(), 'web-'));
-  const home = join(web, '.home');
-  for (const f of ['config', 'data', 'tmp']) mkdirSync(join(home, f), { recursive: true, mode: 0o700 });
-  const designer = join(home, 'designer.sh');
-  writeFileSync(designer, designerScript);
-  chmodSync(designer, 0o755);
   const page = join(web, 'index.html');
   writeFileSync(page, html);
   for (const [name, text] of Object.entries(files)) writeFileSync(join(web, name), text);
+  const fresh = !home;
+  if (fresh) {
+    home = mkdtempSync(join(workFolder(), 'addin-home-'));
+    for (const f of ['config', 'data', 'tmp']) mkdirSync(join(home, f), { recursive: true, mode: 0o700 });
+    writeFileSync(join(home, 'designer.sh'), designerScript);
+    chmodSync(join(home, 'designer.sh'), 0o755);
+  }
   const env = {
     ...process.env,
     HOME: home,
@@ -55,7 +61,7 @@ export function insertWithAddin(html, { args = [], ini = '', files = {} } = {}) 
     ASAN_OPTIONS: 'detect_leaks=0',
   };
   const run = (...command) => execFileSync(skellbridge, command, { env, encoding: 'utf8', stdio: 'pipe' });
-  run('register', '--designer', designer);
+  if (fresh) run('register', '--designer', join(home, 'designer.sh'));
   run('insert', page, '--web', web);
   if (!readFileSync(page, 'latin1').includes('TWSMenu')) throw new Error('the add-in inserted no menu');
   return relative(workFolder(), page).split(sep).join('/');
