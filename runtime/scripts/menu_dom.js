@@ -1942,6 +1942,9 @@ function f58(id) {
 if (typeof W.addLoadHandler != 'function') {
   W.addLoadHandler = (handler) => {
     on(W, 'load', () => {
+      // What waits for the first paint is done before the page's handler
+      // shows the menu (its snapshot may be taken at once).
+      for (var run of waiting.slice()) run();
       var f = typeof handler == 'function' ? handler : W[handler];
       if (typeof f == 'function') f();
     });
@@ -1959,13 +1962,16 @@ W.f58 = f58;
 // the visitor first reaches for it, whichever comes first: a capturing
 // listener of the document runs it before the event gets to the bar.
 var USE_EVENTS = ['pointerover', 'pointerdown', 'mouseover', 'mousedown', 'touchstart', 'focus', 'keydown', 'click'];
+var waiting = [];
 function afterPaint(fn) {
   var run = () => {
     var once = fn;
     fn = null;
+    waiting = waiting.filter((other) => other != run);
     for (var type of USE_EVENTS) D.removeEventListener(type, run, true);
     once?.();
   };
+  waiting.push(run);
   for (var type of USE_EVENTS) on(D, type, run, true);
   W.requestAnimationFrame(() => later(run, 0));
 }
