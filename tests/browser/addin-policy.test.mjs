@@ -44,6 +44,12 @@ for (const form of [{ name: 'drop-down bar' }, { name: 'bitmap bar', bitmap: tru
       await page.waitFor(() => document.activeElement && document.activeElement.textContent === 'Item');
       await page.press('Escape');
       await page.waitFor(() => document.activeElement && document.activeElement.id === 'm1tlm0a');
+
+      // Nothing the policy refuses is asked for: no eval, and a click on a
+      // folder without a link of its own follows no script address.
+      await page.click('#m1tlm0a');
+      await page.evaluate(() => new Promise((done) => { setTimeout(done, 200); }));
+      assert.deepEqual((await page.errors()).filter((e) => /JavaScript URL|JavaScript eval|evaluate a string/i.test(e)), []);
     } finally {
       await page.close();
     }
