@@ -3,9 +3,9 @@
 // its names to itself.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { engine, launchBrowser } from './lib/browser.mjs';
+import { engine, launchBrowser, workFolder } from './lib/browser.mjs';
 import { insertWithAddin } from './lib/addin.mjs';
 
 let session;
@@ -71,4 +71,25 @@ test(`the tree's runtime adds only the functions the tree calls and its one name
   assert.deepEqual(own, ['site', 'site']);
   const added = names.filter((n) => !generatedNames.test(n) && !['kvStart', 'kvToggle'].includes(n));
   assert.deepEqual(added, ['addLoadHandler', 'f55', 'itemHL', 'kvRuntime', 'navigate', 'p06', 'synchronize']);
+});
+
+test(`under a strict policy a tree that follows the page shown goes on following it (${engine})`, async () => {
+  // The tree's script block moved into a file of the site's own, set to
+  // follow the page every two seconds, under a policy that refuses eval.
+  const path = insertWithAddin(page(''), { args: ['tree'] });
+  const file = join(workFolder(), path);
+  let html = readFileSync(file, 'latin1');
+  const block = /<script type="text\/javascript">\r?\n<!--\r?\n([\s\S]*?)\r?\n\/\/-->\r?\n<\/script>/.exec(html);
+  assert.ok(block, 'the tree script block');
+  writeFileSync(join(file, '..', 'tree.js'), block[1].replace(/var autoSync = \d+;/, 'var autoSync = 2;'), 'latin1');
+  html = html.replace(block[0], () => '<script src="tree.js"></script>').replace('<head>',
+    '<head>\n<meta http-equiv="Content-Security-Policy" content="script-src \'self\'; style-src \'self\'">');
+  writeFileSync(file, html, 'latin1');
+  const calls = await open(path, () => new Promise((done) => {
+    let n = 0;
+    const own = window.synchronize;
+    window.synchronize = (...args) => { n += 1; return own(...args); };
+    setTimeout(() => done(n), 4500);
+  }));
+  assert.ok(calls >= 1, `synchronised ${calls} times`);
 });
