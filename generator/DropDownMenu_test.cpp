@@ -138,8 +138,8 @@ TEST(MenuScriptTest, VariablesFollowTheSettings) {
       {"path tracking",
        [](MenuSettings& s) { s.includeKind = kIncludeSubfolder; },
        {"var pth = document.getElementById('TrackPath_m1').src;\n", "m1.v21=pth;\n", "m1.v57=pth;\n",
-        "m1.v56=\"<root>\";\n", "src='\"+eval('window.m'+lastm).v21+\"/menu_dom.js'"},
-       {"m1.v21=\""}},
+        "m1.v56=\"<root>\";\n", "src='\"+window['m'+lastm].v21+\"/menu_dom.js'"},
+       {"m1.v21=\"", "eval("}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -356,7 +356,8 @@ void WriteMenuScript(std::ostream& page, MenuSettings& s, const SiteToolsSetting
          << "\n"
          << "\tabsPath = window.location.href.substring(0,window.location.href.lastIndexOf(sepCh)+1);\n}\n"
          << name << ".v02=" << name << ".v23;\n";
-  const std::string trackedFolder = "\"+eval('window.m'+lastm).v21+\"";
+  // A property lookup rather than eval: a page's policy may refuse eval.
+  const std::string trackedFolder = "\"+window['m'+lastm].v21+\"";
   const std::string imageFolder = s.trackPath != 0 ? trackedFolder : EscapeJsString(GetImageFolderUrl(context, s));
   if (scheme.popupBitmaps || bitmapTop) {
     script << "var stp=\"<img id=\";\n"

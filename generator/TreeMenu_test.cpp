@@ -317,7 +317,8 @@ TEST(TreeMenuTest, RuntimeScriptAndPicturesAreComplete) {
     const fs::path out = box.path() / "tree_dom.js";
     ASSERT_TRUE(OutputCreator::RunScriptOptimizer(script.string(), (box.path() / "defines.txt").string(), out.string()));
     const std::string text = ReadBytes(out);
-    for (const char* function : {"function p06(", "function itemHL(", "function synchronize(", "function f55("}) {
+    // The functions the tree's markup calls, given to the page.
+    for (const char* function : {"window.p06=", "window.itemHL=", "window.synchronize=", "window.f55="}) {
       EXPECT_TRUE(Has(text, function)) << function;
     }
   }

@@ -95,13 +95,22 @@
 (() => {
 'use strict';
 var W = window, D = document;
-if (W.chgBg?.kvRuntime) return;  // several menus write this script
+// The runtimes' one name of their own on the page; the others are the
+// functions the generated markup calls.
+var NS = W.kvRuntime = W.kvRuntime || {};
+if (NS.menu) return;  // several menus write this script
+NS.menu = true;
 
 var states = {};
 var CASCADE_INDENT = 16;  // a pop-up below its item, for want of room beside it
 var FIRST_ROWS = 60;      // rows of a pop-up built before it shows...
 var MORE_ROWS = 400;      // ...and per turn afterwards
 var TYPE_AHEAD_PAUSE = 700;
+// Pop-ups lie above whatever the page stacks (fixed headers, its own
+// drop-downs): at the top of the z-index range, deeper ones above their
+// parents. The page's own maxZ is left alone.
+var TOP_Z = 2147483647;
+var MAX_LEVELS = 16;
 var MIN_CONTRAST = 3;     // of an arrow against what lies behind it
 // Skipping the layout of rows out of sight keeps long pop-ups quick; where
 // the engine cannot, every row is laid out.
@@ -830,7 +839,7 @@ var open = (st, name, anchor, level, doc) => {
   closeTo(st, level - 1);
   s.display = s.transform = '';
   el.removeAttribute('aria-hidden');
-  s.zIndex = W.maxZ = (W.maxZ || 1000) + 1;
+  s.zIndex = TOP_Z - MAX_LEVELS + Math.min(level, MAX_LEVELS);
   el._list.scrollTop = 0;
   st._open.push(entry);
   place(st, entry);
@@ -1480,21 +1489,58 @@ function colourBarArrows(items) {
   for (var [el, colour] of colours) el.style.color = colour;
 }
 
-// Roles, focus order and keys of the bar.
-function setupBar(st) {
-  var m = st.m, items = topItems(st), bar = items._container;
+// The direction of the bar's text as its markup says it, read without
+// working out the page's styles (setupBar reads the styles later).
+var markedRtl = (el) => getAttr(el.closest?.('[dir]') || D.documentElement, 'dir')?.toLowerCase() == 'rtl';
+
+// What the bar looks like, before the page first paints: its resets, the
+// classes the menu's rules look for and its arrows. Nothing here reads
+// styles or the layout, which the engine would have to work out early.
+function setupLook(st) {
+  var items = topItems(st), bar = items._container;
   if (!items.length) return;
   var root = barRoot(st);
   if (root) {
     root.classList.add('kvroot');
     tableReset(root);
   }
-  // Read once the menu's sheets are in: the engine works out the page's
-  // styles for it then, and not again.
-  st._rtl = isRtl(bar || items[0]._root);
+  st._rtl = markedRtl(bar || items[0]._root);
   if (bar) {
     bar.classList.add('kvbar');
     bar._owner = st;
+  } else if (items._box) {
+    items._box._owner = st;
+    items._box.parentNode.classList.add('kvbar');
+  }
+  for (var i = 0; i < items.length; i++) {
+    var item = items[i], f = item._focus;
+    f.classList.add('kvmi');
+    if (tags(f, 'img').length && !squash(f.textContent)) f.classList.add('kvpic');
+    item._root._top = {st: st, _index: i};
+    if (!item._area) drawBarArrows(st, item);
+  }
+  watchPointer(D);
+}
+
+// Roles, focus order and keys of the bar, once the page has painted or the
+// visitor first reaches for it.
+function setupBar(st) {
+  var m = st.m, items = topItems(st), bar = items._container;
+  if (!items.length) return;
+  // The direction the page's styles give, where they differ from the markup's.
+  var rtl = isRtl(bar || items[0]._root);
+  if (rtl != st._rtl) {
+    st._rtl = rtl;
+    for (var item of items) {
+      for (var arrow of item._arrows || []) {
+        var a = arrow.style, left = a.marginLeft;
+        a.marginLeft = a.marginRight;
+        a.marginRight = left;
+        setAttr(arrow, 'data-dir', barDirection(st));
+      }
+    }
+  }
+  if (bar) {
     // The layout tables between the bar and its items are no part of the menu
     // (a cell that is an item itself gets its role below).
     var parts = queryAll(bar, 'table,tbody,thead,tr,td,th');
@@ -1502,8 +1548,6 @@ function setupBar(st) {
     var outer = byId(m.name + 'mainKVMenu1');
     if (outer) setPresentation(outer, bar);
   } else if (items._box) {
-    items._box._owner = st;
-    items._box.parentNode.classList.add('kvbar');
     // An image map's areas are the bar's items: the map holds them all.
     bar = items._map;
   }
@@ -1518,10 +1562,7 @@ function setupBar(st) {
   for (var i = 0; i < items.length; i++) {
     var item = items[i], f = item._focus;
     setAttr(f, 'role', 'menuitem');
-    f.classList.add('kvmi');
-    if (tags(f, 'img').length && !squash(f.textContent)) f.classList.add('kvpic');
     setAttr(f, 'tabindex', i == 0 ? '0' : '-1');
-    item._root._top = {st: st, _index: i};
     if (item._popup) {
       setAttr(f, 'aria-haspopup', 'true');
       setAttr(f, 'aria-expanded', 'false');
@@ -1532,16 +1573,15 @@ function setupBar(st) {
       setAttr(f, 'alt', /^javascript:/i.test(href) || !href ? 'Menu ' + (i + 1) : href);
     }
     if (m.v19 && f.tagName == 'A' && !getAttr(f, 'target') && m.cntFrame) setAttr(f, 'target', m.cntFrame);
-    if (!item._area) {
-      drawBarArrows(st, item);
-      isolateCaption(f);
-    }
+    if (!item._area) isolateCaption(f);
+    // An item without a link of its own does nothing when followed; a strict
+    // policy would refuse its script address (and say so).
+    if (/^javascript:void\(0\);?$/.test(getAttr(f, 'href') || '')) on(f, 'click', (e) => { e.preventDefault(); });
     on(f, 'keydown', barKey(st, i));
     on(f, 'focus', barFocus(st, i, true));
     on(f, 'blur', barFocus(st, i, false));
   }
   colourBarArrows(items);
-  watchPointer(D);
 }
 
 // Each caption keeps its own direction, whatever the page's: its text (the
@@ -1584,7 +1624,7 @@ function areaRing(st, item, show) {
   var a = areaAnchor(item._cell);
   if (!a.el || a.el == item._cell) return;
   if (!ring) {
-    ring = st._ring = decoration(D, 'div', 'kvringbox', 'position:absolute;pointer-events:none;z-index:' + ((W.maxZ || 1000) + 1));
+    ring = st._ring = decoration(D, 'div', 'kvringbox', 'position:absolute;pointer-events:none;z-index:' + (TOP_Z - MAX_LEVELS));
     D.body.appendChild(ring);
   }
   var r = anchorRect(a), s = ring.style;
@@ -1902,6 +1942,9 @@ function f58(id) {
 if (typeof W.addLoadHandler != 'function') {
   W.addLoadHandler = (handler) => {
     on(W, 'load', () => {
+      // What waits for the first paint is done before the page's handler
+      // shows the menu (its snapshot may be taken at once).
+      for (var run of waiting.slice()) run();
       var f = typeof handler == 'function' ? handler : W[handler];
       if (typeof f == 'function') f();
     });
@@ -1909,7 +1952,6 @@ if (typeof W.addLoadHandler != 'function') {
 }
 if (typeof W.navigate != 'function') W.navigate = (url) => { W.location.href = url; };
 
-chgBg.kvRuntime = true;
 W.chgBg = chgBg;
 W.exM = exM;
 W.coM = coM;
@@ -1920,13 +1962,16 @@ W.f58 = f58;
 // the visitor first reaches for it, whichever comes first: a capturing
 // listener of the document runs it before the event gets to the bar.
 var USE_EVENTS = ['pointerover', 'pointerdown', 'mouseover', 'mousedown', 'touchstart', 'focus', 'keydown', 'click'];
+var waiting = [];
 function afterPaint(fn) {
   var run = () => {
     var once = fn;
     fn = null;
+    waiting = waiting.filter((other) => other != run);
     for (var type of USE_EVENTS) D.removeEventListener(type, run, true);
     once?.();
   };
+  waiting.push(run);
   for (var type of USE_EVENTS) on(D, type, run, true);
   W.requestAnimationFrame(() => later(run, 0));
 }
@@ -1954,9 +1999,14 @@ function setup() {
     }
     st._tops = null;
     // Under a refusing page the bar's styles come back before it paints;
-    // otherwise only its handler texts are checked, which waits.
-    if (refused) strictPolicy(st); else afterPaint(strictPolicy.bind(null, st));
-    setupBar(st);
+    // otherwise only its handler texts are checked, which waits with the
+    // rest of what does not show.
+    if (refused) strictPolicy(st);
+    afterPaint(() => {
+      if (!refused) strictPolicy(st);
+      setupBar(st);
+    });
+    setupLook(st);
 //#ifdef MENU_KEEP_VISIBLE
     keepVisible(st);
 //#endif

@@ -31,6 +31,15 @@
 // Lines between "//#ifdef NAME" and "//#endif" are kept only for menus that
 // use the feature; everything works with every block kept, and in a copy that
 // never passed through the optimiser.
+//
+// The runtime's own names stay inside this script: the page gets only the
+// functions its markup calls (p06, itemHL, f55, synchronize) and the
+// runtimes' one object kvRuntime, whose "tree" holds what may be tuned
+// (loadTimeout: milliseconds a folder's page may take).
+(function () {
+var kvNamespace = window.kvRuntime = window.kvRuntime || {};
+if (kvNamespace.tree) return;  // several trees write this script
+var kvSettings = kvNamespace.tree = {loadTimeout: 10000};
 
 var kvFolderPattern = /^I(\d+)KVE(\d+)KVP$/;
 var kvContainerPattern = /^I(\d+)KVE\d+KVC(PH)?$/;
@@ -83,10 +92,9 @@ function kvCloseSiblings(box) {
 //#ifdef TREE_DYNAMIC_UPDATE
 // Pages load one after the other through the hidden frame. A page that
 // fails shows so in its folder at once and the next one loads; one that
-// never answers gives up after kvLoadTimeout milliseconds.
+// never answers gives up after kvSettings.loadTimeout milliseconds.
 var kvQueue = [];
 var kvLoading = false;
-var kvLoadTimeout = 10000;
 var kvLoadingText = 'Loading...';
 var kvLoadFailedText = 'Could not load this folder.';
 
@@ -158,7 +166,7 @@ function kvLoadNext() {
   frame.addEventListener('load', onLoad, false);
   timer = setTimeout(function () {
     finish(null);
-  }, kvLoadTimeout);
+  }, kvSettings.loadTimeout);
   // Replacing keeps the folder pages out of the visitor's history.
   try {
     frame.contentWindow.location.replace(url);
@@ -693,8 +701,8 @@ function kvHandlerValue(arg, element, event) {
 }
 
 function kvRunCalls(calls, element, event) {
-  // The page's last declarations of the functions, as a handler would see them.
-  var functions = {p06: p06, itemHL: itemHL, f55: f55, synchronize: synchronize};
+  // The functions as a handler would see them: the page's, where it set its own.
+  var own = {p06: p06, itemHL: itemHL, f55: f55, synchronize: synchronize};
   for (var i = 0; i < calls.length; ++i) {
     if (calls[i].prevent) {
       event.preventDefault();
@@ -702,7 +710,8 @@ function kvRunCalls(calls, element, event) {
     }
     var args = [];
     for (var k = 0; k < calls[i].args.length; ++k) args.push(kvHandlerValue(calls[i].args[k], element, event));
-    functions[calls[i].name].apply(null, args);
+    var name = calls[i].name;
+    (typeof window[name] == 'function' ? window[name] : own[name]).apply(null, args);
   }
 }
 
@@ -978,7 +987,21 @@ function kvStart() {
 //#ifdef PLAY_SOUNDS
   kvHoverSounds();
 //#endif
-  if (typeof autoSync != 'undefined' && autoSync && typeof doAutoSync == 'function') doAutoSync();
+  if (typeof autoSync != 'undefined' && autoSync && typeof doAutoSync == 'function') kvAutoSync();
+}
+
+// The page's doAutoSync follows the content frame with a timer of script
+// text, which a strict policy refuses as it refuses eval: the runtime calls
+// it once a pass instead, with the page's setting read at each pass.
+function kvAutoSync() {
+  var follow = autoSync == 2;
+  if (follow) window.autoSync = 1;
+  try {
+    doAutoSync();
+  } finally {
+    if (follow) window.autoSync = 2;
+  }
+  if (follow) setTimeout(kvAutoSync, 2000);
 }
 
 // What other scripts of the page may expect of the runtime.
@@ -996,4 +1019,18 @@ if (typeof window.navigate != 'function') {
   };
 }
 
+// A host page's style sheets (its line height, a framework's resets) must
+// not change the tree: what its lines rely on is set back to the engine's
+// defaults, scoped to the tree and weighing nothing, so that the tree's own
+// classes and style attributes still win. In before the tree is parsed, so
+// that it paints so at once.
+kvAddSheet(':where(div[id^="KVR"]),:where(div[id^="KVR"]) div{line-height:normal}' +
+    ':where(div[id^="KVR"]),:where(div[id^="KVR"]) *{box-sizing:content-box}' +
+    ':where(div[id^="KVR"]) img{display:inline;max-width:none;vertical-align:baseline}');
+
+window.p06 = p06;
+window.itemHL = itemHL;
+window.f55 = f55;
+window.synchronize = synchronize;
 window.addEventListener('load', kvStart, false);
+})();

@@ -234,7 +234,7 @@ test(`dynamic updates ask only for written pages, and a failed page neither stal
   const ownMissing = () => session.server.missing.filter((p) => p.startsWith(`/${base}`));
   try {
     // Loading fails fast on its own here: the give-up time is out of reach.
-    await page.evaluate(() => { window.kvLoadTimeout = 600000; });
+    await page.evaluate(() => { window.kvRuntime.tree.loadTimeout = 600000; });
     await page.click('#MI0KVE2KVP');
     await waitShown(page, 'Tools');
     await page.click('#MI0KVE5KVP');
