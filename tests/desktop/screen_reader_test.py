@@ -6,6 +6,7 @@ walks its main window and its skin browser through pyatspi, and follows the
 focus as keys move it. Needs a display and a session bus:
   xvfb-run -a dbus-run-session -- python3 screen_reader_test.py <bin folder> <sample.tws>
 """
+import datetime
 import os
 import re
 import shutil
@@ -194,6 +195,14 @@ class ScreenReader(unittest.TestCase):
         tree = find(self.main, "tree table")
         items = [n for n in walk(tree) if role(n) == "tree item"]
         self.assertGreater(len(items), 2)
+        # No named panel between the frame and its views repeats the frame's
+        # name whenever the focus comes in.
+        up, panels = tree.parent, []
+        while up is not None and role(up) != "frame":
+            if role(up) == "panel" and up.name:
+                panels.append(up.name)
+            up = up.parent
+        self.assertEqual(panels, [])
         # Each level ends with the empty slot where a new item goes, read
         # as it is drawn; each item says where it stands in its level.
         names = [n.name for n in items]
@@ -346,10 +355,11 @@ class OrcaSpeech(unittest.TestCase):
     window and the skin browser: the role and the name of where the focus
     went, on nearly every move."""
 
-    # Keys (X key names) of a walk; what each move reached is read from the
-    # focus events, what was said from Orca's debug output.
+    # Keys of a walk ("alt+" a letter: with Alt); what each move reached is
+    # read from the focus events, what was said from Orca's debug output.
     WALK = (["Tab"] * 12 + ["Down", "Down", "Up", "Right", "Tab", "Down", "Down", "alt+a"] + ["Tab"] * 6
             + ["alt+u", "alt+a", "alt+k"] + ["Right", "Right", "Down"] + ["Tab"] * 8 + ["Right", "Escape"])
+    KEYSYMS = {"Tab": 0xff09, "Up": 0xff52, "Down": 0xff54, "Right": 0xff53, "Escape": 0xff1b}
     # Orca reads an item among its siblings by its name and state alone.
     ITEMS = {"tree item", "table cell", "table row", "list item"}
 
@@ -378,35 +388,55 @@ class OrcaSpeech(unittest.TestCase):
         if event.detail1 == 1:
             self.moves.append((role(event.source), event.source.name or ""))
 
-    def said(self, start):
+    def speech(self):
+        """What Orca said, as (time of day in seconds, text); it writes its
+        debug output in blocks, so it is read once Orca has ended."""
+        self.orca.terminate()
+        try:
+            self.orca.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.orca.kill()
+        out = []
         with open(self.debug, errors="replace") as f:
-            f.seek(start)
-            text = f.read()
-        return " ".join(re.findall(r"SPEECH OUTPUT: '(.*)'", text)).lower()
+            for line in f:
+                m = re.match(r"(\d+):(\d+):(\d+\.\d+) - SPEECH OUTPUT: '(.*)'", line)
+                if m:
+                    out.append((int(m[1]) * 3600 + int(m[2]) * 60 + float(m[3]), m[4].lower()))
+        return out
 
     def test_focus_moves_are_read_with_role_and_name(self):
         main = self.designer.frame("menu.tws")
         wait_for("the structure tree's items", lambda: find(main, "tree item"))
         pump(2)
-        heard, misses = 0, []
+        moves = []  # (time the key went, where the focus went)
         for key in self.WALK:
-            start = os.path.getsize(self.debug)
+            now = datetime.datetime.now()
             del self.moves[:]
-            subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
-            pump(1.5)
-            if not self.moves:
-                continue
-            kind, name = self.moves[-1]
-            speech = self.said(start)
+            if key.startswith("alt+"):
+                press_alt(ord(key[-1]))
+            else:
+                press(self.KEYSYMS[key])
+            pump(2.5)
+            if self.moves:
+                moves.append((now.hour * 3600 + now.minute * 60 + now.second + now.microsecond / 1e6, key,
+                              self.moves[-1]))
+        # Orca writes its output in blocks: a few more moves push the walk's
+        # out before it ends.
+        for _ in range(3):
+            press(self.KEYSYMS["Tab"])
+            pump(2)
+        said = self.speech()
+        heard, misses = 0, []
+        for i, (at, key, (kind, name)) in enumerate(moves):
+            until = moves[i + 1][0] if i + 1 < len(moves) else float("inf")
+            speech = " ".join(text for when, text in said if at <= when < until)
             if name and name.lower() in speech and (kind in self.ITEMS or kind in speech):
                 heard += 1
             else:
                 misses.append("%s -> %s %r: %r" % (key, kind, name, speech))
-        total = heard + len(misses)
-        sys.stderr.write("Orca read role and name on %d of %d focus moves\n" % (heard, total))
-        self.assertGreater(total, 20)
-        self.assertGreaterEqual(heard, 0.9 * total, "\n".join(misses))
-
+        sys.stderr.write("Orca read role and name on %d of %d focus moves\n" % (heard, len(moves)))
+        self.assertGreater(len(moves), 20)
+        self.assertGreaterEqual(heard, 0.9 * len(moves), "\n".join(misses))
 
 if __name__ == "__main__":
     BIN_DIR, SAMPLE = sys.argv[1], sys.argv[2]
