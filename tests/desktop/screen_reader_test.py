@@ -368,11 +368,15 @@ class OrcaSpeech(unittest.TestCase):
         self.debug = os.path.join(self.work, "orca.out")
         prefs = os.path.join(self.work, "prefs")
         os.mkdir(prefs)
-        env = dict(os.environ, HOME=self.work, GSETTINGS_BACKEND="memory")
+        # Speech goes to no synthesiser (one without a sound card can stall
+        # Orca); Orca still writes what it would say.
+        env = dict(os.environ, HOME=self.work, GSETTINGS_BACKEND="memory",
+                   SPEECHD_ADDRESS="unix_socket:" + os.path.join(self.work, "no-speech"))
         env.pop("NO_AT_BRIDGE", None)
         self.orca = subprocess.Popen([ORCA, "--replace", "-u", prefs, "--debug-file", self.debug], env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for("Orca started", lambda: os.path.exists(self.debug) and os.path.getsize(self.debug) > 0)
+        pump(6)  # and listening
         self.moves = []
         pyatspi.Registry.registerEventListener(self._on_focus, "object:state-changed:focused")
         self.designer = Designer()
@@ -434,7 +438,8 @@ class OrcaSpeech(unittest.TestCase):
                 heard += 1
             else:
                 misses.append("%s -> %s %r: %r" % (key, kind, name, speech))
-        sys.stderr.write("Orca read role and name on %d of %d focus moves\n" % (heard, len(moves)))
+        sys.stderr.write("Orca read role and name on %d of %d focus moves (%d utterances)\n"
+                         % (heard, len(moves), len(said)))
         self.assertGreater(len(moves), 20)
         self.assertGreaterEqual(heard, 0.9 * len(moves), "\n".join(misses))
 
