@@ -438,8 +438,8 @@ class OrcaSpeech(unittest.TestCase):
                 heard += 1
             else:
                 misses.append("%s -> %s %r: %r" % (key, kind, name, speech))
-        sys.stderr.write("Orca read role and name on %d of %d focus moves (%d utterances)\n"
-                         % (heard, len(moves), len(said)))
+        sys.stderr.write("Orca read role and name on %d of %d focus moves (%d utterances)\n%s\n"
+                         % (heard, len(moves), len(said), "\n".join(misses)))
         self.assertGreater(len(moves), 20)
         self.assertGreaterEqual(heard, 0.9 * len(moves), "\n".join(misses))
 
