@@ -114,6 +114,15 @@ class CHTMLayoutCtrl : public platform::window::Window, public HtmlHost {
     (void)element;
     return false;
   }
+  // Elements a reader is not told of, with all they hold (a mark whose
+  // state the element around it already tells).
+  virtual bool LeavesOutElement(const ElementPtr& element) {
+    (void)element;
+    return false;
+  }
+  // How the window itself shows to a reader, after the page's title named
+  // it: a page of parts may say more than its title.
+  virtual void DescribeWindow(platform::window::AccessibleNode& self) { (void)self; }
 
  protected:
   bool OnCreate() override;

@@ -118,6 +118,9 @@ class MainWindow : public CHTMLayoutCtrl {
   // Keys on their way to this window or a view: access keys, then the
   // commands.
   bool PreTranslate(platform::window::InputMessage& message) override;
+  // Readers: the frame around already says the program's name; the page
+  // is no part of its own to announce on every entry.
+  void DescribeWindow(platform::window::AccessibleNode& self) override { self.name.clear(); }
 
  private:
   enum Slot { kEditorSlot, kItemSlot, kPreviewSlot, kOptionsSlot, kSlotCount };

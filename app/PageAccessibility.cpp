@@ -68,6 +68,7 @@ win::AccessibleNode PageAccessibility::AccessibleSelf() {
     self.name = SpokenText(title->InnerText());
   }
   if (self.name.empty()) self.name = host_.Text();
+  host_.DescribeWindow(self);
   return self;
 }
 
@@ -91,7 +92,7 @@ std::vector<win::AccessibleNode> PageAccessibility::AccessibleNodes() {
     pending.pop_back();
     const html::ElementPtr& e = p.element;
     if (e->IsText() || !e->IsVisible() || e->Tag() == "popup" || e->Tag() == "head") continue;
-    if (host_.ControlWindowOf(e) != nullptr) continue;
+    if (host_.ControlWindowOf(e) != nullptr || host_.LeavesOutElement(e)) continue;
     win::AccessibleNode node;
     bool described = host_.DescribeElement(e, node);
     if (!described) {

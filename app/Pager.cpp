@@ -99,6 +99,15 @@ bool Pager::DescribeElement(const ElementPtr& element, win::AccessibleNode& node
   return true;
 }
 
+void Pager::DescribeWindow(win::AccessibleNode& self) {
+  // Named by where it stands, and a number that Left and Right change, as
+  // a slider is read.
+  self.name = (boost::format("Page %1% of %2%") % page_ % count_).str();
+  self.current = page_;
+  self.minimum = count_ > 0 ? 1 : 0;
+  self.maximum = count_;
+}
+
 void Pager::Go(const std::string& id) {
   if (id == "first") {
     if (page_ != 1) GoTo(1);

@@ -44,6 +44,8 @@ class Pager : public CHTMLayoutCtrl {
   // Readers: the buttons hold only pictures, so they are named here, and
   // the numbers between them are read as one text.
   bool DescribeElement(const ElementPtr& element, platform::window::AccessibleNode& node) override;
+  // The pager itself: "Page 1 of 3", its page a number in a range.
+  void DescribeWindow(platform::window::AccessibleNode& self) override;
 
  protected:
   bool OnKey(const platform::window::KeyEvent& event) override;

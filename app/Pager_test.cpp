@@ -129,6 +129,13 @@ TEST_F(PagerTest, ReadersHearTheButtonsByNameAndThePageNumbers) {
   };
   EXPECT_EQ(parts(), (std::vector<std::string>{"First page (off)", "Previous page (off)", "Page 1 of 3", "Next page",
                                                "Last page"}));
+  // The pager itself is read as where it stands, a page within the count.
+  const auto self = [&] {
+    const win::AccessibleNode n = source.AccessibleSelf();
+    return n.name + " " + std::to_string(n.minimum) + ".." + std::to_string(n.current) + ".." +
+           std::to_string(n.maximum);
+  };
+  EXPECT_EQ(self(), "Page 1 of 3 1..1..3");
   for (const win::AccessibleNode& n : source.AccessibleNodes()) {
     if (n.name == "Last page") {
       EXPECT_TRUE(source.AccessibleActivate(n.key));
@@ -138,6 +145,7 @@ TEST_F(PagerTest, ReadersHearTheButtonsByNameAndThePageNumbers) {
   EXPECT_EQ(fired, std::vector<int>{3});
   EXPECT_EQ(parts(), (std::vector<std::string>{"First page", "Previous page", "Page 3 of 3", "Next page (off)",
                                                "Last page (off)"}));
+  EXPECT_EQ(self(), "Page 3 of 3 1..3..3");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/SkinGrid.h"
 
 #include <algorithm>
+#include <boost/format.hpp>
 
 #include "platform/html/Markup.h"
 #include "platform/text/Utf8.h"
@@ -311,29 +312,37 @@ bool SkinGrid::OnKey(const win::KeyEvent& e) {
 // element's address.
 bool SkinGrid::DescribeElement(const ElementPtr& element, win::AccessibleNode& node) {
   namespace st = win::accessible_state;
+  const std::size_t count = images_.size();
   if (element->GetAttribute("class") == "grid") {
     node.key = 2;
     node.role = win::AccessibleRole::Table;
+    node.name = "Skins";
+    node.value = (boost::format(count == 1 ? "%1% skin" : "%1% skins") % count).str();
+    node.columns = std::max(1, GetColumns());
     return true;
   }
-  const std::string id = element->GetAttribute("id");
-  if (const std::optional<std::size_t> icon = IdIndex(id, "icon_favorite")) {
-    node.key = *icon * 4 + 3;
-    node.role = win::AccessibleRole::CheckBox;
-    node.name = "Favorite";
-    node.states = st::kCheckable | st::kFocusable;
-    if (*icon < favorites_.size() && favorites_[*icon]) node.states |= st::kChecked;
-    return true;
-  }
-  const std::optional<std::size_t> cell = IdIndex(id, "image");
-  if (!cell || *cell >= images_.size()) return false;
+  const std::optional<std::size_t> cell = IdIndex(element->GetAttribute("id"), "image");
+  if (!cell || *cell >= count) return false;
   node.key = *cell * 4 + 1;
   node.role = win::AccessibleRole::TableCell;
   if (*cell < captions_.size()) node.name = captions_[*cell];
-  node.states = st::kSelectable | st::kFocusable;
+  // The favourite mark is the cell's own state: a reader that met the mark
+  // as the cell's only child read the mark in place of the skin.
+  const bool favorite = *cell < favorites_.size() && favorites_[*cell];
+  node.value = (boost::format(favorite ? "Favorite, %1% of %2%" : "%1% of %2%") % (*cell + 1) % count).str();
+  node.states = st::kSelectable | st::kFocusable | st::kCheckable | (favorite ? st::kChecked : 0u);
   // The selection is where the arrow keys are.
   if (static_cast<int>(*cell) == selected_) node.states |= st::kSelected | st::kFocused;
   return true;
+}
+
+bool SkinGrid::LeavesOutElement(const ElementPtr& element) {
+  return IdIndex(element->GetAttribute("id"), "icon_favorite").has_value();
+}
+
+void SkinGrid::DescribeWindow(win::AccessibleNode& self) {
+  // The table inside tells what the grid is; the page's title is no name.
+  self.name.clear();
 }
 
 bool SkinGrid::ActivateDescribedElement(const ElementPtr& element) {

@@ -89,10 +89,13 @@ class SkinGrid : public CHTMLayoutCtrl {
   std::optional<std::size_t> SnapshotIndex(const std::string& uri, std::string_view prefix) const;
 
   bool OnCommandElement(const HostNotification& record) override;
-  // Screen readers: the grid is a table whose cells are named by their
-  // skins; a cell's action selects it.
+  // Screen readers: the grid is a table of cells named by their skins,
+  // each telling whether it is a favourite and where it stands; a cell's
+  // action selects it.
   bool DescribeElement(const ElementPtr& element, platform::window::AccessibleNode& node) override;
   bool ActivateDescribedElement(const ElementPtr& element) override;
+  bool LeavesOutElement(const ElementPtr& element) override;
+  void DescribeWindow(platform::window::AccessibleNode& self) override;
   long OnLoadData(Notification& notification) override;
 
  protected:

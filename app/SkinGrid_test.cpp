@@ -206,4 +206,34 @@ TEST_F(SkinGridTest, MarksSurviveRefreshesAndClicksReportCells) {
   EXPECT_TRUE(events.empty());
 }
 
+// A reader hears each cell by its skin, whether it is a favourite and
+// where it stands; the favourite mark is no child of its own, which a
+// reader would read in place of the skin.
+TEST_F(SkinGridTest, ReadersHearEachCellBySkinFavouriteAndPlace) {
+  Make(522, 394);
+  Images(3);
+  grid.SetCaptions({"Aqua", "Brick", "Cedar"});
+  grid.SetFavorite(1, true);
+  grid.Select(2);
+  win::AccessibleSource& source = *grid.Accessibility();
+  EXPECT_EQ(source.AccessibleSelf().name, "");
+  const std::vector<win::AccessibleNode> nodes = source.AccessibleNodes();
+  ASSERT_FALSE(nodes.empty());
+  const win::AccessibleNode& table = nodes[0];
+  EXPECT_EQ(table.role, win::AccessibleRole::Table);
+  EXPECT_EQ(table.name, "Skins");
+  EXPECT_EQ(table.value, "3 skins");
+  EXPECT_EQ(table.columns, 4);
+  std::vector<std::string> cells;
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    const win::AccessibleNode& n = nodes[i];
+    EXPECT_EQ(n.parent, 0) << n.name;
+    const bool checked = (n.states & win::accessible_state::kChecked) != 0;
+    const bool focused = (n.states & win::accessible_state::kFocused) != 0;
+    cells.push_back(n.name + ": " + n.value + (checked ? " (checked)" : "") + (focused ? " (focused)" : ""));
+  }
+  EXPECT_EQ(cells, (std::vector<std::string>{"Aqua: 1 of 3", "Brick: Favorite, 2 of 3 (checked)",
+                                             "Cedar: 3 of 3 (focused)"}));
+}
+
 }  // namespace

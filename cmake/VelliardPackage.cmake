@@ -42,6 +42,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # picture is read: no binary names it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libwebp7, fonts-dejavu-core, fonts-noto-core, fonts-noto-color-emoji")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 set(_velliard_package_binaries)
 foreach(_target IN ITEMS Velliard Skellbridge SkellbridgeModule Quellix Dunmarrow velliard-core velliard-ui
                          velliard-xml)

@@ -5,6 +5,7 @@
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/dialogs/DialogService.h"
 #include "propertygrid/GWCFontValue.h"
+#include "propertygrid/GWCPropertyItem.h"
 #include "propertygrid/GWCMessages.h"
 #include "propertygrid/GWCPainter.h"
 #include "propertygrid/GWCPropertyList.h"
@@ -13,6 +14,52 @@
 
 namespace pw = platform::window;
 namespace vk = pw::vk;
+
+namespace {
+
+// The button as a reader meets it: a part of the control, named for what
+// it chooses, with the keyboard while the control has it (the edit part
+// has its own). The control itself stays unnamed: the edit says the row.
+class ButtonReading : public pw::AccessibleSource {
+ public:
+  explicit ButtonReading(GWCInPlaceButton& button) : button_(button) {}
+  pw::AccessibleNode AccessibleSelf() override { return {}; }
+  std::vector<pw::AccessibleNode> AccessibleNodes() override {
+    pw::AccessibleNode part;
+    part.key = 1;
+    part.role = pw::AccessibleRole::PushButton;
+    const GWCPropertyItem* item = *button_.Row();
+    part.name = item != nullptr ? "Choose " + item->GetName() : "Choose";
+    part.bounds = button_.ButtonRect();
+    part.states = pw::accessible_state::kFocusable | (button_.HasFocus() ? pw::accessible_state::kFocused : 0u);
+    return {part};
+  }
+  bool AccessibleActivate(std::uintptr_t key) override {
+    if (key != 1) return false;
+    button_.ButtonAction();
+    return true;
+  }
+
+ private:
+  GWCInPlaceButton& button_;
+};
+
+}  // namespace
+
+GWCInPlaceButton::GWCInPlaceButton(bool editable, bool popup) : GWCInPlaceComposite(editable), popup_(popup) {}
+
+GWCInPlaceButton::~GWCInPlaceButton() { Destroy(); }
+
+pw::AccessibleSource* GWCInPlaceButton::Accessibility() {
+  if (!accessibility_) accessibility_ = std::make_unique<ButtonReading>(*this);
+  return accessibility_.get();
+}
+
+bool GWCInPlaceButton::OpenFromRow() {
+  SetFocus();
+  ButtonAction();
+  return true;
+}
 
 bool GWCInPlaceButton::TakesKey(int) const { return editable_; }
 

@@ -3,17 +3,25 @@
 // (which may open a dialog) and reports a change when it says so.
 #pragma once
 
+#include <memory>
+
+#include "platform/window/Accessible.h"
 #include "propertygrid/GWCInPlaceComposite.h"
 
 class GWCInPlaceButton : public GWCInPlaceComposite {
  public:
-  GWCInPlaceButton(bool editable, bool popup) : GWCInPlaceComposite(editable), popup_(popup) {}
-  ~GWCInPlaceButton() override { Destroy(); }
+  GWCInPlaceButton(bool editable, bool popup);
+  ~GWCInPlaceButton() override;
 
   // What a click on the button does.
   virtual void ButtonAction();
   bool IsPressed() const { return pressed_; }
   bool OnPartKey(const platform::window::KeyEvent& event) override;
+  // What the button does (a colour, a file, a font to choose).
+  bool OpenFromRow() override;
+  bool HasButtonStop() const override { return true; }
+  // Readers: the button is a part of its own, named for its row.
+  platform::window::AccessibleSource* Accessibility() override;
 
  protected:
   void OnPaint(platform::window::Canvas& canvas, const Rect& dirty) override;
@@ -26,6 +34,7 @@ class GWCInPlaceButton : public GWCInPlaceComposite {
  private:
   void SetPressed(bool pressed);
 
+  std::unique_ptr<platform::window::AccessibleSource> accessibility_;
   bool popup_;
   bool pressed_ = false;
   bool tracking_ = false;

@@ -47,6 +47,13 @@ class GWCInPlaceComposite : public platform::window::Window, public GWCInPlaceBa
   virtual bool OnPartKey(const platform::window::KeyEvent& event);
   // The edit part is about to store `text`; returns what it stores.
   virtual std::string OnPartCommit(const std::string& text) { return text; }
+  // Return, F4 or Alt+Down on the row: opens the picker or the list, the
+  // keyboard's way to what a click on the button does. False when the
+  // control has none.
+  virtual bool OpenFromRow() { return false; }
+  // Whether Tab on the row stops at the control's button before leaving
+  // the grid.
+  virtual bool HasButtonStop() const { return false; }
 
  protected:
   bool OnCreate() override;

@@ -1,5 +1,6 @@
 #include "propertygrid/GWCInPlaceEdit.h"
 
+#include "platform/ui/UiService.h"
 #include "platform/window/Keys.h"
 #include "propertygrid/GWCMessages.h"
 #include "propertygrid/GWCPainter.h"
@@ -27,6 +28,23 @@ bool GWCInPlaceEdit::CommitText(std::intptr_t detail) {
   return Commit(text, detail);
 }
 
+bool GWCInPlaceEdit::RefuseText() {
+  GWCPropertyValue* value = Value();
+  const std::string why = value != nullptr ? value->Refusal(TextToCommit()) : std::string();
+  if (why.empty()) return false;
+  const platform::window::WindowHandle self = Handle();
+  platform::ui::MessageBox box;
+  box.text = why;
+  box.caption = "Error";
+  box.icon = platform::ui::Icon::Warning;
+  platform::ui::Show(box);
+  if (self.Get() == this) {
+    SetFocus();
+    SetSel(0, -1);
+  }
+  return true;
+}
+
 void GWCInPlaceEdit::OnChange() {
   BeginEdit();
   EditControl::OnChange();
@@ -44,6 +62,7 @@ bool GWCInPlaceEdit::OnKey(const KeyEvent& event) {
     const bool shift = (event.modifiers & platform::window::modifier::kShift) != 0;
     switch (event.vk) {
       case vk::kReturn:
+        if (RefuseText()) return true;
         CommitText();
         FocusToList();
         return true;
@@ -77,7 +96,15 @@ void GWCInPlaceEdit::OnSetFocus(platform::window::Window* other) {
 void GWCInPlaceEdit::OnKillFocus(platform::window::Window* other) {
   EditControl::OnKillFocus(other);
   const platform::window::WindowHandle self = Handle();
-  CommitText();
+  // Leaving with a text the value would not take keeps the value as it was
+  // (a message box now would take the keyboard from where it went).
+  GWCPropertyValue* value = Value();
+  if (value != nullptr && !value->Refusal(TextToCommit()).empty()) {
+    LoadValue();
+    EndEdit();
+  } else {
+    CommitText();
+  }
   if (self.Get() != this) return;
   FocusLeft(other);
 }

@@ -14,6 +14,9 @@ class GWCInPlaceEdit : public platform::window::controls::EditControl, public GW
   void LoadValue();
   // The field's text into the value, when it differs.
   bool CommitText(std::intptr_t detail = 0);
+  // A text the value would not take: says why and keeps the text, with the
+  // keyboard in the field, for correction. False when the text is taken.
+  bool RefuseText();
 
  protected:
   // What the field's text stores; the field then shows it.

@@ -208,6 +208,13 @@ bool GWCInPlaceList::Step(int key) {
   return true;
 }
 
+bool GWCInPlaceList::OpenFromRow() {
+  // The keys then go to the open list, not to the rows.
+  SetFocus();
+  if (!open_) Open();
+  return true;
+}
+
 bool GWCInPlaceList::OnPartKey(const pw::KeyEvent& event) {
   const bool alt = event.alt;
   if (open_) {

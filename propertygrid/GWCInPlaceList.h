@@ -29,6 +29,7 @@ class GWCInPlaceList : public GWCInPlaceComposite {
   static GWCInPlaceList* OpenDropDown();
 
   bool OnPartKey(const platform::window::KeyEvent& event) override;
+  bool OpenFromRow() override;
 
  protected:
   void OnPaint(platform::window::Canvas& canvas, const Rect& dirty) override;

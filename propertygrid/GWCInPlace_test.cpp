@@ -1,6 +1,7 @@
 // The in-place editors over a live grid: edit, list drop-down, pop-up button.
 #include <gtest/gtest.h>
 
+#include "platform/ui/UiService.h"
 #include "platform/window/Keys.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowSystem.h"
@@ -12,6 +13,7 @@
 #include "propertygrid/GWCListBox.h"
 #include "propertygrid/GWCMessages.h"
 #include "propertygrid/GridTestSupport.h"
+#include "propertygrid/HtmlColorValue.h"
 
 namespace gridtest {
 namespace {
@@ -383,6 +385,96 @@ TEST_F(EditorTest, TheButtonAsksTheProgramAndReportsTheChange) {
   const long packed = gwcmsg::Pack(b.Centre().x, b.Centre().y);
   EXPECT_NE(button->Send(GWCMsg().forbidClickThrough, packed), 0);
   EXPECT_EQ(button->Send(GWCMsg().forbidClickThrough, gwcmsg::Pack(1, 1)), 0);
+}
+
+// From a row with the keyboard on the rows: Return, F4 and Alt+Down open a
+// choice's list and a colour's picker (the program's answer to the
+// button); Tab stops at a row's button before it leaves the grid.
+TEST_F(EditorTest, KeysOnAChoiceOrColourRowOpenItsListOrPicker) {
+  static std::string a = "_blank", b = "_top";
+  GWCDeepIterator frame = AddText(category, 5, "Target Frame", "list", "_top");
+  (*frame)->GetValue()->SetOptions(kindCString, {&a, &b});
+  GWCDeepIterator colour = AddText(category, 9, "Text Color", "editbutton", "");
+  Pump();
+  const auto press = [&](int key, bool alt) {
+    if (alt) input_.KeyDown(vk::kAlt);
+    input_.Key(key);
+    if (alt) input_.KeyUp(vk::kAlt);
+    Pump();
+  };
+  struct Case {
+    int key;
+    bool alt;
+  };
+  for (const Case c : {Case{vk::kReturn, false}, Case{vk::kF1 + 3, false}, Case{vk::kDown, true}}) {
+    SCOPED_TRACE(c.key);
+    grid->SelectItem(frame);
+    List().SetFocus();
+    Pump();
+    press(c.key, c.alt);
+    auto* list = dynamic_cast<GWCInPlaceList*>(Editor());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->IsOpen());
+    Key(vk::kEscape);
+    EXPECT_EQ(TextOf(frame), "_top");
+
+    grid->SelectItem(colour);
+    List().SetFocus();
+    Pump();
+    grid->log.clear();
+    press(c.key, c.alt);
+    EXPECT_EQ(Count("button 9"), 1);
+  }
+
+  grid->SelectItem(colour);
+  List().SetFocus();
+  Pump();
+  auto* button = dynamic_cast<GWCInPlaceButton*>(Editor());
+  ASSERT_NE(button, nullptr);
+  Key(vk::kTab);
+  EXPECT_TRUE(button->HasFocus());
+}
+
+// A colour the cell cannot read is refused with the reason, and the text
+// stays in the editor for correction; the value keeps its colour.
+TEST_F(EditorTest, AnInvalidColourIsRefusedAndKeptForCorrection) {
+  PropertiesCtrl::RegisterValueType(HtmlColorValueType::Instance());
+  {
+    platform::ui::ScriptedUi ui;
+    platform::ui::ScopedUi scoped(ui);
+    GWCDeepIterator colour = grid->AddProperty(category, 9, "Text Color", kindHtmlColor);
+    (*colour)->GetValue()->ParseText("#FF0000");
+    (*colour)->SetFeel(grid->GetFeel("editbutton"));
+    Pump();
+    ClickValue(colour);
+    auto* button = dynamic_cast<GWCInPlaceButton*>(Editor());
+    ASSERT_TRUE(button && button->EditPart());
+    struct Case {
+      const char* typed;
+      bool refused;
+      const char* stored;
+    };
+    for (const Case& c : {Case{"XY", true, "#FF0000"}, Case{"navy", false, "Navy"}, Case{"#12", true, "Navy"},
+                          Case{"", false, ""}}) {
+      SCOPED_TRACE(c.typed);
+      button->EditPart()->SetFocus();
+      button->EditPart()->SetText(c.typed);
+      Pump();
+      grid->log.clear();
+      const std::size_t shown = ui.Shown().size();
+      Key(vk::kReturn);
+      EXPECT_EQ(TextOf(colour), c.stored);
+      EXPECT_EQ(ui.Shown().size(), shown + (c.refused ? 1u : 0u));
+      if (c.refused) {
+        EXPECT_EQ(ui.Shown().back().text, kInvalidColourText);
+        EXPECT_TRUE(button->EditPart()->HasFocus());
+        EXPECT_EQ(button->EditPart()->Text(), c.typed);
+        EXPECT_EQ(Count("changed 9"), 0);
+      }
+    }
+    grid.reset();
+  }
+  PropertiesCtrl::UnregisterValueType(HtmlColorValueType::Instance());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/window/WindowSystem.h"
 #include "platform/window/controls/EditControl.h"
 #include "propertygrid/GWCFeel.h"
+#include "propertygrid/GWCInPlaceComposite.h"
 #include "propertygrid/GWCMessages.h"
 #include "propertygrid/GWCPropertyItem.h"
 #include "propertygrid/GWCPropertyValue.h"
@@ -1287,8 +1288,17 @@ bool GWCPropertyList::PreTranslate(pw::InputMessage& message) {
       return false;
     }
     if (!controlShown) return false;
-    if (control->Send(m.wantFocus, key.vk, 1) == -1) return false;
     const bool shift = (key.modifiers & pw::modifier::kShift) != 0;
+    if (auto* composite = dynamic_cast<GWCInPlaceComposite*>(control)) {
+      // Return and F4 open a colour's picker or a choice's list from the
+      // row; Tab stops at a row's button before it leaves the grid.
+      if ((key.vk == vk::kReturn || key.vk == vk::kF1 + 3) && !key.alt && composite->OpenFromRow()) return true;
+      if (key.vk == vk::kTab && !shift && composite->HasButtonStop()) {
+        composite->SetFocus();
+        return true;
+      }
+    }
+    if (control->Send(m.wantFocus, key.vk, 1) == -1) return false;
     if (key.vk == vk::kTab) {
       control->SetFocus();
       control->Post(gwcmsg::kNextDlgCtl, shift ? 1 : 0, 0);
@@ -1302,6 +1312,8 @@ bool GWCPropertyList::PreTranslate(pw::InputMessage& message) {
     return key.character == 9 || key.character == 13 || key.character == 27;
   }
   if (key.action == pw::KeyAction::SysDown && key.vk == vk::kDown && key.alt) {
+    auto* composite = dynamic_cast<GWCInPlaceComposite*>(control);
+    if (controlShown && HasFocus() && composite != nullptr && composite->OpenFromRow()) return true;
     if (controlShown) {
       message.target = control;
       control->SetFocus();

@@ -91,6 +91,12 @@ class GWCPropertyValue {
   // Binds to `data`, or with `own` (or a null `data`) to storage of its own.
   virtual void SetData(void* data, bool own);
   virtual std::string GetEditText() const;
+  // Why the value would not take `text` typed into its cell, in the words
+  // shown to the person; empty when it takes it.
+  virtual std::string Refusal(const std::string& text) const {
+    (void)text;
+    return {};
+  }
 
   // ParseText, then the row is refreshed.
   void SetText(const std::string& text);

@@ -30,10 +30,10 @@ std::string HtmlColorValue::GetText(int*) const {
   return "#" + gwc::HexTriplet(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
-void HtmlColorValue::ParseText(const std::string& text) {
-  named_ = false;
-  none_ = true;
-  if (!ColourPointer()) return;
+namespace {
+
+// The colour a text names: hexadecimal fields first, then a colour name.
+bool ReadColour(const std::string& text, GWCColorRef& colour, bool& named) {
   struct Pattern {
     bool hash;
     int width;
@@ -46,16 +46,38 @@ void HtmlColorValue::ParseText(const std::string& text) {
       break;
     }
   }
+  named = false;
   if (!found) {
-    ColourRef named = 0;
-    if (!LookupNamedColour(text, named)) return;
-    f[0] = named & 0xFF;
-    f[1] = (named >> 8) & 0xFF;
-    f[2] = (named >> 16) & 0xFF;
-    named_ = true;
+    ColourRef byName = 0;
+    if (!LookupNamedColour(text, byName)) return false;
+    f[0] = byName & 0xFF;
+    f[1] = (byName >> 8) & 0xFF;
+    f[2] = (byName >> 16) & 0xFF;
+    named = true;
   }
-  *ColourPointer() = (f[0] & 0xFF) | ((f[1] & 0xFF) << 8) | ((f[2] & 0xFF) << 16);
+  colour = (f[0] & 0xFF) | ((f[1] & 0xFF) << 8) | ((f[2] & 0xFF) << 16);
+  return true;
+}
+
+}  // namespace
+
+void HtmlColorValue::ParseText(const std::string& text) {
+  named_ = false;
+  none_ = true;
+  if (!ColourPointer()) return;
+  GWCColorRef colour = 0;
+  bool named = false;
+  if (!ReadColour(text, colour, named)) return;
+  *ColourPointer() = colour;
+  named_ = named;
   none_ = false;
+}
+
+std::string HtmlColorValue::Refusal(const std::string& text) const {
+  GWCColorRef colour = 0;
+  bool named = false;
+  if (text.empty() || ReadColour(text, colour, named)) return {};
+  return kInvalidColourText;
 }
 
 void HtmlColorValue::SetColor(GWCColorRef colour) {

@@ -23,6 +23,8 @@ class HtmlColorValue : public GWCColorValue {
   // "#RRGGBB", "RRGGBB", "#R G B", "R G B" (hexadecimal fields), then a
   // colour name; anything else leaves no colour and the stored colour alone.
   void ParseText(const std::string& text) override;
+  // A text that is none of those (and not empty) would leave no colour.
+  std::string Refusal(const std::string& text) const override;
   // Either way the value starts without a colour.
   void SetData(void* data, bool own) override;
   virtual bool IsNamed() const { return named_; }
@@ -35,6 +37,10 @@ class HtmlColorValue : public GWCColorValue {
   bool named_ = false;
   bool none_ = true;
 };
+
+// Shown when a colour cell is given a text it cannot read.
+inline constexpr const char* kInvalidColourText =
+    "Invalid color. Type a color name, such as navy, or a hexadecimal value, such as #FF8000.";
 
 class HtmlColorValueType : public GWCValueType {
  public:

@@ -6,7 +6,7 @@ set -euo pipefail
 
 # What the program needs to run: the libraries of the package's
 # dependencies, and the fonts it draws with (DejaVu; Noto for the other
-# scripts and colour emoji).
+# scripts, Chinese, Japanese and Korean among them, and colour emoji).
 runtime=(
   libgtk-3-0
   libwebkit2gtk-4.1-0
@@ -23,6 +23,7 @@ runtime=(
   fontconfig
   fonts-dejavu-core
   fonts-noto-core
+  fonts-noto-cjk
   fonts-noto-color-emoji
 )
 

@@ -45,7 +45,18 @@ AccessibleNode AccessibleSelfOf(Window& window) {
 
 std::string AccessibleNameOf(Window& window) {
   std::string name = AccessibleSelfOf(window).name;
-  if (name.empty() && window.Parent() != nullptr) name = NameOfPartAround(window);
+  if (!name.empty()) return name;
+  // A window that only holds others over a part (an edit and a button over
+  // a grid's cell) stays unnamed, so that the part's name is said once, by
+  // the window with the keyboard.
+  for (const Window* child : window.Children()) {
+    if (child->IsCreated() && !child->IsTopLevel()) return name;
+  }
+  // Up through such holders to the window that knows its parts.
+  for (Window* w = &window; name.empty() && w->Parent() != nullptr; w = w->Parent()) {
+    name = NameOfPartAround(*w);
+    if (w->Parent()->Accessibility() != nullptr) break;
+  }
   return name;
 }
 

@@ -66,6 +66,15 @@ struct AccessibleNode {
   unsigned states = 0;
   Rect bounds;  // client coordinates of the window
   int level = 0;  // tree items: depth, 0 for the top
+  // A table whose children are its cells (a gallery): cells per row; 0 for
+  // a table made of rows.
+  int columns = 0;
+  // A part that holds a number within a range (a pager's page); it has
+  // one when `maximum` is at least `minimum`.
+  int current = 0;
+  int minimum = 0;
+  int maximum = -1;
+  bool HasRange() const { return maximum >= minimum; }
 };
 
 class AccessibleSource {
@@ -92,7 +101,8 @@ class AccessibleSource {
 AccessibleNode AccessibleSelfOf(Window& window);
 // What a reader calls the window: its own name, or for a child window
 // without one (an editor opened over a grid's cell) the name of the
-// deepest named part of its parent that holds it whole.
+// deepest named part of the nearest parent with parts that holds it whole.
+// A window without a name that holds child windows stays unnamed.
 std::string AccessibleNameOf(Window& window);
 
 // Tell the listening backend (if any) that the parts of `window` changed

@@ -553,6 +553,13 @@ TEST_F(WindowTest, ANamelessChildIsNamedByThePartItLiesIn) {
     ASSERT_TRUE(editor.Make(&form, c.at, style::kChild | style::kVisible, c.text));
     EXPECT_EQ(AccessibleNameOf(editor), c.name);
   }
+  // A nameless window that only holds others over the part (an edit and a
+  // button over a cell) leaves the name to the window inside, once.
+  Probe holder, edit;
+  ASSERT_TRUE(holder.Make(&form, {110, 2, 190, 18}, style::kChild | style::kVisible, ""));
+  ASSERT_TRUE(edit.Make(&holder, {0, 0, 60, 16}, style::kChild | style::kVisible, ""));
+  EXPECT_EQ(AccessibleNameOf(holder), "");
+  EXPECT_EQ(AccessibleNameOf(edit), "Caption value");
 }
 
 }  // namespace

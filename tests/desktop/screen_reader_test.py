@@ -6,7 +6,9 @@ walks its main window and its skin browser through pyatspi, and follows the
 focus as keys move it. Needs a display and a session bus:
   xvfb-run -a dbus-run-session -- python3 screen_reader_test.py <bin folder> <sample.tws>
 """
+import datetime
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -74,6 +76,24 @@ def has(node, state):
 
 def press(key):
     pyatspi.Registry.generateKeyboardEvent(key, None, pyatspi.KEY_SYM)
+
+
+def press_alt(key):
+    pyatspi.Registry.generateKeyboardEvent(0xffe9, None, pyatspi.KEY_PRESS)  # Alt_L
+    press(key)
+    pyatspi.Registry.generateKeyboardEvent(0xffe9, None, pyatspi.KEY_RELEASE)
+
+
+def attributes(node):
+    return dict(a.split(":", 1) for a in node.getAttributes())
+
+
+def node_parent(node):
+    """The item a tree item hangs on, as readers count levels."""
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_NODE_CHILD_OF:
+            return relation.getTarget(0)
+    return None
 
 
 class Designer:
@@ -175,6 +195,14 @@ class ScreenReader(unittest.TestCase):
         tree = find(self.main, "tree table")
         items = [n for n in walk(tree) if role(n) == "tree item"]
         self.assertGreater(len(items), 2)
+        # No named panel between the frame and its views repeats the frame's
+        # name whenever the focus comes in.
+        up, panels = tree.parent, []
+        while up is not None and role(up) != "frame":
+            if role(up) == "panel" and up.name:
+                panels.append(up.name)
+            up = up.parent
+        self.assertEqual(panels, [])
         # Each level ends with the empty slot where a new item goes, read
         # as it is drawn; each item says where it stands in its level.
         names = [n.name for n in items]
@@ -186,6 +214,22 @@ class ScreenReader(unittest.TestCase):
         self.assertEqual([a.get("posinset") for _, a in top], [str(i + 1) for i in range(len(top))])
         self.assertEqual({a.get("setsize") for _, a in top}, {str(len(top))})
         self.assertEqual(sum(has(n, pyatspi.STATE_SELECTED) for n in items), 1)
+        # Levels and folders as drawn: an item hangs on the item above it (a
+        # top item on the tree), one level deeper; a folder whose items are
+        # listed is open, one whose items are not is closed.
+        for n in items:
+            with self.subTest(item=n.name):
+                up = node_parent(n)
+                self.assertIsNotNone(up)
+                level = int(attributes(n)["level"])
+                if role(up) == "tree item":
+                    self.assertEqual(level, int(attributes(up)["level"]) + 1)
+                else:
+                    self.assertEqual((role(up), level), ("tree table", 1))
+                listed = [c for c in (n.getChildAtIndex(i) for i in range(n.childCount))
+                          if role(c) == "tree item" and c.name != "type here"]
+                if has(n, pyatspi.STATE_EXPANDABLE):
+                    self.assertEqual(has(n, pyatspi.STATE_EXPANDED), bool(listed))
         # The grid: a row per option carries its name and value; the value
         # cell holds the text a reader reads and can write.
         caption = find(self.main, "table row", "Caption")
@@ -266,6 +310,23 @@ class ScreenReader(unittest.TestCase):
         names = [c.name for c in cells]
         self.assertTrue(all(names), names)
         self.assertEqual(len(set(names)), len(names))
+        # A cell is read by its skin, with its favourite mark and its place,
+        # and holds no part a reader would read in its place; the grid is a
+        # table named for what it holds, of rows and columns.
+        table = cells[0].parent
+        self.assertEqual((role(table), table.name), ("table", "Skins"))
+        grid = table.queryTable()
+        self.assertEqual(grid.nRows, -(-len(cells) // grid.nColumns))
+        self.assertEqual(grid.getAccessibleAt(0, 1), cells[1])
+        for i, cell in enumerate(cells):
+            with self.subTest(cell=cell.name):
+                self.assertEqual(cell.childCount, 0)
+                self.assertTrue(cell.description.endswith("%d of %d" % (i + 1, len(cells))), cell.description)
+                self.assertEqual(has(cell, pyatspi.STATE_CHECKED), cell.description.startswith("Favorite"))
+        # The pager says where it stands, as a number in a range.
+        pager = [n for n in walk(browser) if role(n) == "panel" and (n.name or "").startswith("Page ")][0]
+        value = pager.queryValue()
+        self.assertEqual(pager.name, "Page %d of %d" % (value.currentValue, value.maximumValue))
         for name in ("Use skin", "Close", "Search"):
             with self.subTest(button=name):
                 self.assertIsNotNone(find(browser, "push button", name))
@@ -284,6 +345,103 @@ class ScreenReader(unittest.TestCase):
         wait_for("the third cell spoken", lambda: ("table cell", names[2]) in self.focus_events)
         find(browser, "push button", "Close").queryAction().doAction(0)
 
+
+ORCA = shutil.which("orca")
+
+
+@unittest.skipUnless(ORCA, "no Orca on this machine")
+class OrcaSpeech(unittest.TestCase):
+    """What Orca says as the keyboard alone moves the focus through the main
+    window and the skin browser: the role and the name of where the focus
+    went, on nearly every move."""
+
+    # Keys of a walk ("alt+" a letter: with Alt); what each move reached is
+    # read from the focus events, what was said from Orca's debug output.
+    WALK = (["Tab"] * 12 + ["Down", "Down", "Up", "Right", "Tab", "Down", "Down", "alt+a"] + ["Tab"] * 6
+            + ["alt+u", "alt+a", "alt+k"] + ["Right", "Right", "Down"] + ["Tab"] * 8 + ["Right", "Escape"])
+    KEYSYMS = {"Tab": 0xff09, "Up": 0xff52, "Down": 0xff54, "Right": 0xff53, "Escape": 0xff1b}
+    # Orca reads an item among its siblings by its name and state alone.
+    ITEMS = {"tree item", "table cell", "table row", "list item"}
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="orca-")
+        self.debug = os.path.join(self.work, "orca.out")
+        prefs = os.path.join(self.work, "prefs")
+        os.mkdir(prefs)
+        # Speech goes to no synthesiser (one without a sound card can stall
+        # Orca); Orca still writes what it would say.
+        env = dict(os.environ, HOME=self.work, GSETTINGS_BACKEND="memory",
+                   SPEECHD_ADDRESS="unix_socket:" + os.path.join(self.work, "no-speech"))
+        env.pop("NO_AT_BRIDGE", None)
+        self.orca = subprocess.Popen([ORCA, "--replace", "-u", prefs, "--debug-file", self.debug], env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for("Orca started", lambda: os.path.exists(self.debug) and os.path.getsize(self.debug) > 0)
+        pump(6)  # and listening
+        self.moves = []
+        pyatspi.Registry.registerEventListener(self._on_focus, "object:state-changed:focused")
+        self.designer = Designer()
+
+    def tearDown(self):
+        pyatspi.Registry.deregisterEventListener(self._on_focus, "object:state-changed:focused")
+        self.designer.close()
+        self.orca.kill()
+        self.orca.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def _on_focus(self, event):
+        if event.detail1 == 1:
+            self.moves.append((role(event.source), event.source.name or ""))
+
+    def speech(self):
+        """What Orca said, as (time of day in seconds, text); it writes its
+        debug output in blocks, so it is read once Orca has ended."""
+        self.orca.terminate()
+        try:
+            self.orca.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.orca.kill()
+        out = []
+        with open(self.debug, errors="replace") as f:
+            for line in f:
+                m = re.match(r"(\d+):(\d+):(\d+\.\d+) - SPEECH OUTPUT: '(.*)'", line)
+                if m:
+                    out.append((int(m[1]) * 3600 + int(m[2]) * 60 + float(m[3]), m[4].lower()))
+        return out
+
+    def test_focus_moves_are_read_with_role_and_name(self):
+        main = self.designer.frame("menu.tws")
+        wait_for("the structure tree's items", lambda: find(main, "tree item"))
+        pump(2)
+        moves = []  # (time the key went, where the focus went)
+        for key in self.WALK:
+            now = datetime.datetime.now()
+            del self.moves[:]
+            if key.startswith("alt+"):
+                press_alt(ord(key[-1]))
+            else:
+                press(self.KEYSYMS[key])
+            pump(2.5)
+            if self.moves:
+                moves.append((now.hour * 3600 + now.minute * 60 + now.second + now.microsecond / 1e6, key,
+                              self.moves[-1]))
+        # Orca writes its output in blocks: a few more moves push the walk's
+        # out before it ends.
+        for _ in range(3):
+            press(self.KEYSYMS["Tab"])
+            pump(2)
+        said = self.speech()
+        heard, misses = 0, []
+        for i, (at, key, (kind, name)) in enumerate(moves):
+            until = moves[i + 1][0] if i + 1 < len(moves) else float("inf")
+            speech = " ".join(text for when, text in said if at <= when < until)
+            if name and name.lower() in speech and (kind in self.ITEMS or kind in speech):
+                heard += 1
+            else:
+                misses.append("%s -> %s %r: %r" % (key, kind, name, speech))
+        sys.stderr.write("Orca read role and name on %d of %d focus moves (%d utterances)\n%s\n"
+                         % (heard, len(moves), len(said), "\n".join(misses)))
+        self.assertGreater(len(moves), 20)
+        self.assertGreaterEqual(heard, 0.9 * len(moves), "\n".join(misses))
 
 if __name__ == "__main__":
     BIN_DIR, SAMPLE = sys.argv[1], sys.argv[2]

@@ -31,16 +31,21 @@ struct Snapshot {
   std::unordered_map<std::uintptr_t, std::size_t> byKey;
   std::vector<std::size_t> top;                 // parts whose parent is the window
   std::vector<std::vector<std::size_t>> kids;  // per part
+  bool tabs = false;                           // holds a tab strip
 };
 
 struct Entry {
   WindowHandle handle;
   Snapshot snapshot;
+  Snapshot told;  // what a reader was last told of the parts' states
   // What a reader last heard of the window's own text and caret (an edit
   // field), so that what changed can be told.
   bool textKnown = false;
   std::string text;
   long caret = 0;
+  // The number a ranged window (a pager) last told of.
+  bool valueKnown = false;
+  int value = 0;
   // The objects made for the window's parts (key 0: the window itself,
   // for windows that are not top-level); one reference each.
   std::unordered_map<std::uintptr_t, AtkObject*> objects;
@@ -107,6 +112,16 @@ typedef struct {
   VlPartClass parent_class;
 } VlTextPartClass;
 
+// Kinds of parts with one more interface each: a number in a range, the
+// selection among children (a tab strip), and that with rows and columns
+// (a table whose children are its cells).
+typedef struct {
+  VlPart parent;
+} VlMorePart;
+typedef struct {
+  VlPartClass parent_class;
+} VlMorePartClass;
+
 typedef struct {
   GtkWidgetAccessible parent;
 } VlAreaAccessible;
@@ -120,6 +135,9 @@ namespace {
 
 GType PartType();
 GType TextPartType();
+GType ValuePartType();
+GType ListPartType();
+GType GridPartType();
 GType AreaAccessibleType();
 GType SurfaceAreaType();
 
@@ -179,10 +197,16 @@ void Announce(AtkObject* object, const AccessibleNode& before, const AccessibleN
   }
   if (before.name != after.name) g_object_notify(G_OBJECT(object), "accessible-name");
   if (before.value != after.value) g_object_notify(G_OBJECT(object), "accessible-description");
+  if (after.HasRange() && before.current != after.current) g_object_notify(G_OBJECT(object), "accessible-value");
 }
 
+AtkObject* ObjectFor(Window& window, std::uintptr_t key);
+
 // Reads the window's parts again; with `announce`, tells of the states and
-// names that changed. Parts that are gone lose their objects.
+// names that changed since a reader was last told, not since they were last
+// read: a reader may read them in between (a folder opened as the keyboard
+// reached it must not stay closed to it). Parts that are gone lose their
+// objects.
 void Rebuild(Entry& entry, Window& window, bool announce) {
   Snapshot s;
   s.made = true;
@@ -202,9 +226,11 @@ void Rebuild(Entry& entry, Window& window, bool announce) {
       s.top.push_back(i);
     }
     s.byKey.emplace(n.key, i);
+    if (n.role == AccessibleRole::PageTabList) s.tabs = true;
   }
   Snapshot old = std::move(entry.snapshot);
   entry.snapshot = std::move(s);
+  const Snapshot& told = entry.told.made ? entry.told : old;
   for (auto it = entry.objects.begin(); it != entry.objects.end();) {
     if (it->first == 0) {
       ++it;
@@ -216,11 +242,29 @@ void Rebuild(Entry& entry, Window& window, bool announce) {
       it = entry.objects.erase(it);
       continue;
     }
-    if (announce && old.made) {
-      auto was = old.byKey.find(it->first);
-      if (was != old.byKey.end()) Announce(it->second, old.nodes[was->second], entry.snapshot.nodes[now->second]);
+    if (announce && told.made) {
+      auto was = told.byKey.find(it->first);
+      if (was != told.byKey.end()) Announce(it->second, told.nodes[was->second], entry.snapshot.nodes[now->second]);
     }
     ++it;
+  }
+  if (!announce) return;
+  // A tab strip tells that another of its tabs is chosen, as a reader hears
+  // a tab chosen by its access key while the keyboard stays where it was.
+  std::vector<std::uintptr_t> strips;
+  for (const AccessibleNode& n : entry.snapshot.nodes) {
+    if (!told.made || n.role != AccessibleRole::PageTab || n.parent < 0 ||
+        (n.states & accessible_state::kSelected) == 0) {
+      continue;
+    }
+    auto was = told.byKey.find(n.key);
+    if (was == told.byKey.end() || (told.nodes[was->second].states & accessible_state::kSelected) != 0) continue;
+    const AccessibleNode& strip = entry.snapshot.nodes[static_cast<std::size_t>(n.parent)];
+    if (strip.role == AccessibleRole::PageTabList) strips.push_back(strip.key);
+  }
+  entry.told = entry.snapshot;
+  for (std::uintptr_t key : strips) {
+    if (AtkObject* strip = ObjectFor(window, key)) g_signal_emit_by_name(strip, "selection-changed");
   }
 }
 
@@ -260,6 +304,17 @@ bool HoldsText(Window& window, std::uintptr_t key) {
   return role == AccessibleRole::Entry || (n.states & accessible_state::kEditable) != 0;
 }
 
+// The type of object a part needs for what it holds.
+GType TypeOf(Window& window, std::uintptr_t key) {
+  AccessibleNode n;
+  const AccessibleRole role = RoleOf(window, key, &n);
+  if (role == AccessibleRole::Entry || (n.states & accessible_state::kEditable) != 0) return TextPartType();
+  if (n.HasRange()) return ValuePartType();
+  if (role == AccessibleRole::PageTabList) return ListPartType();
+  if (role == AccessibleRole::Table && n.columns > 0) return GridPartType();
+  return PartType();
+}
+
 using Child = std::pair<Window*, std::uintptr_t>;
 
 std::vector<Child> ChildrenOf(Window& window, std::uintptr_t key) {
@@ -277,8 +332,6 @@ std::vector<Child> ChildrenOf(Window& window, std::uintptr_t key) {
   for (std::size_t i : s.kids[it->second]) out.emplace_back(&window, s.nodes[i].key);
   return out;
 }
-
-AtkObject* ObjectFor(Window& window, std::uintptr_t key);
 
 AtkObject* ParentObject(Window& window, std::uintptr_t key) {
   if (key != 0) {
@@ -306,8 +359,7 @@ AtkObject* ObjectFor(Window& window, std::uintptr_t key) {
   if (found != e.objects.end()) return found->second;
   AtkObject* parent = ParentObject(window, key);
   if (parent == nullptr) return nullptr;
-  const GType type = HoldsText(window, key) ? TextPartType() : PartType();
-  auto* part = static_cast<VlPart*>(g_object_new(type, nullptr));
+  auto* part = static_cast<VlPart*>(g_object_new(TypeOf(window, key), nullptr));
   part->handle = window.Handle();
   part->key = key;
   auto* object = ATK_OBJECT(part);
@@ -386,12 +438,27 @@ void MoveFocusTo(AtkObject* object) {
   atk_object_notify_state_change(object, ATK_STATE_FOCUSED, TRUE);
 }
 
+// Tells a reader that the number of a ranged window (a pager) changed, as
+// a slider tells it: its name, which says the number, and its value.
+void TellValue(Entry& entry, Window& window) {
+  const AccessibleNode self = AccessibleSelfOf(window);
+  if (!self.HasRange()) return;
+  const bool changed = entry.valueKnown && entry.value != self.current;
+  entry.value = self.current;
+  entry.valueKnown = true;
+  auto found = entry.objects.find(0);
+  if (!changed || found == entry.objects.end()) return;
+  g_object_notify(G_OBJECT(found->second), "accessible-name");
+  g_object_notify(G_OBJECT(found->second), "accessible-value");
+}
+
 void FocusOn(Window& window) {
   const std::uintptr_t key = FocusedKey(window);
   AtkObject* object = ObjectFor(window, key);
   if (object == nullptr && key != 0) object = ObjectFor(window, 0);
-  if (object != nullptr && object != Reg().focused && key == 0 && HoldsText(window, 0)) {
-    RememberText(EntryFor(window), window);
+  if (object != nullptr && object != Reg().focused && key == 0) {
+    if (HoldsText(window, 0)) RememberText(EntryFor(window), window);
+    TellValue(EntryFor(window), window);
   }
   MoveFocusTo(object);
 }
@@ -428,8 +495,14 @@ gboolean CheckFocus(gpointer) {
         WindowSystem* system = WindowSystem::Current();
         Window* focus = system != nullptr ? system->Focus() : nullptr;
         if (focus != nullptr) {
-          auto it = reg.entries.find(IdOf(focus->Handle()));
-          if (it != reg.entries.end()) Rebuild(it->second, *focus, true);
+          // The windows around the focus that hold tabs too: a tab chosen
+          // in the page that holds the focused view.
+          for (Window* w = focus; w != nullptr; w = w->Parent()) {
+            auto it = reg.entries.find(IdOf(w->Handle()));
+            if (it == reg.entries.end() || (w != focus && !it->second.snapshot.tabs)) continue;
+            Rebuild(it->second, *w, true);
+            if (w == focus) TellValue(it->second, *w);
+          }
           FocusOn(*focus);
         }
         return G_SOURCE_REMOVE;
@@ -565,7 +638,8 @@ AtkStateSet* PartStates(AtkObject* object) {
         static const Bit bits[] = {{st::kFocusable, ATK_STATE_FOCUSABLE},   {st::kFocused, ATK_STATE_FOCUSED},
                                    {st::kSelectable, ATK_STATE_SELECTABLE}, {st::kSelected, ATK_STATE_SELECTED},
                                    {st::kExpandable, ATK_STATE_EXPANDABLE}, {st::kExpanded, ATK_STATE_EXPANDED},
-                                   {st::kChecked, ATK_STATE_CHECKED},       {st::kEditable, ATK_STATE_EDITABLE}};
+                                   {st::kChecked, ATK_STATE_CHECKED},       {st::kEditable, ATK_STATE_EDITABLE},
+                                   {st::kCheckable, ATK_STATE_CHECKABLE}};
         for (const Bit& b : bits) {
           if ((states & b.ours) != 0) atk_state_set_add_state(set, b.atk);
         }
@@ -807,6 +881,209 @@ void SetContents(AtkEditableText* text, const gchar* contents) {
 
 void EditableInit(AtkEditableTextIface* iface) { iface->set_text_contents = SetContents; }
 
+// The part (or window) an object stands for; false when it is gone.
+bool NodeOfObject(gpointer object, AccessibleNode& out) {
+  Window* w = nullptr;
+  std::uintptr_t key = 0;
+  if (!Resolve(ATK_OBJECT(object), w, key)) return false;
+  if (key == 0) {
+    out = AccessibleSelfOf(*w);
+    return true;
+  }
+  const AccessibleNode* n = NodeOf(*w, key);
+  if (n == nullptr) return false;
+  out = *n;
+  return true;
+}
+
+// Value: a number within a range, told as the part's name tells it.
+void ValueAndText(AtkValue* value, gdouble* current, gchar** text) {
+  *current = 0;
+  if (text != nullptr) *text = nullptr;
+  Guarded(
+      [&] {
+        AccessibleNode n;
+        if (!NodeOfObject(value, n) || !n.HasRange()) return 0;
+        *current = n.current;
+        if (text != nullptr) *text = g_strdup(text::RepairUtf8(n.name).c_str());
+        return 0;
+      },
+      0);
+}
+
+AtkRange* ValueRange(AtkValue* value) {
+  return Guarded(
+      [&]() -> AtkRange* {
+        AccessibleNode n;
+        if (!NodeOfObject(value, n) || !n.HasRange()) return nullptr;
+        return atk_range_new(n.minimum, n.maximum, nullptr);
+      },
+      static_cast<AtkRange*>(nullptr));
+}
+
+// The forms older readers ask for.
+void ValueAs(AtkValue* value, GValue* out, int AccessibleNode::*field) {
+  Guarded(
+      [&] {
+        AccessibleNode n;
+        if (!NodeOfObject(value, n) || !n.HasRange()) return 0;
+        g_value_init(out, G_TYPE_DOUBLE);
+        g_value_set_double(out, n.*field);
+        return 0;
+      },
+      0);
+}
+
+void ValueInit(AtkValueIface* iface) {
+  iface->get_value_and_text = ValueAndText;
+  iface->get_range = ValueRange;
+  iface->get_current_value = [](AtkValue* v, GValue* out) { ValueAs(v, out, &AccessibleNode::current); };
+  iface->get_minimum_value = [](AtkValue* v, GValue* out) { ValueAs(v, out, &AccessibleNode::minimum); };
+  iface->get_maximum_value = [](AtkValue* v, GValue* out) { ValueAs(v, out, &AccessibleNode::maximum); };
+}
+
+// Selection: which children are chosen (a strip's tab, a table's cell).
+std::vector<std::pair<Child, bool>> ChosenChildren(gpointer object) {
+  std::vector<std::pair<Child, bool>> out;
+  Window* w = nullptr;
+  std::uintptr_t key = 0;
+  if (!Resolve(ATK_OBJECT(object), w, key)) return out;
+  for (const Child& c : ChildrenOf(*w, key)) {
+    const AccessibleNode* n = c.second != 0 ? NodeOf(*c.first, c.second) : nullptr;
+    out.emplace_back(c, n != nullptr && (n->states & accessible_state::kSelected) != 0);
+  }
+  return out;
+}
+
+gint SelectionCount(AtkSelection* selection) {
+  return Guarded(
+      [&] {
+        gint count = 0;
+        for (const auto& c : ChosenChildren(selection)) count += c.second ? 1 : 0;
+        return count;
+      },
+      0);
+}
+
+AtkObject* RefSelection(AtkSelection* selection, gint i) {
+  return Guarded(
+      [&]() -> AtkObject* {
+        for (const auto& c : ChosenChildren(selection)) {
+          if (!c.second || i-- > 0) continue;
+          AtkObject* child = ObjectFor(*c.first.first, c.first.second);
+          return child ? static_cast<AtkObject*>(g_object_ref(child)) : nullptr;
+        }
+        return nullptr;
+      },
+      static_cast<AtkObject*>(nullptr));
+}
+
+gboolean ChildSelected(AtkSelection* selection, gint i) {
+  return Guarded(
+      [&]() -> gboolean {
+        const auto chosen = ChosenChildren(selection);
+        return i >= 0 && static_cast<std::size_t>(i) < chosen.size() && chosen[static_cast<std::size_t>(i)].second;
+      },
+      gboolean(FALSE));
+}
+
+void SelectionInit(AtkSelectionIface* iface) {
+  iface->get_selection_count = SelectionCount;
+  iface->ref_selection = RefSelection;
+  iface->is_child_selected = ChildSelected;
+}
+
+// Table: a table whose children are its cells, in rows of `columns`.
+struct Cells {
+  gint count = 0;
+  gint columns = 0;
+};
+
+Cells CellsOf(AtkTable* table) {
+  Cells out;
+  Window* w = nullptr;
+  std::uintptr_t key = 0;
+  AccessibleNode n;
+  if (!NodeOfObject(table, n) || n.columns <= 0 || !Resolve(ATK_OBJECT(table), w, key)) return out;
+  out.count = static_cast<gint>(ChildrenOf(*w, key).size());
+  out.columns = n.columns;
+  return out;
+}
+
+gint TableColumns(AtkTable* table) {
+  return Guarded([&] { return CellsOf(table).columns; }, 0);
+}
+
+gint TableRows(AtkTable* table) {
+  return Guarded(
+      [&] {
+        const Cells c = CellsOf(table);
+        return c.columns > 0 ? (c.count + c.columns - 1) / c.columns : 0;
+      },
+      0);
+}
+
+gint TableIndexAt(AtkTable* table, gint row, gint column) {
+  return Guarded(
+      [&] {
+        const Cells c = CellsOf(table);
+        if (row < 0 || column < 0 || column >= c.columns) return -1;
+        const gint index = row * c.columns + column;
+        return index < c.count ? index : -1;
+      },
+      -1);
+}
+
+AtkObject* TableRefAt(AtkTable* table, gint row, gint column) {
+  const gint index = TableIndexAt(table, row, column);
+  return index < 0 ? nullptr : RefChild(ATK_OBJECT(table), index);
+}
+
+gint TableRowAt(AtkTable* table, gint index) {
+  return Guarded(
+      [&] {
+        const Cells c = CellsOf(table);
+        return index >= 0 && index < c.count ? index / c.columns : -1;
+      },
+      -1);
+}
+
+gint TableColumnAt(AtkTable* table, gint index) {
+  return Guarded(
+      [&] {
+        const Cells c = CellsOf(table);
+        return index >= 0 && index < c.count ? index % c.columns : -1;
+      },
+      -1);
+}
+
+void TableInit(AtkTableIface* iface) {
+  iface->get_n_columns = TableColumns;
+  iface->get_n_rows = TableRows;
+  iface->get_index_at = TableIndexAt;
+  iface->ref_at = TableRefAt;
+  iface->get_row_at_index = TableRowAt;
+  iface->get_column_at_index = TableColumnAt;
+}
+
+// Relations: a tree item is the child of the item above it, and an item of
+// the top level the child of the tree, as readers count an item's level.
+AtkRelationSet* PartRelations(AtkObject* object) {
+  AtkRelationSet* set = atk_relation_set_new();
+  Guarded(
+      [&] {
+        Window* w = nullptr;
+        std::uintptr_t key = 0;
+        if (!Resolve(object, w, key) || key == 0) return 0;
+        const AccessibleNode* n = NodeOf(*w, key);
+        if (n == nullptr || n->role != AccessibleRole::TreeItem) return 0;
+        if (AtkObject* up = atk_object_get_parent(object)) atk_relation_set_add_relation_by_type(set, ATK_RELATION_NODE_CHILD_OF, up);
+        return 0;
+      },
+      0);
+  return set;
+}
+
 void PartClassInit(gpointer klass, gpointer) {
   AtkObjectClass* c = ATK_OBJECT_CLASS(klass);
   c->get_name = PartName;
@@ -817,6 +1094,48 @@ void PartClassInit(gpointer klass, gpointer) {
   c->get_index_in_parent = IndexInParent;
   c->ref_state_set = PartStates;
   c->get_attributes = PartAttributes;
+  c->ref_relation_set = PartRelations;
+}
+
+template <class Iface, void (*Init)(Iface*)>
+void AddInterface(GType type, GType iface) {
+  GInterfaceInfo info{reinterpret_cast<GInterfaceInitFunc>(+[](gpointer i, gpointer) { Init(static_cast<Iface*>(i)); }),
+                      nullptr, nullptr};
+  g_type_add_interface_static(type, iface, &info);
+}
+
+GType MorePartType(GType parent, const char* name) {
+  GTypeInfo info{};
+  info.class_size = sizeof(VlMorePartClass);
+  info.instance_size = sizeof(VlMorePart);
+  return g_type_register_static(parent, name, &info, GTypeFlags(0));
+}
+
+GType ValuePartType() {
+  static GType type = [] {
+    GType t = MorePartType(PartType(), "VelliardAccessibleValuePart");
+    AddInterface<AtkValueIface, ValueInit>(t, ATK_TYPE_VALUE);
+    return t;
+  }();
+  return type;
+}
+
+GType ListPartType() {
+  static GType type = [] {
+    GType t = MorePartType(PartType(), "VelliardAccessibleListPart");
+    AddInterface<AtkSelectionIface, SelectionInit>(t, ATK_TYPE_SELECTION);
+    return t;
+  }();
+  return type;
+}
+
+GType GridPartType() {
+  static GType type = [] {
+    GType t = MorePartType(ListPartType(), "VelliardAccessibleGridPart");
+    AddInterface<AtkTableIface, TableInit>(t, ATK_TYPE_TABLE);
+    return t;
+  }();
+  return type;
 }
 
 GType PartType() {
@@ -950,6 +1269,7 @@ void PartsChanged(Window& window) {
         if (it == reg.entries.end()) return 0;
         ++reg.stamp;
         Rebuild(it->second, window, true);
+        TellValue(it->second, window);
         if (window.HasFocus()) FocusOn(window);
         return 0;
       },
