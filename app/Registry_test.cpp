@@ -73,16 +73,16 @@ class RegistryTest : public ::testing::Test {
   ScopedCurrentFolder current{sandbox.path() / "current"};
 };
 
+// A batch action that fails is told as itself; only a program that could
+// not start says so first.
 TEST_F(RegistryTest, FailedStartsGiveTheErrorChain) {
   const std::string missing = (sandbox.path() / "missing.tws").string();
   EXPECT_EQ(StartError({"--generate", missing}),
-            "Error: unable to initialize application\nThe menu document cannot be found under \"" + missing +
-                "\". Please, select a new document location.");
+            "The menu document cannot be found under \"" + missing + "\". Please, select a new document location.");
 
   const auto ini = Write("bad.ini", "[Output]\r\nObjectNumber=x\r\n");
   const std::string text = StartError({"--ini=" + ini.string(), "--generate"});
-  EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1)),
-            "Error: unable to initialize application\nDocument: Cannot apply settings from \"" + ini.string() + "\"");
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Document: Cannot apply settings from \"" + ini.string() + "\"");
 
   // Without a batch action the designer needs its windows.
   const std::string interactive = StartError({});
@@ -110,9 +110,7 @@ TEST_F(RegistryTest, GenerationFailureExitsWithOneAndTheReason) {
   const std::string menu = (std::filesystem::path(VELLIARD_SOURCE_DIR) / "samples" / "sample.tws").string();
   EXPECT_EQ(RunDesigner({"--ini=" + ini.string(), "--generate", menu}), 1);
   ASSERT_EQ(ui.Shown().size(), 1u);
-  const std::string text = ui.Shown()[0].text;
-  EXPECT_EQ(text.substr(0, text.find('\n')), "Error: unable to initialize application");
-  EXPECT_NE(text.find("Error:", 10), std::string::npos);
+  EXPECT_EQ(ui.Shown()[0].text, "Error: could not create " + (blocker / "site").string() + ": Not a directory");
   EXPECT_EQ(RunDesigner({"--help"}), 0);
 }
 
@@ -174,15 +172,17 @@ TEST_F(RegistryTest, GalleryActionImportsTheGallerysSchemes) {
   skins::testing::WriteFile(legacy / "Schemes" / "Cut.kvs", whole.substr(0, whole.size() / 2), 100);
   skins::testing::WriteFile(legacy / "Schemes" / "Mine.gal", "Blue\r\nMissing\r\nBitmap\r\nCut\r\n", 100);
   bool interactive = true;
-  // The others are imported and shown; each scheme left out is named, and a
-  // scheme the gallery names that is not there fails the run.
+  // The others are imported and shown; each scheme left out is named once,
+  // and the run says that it is not all that was asked.
   ::testing::internal::CaptureStderr();
   const std::string error = StartError({"--gallery", "Mine"});
   const std::string told = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(error.rfind("Error: unable to initialize application\nError: could not load scheme ", 0), 0u) << error;
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(Registry::Instance().BatchExitCode(), Registry::kExitIncomplete);
   for (const char* left : {"Missing.kvs", "Bitmap.kvs", "Cut.kvs"}) {
     EXPECT_NE(told.find(std::string("Skipped the scheme \"") + left + "\": "), std::string::npos) << left << told;
   }
+  EXPECT_EQ(told.find("could not load scheme Missing"), std::string::npos) << told;
   EXPECT_NE(told.find("NoSbs.sbs"), std::string::npos) << told;
   const std::vector<Skin> skins = Registry::Instance().GetSkinRepository().Find("");
   ASSERT_EQ(skins.size(), 1u);
@@ -192,6 +192,7 @@ TEST_F(RegistryTest, GalleryActionImportsTheGallerysSchemes) {
   skins::testing::WriteFile(legacy / "Schemes" / "Mine.gal", "Blue\r\n", 100);
   EXPECT_EQ(StartError({"--gallery", "Mine"}, &interactive), "");
   EXPECT_FALSE(interactive);
+  EXPECT_EQ(Registry::Instance().BatchExitCode(), 0);
 }
 
 // A damaged gallery never keeps the designer from starting: the run says
