@@ -112,6 +112,12 @@ std::string ForCommandLine(const std::string& reason) {
   return reason;
 }
 
+// Whether a told line means that the output is not all as asked. A script
+// the optimiser could not shrink is copied as it is, and works the same.
+bool LeavesOutputShort(const std::string& line) {
+  return line.rfind("Error: Failed to optimize JavaScript file: ", 0) != 0;
+}
+
 // A scheme file that cannot be read is left out of the gallery; the run goes
 // on and says which.
 void TellSkipped(const std::string& file, const std::string& reason) {
@@ -213,6 +219,11 @@ void Registry::Stop() {
     std::lock_guard<std::mutex> hold(g_lock);
     instance = std::move(g_instance);
   }
+  instance.reset();
+  // A run that died just before this one started left folders too fresh
+  // to tell from a live run's then (a preview folder among them); by now
+  // they may be old enough to go.
+  RemoveLeftoverTemporaries();
 }
 
 void Registry::WaitForComparison() {
@@ -555,7 +566,7 @@ void Registry::BuildGallery(const std::string& galleryName) {
         std::find(skipped.begin(), skipped.end(), line.substr(unloaded.size()) + ".kvs") != skipped.end()) {
       continue;
     }
-    incomplete = true;
+    incomplete = incomplete || LeavesOutputShort(line);
     std::cerr << line << std::endl;
   }
   if (incomplete) batchExitCode_ = kExitIncomplete;
@@ -588,7 +599,7 @@ void Registry::Generate() {
     for (const std::string& line : notices) std::cerr << line << std::endl;
     if (skinMissing) {
       batchExitCode_ = kExitSkinMissing;
-    } else if (!notices.empty()) {
+    } else if (std::any_of(notices.begin(), notices.end(), LeavesOutputShort)) {
       batchExitCode_ = kExitIncomplete;
     }
   } else if (!notices.empty()) {
