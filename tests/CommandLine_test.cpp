@@ -450,6 +450,33 @@ TEST_F(CommandLineTest, ASchemeNamedWithOrWithoutItsExtensionGetsItOnce) {
   }
 }
 
+// A scheme written by name in a bitmap skin gets the skin's .sbs file and
+// pictures beside it, so that a gallery naming it shows it.
+TEST_F(CommandLineTest, ASchemeInABitmapSkinIsWrittenWithWhatItNeeds) {
+  const fs::path legacy = sandbox.path() / "data" / "Quandor" / "Tarnwick" / "Legacy";
+  struct Case {
+    const char* scheme;
+    std::string raw;  // the skin the hand-over gives the menu
+    const char* sbs;  // what must lie beside the scheme
+  };
+  for (const Case& c : {Case{"Navy", "gi2004=1\r\ngs2000=NavyGlossy", "NavyGlossy"}, Case{"Plain", "gi2004=0", nullptr}}) {
+    SCOPED_TRACE(c.scheme);
+    const fs::path ini = Write("skin.ini", "[Output]\r\nOutputDir=" + site.string() +
+                                               "\r\nOutputName=index.htm\r\n[Raw]\r\n" + c.raw + "\r\n");
+    const RunResult written = Velliard({std::string("--kvs=") + c.scheme, "--ini=" + ini.string(), SampleDocument()});
+    ASSERT_EQ(written.code, 0) << written.output;
+    ASSERT_TRUE(fs::exists(legacy / "Schemes" / (std::string(c.scheme) + ".kvs"))) << written.output;
+    if (c.sbs != nullptr) {
+      EXPECT_TRUE(fs::exists(legacy / "Schemes" / (std::string(c.sbs) + ".sbs")));
+      EXPECT_FALSE(fs::is_empty(legacy / "Graphics" / c.sbs));
+    }
+    Write("data/Quandor/Tarnwick/Legacy/Schemes/Mine.gal", std::string(c.scheme) + "\r\n");
+    const RunResult gallery = Velliard({"--gallery=Mine"});
+    EXPECT_EQ(gallery.code, 0) << gallery.output;
+    EXPECT_NE(Read(legacy / "Gallery" / "0.htm").find(std::string(c.scheme) + "</a>"), std::string::npos);
+  }
+}
+
 TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
   fs::create_directories(site);
   platform::fs::WriteFileAtomic(site / "index.htm", "good page");
