@@ -602,10 +602,15 @@ void Registry::Generate() {
     } else if (std::any_of(notices.begin(), notices.end(), LeavesOutputShort)) {
       batchExitCode_ = kExitIncomplete;
     }
-  } else if (!notices.empty()) {
+  } else {
+    // The designer asks for attention only where the output falls short.
     std::string text;
-    for (const std::string& line : notices) text += (text.empty() ? "" : "\n") + line;
-    platform::ui::Show({text, "Velliard", platform::ui::Buttons::Ok, platform::ui::Icon::Warning,
-                        platform::ui::Answer::Ok});
+    for (const std::string& line : notices) {
+      if (LeavesOutputShort(line)) text += (text.empty() ? "" : "\n") + line;
+    }
+    if (!text.empty()) {
+      platform::ui::Show({text, "Velliard", platform::ui::Buttons::Ok, platform::ui::Icon::Warning,
+                          platform::ui::Answer::Ok});
+    }
   }
 }
