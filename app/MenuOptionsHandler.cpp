@@ -332,8 +332,24 @@ void MenuOptionsHandler::WriteBack(GWCDeepIterator& row) {
   } else {
     // Refused here, the row shows the option's value again (the caller).
     CheckOptionText(*option, text);
+    const bool wasTree = document_.GetModel().settings.verticalNoPopups != 0;
     option->SetValue(text);
+    document_.SyncOptions(0);
+    if (!wasTree) GiveTreeFoldersToggles();
   }
   document_.SyncOptions(0);
   document_.SetModified();
+}
+
+void MenuOptionsHandler::GiveTreeFoldersToggles() {
+  MenuSettings& s = document_.GetModel().settings;
+  // A new menu's skin chooses no folder pictures, and a tree without them
+  // opens its folders only when their names toggle them; the menu gets the
+  // pictures of the sample menu (the settings' own default). A choice the
+  // menu already holds stays.
+  if (s.verticalNoPopups == 0 || s.treeFolderImageSet > 0 || s.treeClickFolderToggles != 0) return;
+  auto* choice = dynamic_cast<Document::EnumSchemeOption*>(
+      document_.GetOptions().Find({kTreeGroupName, kFolderImagesName}));
+  if (choice == nullptr) return;
+  choice->SetCurrent(MenuSettings().treeFolderImageSet);
 }

@@ -39,6 +39,7 @@ class MenuOptionsHandler {
   static constexpr const char* kArrowStylePath = "Scheme > Misc > 'Expand pop-up' arrow style";
   static constexpr const char* kOrientationPath = "Scheme > Top-level menu > Menu orientation";
   static constexpr const char* kFolderImagesName = "'Expand/collapse folder' images";
+  static constexpr const char* kTreeGroupName = "Vertical menu without popups (variable size)";
   static constexpr const char* kSkippedGroup = "Output";
 
   // All must outlive the handler. The pictures are read from "Graphics" in
@@ -73,6 +74,10 @@ class MenuOptionsHandler {
 
   void LoadImages(const std::string& programFolder);
   void BuildPages();
+
+  // A menu just made a tree whose folders nothing could open gets the
+  // folder pictures of the sample menu.
+  void GiveTreeFoldersToggles();
 
   void OnButtonClicked(GWCDeepIterator& row);
   void OnPropertyChanged(GWCDeepIterator& row);

@@ -244,6 +244,35 @@ TEST_F(OptionsPageTest, PictureChoicesStoreAndShowTheirIndex) {
   EXPECT_EQ(view.OnRequestListBox(Row(kOrientation)), nullptr);
 }
 
+// A menu turned into a tree whose folders nothing would open gets the
+// sample menu's folder pictures; a choice of its own, or folder names that
+// toggle, stay as they are.
+TEST_F(OptionsPageTest, AMenuMadeATreeGetsFolderPicturesItsFoldersOpenWith) {
+  const Path tree = {"Vertical menu without popups (variable size)", "Vertical menu without popups (variable size)"};
+  struct Case {
+    const char* what;
+    int set;             // the folder pictures before
+    bool namesToggle;    // folder names open folders
+    const char* turned;  // the tree option's new value
+    int expected;
+  };
+  Open();
+  for (const Case& c : {Case{"new menu", 0, false, "Yes", MenuSettings().treeFolderImageSet},
+                        Case{"own pictures", 2, false, "Yes", 2}, Case{"names toggle", 0, true, "Yes", 0},
+                        Case{"not a tree", 0, false, "No", 0}}) {
+    SCOPED_TRACE(c.what);
+    Settings().orientation = 1;
+    Settings().verticalNoPopups = 0;
+    Settings().treeFolderImageSet = c.set;
+    Settings().treeClickFolderToggles = c.namesToggle ? 1 : 0;
+    document.SetModified();  // the page shows these
+    Choose(tree, c.turned);
+    EXPECT_EQ(Settings().verticalNoPopups, std::string(c.turned) == "Yes" ? 1 : 0);
+    EXPECT_EQ(Settings().treeFolderImageSet, c.expected);
+  }
+  EXPECT_GT(MenuSettings().treeFolderImageSet, 0);
+}
+
 TEST_F(OptionsPageTest, WithoutPicturesTheChoicesOfferNone) {
   std::filesystem::remove_all(Graphics());
   Open();

@@ -1,5 +1,6 @@
 #include "app/Registry.h"
 
+#include <algorithm>
 #include <atomic>
 #include <boost/format.hpp>
 #include <cstdlib>
@@ -44,17 +45,31 @@ bool FileExists(const std::string& path) {
   return !path.empty() && std::filesystem::exists(platform::fs::ToNative(path), ec);
 }
 
-// Keeps the generator's error lines of a batch run, so that a failed run can
-// say why.
+// Keeps the generator's error and warning lines of a run: the last error
+// says why a failed run failed, and all of them what went wrong in a run
+// that still wrote its output.
 class ErrorLines : public GenerationLogSink {
  public:
   void Line(std::string_view text) override {
-    if (text.substr(0, 6) == "Error:") lines_.emplace_back(text);
+    const bool error = text.substr(0, 6) == "Error:";
+    if (!error && text.substr(0, 8) != "Warning:") return;
+    lines_.emplace_back(text);
+    if (error) last_ = lines_.back();
   }
-  std::string Last() const { return lines_.empty() ? std::string() : lines_.back(); }
+  std::string Last() const { return last_; }
+  // The lines from `from` on, each once.
+  std::vector<std::string> From(std::size_t from) const {
+    std::vector<std::string> lines;
+    for (std::size_t i = from; i < lines_.size(); ++i) {
+      if (std::find(lines.begin(), lines.end(), lines_[i]) == lines.end()) lines.push_back(lines_[i]);
+    }
+    return lines;
+  }
+  std::size_t Count() const { return lines_.size(); }
 
  private:
   std::vector<std::string> lines_;
+  std::string last_;
 };
 
 // The process takes the memory of a batch run's menu back at once when it
@@ -90,7 +105,18 @@ std::string ForCommandLine(const std::string& reason) {
   for (const Advice& advice : kAdvice) {
     if (reason.rfind(advice.failure, 0) == 0) return std::string(advice.failure) + advice.instead;
   }
+  // An empty name leaves the line ending in its colon.
+  if (reason == "Error: Invalid output file name: ") {
+    return reason + "none is given. Name it as OutputName in the [Output] section of a file given with --ini, or "
+                    "save it in the menu document.";
+  }
   return reason;
+}
+
+// Whether a told line means that the output is not all as asked. A script
+// the optimiser could not shrink is copied as it is, and works the same.
+bool LeavesOutputShort(const std::string& line) {
+  return line.rfind("Error: Failed to optimize JavaScript file: ", 0) != 0;
 }
 
 // A scheme file that cannot be read is left out of the gallery; the run goes
@@ -149,6 +175,13 @@ Registry::Exception::Exception(const std::string& text, const std::string& cause
   reason_ = std::move(reason);
 }
 
+Registry::Exception Registry::Exception::ActionFailure(const std::string& text, std::string file, std::string reason) {
+  Exception failure(AsIs{}, text);
+  failure.file_ = std::move(file);
+  failure.reason_ = std::move(reason);
+  return failure;
+}
+
 void Registry::SetArguments(std::vector<std::string> arguments) {
   std::lock_guard<std::mutex> hold(g_lock);
   g_arguments = std::move(arguments);
@@ -187,6 +220,11 @@ void Registry::Stop() {
     std::lock_guard<std::mutex> hold(g_lock);
     instance = std::move(g_instance);
   }
+  instance.reset();
+  // A run that died just before this one started left folders too fresh
+  // to tell from a live run's then (a preview folder among them); by now
+  // they may be old enough to go.
+  RemoveLeftoverTemporaries();
 }
 
 void Registry::WaitForComparison() {
@@ -239,9 +277,15 @@ bool Registry::Start() {
     frontend_->Show();
     StartComparison();
     return true;
+  } catch (const Exception& e) {
+    // The engine or the windows: the program could not start.
+    throw Exception("unable to initialize application", e.what());
   } catch (const FileFailure& e) {
+    // A batch action that failed is told as itself: the program did start.
+    if (batch_) throw Exception::ActionFailure(e.what(), e.file, e.reason);
     throw Exception("unable to initialize application", e.what(), e.file, e.reason);
   } catch (const std::exception& e) {
+    if (batch_) throw Exception::ActionFailure(e.what());
     throw Exception("unable to initialize application", e.what());
   }
 }
@@ -445,16 +489,36 @@ void Registry::SaveScheme(const std::string& name) {
     }
     OnFile(name, [&] { path = SchemeFile::GetWritePath(bare); });
   }
+  // A scheme in a bitmap skin is of use only with the skin's .sbs file and
+  // pictures: in a "Schemes" folder they go beside it, where a gallery
+  // loads them from. A skin that cannot be had gives way to the default
+  // one, as in a generation.
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  bool skinMissing = false;
+  if (!folder.empty() && platform::text::CompareNoCase(folder.filename().string(), SchemesFolderName()) == 0 &&
+      FileExists(folder.string())) {
+    ErrorLines errors;
+    ScopedGenerationLog log(errors);
+    OnFile(path, [&] {
+      OutputDriver beside(*document_, *repository_, folder.parent_path().string());
+      const boost::signals2::scoped_connection missing = beside.SkinMissing.connect([&](const std::string& skin) {
+        skinMissing = true;
+        std::cerr << OutputDriver::MissingSkinMessage(skin) << "\n" << errors.Last() << std::endl;
+      });
+      beside.SaveDocumentSkin();
+    });
+  }
   // The file named on the command line is replaced: a batch run has no one
   // to ask.
   bool written = false;
   OnFile(path, [&] { written = document_->SaveScheme(path, true); });
   if (!written) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    const std::string reason = folder.empty() || FileExists(folder) ? "could not be written" : WhyMissing(folder);
+    const std::string reason =
+        folder.empty() || FileExists(folder.string()) ? "could not be written" : WhyMissing(folder.string());
     throw FileFailure(path, reason, "Error: could not create the scheme \"" + path + "\"");
   }
   std::cout << "The scheme is written to \"" << path << "\"." << std::endl;
+  if (skinMissing) batchExitCode_ = kExitSkinMissing;
 }
 
 void Registry::BuildGallery(const std::string& galleryName) {
@@ -468,19 +532,46 @@ void Registry::BuildGallery(const std::string& galleryName) {
         (boost::format("The gallery \"%1%\" cannot be found under \"%2%\".") % galleryName % gallery.GetPath()).str());
   }
   // Only the schemes that changed since they were last stored are read; one
-  // that cannot be read is named, and the others go on.
+  // that cannot be read is named (by the importer's own report), and the
+  // others go on. A line may name the scheme's file.
   std::vector<std::string> files;
-  for (const std::string& entry : SchemeGallery::ReadEntries(gallery.GetPath())) files.push_back(entry + ".kvs");
-  importer_->ImportFiles(files);
+  for (std::string entry : SchemeGallery::ReadEntries(gallery.GetPath())) {
+    if (entry.size() > 4 && platform::text::CompareNoCase(entry.substr(entry.size() - 4), ".kvs") == 0) {
+      entry.resize(entry.size() - 4);
+    }
+    files.push_back(entry + ".kvs");
+  }
+  std::vector<std::string> skipped;
+  {
+    const boost::signals2::scoped_connection told = importer_->SchemeSkipped.connect(
+        [&skipped](const std::string& file, const std::string&) { skipped.push_back(file); });
+    importer_->ImportFiles(files);
+  }
   // The pages are built also when the older installation is the program's
   // own legacy folder: they go where this user may write.
-  const bool ok = BuildSchemeGallery(galleryName, [](const std::string& name, MenuModel& model) {
-    return SchemeFile::LoadByName(true, name, &model, nullptr);
-  });
-  if (!ok) {
+  GalleryBuild build;
+  const bool ok = BuildSchemeGallery(
+      galleryName,
+      [](const std::string& name, MenuModel& model) { return SchemeFile::LoadByName(true, name, &model, nullptr); },
+      &build);
+  if (!ok && !build.everyPageWritten) {
     const std::string reason = errors.Last();
     throw std::runtime_error(reason.empty() ? "Error: could not build the gallery \"" + galleryName + "\"" : reason);
   }
+  // A line whose scheme cannot be loaded is left out of the pages, which
+  // are written all the same; each such line is told once.
+  bool incomplete = !ok || !skipped.empty();
+  for (const std::string& line : errors.From(0)) {
+    const std::string unloaded = "Error: could not load scheme ";
+    if (line.rfind(unloaded, 0) == 0 &&
+        std::find(skipped.begin(), skipped.end(), line.substr(unloaded.size()) + ".kvs") != skipped.end()) {
+      continue;
+    }
+    incomplete = incomplete || LeavesOutputShort(line);
+    std::cerr << line << std::endl;
+  }
+  if (incomplete) batchExitCode_ = kExitIncomplete;
+  std::cout << "The gallery pages are written to \"" << build.folder << "\"." << std::endl;
 }
 
 std::string Registry::DocumentFolder() const {
@@ -512,22 +603,41 @@ void Registry::Generate() {
   ScopedGenerationLog log(errors);
   // A batch run has no window to say that the menu's skin could not be used:
   // it says so on stderr, with the reason, and ends with exit code 3 once the
-  // menu is generated in the default skin.
+  // menu is generated in the default skin. The windows have their own say.
   bool skinMissing = false;
-  boost::signals2::scoped_connection told;
-  if (batch_) {
-    told = outputDriver_->SkinMissing.connect([&](const std::string& name) {
-      skinMissing = true;
-      std::cerr << OutputDriver::MissingSkinMessage(name) << "\n" << errors.Last() << std::endl;
-    });
-  }
+  std::size_t told = 0;
+  const boost::signals2::scoped_connection missing =
+      outputDriver_->SkinMissing.connect([&](const std::string& name) {
+        skinMissing = true;
+        told = errors.Count();
+        if (batch_) std::cerr << OutputDriver::MissingSkinMessage(name) << "\n" << errors.Last() << std::endl;
+      });
   if (!outputDriver_->Generate()) {
     const std::string reason = errors.Last();
     throw std::runtime_error(reason.empty() ? std::string("Errors encountered") : ForCommandLine(reason));
   }
-  if (skinMissing) batchExitCode_ = kExitSkinMissing;
+  // The output is written, but what went wrong on the way (a template page
+  // that could not be read again, or changed since it was imported, so that
+  // the stored one served) is told.
+  const std::vector<std::string> notices = errors.From(told);
   if (batch_) {
+    for (const std::string& line : notices) std::cerr << line << std::endl;
+    if (skinMissing) {
+      batchExitCode_ = kExitSkinMissing;
+    } else if (std::any_of(notices.begin(), notices.end(), LeavesOutputShort)) {
+      batchExitCode_ = kExitIncomplete;
+    }
     const std::string written = OutputPlace::WrittenFolder(document_->GetModel().settings, std::string());
     if (!written.empty()) std::cout << "The menu is written into \"" << written << "\"." << std::endl;
+  } else {
+    // The designer asks for attention only where the output falls short.
+    std::string text;
+    for (const std::string& line : notices) {
+      if (LeavesOutputShort(line)) text += (text.empty() ? "" : "\n") + line;
+    }
+    if (!text.empty()) {
+      platform::ui::Show({text, "Velliard", platform::ui::Buttons::Ok, platform::ui::Icon::Warning,
+                          platform::ui::Answer::Ok});
+    }
   }
 }

@@ -32,6 +32,10 @@ class Registry {
    public:
     explicit Exception(const std::string& text, const std::string& causeText = std::string());
     Exception(const std::string& text, const std::string& causeText, std::string file, std::string reason);
+    // A batch action's failure: its own text as it is, with no start-up
+    // failure before it, since the program did start.
+    static Exception ActionFailure(const std::string& text, std::string file = std::string(),
+                                   std::string reason = std::string());
 
     // The file a batch step failed on and the reason alone, which a batch
     // run tells first on the terminal as "Velliard: FILE: reason"; empty
@@ -40,6 +44,9 @@ class Registry {
     const std::string& Reason() const { return reason_; }
 
    private:
+    struct AsIs {};
+    Exception(AsIs, const std::string& text) : std::runtime_error(text) {}
+
     std::string file_;
     std::string reason_;
   };
@@ -78,7 +85,9 @@ class Registry {
 
   // Writes the document's output; throws with the generator's reason when
   // it failed, or with the reason the place it names is refused (nothing
-  // is written then). A batch run says the folder it wrote into.
+  // is written then). A batch run says the folder it wrote into. What went
+  // wrong in a run that still wrote the output is told: on standard error in
+  // a batch run, else in one message box.
   void Generate();
 
   // The folder of the document's own file; empty when it has none.
@@ -92,10 +101,13 @@ class Registry {
   // may.
   std::optional<std::string> OutputRefusal() const;
 
-  // The exit code of a batch run that ended without an error: 0, or
+  // The exit code of a batch run that ended without an error: 0,
   // kExitSkinMissing when the menu was generated in the default skin because
-  // its own could not be used.
+  // its own could not be used, or kExitIncomplete when the output was
+  // written but not all of it as asked (a gallery line whose scheme cannot
+  // be loaded, a template page used as stored); standard error says what.
   static constexpr int kExitSkinMissing = 3;  // 2 is a command line that cannot be read
+  static constexpr int kExitIncomplete = 4;
   int BatchExitCode() const { return batchExitCode_; }
 
   Registry(const Registry&) = delete;

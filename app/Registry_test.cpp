@@ -4,14 +4,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 #include "app/DesignerApp.h"
 #include "app/DesignerFrontend.h"
 #include "document/MenuDocument.h"
 #include "document/MenuModel.h"
 #include "document/RegistryKey.h"
+#include "generator/OutputCreator.h"
 #include "platform/fs/Files.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/testing/Sandbox.h"
@@ -76,21 +79,47 @@ class RegistryTest : public ::testing::Test {
   ScopedCurrentFolder current{sandbox.path() / "current"};
 };
 
+// A batch action that fails is told as itself; only a program that could
+// not start says so first.
 TEST_F(RegistryTest, FailedStartsGiveTheErrorChain) {
   const std::string missing = (sandbox.path() / "missing.tws").string();
   EXPECT_EQ(StartError({"--generate", missing}),
-            "Error: unable to initialize application\nThe menu document cannot be found under \"" + missing +
-                "\". Please, select a new document location.");
+            "The menu document cannot be found under \"" + missing + "\". Please, select a new document location.");
 
   const auto ini = Write("bad.ini", "[Output]\r\nObjectNumber=x\r\n");
   const std::string text = StartError({"--ini=" + ini.string(), "--generate"});
-  EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1)),
-            "Error: unable to initialize application\nDocument: Cannot apply settings from \"" + ini.string() + "\"");
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Document: Cannot apply settings from \"" + ini.string() + "\"");
 
   // Without a batch action the designer needs its windows.
   const std::string interactive = StartError({});
   EXPECT_EQ(interactive.substr(0, interactive.find('\n', interactive.find('\n') + 1)),
             "Error: unable to initialize application\nError: unable to initialize user interface");
+}
+
+// The folder a designer killed just before this run started left (its
+// previews) is too fresh then to tell from a live run's; it goes when this
+// run ends.
+TEST_F(RegistryTest, WhatARunKilledJustBeforeLeftGoesWhenThisRunEnds) {
+  const platform::fs::Path tmp = sandbox.path() / "tmp";
+  platform::fs::Path dead;
+  {
+    std::filesystem::create_directories(tmp);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    dead = platform::fs::MakeUniqueFolder(platform::fs::PrivateTempRoot() / GetProductName(), "");
+    std::filesystem::create_directories(dead / "1700000000");
+    platform::fs::WriteFileAtomic(dead / "1700000000" / "index.htm", "preview");
+    const auto left = std::chrono::steady_clock::now();
+    const auto fresh = std::chrono::seconds(5);
+    ASSERT_TRUE(platform::fs::SetModificationTime(dead, std::chrono::system_clock::now() - platform::fs::kLeftoverAge + fresh));
+    const auto ini = Write("handover.ini", "[Output]\r\nOutputDir=" + (sandbox.path() / "site").string() +
+                                               "\r\nOutputName=menu.htm\r\n");
+    EXPECT_EQ(StartError({"--ini=" + ini.string(), "--generate"}), "");
+    EXPECT_TRUE(std::filesystem::exists(dead));
+    std::this_thread::sleep_until(left + fresh + std::chrono::seconds(1));
+    Registry::Stop();
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dead));
 }
 
 TEST_F(RegistryTest, BatchGenerationAppliesTheHandOverThenGenerates) {
@@ -114,8 +143,8 @@ TEST_F(RegistryTest, GenerationFailureExitsWithOneAndTheReason) {
   EXPECT_EQ(RunDesigner({"--ini=" + ini.string(), "--generate", menu}), 1);
   ASSERT_EQ(ui.Shown().size(), 1u);
   const std::string text = ui.Shown()[0].text;
-  EXPECT_EQ(text.substr(0, text.find('\n')), "Error: unable to initialize application");
-  EXPECT_NE(text.find("Error:", 10), std::string::npos);
+  EXPECT_EQ(text.rfind("Error: ", 0), 0u) << text;
+  EXPECT_EQ(text.find("unable to initialize"), std::string::npos) << text;
   EXPECT_EQ(RunDesigner({"--help"}), 0);
 }
 
@@ -286,15 +315,17 @@ TEST_F(RegistryTest, GalleryActionImportsTheGallerysSchemes) {
   skins::testing::WriteFile(legacy / "Schemes" / "Cut.kvs", whole.substr(0, whole.size() / 2), 100);
   skins::testing::WriteFile(legacy / "Schemes" / "Mine.gal", "Blue\r\nMissing\r\nBitmap\r\nCut\r\n", 100);
   bool interactive = true;
-  // The others are imported and shown; each scheme left out is named, and a
-  // scheme the gallery names that is not there fails the run.
+  // The others are imported and shown; each scheme left out is named once,
+  // and the run says that it is not all that was asked.
   ::testing::internal::CaptureStderr();
   const std::string error = StartError({"--gallery", "Mine"});
   const std::string told = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(error.rfind("Error: unable to initialize application\nError: could not load scheme ", 0), 0u) << error;
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(Registry::Instance().BatchExitCode(), Registry::kExitIncomplete);
   for (const char* left : {"Missing.kvs", "Bitmap.kvs", "Cut.kvs"}) {
     EXPECT_NE(told.find(std::string("Skipped the scheme \"") + left + "\": "), std::string::npos) << left << told;
   }
+  EXPECT_EQ(told.find("could not load scheme Missing"), std::string::npos) << told;
   EXPECT_NE(told.find("NoSbs.sbs"), std::string::npos) << told;
   const std::vector<Skin> skins = Registry::Instance().GetSkinRepository().Find("");
   ASSERT_EQ(skins.size(), 1u);
@@ -304,6 +335,7 @@ TEST_F(RegistryTest, GalleryActionImportsTheGallerysSchemes) {
   skins::testing::WriteFile(legacy / "Schemes" / "Mine.gal", "Blue\r\n", 100);
   EXPECT_EQ(StartError({"--gallery", "Mine"}, &interactive), "");
   EXPECT_FALSE(interactive);
+  EXPECT_EQ(Registry::Instance().BatchExitCode(), 0);
 }
 
 // A damaged gallery never keeps the designer from starting: the run says

@@ -261,6 +261,9 @@ bool UserInterface::ConfirmQuickSample() {
 
 void UserInterface::ShowMissingSkin(const std::string& skinName) {
   ui::Show({OutputDriver::MissingSkinMessage(skinName), "Velliard", ui::Buttons::Ok, ui::Icon::None, ui::Answer::Ok});
+  // The options page shows the default skin's values that took the place
+  // of the missing skin's.
+  if (optionsHandler_) optionsHandler_->Refresh();
 }
 
 win::Size UserInterface::SkinBrowserSize(win::Size mainWindow) {

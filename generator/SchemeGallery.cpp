@@ -268,7 +268,8 @@ bool BuildSchemeSample(bool firstMenu, int objectNumber, const std::string& outp
 bool WriteGalleryPages(const std::string& templateBase, const std::string& outputFolder, int columns,
                        int spacerHeight, const std::string& pageExtension, StringList& pages,
                        const GalleryProgress& progress, const std::string& galleryName,
-                       const SchemeLoader& loadScheme) {
+                       const SchemeLoader& loadScheme, bool* everyPageWritten) {
+  if (everyPageWritten != nullptr) *everyPageWritten = false;
   if (columns < 1) return true;
   const std::vector<GalleryEntry> entries = GalleryEntries();
   // The scheme lists first, so that the progress knows the total. Nothing
@@ -316,6 +317,7 @@ bool WriteGalleryPages(const std::string& templateBase, const std::string& outpu
   }
 
   bool ok = true;
+  bool written = true;
   int counter = 0;
   int samples = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -329,6 +331,7 @@ bool WriteGalleryPages(const std::string& templateBase, const std::string& outpu
                                               complete);
     if (page.empty()) {
       ok = false;
+      written = false;
     } else {
       pages.push_back(page);
       // A page is written even when a sample could not be made, but the
@@ -336,17 +339,19 @@ bool WriteGalleryPages(const std::string& templateBase, const std::string& outpu
       ok = ok && complete;
     }
   }
+  if (everyPageWritten != nullptr) *everyPageWritten = written;
   return ok;
 }
 
 bool IsPersonalGallery(const std::string& name) { return EqualsNoCase(GetFileNamePart(name), kPersonalGallery); }
 
-bool BuildSchemeGallery(const std::string& galleryName, const SchemeLoader& loadScheme) {
+bool BuildSchemeGallery(const std::string& galleryName, const SchemeLoader& loadScheme, GalleryBuild* build) {
   // Templates may come from the program's own folder; the pages are written
   // where this user may write.
   const std::string templateBase = JoinPath(GetProgramFilePath("Assistant"), "gallery", PathSeparator::Slash);
   const std::string outputFolder = platform::fs::ResolveNoCaseForWrite(
       platform::fs::ToNative(JoinPath(GetWritableProgramFolder(), "Gallery", PathSeparator::Slash))).string();
+  if (build != nullptr) *build = GalleryBuild{outputFolder, false};
   if (!CreateFolderPath(outputFolder)) {
     WriteGenerationLog("Error: could not create " + outputFolder);
     return false;
@@ -354,5 +359,5 @@ bool BuildSchemeGallery(const std::string& galleryName, const SchemeLoader& load
   StringList pages;
   const platform::fs::GeneratedFiles generated;
   return WriteGalleryPages(templateBase, outputFolder, 1, 20, std::string(), pages, GalleryProgress(), galleryName,
-                           loadScheme);
+                           loadScheme, build != nullptr ? &build->everyPageWritten : nullptr);
 }

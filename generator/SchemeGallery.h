@@ -52,11 +52,20 @@ bool BuildSchemeSample(bool firstMenu, int objectNumber, const std::string& outp
 // only the page of the gallery file of that name; the others still make up
 // the navigation, which links only pages that exist. `pageExtension` empty
 // means ".htm". The names of the pages written are appended to `pages`.
-// False when a page could not be written or a sample menu not be made.
+// False when a page could not be written or a sample menu not be made;
+// `everyPageWritten`, when given, tells the first from the second.
 bool WriteGalleryPages(const std::string& templateBase, const std::string& outputFolder, int columns,
                        int spacerHeight, const std::string& pageExtension, StringList& pages,
                        const GalleryProgress& progress, const std::string& galleryName,
-                       const SchemeLoader& loadScheme);
+                       const SchemeLoader& loadScheme, bool* everyPageWritten = nullptr);
+
+// Where BuildSchemeGallery put its pages, and whether each page it was asked
+// for was written (a page may still lack the sample of a scheme).
+struct GalleryBuild {
+  std::string folder;
+  bool everyPageWritten = false;
+};
 
 // The gallery pages in the program's "Gallery" folder, one column wide.
-bool BuildSchemeGallery(const std::string& galleryName, const SchemeLoader& loadScheme);
+bool BuildSchemeGallery(const std::string& galleryName, const SchemeLoader& loadScheme,
+                        GalleryBuild* build = nullptr);

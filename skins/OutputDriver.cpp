@@ -2,6 +2,7 @@
 
 #include <boost/format.hpp>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 
@@ -51,8 +52,16 @@ void OutputDriver::SaveDocumentSkin() {
   } catch (const std::exception& e) {
     // The reason goes to the log, where a batch run finds it to tell.
     WriteGenerationLog("Error: unable to use the skin \"" + GetFileTitle(sbsName) + "\", " + e.what());
+    // The default skin is on the document before anyone is told, so that
+    // what listens shows the settings the run goes on with.
+    std::exception_ptr failure;
+    try {
+      applier_.ApplyDefault();
+    } catch (...) {
+      failure = std::current_exception();
+    }
     SkinMissing(GetFileTitle(sbsName));
-    applier_.ApplyDefault();
+    if (failure) std::rethrow_exception(failure);
   }
 }
 

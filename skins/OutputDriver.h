@@ -19,8 +19,8 @@ class Document;
 
 class OutputDriver {
  public:
-  // Fired with the skin's name when its files could not be written; the
-  // document then gets the default skin.
+  // Fired with the skin's name when its files could not be written, once
+  // the document has the default skin in its place.
   boost::signals2::signal<void(const std::string&)> SkinMissing;
 
   // What the user is told when SkinMissing fires for `skinName`.

@@ -39,7 +39,10 @@ class OutputDriverTest : public ::testing::Test {
     repository.PutSkin(MakeSkin("BAR", "Bar", {{"Bar.kvs", KvsBytes({true, "Bar", 0, 0, 5}), "application/x-kvs", 1000},
                                                {"Bar.sbs", "[BitmapPaths]\r\nb=sub\\a.gif\r\n", "application/x-sbs", 1001},
                                                {"sub\\a.gif", TinyGif('a'), "image/gif", 1002}}));
-    missing = driver.SkinMissing.connect([this](const std::string& name) { missingSkins.push_back(name); });
+    missing = driver.SkinMissing.connect([this](const std::string& name) {
+      missingSkins.push_back(name);
+      fadeTimeWhenTold = document.GetModel().settings.fadeTime;
+    });
   }
 
   // Puts a bitmap skin of that .sbs name on the document without storing it.
@@ -55,6 +58,7 @@ class OutputDriverTest : public ::testing::Test {
   SkinApplier applier{document, repository};
   OutputDriver driver{document, repository, base.string()};
   std::vector<std::string> missingSkins;
+  std::int32_t fadeTimeWhenTold = -1;  // what the document held when the loss was told
   boost::signals2::scoped_connection missing;
 };
 
@@ -104,6 +108,8 @@ TEST_F(OutputDriverTest, FallsBackToTheDefaultSkinWhenTheSkinCannotBeWritten) {
     EXPECT_EQ(missingSkins, std::vector<std::string>{sbs});
     EXPECT_FALSE(document.HasSbs());
     EXPECT_EQ(document.GetModel().settings.fadeTime, 111);
+    // Those told see the default skin's settings already, to show them.
+    EXPECT_EQ(fadeTimeWhenTold, 111);
   }
   EXPECT_FALSE(fs::exists(base / "outside.gif"));
   EXPECT_FALSE(fs::exists(base / "Graphics" / "linked.gif"));

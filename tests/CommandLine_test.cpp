@@ -15,6 +15,7 @@
 #include "document/MenuDocument.h"
 #include "document/MenuTree.h"
 #include "generator/ChildProcessRunner.h"
+#include "generator/PageInsertion.h"
 #include "platform/fs/Files.h"
 #include "platform/sqlite/Sqlite3x.h"
 #include "platform/testing/Fifo.h"
@@ -454,6 +455,33 @@ TEST_F(CommandLineTest, ASchemeNamedWithOrWithoutItsExtensionGetsItOnce) {
   }
 }
 
+// A scheme written by name in a bitmap skin gets the skin's .sbs file and
+// pictures beside it, so that a gallery naming it shows it.
+TEST_F(CommandLineTest, ASchemeInABitmapSkinIsWrittenWithWhatItNeeds) {
+  const fs::path legacy = sandbox.path() / "data" / "Quandor" / "Tarnwick" / "Legacy";
+  struct Case {
+    const char* scheme;
+    std::string raw;  // the skin the hand-over gives the menu
+    const char* sbs;  // what must lie beside the scheme
+  };
+  for (const Case& c : {Case{"Navy", "gi2004=1\r\ngs2000=NavyGlossy", "NavyGlossy"}, Case{"Plain", "gi2004=0", nullptr}}) {
+    SCOPED_TRACE(c.scheme);
+    const fs::path ini = Write("skin.ini", "[Output]\r\nOutputDir=" + site.string() +
+                                               "\r\nOutputName=index.htm\r\n[Raw]\r\n" + c.raw + "\r\n");
+    const RunResult written = Velliard({std::string("--kvs=") + c.scheme, "--ini=" + ini.string(), SampleDocument()});
+    ASSERT_EQ(written.code, 0) << written.output;
+    ASSERT_TRUE(fs::exists(legacy / "Schemes" / (std::string(c.scheme) + ".kvs"))) << written.output;
+    if (c.sbs != nullptr) {
+      EXPECT_TRUE(fs::exists(legacy / "Schemes" / (std::string(c.sbs) + ".sbs")));
+      EXPECT_FALSE(fs::is_empty(legacy / "Graphics" / c.sbs));
+    }
+    Write("data/Quandor/Tarnwick/Legacy/Schemes/Mine.gal", std::string(c.scheme) + "\r\n");
+    const RunResult gallery = Velliard({"--gallery=Mine"});
+    EXPECT_EQ(gallery.code, 0) << gallery.output;
+    EXPECT_NE(Read(legacy / "Gallery" / "0.htm").find(std::string(c.scheme) + "</a>"), std::string::npos);
+  }
+}
+
 TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
   fs::create_directories(site);
   platform::fs::WriteFileAtomic(site / "index.htm", "good page");
@@ -461,6 +489,8 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
   const fs::path blocker = Write("blocker", "a file where a folder must be");
   const std::string noOutputFolder =
       "--ini=" + Write("nowhere.ini", "[Output]\r\nOutputName=index.htm\r\n").string();
+  const std::string noOutputName =
+      "--ini=" + Write("nameless.ini", "[Output]\r\nOutputDir=" + site.string() + "\r\n").string();
   const std::string missingIni = (sandbox.path() / "none.ini").string();
   // Runs that opened it would wait for a writer; the time limit of each run
   // ends such a wait, and the FIFO lets the reader go after a while.
@@ -500,6 +530,10 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
        "Error: Output directory for menu files not specified. Name it as OutputDir in the [Output] section of a "
        "file given with --ini, or save it in the menu document.",
        menu + ": Output directory for menu files not specified."},
+      {"no output name", {"--generate", noOutputName, menu},
+       "Error: Invalid output file name: none is given. Name it as OutputName in the [Output] section of a file "
+       "given with --ini, or save it in the menu document.",
+       menu + ": Invalid output file name: none is given."},
       {"FIFO as the document", {"--generate", HandOver(site), fifoPath}, "not a regular file", fifoPath + ": "},
       {"FIFO as the hand-over", {"--generate", "--ini=" + fifoPath, SampleDocument("fifo.tws")}, "not a regular file",
        fifoPath + ": "},
@@ -516,7 +550,112 @@ TEST_F(CommandLineTest, FailuresExitWithOneAndLeaveTheOutputAlone) {
     EXPECT_EQ(run.output.rfind("Velliard: " + c.first, 0), 0u) << run.output;
     EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("window"), std::string::npos) << run.output;
+    // The program did start: only the action's own failure is told.
+    EXPECT_EQ(run.output.find("unable to initialize"), std::string::npos) << run.output;
     EXPECT_EQ(Read(site / "index.htm"), "good page");
+  }
+}
+
+// A template page used as it was stored, because its file changed since
+// the import or could not be imported again, is told, and the run ends
+// with 4: the page is written, but not from what the file holds now.
+TEST_F(CommandLineTest, ATemplateUsedAsStoredIsToldAndTheRunEndsWithFour) {
+  const std::string stored = "<html><head></head><body><!--menu--></body></html>\n";
+  const std::string edited = "<html><head></head><body>edited<!--menu--></body></html>\n";
+  const fs::path page = Write("template.htm", stored);
+  struct Case {
+    const char* what;
+    bool autoImport;
+    std::string now;  // the template file at the run
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"as imported", false, stored, ""},
+      {"changed since its import", false, edited,
+       "Warning: The template file " + page.string() +
+           " has been changed since the last time it was imported. Generating output using old version of the "
+           "template file... (You will need to re-import the template in the Template window to use the new "
+           "version.)"},
+      {"imported again", true, edited, ""},
+      {"imported again, but without the marker", true, "<html><head></head><body>edited</body></html>\n",
+       "Error: Could not auto-import template. Reason: Could not find text marking the insertion point: <!--menu-->"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path document = sandbox.path() / "templated.tws";
+    {
+      Menu::Document doc;
+      doc.Clear();
+      doc.New();
+      MenuSettings& s = doc.GetModel().settings;
+      s.templateFile = page.string();
+      s.templateText = stored;
+      s.insertionPoint = static_cast<std::int32_t>(stored.find("<!--menu-->") + 11);
+      std::uint32_t crc = 0;
+      ASSERT_TRUE(ComputeTextCrc32(stored, crc));
+      s.templateCrc = static_cast<std::int32_t>(crc);
+      s.autoImportTemplate = c.autoImport ? 1 : 0;
+      s.insertionMarkerText = "<!--menu-->";
+      doc.Save(document.string());
+    }
+    platform::fs::WriteFileAtomic(page, c.now);
+    fs::remove_all(site);
+    const RunResult run = Velliard({"--generate", HandOver(site), document.string()});
+    EXPECT_EQ(run.code, c.says.empty() ? 0 : 4) << run.output;
+    if (c.says.empty()) {
+      EXPECT_EQ(run.output.find("Warning:"), std::string::npos) << run.output;
+      EXPECT_EQ(run.output.find("Error:"), std::string::npos) << run.output;
+    } else {
+      EXPECT_NE(run.output.find(c.says + "\n"), std::string::npos) << run.output;
+    }
+    const std::string written = Read(site / "index.htm");
+    EXPECT_NE(written.find("Sample folder 1"), std::string::npos);
+    EXPECT_EQ(written.find("edited") != std::string::npos, c.autoImport && c.says.empty()) << written;
+  }
+}
+
+// A gallery line whose scheme is gone is told once, the pages are written
+// with the others, and the run ends with 4; a line may name the scheme's
+// file. Every run says where the pages are.
+TEST_F(CommandLineTest, AGalleryLineWithoutItsSchemeIsToldAndThePagesAreWritten) {
+  const fs::path older = sandbox.path() / "older";
+  const fs::path runtime = fs::path(VELLIARD_SOURCE_DIR) / "runtime";
+  fs::create_directories(older / "Schemes");
+  fs::create_directories(older / "Graphics");
+  for (const char* scheme : {"AzureFlat", "AmberFlat"}) {
+    for (const char* extension : {".kvs", ".sbs"}) {
+      fs::copy_file(runtime / "Schemes" / (std::string(scheme) + extension),
+                    older / "Schemes" / (std::string(scheme) + extension));
+    }
+    fs::copy(runtime / "Graphics" / scheme, older / "Graphics" / scheme, fs::copy_options::recursive);
+  }
+  fs::create_directories(sandbox.path() / "config" / "Quandor" / "registry");
+  Write("config/Quandor/registry/HKEY_CURRENT_USER.reg",
+        "[Software\\Quandor\\TarnwickStudio\\Settings]\n\"ProgramPath\"=sz:\"" + older.string() +
+            "\"\n\"Version\"=sz:\"4.0.3\"\n");
+  struct Case {
+    const char* lines;
+    int code;
+    const char* gone;  // the line told, once
+  };
+  for (const Case& c : {Case{"AzureFlat\r\nAmberFlat\r\n", 0, nullptr}, Case{"AzureFlat.kvs\r\nAmberFlat.KVS\r\n", 0, nullptr},
+                        Case{"AzureFlat\r\nGoneFlat\r\nAmberFlat\r\n", 4, "GoneFlat"}}) {
+    SCOPED_TRACE(c.lines);
+    fs::remove_all(older / "Gallery");
+    Write("older/Schemes/Test.gal", c.lines);
+    const RunResult run = Velliard({"--gallery=Test"});
+    EXPECT_EQ(run.code, c.code) << run.output;
+    EXPECT_NE(run.output.find("The gallery pages are written to \"" + (older / "Gallery").string() + "\".\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("unable to initialize"), std::string::npos) << run.output;
+    const std::string first = Read(older / "Gallery" / "0.htm");
+    for (const char* scheme : {"AzureFlat", "AmberFlat"}) EXPECT_NE(first.find(scheme), std::string::npos) << scheme;
+    if (c.gone != nullptr) {
+      const std::size_t at = run.output.find(c.gone);
+      EXPECT_NE(at, std::string::npos) << run.output;
+      EXPECT_EQ(run.output.find(c.gone, run.output.find('\n', at)), std::string::npos) << run.output;
+    }
   }
 }
 

@@ -6,9 +6,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cstring>
 #include <ctime>
+#include <mutex>
 
 namespace platform::fs {
 namespace {
@@ -76,7 +81,98 @@ bool IsStale(const LockHolder& holder, const Path& file) {
   return !modified || std::chrono::system_clock::now() - *modified > kStaleEditLockAge;
 }
 
+// The locks a signal handler removes when a signal ends the process. The
+// handler may only read what is already written and call what is safe in a
+// handler (lstat, unlink, sigaction, raise): the paths are kept in fixed
+// buffers, and a slot is read only while it is armed.
+struct HeldLock {
+  std::atomic<int> state{0};  // kFree, kFilling or kArmed
+  char path[PATH_MAX] = {};
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+constexpr int kFree = 0;
+constexpr int kFilling = 1;
+constexpr int kArmed = 2;
+std::array<HeldLock, 8> g_held;
+
+constexpr std::array<int, 3> kEndSignals = {SIGTERM, SIGHUP, SIGINT};
+std::array<struct sigaction, kEndSignals.size()> g_previous;
+
+void RemoveHeldLocks() noexcept {
+  for (HeldLock& held : g_held) {
+    if (held.state.load() != kArmed) continue;
+    struct stat st {};
+    // Only the file as written: another run's lock that replaced it stays.
+    if (::lstat(held.path, &st) == 0 && st.st_dev == held.device && st.st_ino == held.inode) ::unlink(held.path);
+  }
+}
+
+extern "C" void OnEndSignal(int signal, siginfo_t* info, void* context) {
+  const int savedErrno = errno;
+  RemoveHeldLocks();
+  std::size_t index = 0;
+  while (index < kEndSignals.size() && kEndSignals[index] != signal) ++index;
+  const struct sigaction* previous = index < kEndSignals.size() ? &g_previous[index] : nullptr;
+  if (previous != nullptr && (previous->sa_flags & SA_SIGINFO) != 0 && previous->sa_sigaction != nullptr) {
+    previous->sa_sigaction(signal, info, context);
+  } else if (previous != nullptr && previous->sa_handler != SIG_DFL && previous->sa_handler != SIG_IGN) {
+    previous->sa_handler(signal);
+  } else {
+    // The signal ends the process as it would have: it is blocked while
+    // this runs and arrives again, with the default action, once it returns.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(signal, &standard, nullptr);
+    ::raise(signal);
+  }
+  errno = savedErrno;
+}
+
+// Once per process. A signal that was ignored (a run under nohup) stays
+// ignored.
+void CatchEndSignals() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
+      if (::sigaction(kEndSignals[i], nullptr, &g_previous[i]) != 0) continue;
+      if ((g_previous[i].sa_flags & SA_SIGINFO) == 0 && g_previous[i].sa_handler == SIG_IGN) continue;
+      struct sigaction caught {};
+      caught.sa_sigaction = OnEndSignal;
+      caught.sa_flags = SA_SIGINFO | SA_RESTART;
+      sigemptyset(&caught.sa_mask);
+      ::sigaction(kEndSignals[i], &caught, nullptr);
+    }
+  });
+}
+
+// A slot armed with `file`, or -1 when none is free or the path is too long.
+int Arm(const Path& file, const FileIdentity& identity) {
+  std::error_code ec;
+  const std::string path = std::filesystem::absolute(file, ec).string();
+  if (ec || path.size() >= PATH_MAX) return -1;
+  CatchEndSignals();
+  for (std::size_t i = 0; i < g_held.size(); ++i) {
+    int expected = kFree;
+    if (!g_held[i].state.compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(g_held[i].path, path.c_str(), path.size() + 1);
+    g_held[i].device = static_cast<dev_t>(identity.device);
+    g_held[i].inode = static_cast<ino_t>(identity.inode);
+    g_held[i].state.store(kArmed);
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Disarm(int slot) {
+  if (slot >= 0) g_held[static_cast<std::size_t>(slot)].state.store(kFree);
+}
+
 }  // namespace
+
+EditLock::EditLock(Path file, FileIdentity identity)
+    : file_(std::move(file)), identity_(identity), slot_(Arm(file_, identity_)) {}
 
 Path EditLock::LockFileOf(const Path& document) {
   return document.parent_path() / ("." + document.filename().string() + ".lock");
@@ -123,8 +219,10 @@ std::optional<EditLock> EditLock::Take(const Path& document, LockHolder& holder)
 
 EditLock::~EditLock() { Release(); }
 
-EditLock::EditLock(EditLock&& other) noexcept : file_(std::move(other.file_)), identity_(other.identity_) {
+EditLock::EditLock(EditLock&& other) noexcept
+    : file_(std::move(other.file_)), identity_(other.identity_), slot_(other.slot_) {
   other.file_.clear();
+  other.slot_ = -1;
 }
 
 EditLock& EditLock::operator=(EditLock&& other) noexcept {
@@ -132,12 +230,16 @@ EditLock& EditLock::operator=(EditLock&& other) noexcept {
     Release();
     file_ = std::move(other.file_);
     identity_ = other.identity_;
+    slot_ = other.slot_;
     other.file_.clear();
+    other.slot_ = -1;
   }
   return *this;
 }
 
 void EditLock::Release() noexcept {
+  Disarm(slot_);
+  slot_ = -1;
   if (file_.empty()) return;
   const auto now = IdentityOf(file_);
   if (now && *now == identity_) ::unlink(file_.c_str());

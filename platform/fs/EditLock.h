@@ -24,6 +24,9 @@ struct LockHolder {
 // process its number names now.
 constexpr std::chrono::hours kStaleEditLockAge{24};
 
+// A lock stays only while its designer runs: a process ended by SIGTERM,
+// SIGHUP (the desktop session ends) or SIGINT removes the locks it holds
+// before it ends as the signal says.
 class EditLock {
  public:
   // The lock file of `document`: "." + its name + ".lock" in its folder.
@@ -43,11 +46,12 @@ class EditLock {
   EditLock& operator=(EditLock&& other) noexcept;
 
  private:
-  EditLock(Path file, FileIdentity identity) : file_(std::move(file)), identity_(identity) {}
+  EditLock(Path file, FileIdentity identity);
   void Release() noexcept;
 
   Path file_;
   FileIdentity identity_;  // the file as written: another run's replacement is never removed
+  int slot_ = -1;          // where a signal that ends the process finds it; -1 when nowhere
 };
 
 }  // namespace platform::fs

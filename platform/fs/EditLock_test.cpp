@@ -1,6 +1,8 @@
 #include "platform/fs/EditLock.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/testing/Sandbox.h"
@@ -74,6 +76,57 @@ TEST(EditLockTest, ReleasingLeavesAnotherRunsLock) {
   WriteFileAtomic(EditLock::LockFileOf(document), "user=bob\nhost=elsewhere.invalid\npid=7\nsince=9\n");
   lock.reset();
   EXPECT_TRUE(std::filesystem::exists(EditLock::LockFileOf(document)));
+}
+
+// A designer ended by a signal (the session's end, a kill, Ctrl+C) leaves no
+// lock behind, but never removes a lock another run put in its place; a
+// signal the process ignores (nohup) still does not end it.
+TEST(EditLockTest, ASignalThatEndsTheProcessRemovesItsLock) {
+  testing::Sandbox sandbox;
+  const Path document = sandbox.path() / "menu.tws";
+  const Path file = EditLock::LockFileOf(document);
+  struct Case {
+    int signal;
+    bool replaced;  // another run's lock stands in its place when the signal comes
+    bool ignored;
+  };
+  for (const Case& c : {Case{SIGTERM, false, false}, Case{SIGHUP, false, false}, Case{SIGINT, false, false},
+                        Case{SIGTERM, true, false}, Case{SIGHUP, false, true}}) {
+    SCOPED_TRACE(::testing::Message() << "signal " << c.signal << (c.replaced ? ", replaced" : "")
+                                      << (c.ignored ? ", ignored" : ""));
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.ignored) ::signal(c.signal, SIG_IGN);
+      LockHolder holder;
+      std::optional<EditLock> lock = EditLock::Take(document, holder);
+      if (c.replaced) WriteFileAtomic(file, "user=bob\nhost=elsewhere.invalid\npid=7\nsince=9\n");
+      const char taken = lock ? '1' : '0';
+      if (::write(ready[1], &taken, 1) != 1) ::_exit(3);
+      // Waits for the signal; an ignored one lets it go on to end here.
+      ::sleep(c.ignored ? 2 : 60);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    char taken = 0;
+    ASSERT_EQ(::read(ready[0], &taken, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(taken, '1');
+    ASSERT_EQ(::kill(child, c.signal), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (c.ignored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    }
+    // The ignored run ended through _exit, which releases nothing.
+    EXPECT_EQ(std::filesystem::exists(file), c.replaced || c.ignored);
+  }
 }
 
 }  // namespace
