@@ -13,30 +13,11 @@
 #include "document/ProgramFolder.h"
 #include "generator/BitmapScheme.h"
 #include "generator/BitmapTopLevelMenu.h"
+#include "fuzz/FuzzInput.h"
 #include "platform/fs/Files.h"
 #include "skins/SchemeDiskMapper.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Written over the last input in place, then cut to size: neither a renamed
-// file nor a file emptied first, which the file system writes out to disk
-// on close (thousands of runs a second).
-bool WriteInPlace(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  {
-    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-    if (!out.is_open()) out.open(path, std::ios::binary | std::ios::out);
-    if (!out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size)) || !out.flush()) {
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::resize_file(path, size, ec);
-  return !ec;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const platform::fs::TempFolder program(platform::fs::TempRoot() / "velliard-fuzz", "sbs");
@@ -45,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const fs::path sbs = program.path() / "Schemes" / "Fuzz.sbs";
   static const bool folders = fs::create_directories(graphics) && fs::create_directories(sbs.parent_path());
   (void)folders;
-  if (!WriteInPlace(sbs.string(), data, size)) return 0;
+  if (!fuzzing::WriteInPlace(sbs.string(), data, size)) return 0;
 
   // As in a generation: the scheme is read once for all that follows.
   const BitmapSchemeReading run;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "imageplugin/PlugInParameters.h"
+#include "fuzz/FuzzInput.h"
 #include "platform/fs/Files.h"
 #include "platform/graphics/ImageFile.h"
 
@@ -43,21 +44,6 @@ void Check(int result) {
   if (result != 0 && result != 1) std::abort();
 }
 
-// Written over the last input in place, then cut to size: neither a renamed
-// file nor a file emptied first, which the file system writes out to disk
-// on close (thousands of runs a second).
-bool WriteInPlace(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  {
-    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-    if (!out.is_open()) out.open(path, std::ios::binary | std::ios::out);
-    if (!out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size)) || !out.flush()) {
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::resize_file(path, size, ec);
-  return !ec;
-}
 
 }  // namespace
 
@@ -72,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string output = (work.path() / "out").string();
   static const bool folder = std::filesystem::create_directories(output);
   (void)folder;
-  if (!WriteInPlace(picture, data, size)) return 0;
+  if (!fuzzing::WriteInPlace(picture, data, size)) return 0;
 
   // What the plug-in saves is made again on every run, as a generation's
   // pictures are: not flushed to disk.
