@@ -168,7 +168,12 @@ void SkinUpdateWindowHandler::OnCommand(SkinUpdateWindow::Command command) {
       window_.SetImporting(true);
       StartImport();
       break;
-    case SkinUpdateWindow::Command::Later: RequestHiding(core_); break;
+    case SkinUpdateWindow::Command::Later:
+      // Asked before an import: not asked again until the folders change.
+      // An import that runs goes on.
+      if (!import_.joinable()) importer_.Postpone();
+      RequestHiding(core_);
+      break;
     case SkinUpdateWindow::Command::Cancel:
       // Nothing waits here: the click may be handled inside a snapshot job
       // that the import itself waits for. The window goes when the import

@@ -10,6 +10,8 @@ namespace {
 // to be rendered once snapshots can be.
 const char kFolderKey[] = "OlderSchemes:";
 const char kFileKey[] = "OlderScheme:";
+// The folders' stamp when the person last answered "Later".
+const char kPostponedKey[] = "OlderSchemesLater:";
 const char kBlank[] = "#blank";
 
 bool EndsWithBlank(const std::string& value) {
@@ -97,6 +99,7 @@ bool SchemeImporter::FindUpdates() {
   // scan that left nothing to do.
   const std::string folders = source_.FolderStamp();
   if (IsSettled(repository_.GetDatabaseValue(Key(kFolderKey, "")), folders)) return false;
+  if (repository_.GetDatabaseValue(Key(kPostponedKey, "")) == folders) return false;
   int found = 0;
   int updated = 0;
   bool blankLeft = false;
@@ -138,8 +141,21 @@ bool SchemeImporter::FindUpdates() {
     Remember(Key(kFolderKey, ""), folders + (blankLeft ? kBlank : ""));
     return false;
   }
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    scannedFolders_ = folders;
+  }
   UpdatesFound(found, updated);
   return true;
+}
+
+void SchemeImporter::Postpone() {
+  std::string folders;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    folders = scannedFolders_;
+  }
+  if (!folders.empty()) Remember(Key(kPostponedKey, ""), folders);
 }
 
 void SchemeImporter::Import() {

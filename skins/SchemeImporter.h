@@ -53,6 +53,10 @@ class SchemeImporter {
   // The number of skins stored.
   int ImportFiles(const std::vector<std::string>& kvsNames);
 
+  // "Later" to what the last scan found: the scans after it find nothing
+  // until the older installation's folders change.
+  void Postpone();
+
   void Cancel() { SetCancelled(true); }
   void SetCancelled(bool cancelled);
 
@@ -82,5 +86,6 @@ class SchemeImporter {
   std::vector<std::string> pendingStamps_;  // the source files' stamps, by pending_'s index
   mutable std::mutex lock_;
   bool cancelled_ = false;
+  std::string scannedFolders_;  // the folders' stamp at the last scan that found something
   int canRender_ = -1;  // unknown until a blank snapshot is met
 };
