@@ -1,5 +1,6 @@
-// Writes the benchmarks' ten-way menu of a given size as a menu file, for
-// measuring the designer's batch runs on it.
+// Writes one of the benchmarks' menus of a given size as a menu file, for
+// measuring the designer's batch runs and keys on it: the ten-way tree, or
+// with "one-bar" that many items side by side on the bar.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -8,15 +9,20 @@
 #include "document/MenuFile.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s ITEMS FILE.tws\n", argv[0]);
+  const std::string shape = argc == 4 ? argv[3] : "ten-way";
+  if ((argc != 3 && argc != 4) || (shape != "ten-way" && shape != "one-bar")) {
+    std::fprintf(stderr, "usage: %s ITEMS FILE.tws [ten-way|one-bar]\n", argv[0]);
     return 2;
   }
   try {
     const int count = std::stoi(argv[1]);
     if (count < 0) throw std::out_of_range("a negative count");
     MenuModel model;
-    BuildTenWayMenu(model, count);
+    if (shape == "one-bar") {
+      BuildOneBarMenu(model, count);
+    } else {
+      BuildTenWayMenu(model, count);
+    }
     MenuFile::Write(argv[2], model);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
