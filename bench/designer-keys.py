@@ -74,6 +74,15 @@ xdamage.XDamageDestroy.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 
 DAMAGE_RAW_RECTANGLES = 0
 
+# Errors of the requests sent since the last look (a window of the process
+# that cannot be watched: GTK's input-only leader window).
+X_ERRORS = []
+ERROR_HANDLER_TYPE = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+ERROR_HANDLER = ERROR_HANDLER_TYPE(lambda display, event: X_ERRORS.append(1) or 0)
+x11.XSetErrorHandler.argtypes = [ERROR_HANDLER_TYPE]
+x11.XSetErrorHandler.restype = ctypes.c_void_p
+x11.XSetErrorHandler(ERROR_HANDLER)
+
 
 class Display:
     def __init__(self):
@@ -120,11 +129,17 @@ class Display:
         return w.value * h.value
 
     def watch(self, window):
+        """False when the window cannot be watched."""
         if self.damage is not None:
             xdamage.XDamageDestroy(self.dpy, self.damage)
+        del X_ERRORS[:]
         self.damage = xdamage.XDamageCreate(self.dpy, window, DAMAGE_RAW_RECTANGLES)
         x11.XSync(self.dpy, 0)
         self.drain()
+        if X_ERRORS:
+            self.damage = None
+            return False
+        return True
 
     def drain(self):
         """The time of the last frame among the events already here, or None."""
@@ -175,19 +190,22 @@ def cpu_seconds(pid):
 
 
 def start_designer(velliard, menu, env, display):
-    proc = subprocess.Popen([velliard, menu], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Started in its program folder, as its launcher starts it.
+    proc = subprocess.Popen([velliard, menu], env=env, cwd=os.path.dirname(velliard), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
     deadline = time.time() + 60
-    windows = []
-    while time.time() < deadline and not windows:
+    watched = False
+    # The main window is the largest that can be watched (GTK's leader
+    # window comes first and cannot); its frames are awaited before keys go.
+    while time.time() < deadline and not watched:
         time.sleep(0.2)
         if proc.poll() is not None:
             sys.exit("the designer ended at start (%d)" % proc.returncode)
-        windows = display.windows_of(proc.pid)
-    if not windows:
+        windows = sorted(display.windows_of(proc.pid), key=display.area, reverse=True)
+        watched = any(display.area(w) > 10000 and display.watch(w) for w in windows)
+    if not watched:
         proc.kill()
-        sys.exit("the designer showed no window")
-    # The main window is the largest; its frames are awaited before keys go.
-    display.watch(max(windows, key=display.area))
+        sys.exit("the designer showed no window that can be watched")
     display.frames_until_quiet(quiet=1.0, limit=60)
     return proc
 
