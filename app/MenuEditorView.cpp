@@ -55,6 +55,7 @@ void MenuEditorView::Attach(MenuModel* model, MenuTreeListener* listener) {
   listener_ = model ? listener : nullptr;
   offsetX_ = offsetY_ = 0;
   content_ = {};
+  shown_.reset();
   if (model_) {
     layout_.horizontal = model_->settings.orientation == 0;
     Relayout();
@@ -98,7 +99,7 @@ void MenuEditorView::Refresh() {
   }
   // Painted with the next frame, after the input already queued: a held key
   // repeats edits without a paint for each.
-  Redraw(nullptr, pw::redraw::kInvalidate | pw::redraw::kErase);
+  InvalidateChanges();
   TextCaretChanged(CaretChange::Reset);
 }
 
@@ -232,36 +233,102 @@ void MenuEditorView::OnSize(Size) {
 
 bool MenuEditorView::OnEraseBackground(pw::Canvas&) { return true; }
 
-void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect&) {
+MenuTreeLayout::Decorations MenuEditorView::CurrentDecorations() const {
+  MenuTreeLayout::Decorations d;
+  d.current = state_.currentId;
+  d.frame = frameColour_;
+  // A high-contrast theme turns both frames into its one grey: the
+  // keyboard's frame is drawn in the theme's text colour instead.
+  const platform::graphics::Palette* palette = platform::graphics::DesktopPalette();
+  if (frameColour_ == kFocusedFrame && palette != nullptr &&
+      palette->GetKind() == platform::graphics::Palette::Kind::HighContrast) {
+    d.frame = kHighContrastFocusedFrame;
+  }
+  if (mouseState_ == kDragging && model_ != nullptr) {
+    d.dragged = dragged_;
+    d.draggedAt = lastPoint_ - grab_;
+    d.drop = layout_.FindDropTarget(lastPoint_, model_->items);
+  }
+  return d;
+}
+
+MenuEditorView::Look MenuEditorView::CurrentLook() const {
+  Look look;
+  look.client = Client();
+  look.scale = ScaleFactor();
+  look.paper = platform::graphics::DesktopColour(pw::SysColour(pw::SystemColour::Window).ToArgb());
+  look.palette = platform::graphics::DesktopPalette();
+  look.composing = !composition_.text.empty();
+  return look;
+}
+
+void MenuEditorView::InvalidateChanges() {
+  if (!IsCreated()) return;
+  if (model_ == nullptr) {
+    Invalidate();
+    return;
+  }
+  Relayout();
+  const Look look = CurrentLook();
+  std::vector<MenuTreeLayout::Shape> now =
+      layout_.Shapes(model_->items, CurrentDecorations(), Rect::OfSize(look.client));
+  // What an input method composes lies over the current item, as wide as
+  // its text: it goes with the whole picture.
+  if (!shown_ || !(look == shownLook_) || look.composing) {
+    Invalidate();
+  } else {
+    for (const Rect& r : MenuTreeLayout::Differences(*shown_, now)) Invalidate(r);
+  }
+  shown_ = std::move(now);
+  shownLook_ = look;
+}
+
+void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect& dirty) {
   const Size client = Client();
   const int scale = canvas.Scale();
+  const Rect whole = Rect::OfSize(client);
   if (client.width <= 0 || client.height <= 0 ||
-      !platform::graphics::IsSaneSize(client.width * scale, client.height * scale)) {
+      !platform::graphics::IsSaneSize(client.width * scale, client.height * scale) || dirty.Intersect(whole).IsEmpty()) {
     return;
   }
   const platform::graphics::Argb paper = platform::graphics::DesktopColour(pw::SysColour(pw::SystemColour::Window).ToArgb());
-  platform::graphics::Surface picture(client.width * scale, client.height * scale, paper);
+  if (picture_.width() != client.width * scale || picture_.height() != client.height * scale) {
+    picture_ = platform::graphics::Surface(client.width * scale, client.height * scale, paper);
+  }
   const Size before = content_;
+  MenuTreeLayout::Decorations d;
   if (model_ != nullptr) {
     Relayout();
-    MenuTreeLayout::Decorations d;
-    d.current = state_.currentId;
-    d.frame = frameColour_;
-    // A high-contrast theme turns both frames into its one grey: the
-    // keyboard's frame is drawn in the theme's text colour instead.
-    const platform::graphics::Palette* palette = platform::graphics::DesktopPalette();
-    if (frameColour_ == kFocusedFrame && palette != nullptr &&
-        palette->GetKind() == platform::graphics::Palette::Kind::HighContrast) {
-      d.frame = kHighContrastFocusedFrame;
-    }
-    if (mouseState_ == kDragging) {
-      d.dragged = dragged_;
-      d.draggedAt = lastPoint_ - grab_;
-      d.drop = layout_.FindDropTarget(lastPoint_, model_->items);
-    }
-    layout_.Draw(picture, model_->items, d, scale);
+    d = CurrentDecorations();
   }
-  canvas.DrawImage(picture, {0, 0}, scale);
+  // Each part to paint is drawn again in the kept picture and shown; the
+  // rest of the picture is as the last paints left it.
+  std::vector<Rect> parts;
+  for (const Rect& r : canvas.ClipRects()) {
+    if (const Rect part = r.Intersect(whole); !part.IsEmpty()) parts.push_back(part);
+  }
+  for (const Rect& area : parts) {
+    const Rect pixels{area.left * scale, area.top * scale, area.right * scale, area.bottom * scale};
+    picture_.FillRect(pixels.left, pixels.top, pixels.Width(), pixels.Height(), paper);
+    if (model_ != nullptr) layout_.Draw(picture_, model_->items, d, scale, area);
+    canvas.DrawImagePart(picture_, pixels, area.TopLeft(), scale);
+  }
+  if (model_ != nullptr) {
+    // A change that asked for no paint shows in the next one.
+    const Look look = CurrentLook();
+    std::vector<MenuTreeLayout::Shape> now = layout_.Shapes(model_->items, d, whole);
+    const bool painted = parts.size() == 1 && parts.front() == whole;
+    if (!shown_ || !(look == shownLook_)) {
+      if (!painted) Invalidate();
+    } else {
+      for (const Rect& r : MenuTreeLayout::Differences(*shown_, now)) {
+        const bool inPart = std::any_of(parts.begin(), parts.end(), [&r](const Rect& p) { return r.Intersect(p) == r; });
+        if (!inPart) Invalidate(r);
+      }
+    }
+    shown_ = std::move(now);
+    shownLook_ = look;
+  }
   if (!composition_.text.empty() && HasFocus()) {
     if (const std::optional<Rect> item = TextCaret()) {
       // Inside the current item's frame, as wide as the text needs.
@@ -307,7 +374,7 @@ void MenuEditorView::OnCaptureChanged(pw::Window* gaining) {
   // The mouse was taken away in the middle of a drag: nothing is dropped.
   if (gaining != this && mouseState_ == kDragging) {
     StopDragging();
-    Invalidate();
+    InvalidateChanges();
   }
 }
 
@@ -386,7 +453,7 @@ void MenuEditorView::RightDown(Point p) {
   const ItemId id = layout_.HitTest(p);
   if (id == kNoItem) {
     state_.expanded.RemoveAll();
-    Invalidate();
+    InvalidateChanges();
     return;
   }
   Select(id);
@@ -484,19 +551,19 @@ void MenuEditorView::Drop(Point p) {
   const ItemId dragged = dragged_;
   StopDragging();
   if (model_ == nullptr || MenuTree::GetItem(dragged, model_->items) == nullptr) {
-    Invalidate();
+    InvalidateChanges();
     return;
   }
   Relayout();
   if (const auto target = layout_.FindDropTarget(p, model_->items)) {
     if (MenuTree::MoveItem(true, dragged, target->parent, target->position, *model_, listener_)) {
-      Invalidate();
+      InvalidateChanges();
       StructureChanged();
       if (model_ == nullptr || MenuTree::GetItem(dragged, model_->items) == nullptr) return;
     }
   }
   state_.Reset(dragged, *model_);
-  Invalidate();
+  InvalidateChanges();
   SelectionChanged();
 }
 
@@ -518,7 +585,7 @@ bool MenuEditorView::OnKey(const pw::KeyEvent& e) {
   }
   if (e.action != pw::KeyAction::Down) return false;
   const bool handled = KeyDown(e);
-  Invalidate();
+  InvalidateChanges();
   return handled;
 }
 
@@ -642,7 +709,7 @@ void MenuEditorView::MoveByKey(int key) {
     return;
   }
   if (!MenuTree::MoveItem(true, current, to, position, *model_, listener_)) return;
-  Invalidate();
+  InvalidateChanges();
   StructureChanged();
   if (model_ == nullptr || MenuTree::GetItem(current, model_->items) == nullptr) return;
   Select(current);

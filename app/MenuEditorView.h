@@ -10,6 +10,8 @@
 #pragma once
 
 #include <boost/signals2/signal.hpp>
+#include <optional>
+#include <vector>
 
 #include "app/Commands.h"
 #include "app/MenuTreeLayout.h"
@@ -126,6 +128,24 @@ class MenuEditorView : public platform::window::Window, private platform::window
   void StopDragging();
   bool DropAllowed(const MenuTreeLayout::DropTarget& target) const;
   void Relayout();
+  // Asks for a paint of what changed since the last paint or request: the
+  // shapes of the picture that differ, or all of it when the picture as a
+  // whole changed.
+  void InvalidateChanges();
+  MenuTreeLayout::Decorations CurrentDecorations() const;
+  // What, besides its shapes, the whole picture is drawn with.
+  struct Look {
+    platform::window::Size client;
+    int scale = 1;
+    MenuTreeLayout::Argb paper = 0;
+    const void* palette = nullptr;
+    bool composing = false;
+    bool operator==(const Look& o) const {
+      return client == o.client && scale == o.scale && paper == o.paper && palette == o.palette &&
+             composing == o.composing;
+    }
+  };
+  Look CurrentLook() const;
   void UpdateScrollBars();
   // Moves to `position` (clamped) along the bar; true when it changed.
   bool ScrollTo(platform::window::ScrollBarKind bar, int position);
@@ -138,6 +158,13 @@ class MenuEditorView : public platform::window::Window, private platform::window
   MenuTreeListener* listener_ = nullptr;
   MenuViewState state_;
   MenuTreeLayout layout_;
+  // The picture of the client area, kept from paint to paint so that a
+  // paint draws only its part again.
+  platform::graphics::Surface picture_;
+  // What the window shows, or will once the paints asked for are done;
+  // nothing before the first paint.
+  std::optional<std::vector<MenuTreeLayout::Shape>> shown_;
+  Look shownLook_;
   // The content's top-left corner in the client area: the scroll positions,
   // negated.
   int offsetX_ = 0;

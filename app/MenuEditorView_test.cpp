@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -25,15 +26,18 @@ namespace ui = platform::ui;
 using pw::Point;
 using pw::Rect;
 
-// The tree with its scroll handler in reach, counting its paints.
+// The tree with its scroll handler in reach, counting its paints and the
+// pixels they cover.
 class TestView : public MenuEditorView {
  public:
   using MenuEditorView::OnScroll;
   int paints = 0;
+  long painted = 0;
 
  protected:
   void OnPaint(pw::Canvas& canvas, const Rect& dirty) override {
     ++paints;
+    for (const Rect& r : canvas.ClipRects()) painted += static_cast<long>(r.Width()) * r.Height();
     MenuEditorView::OnPaint(canvas, dirty);
   }
 };
@@ -178,6 +182,55 @@ TEST_F(MenuEditorViewTest, QueuedEditsArePaintedOnce) {
   Pump();
   EXPECT_EQ(model_.items.size(), before + 5);
   EXPECT_EQ(view_.paints, 1);
+}
+
+// An edit repaints what it changed, not the whole tree, and the tree then
+// shows what a paint of the whole of it shows.
+TEST_F(MenuEditorViewTest, AnEditRepaintsWhatItChangedAndShowsWhatAWholePaintShows) {
+  const Rect client = view_.ClientRect();
+  const long all = static_cast<long>(client.Width()) * client.Height();
+  auto control = [this](int key) {
+    input_.KeyDown(vk::kControl);
+    input_.Key(key);
+    input_.KeyUp(vk::kControl);
+    Pump();
+  };
+  auto caption = [this](const char* name, const std::string& text) {
+    MenuTree::SetItemText(true, Id(name), text, model_, &listener_);
+    view_.Refresh();
+    Pump();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+    bool part;  // a part of the tree is painted, not all of it
+  };
+  for (const Case& c : {
+           Case{"down", [&] { Keys({vk::kDown}); }, true},
+           Case{"up", [&] { Keys({vk::kUp}); }, true},
+           Case{"into a level", [&] { Keys({vk::kRight}); }, true},
+           Case{"out of it", [&] { Keys({vk::kLeft}); }, true},
+           Case{"move", [&] { control(vk::kUp); }, true},
+           Case{"insert", [&] { Keys({vk::kInsert}); }, true},
+           Case{"longer caption", [&] { caption("Open", "Open the file"); }, true},
+           // Accents stacked above the box: their ink goes when they go.
+           Case{"stacked accents", [&] { caption("Edit", "E\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81"); }, false},
+           Case{"plain again", [&] { caption("Edit", "Edit"); }, false},
+           Case{"keys held", [&] { Keys({vk::kDown, vk::kDown, vk::kUp, vk::kInsert, vk::kRight}); }, false},
+           Case{"rotated", [&] { SetOrientation(false); }, false},
+       }) {
+    SCOPED_TRACE(c.name);
+    view_.painted = 0;
+    c.edit();
+    const std::vector<std::uint32_t> shown = pw::testing::ShownPixels(frame_, client);
+    if (c.part) {
+      EXPECT_GT(view_.painted, 0);
+      EXPECT_LT(view_.painted, all / 3);
+    }
+    view_.Invalidate();
+    Pump();
+    EXPECT_EQ(pw::testing::ShownPixels(frame_, client), shown);
+  }
 }
 
 TEST_F(MenuEditorViewTest, ArrowKeysFollowTheRowAndTheColumns) {

@@ -44,16 +44,18 @@ constexpr std::size_t kMaxCachedSizes = 4096;
 Argb Opaque(Argb c, unsigned alpha) { return (c & 0x00FFFFFFu) | (Argb{alpha} << 24); }
 
 // Pixels of the picture, each drawn over what is there. Rectangles are in
-// the layout's pixels, `scale` picture pixels to each.
+// the layout's pixels, `scale` picture pixels to each; nothing outside
+// `clip` (the picture's pixels) is touched.
 class Painter {
  public:
-  Painter(gfx::Surface& s, int scale) : s_(s), scale_(scale) {}
+  Painter(gfx::Surface& s, int scale, const Rect& clip)
+      : s_(s), scale_(scale), clip_(clip.Intersect(Rect{0, 0, s.width(), s.height()})) {}
 
   // Colours go through the desktop's palette, as the windows' do.
   void Fill(const Rect& logical, Argb colour) {
     const Argb c = gfx::DesktopColour(colour);
     const Rect r{logical.left * scale_, logical.top * scale_, logical.right * scale_, logical.bottom * scale_};
-    const Rect clipped = r.Intersect(Rect{0, 0, s_.width(), s_.height()});
+    const Rect clipped = r.Intersect(clip_);
     if (clipped.IsEmpty()) return;
     if (gfx::AlphaOf(c) == 0xFF) {
       s_.FillRect(clipped.left, clipped.top, clipped.Width(), clipped.Height(), c);
@@ -109,6 +111,7 @@ class Painter {
  private:
   gfx::Surface& s_;
   int scale_;
+  Rect clip_;
 };
 
 gfx::Font Scaled(gfx::Font font, int scale) {
@@ -117,6 +120,11 @@ gfx::Font Scaled(gfx::Font font, int scale) {
 }
 
 bool Intersects(const Rect& a, const Rect& b) { return !a.Intersect(b).IsEmpty(); }
+
+// Where a text's ink lands, in whole pixels: the mask it is drawn through is
+// a pixel larger on every side, and a denser picture rounds its ink a pixel
+// further at most.
+constexpr int kInkMargin = 2;
 
 }  // namespace
 
@@ -131,14 +139,16 @@ Argb MenuTreeLayout::Mix(Argb from, Argb to, double t) {
   return out;
 }
 
-Size MenuTreeLayout::TextSize(const std::string& text, bool placeholder) const {
+MenuTreeLayout::Measured MenuTreeLayout::MeasureText(const std::string& text, bool placeholder) const {
   std::string key;
   key.reserve(text.size() + 1);
   key.push_back(placeholder ? '\1' : '\0');
   key += text;
   if (const auto it = sizes_.find(key); it != sizes_.end()) return it->second;
-  const gfx::TextSize m = renderer_.Measure(text, placeholder ? kPlaceholderFont : kItemFont, 0);
-  Size s{static_cast<int>(std::ceil(m.width)), static_cast<int>(std::ceil(m.height))};
+  Measured measured;
+  const gfx::TextSize m = renderer_.Measure(text, placeholder ? kPlaceholderFont : kItemFont, 0, measured.ink);
+  Size& s = measured.size;
+  s = {static_cast<int>(std::ceil(m.width)), static_cast<int>(std::ceil(m.height))};
   if (s.height == 0) {
     // A caption of blanks still gets a box as high as any other.
     if (!placeholderSize_) placeholderSize_ = TextSize(MenuTreeLayout::kPlaceholderText, true);
@@ -147,9 +157,11 @@ Size MenuTreeLayout::TextSize(const std::string& text, bool placeholder) const {
   s.width = std::min(s.width, platform::window::kMaxCoordinate);
   s.height = std::min(s.height, platform::window::kMaxCoordinate);
   if (sizes_.size() >= kMaxCachedSizes) sizes_.clear();
-  sizes_.emplace(std::move(key), s);
-  return s;
+  sizes_.emplace(std::move(key), measured);
+  return measured;
 }
+
+Size MenuTreeLayout::TextSize(const std::string& text, bool placeholder) const { return MeasureText(text, placeholder).size; }
 
 Size MenuTreeLayout::BoxSize(const MenuItem& item) const {
   const bool placeholder = item.IsPlaceholder();
@@ -299,8 +311,25 @@ std::optional<MenuTreeLayout::DropTarget> MenuTreeLayout::FindDropTarget(Point p
   return t;
 }
 
-void MenuTreeLayout::DrawBox(gfx::Surface& target, const MenuItem& item, const Rect& box, int scale) const {
-  Painter paint(target, scale);
+Rect MenuTreeLayout::Reach(const MenuItem& item, const Rect& box) const {
+  const bool placeholder = item.IsPlaceholder();
+  const Measured m = MeasureText(placeholder ? std::string(MenuTreeLayout::kPlaceholderText) : item.data.text, placeholder);
+  if (!(m.ink.right > m.ink.left && m.ink.bottom > m.ink.top)) return box;
+  // The text's origin as DrawBox places it.
+  const Rect inner{box.left + kTextInsetX, box.top + kTextInsetY, box.right - kTextInsetX, box.bottom - kTextInsetY};
+  const double x = inner.left;
+  const double y = inner.top + (inner.Height() - m.size.height) / 2.0;
+  auto whole = [](double v) {
+    return static_cast<int>(std::clamp(v, double{-platform::window::kMaxCoordinate}, double{platform::window::kMaxCoordinate}));
+  };
+  const Rect ink{whole(std::floor(x + m.ink.left)) - kInkMargin, whole(std::floor(y + m.ink.top)) - kInkMargin,
+                 whole(std::ceil(x + m.ink.right)) + kInkMargin, whole(std::ceil(y + m.ink.bottom)) + kInkMargin};
+  return box.Union(ink.Clamped());
+}
+
+void MenuTreeLayout::DrawBox(gfx::Surface& target, const MenuItem& item, const Rect& box, int scale,
+                             const Rect& clip) const {
+  Painter paint(target, scale, clip);
   const bool placeholder = item.IsPlaceholder();
   paint.Fill(box, placeholder ? Mix(kLightGrey, 0xFFFFFFFF, 0.5) : kLightGrey);
   const std::string& text = placeholder ? std::string(MenuTreeLayout::kPlaceholderText) : item.data.text;
@@ -318,16 +347,33 @@ void MenuTreeLayout::DrawBox(gfx::Surface& target, const MenuItem& item, const R
   }
 }
 
-void MenuTreeLayout::Draw(gfx::Surface& target, const ItemMap& items, const Decorations& d, int scale) const {
+std::uint32_t MenuTreeLayout::BoxLook(const MenuItem& item, const HitEntry& e, const ItemMap& items,
+                                      ItemId currentParent, bool currentIsPlaceholder) const {
+  unsigned alpha = 0;
+  if (MenuTree::HasRealChildren(item, items)) {
+    alpha = 0xFF;
+  } else if (!item.children.empty() && currentParent == e.id && currentIsPlaceholder) {
+    alpha = kFaintArrow;
+  }
+  const bool down = horizontal && item.parent == kRootId;
+  // The arrow's alpha, its direction, and what the box itself shows.
+  return alpha | (down ? 0x100u : 0u) | (item.IsPlaceholder() ? 0x200u : 0u) | (item.children.empty() ? 0u : 0x400u);
+}
+
+void MenuTreeLayout::Draw(gfx::Surface& target, const ItemMap& items, const Decorations& d, int scale,
+                          const std::optional<Rect>& area) const {
   scale = std::max(1, scale);
-  Painter paint(target, scale);
   const Rect visible{0, 0, (target.width() + scale - 1) / scale, (target.height() + scale - 1) / scale};
+  const Rect part = area ? area->Intersect(visible) : visible;
+  if (part.IsEmpty()) return;
+  const Rect clip{part.left * scale, part.top * scale, part.right * scale, part.bottom * scale};
+  Painter paint(target, scale, clip);
   const ItemId currentParent = MenuTree::GetParentId(d.current, items);
   const bool currentIsPlaceholder = MenuTree::IsPlaceholder(d.current, items);
 
   for (const Level& level : levels_) {
     for (const Rect& b : {level.joint, level.band}) {
-      if (b.IsEmpty() || !Intersects(b, visible)) continue;
+      if (b.IsEmpty() || !Intersects(b, part)) continue;
       paint.Fill(b, kLightGrey);
       const Argb line = Mix(kLightGrey, kGrey, 0.33);
       if (b.Height() >= b.Width()) {
@@ -340,13 +386,9 @@ void MenuTreeLayout::Draw(gfx::Surface& target, const ItemMap& items, const Deco
       const HitEntry& e = hits_[i];
       const MenuItem* item = MenuTree::GetItem(e.id, items);
       if (item == nullptr || !Intersects(e.rect, visible)) continue;
-      DrawBox(target, *item, e.rect, scale);
-      unsigned alpha = 0;
-      if (MenuTree::HasRealChildren(*item, items)) {
-        alpha = 0xFF;
-      } else if (!item->children.empty() && currentParent == e.id && currentIsPlaceholder) {
-        alpha = kFaintArrow;
-      }
+      if (area && !Intersects(Reach(*item, e.rect), part)) continue;
+      DrawBox(target, *item, e.rect, scale, clip);
+      const unsigned alpha = BoxLook(*item, e, items, currentParent, currentIsPlaceholder) & 0xFF;
       if (alpha != 0) {
         const bool down = horizontal && item->parent == kRootId;
         paint.Arrow(e.rect.right - kTextInsetX - kArrowRoom / 2, (e.rect.top + e.rect.bottom) / 2, down,
@@ -379,7 +421,66 @@ void MenuTreeLayout::Draw(gfx::Surface& target, const ItemMap& items, const Deco
   if (const MenuItem* dragged = MenuTree::GetItem(d.dragged, items)) {
     const Rect box = Rect::At(d.draggedAt, BoxSize(*dragged)).Clamped();
     paint.Fill(box.Offset(kShadowOffset, kShadowOffset), kShadow);
-    DrawBox(target, *dragged, box, scale);
+    DrawBox(target, *dragged, box, scale, clip);
     paint.Ring(box, 1, kGrey);
   }
+}
+
+std::vector<MenuTreeLayout::Shape> MenuTreeLayout::Shapes(const ItemMap& items, const Decorations& d,
+                                                         const Rect& visible) const {
+  std::vector<Shape> shapes;
+  const ItemId currentParent = MenuTree::GetParentId(d.current, items);
+  const bool currentIsPlaceholder = MenuTree::IsPlaceholder(d.current, items);
+  for (const Level& level : levels_) {
+    for (const Rect& b : {level.joint, level.band}) {
+      if (b.IsEmpty() || !Intersects(b, visible)) continue;
+      Shape band;
+      band.kind = Shape::Kind::Band;
+      band.reach = band.rect = b;
+      shapes.push_back(std::move(band));
+    }
+    for (std::size_t i = level.first; i < level.end; ++i) {
+      const HitEntry& e = hits_[i];
+      const MenuItem* item = MenuTree::GetItem(e.id, items);
+      if (item == nullptr || !Intersects(e.rect, visible)) continue;
+      Shape box;
+      box.kind = Shape::Kind::Box;
+      box.reach = Reach(*item, e.rect);
+      box.rect = e.rect;
+      box.id = e.id;
+      box.text = item->data.text;
+      box.look = BoxLook(*item, e, items, currentParent, currentIsPlaceholder);
+      shapes.push_back(std::move(box));
+    }
+  }
+  if (const HitEntry* current = d.current != kNoItem ? Find(d.current) : nullptr) {
+    Shape frame;
+    frame.kind = Shape::Kind::Frame;
+    frame.reach = frame.rect = current->rect.Inflate(kFramePen / 2, kFramePen / 2);
+    frame.look = d.frame;
+    shapes.push_back(std::move(frame));
+  }
+  if (d.dragged != kNoItem) {
+    // The dragged box and the drop marker: the whole picture, every time.
+    Shape dragged;
+    dragged.kind = Shape::Kind::Dragged;
+    dragged.reach = visible;
+    dragged.id = d.dragged;
+    shapes.push_back(std::move(dragged));
+  }
+  return shapes;
+}
+
+std::vector<MenuTreeLayout::Rect> MenuTreeLayout::Differences(const std::vector<Shape>& before,
+                                                              const std::vector<Shape>& after) {
+  std::vector<Rect> changed;
+  const std::size_t common = std::min(before.size(), after.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (before[i] == after[i] && before[i].kind != Shape::Kind::Dragged) continue;
+    changed.push_back(before[i].reach);
+    changed.push_back(after[i].reach);
+  }
+  for (std::size_t i = common; i < before.size(); ++i) changed.push_back(before[i].reach);
+  for (std::size_t i = common; i < after.size(); ++i) changed.push_back(after[i].reach);
+  return changed;
 }

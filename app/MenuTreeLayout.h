@@ -6,6 +6,7 @@
 // order; drawing goes into a picture the size of the window's client area.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -67,9 +68,36 @@ class MenuTreeLayout {
   void Compute(const ItemMap& items, const MenuIdList& open, Point origin);
   // Draws the last layout into `target`, whose top-left pixel is (0, 0) of
   // the layout's coordinates; `scale` pixels of the picture make one of the
-  // layout (a picture for a dense screen).
+  // layout (a picture for a dense screen). With an `area` (layout
+  // coordinates) only what shows there is drawn: its pixels come out as a
+  // whole drawing leaves them, and of the rest only pixels that text reaches
+  // may change. The picture is drawn over, not cleared.
   void Draw(platform::graphics::Surface& target, const ItemMap& items, const Decorations& decorations,
-            int scale = 1) const;
+            int scale = 1, const std::optional<Rect>& area = std::nullopt) const;
+
+  // One thing a drawing shows, in drawing order, with all that decides its
+  // pixels: two equal shapes leave the same pixels, all within `reach`.
+  struct Shape {
+    enum class Kind : std::uint8_t { Band, Box, Frame, Dragged };
+    Kind kind = Kind::Band;
+    Rect reach;
+    Rect rect;
+    ItemId id = kNoItem;
+    std::string text;
+    std::uint32_t look = 0;  // what else a box or the frame is drawn with
+    bool operator==(const Shape& o) const {
+      return kind == o.kind && reach == o.reach && rect == o.rect && id == o.id && look == o.look && text == o.text;
+    }
+    bool operator!=(const Shape& o) const { return !(*this == o); }
+  };
+  // The shapes a drawing of the picture `visible` (layout coordinates, from
+  // (0, 0)) shows, as Draw would draw them.
+  std::vector<Shape> Shapes(const ItemMap& items, const Decorations& decorations, const Rect& visible) const;
+  // Where two drawings differ: the reach of the shapes that are not the same
+  // at the same place of the two lists. Every other pixel is drawn alike,
+  // by the same shapes in the same order. A dragged item's shape (the whole
+  // picture) never counts as the same.
+  static std::vector<Rect> Differences(const std::vector<Shape>& before, const std::vector<Shape>& after);
 
   const std::vector<HitEntry>& HitList() const { return hits_; }
   // The largest right and bottom edges reached, less the origin.
@@ -93,14 +121,26 @@ class MenuTreeLayout {
     std::size_t end = 0;  // items [first, end) of the hit list
   };
 
+  struct Measured {
+    Size size;
+    platform::graphics::TextInk ink;
+  };
+  Measured MeasureText(const std::string& text, bool placeholder) const;
   Size BoxSize(const MenuItem& item) const;
-  void DrawBox(platform::graphics::Surface& target, const MenuItem& item, const Rect& box, int scale) const;
+  // Where a box's pixels lie: the box, and its text's ink wherever it
+  // reaches past it.
+  Rect Reach(const MenuItem& item, const Rect& box) const;
+  void DrawBox(platform::graphics::Surface& target, const MenuItem& item, const Rect& box, int scale,
+               const Rect& clip) const;
+  // What a box of the layout is drawn with besides its item's text.
+  std::uint32_t BoxLook(const MenuItem& item, const HitEntry& e, const ItemMap& items, ItemId currentParent,
+                        bool currentIsPlaceholder) const;
 
   std::vector<HitEntry> hits_;
   std::vector<Level> levels_;
   Size extent_;
   platform::graphics::TextRenderer renderer_;
   // Measured sizes by text (item font) and the placeholder's.
-  mutable std::unordered_map<std::string, Size> sizes_;
+  mutable std::unordered_map<std::string, Measured> sizes_;
   mutable std::optional<Size> placeholderSize_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -276,6 +277,109 @@ TEST_F(MenuTreeLayoutTest, DrawsFillsBandsArrowsFramesAndDragDecorations) {
   EXPECT_EQ(second.At(m.left + 3, placeholder.top + 1), light);
   EXPECT_EQ(second.At(m.left, m.top), MenuTreeLayout::kBlack);
   EXPECT_EQ(second.At(m.right - 1, m.bottom - 1), MenuTreeLayout::kBlack);
+}
+
+// Drawing a part again leaves every pixel of it as a whole drawing does,
+// whatever the picture held there before.
+TEST_F(MenuTreeLayoutTest, APartDrawnAgainIsAsTheWholeDrawingHasIt) {
+  Lay(true, "Recent");
+  MenuTreeLayout::Decorations d;
+  d.current = menu_["Recent"];
+  d.frame = MenuTreeLayout::kOrange;
+  const Rect recent = R("Recent");
+  for (const int scale : {1, 2}) {
+    gfx::Surface whole(300 * scale, 150 * scale, 0xFFFFFFFF);
+    layout_.Draw(whole, menu_.model.items, d, scale);
+    for (const Rect& area : {Rect{0, 0, 300, 150}, R("Edit"), Rect{recent.left - 3, recent.top, recent.left + 1, recent.bottom},
+                             Rect{0, 5, 300, 6}, Rect{R("File").left + 10, 0, R("Open").right - 2, recent.bottom - 5},
+                             Rect{290, 140, 400, 200}}) {
+      SCOPED_TRACE(std::to_string(scale) + ": " + std::to_string(area.left) + "," + std::to_string(area.top) + " " +
+                   std::to_string(area.right) + "," + std::to_string(area.bottom));
+      gfx::Surface part(300 * scale, 150 * scale, 0xFFFF00FF);
+      const Rect pixels = Rect{area.left * scale, area.top * scale, area.right * scale, area.bottom * scale}.Intersect(
+          {0, 0, part.width(), part.height()});
+      part.FillRect(pixels.left, pixels.top, pixels.Width(), pixels.Height(), 0xFFFFFFFF);
+      layout_.Draw(part, menu_.model.items, d, scale, area);
+      int wrong = 0;
+      for (int y = pixels.top; y < pixels.bottom; ++y) {
+        for (int x = pixels.left; x < pixels.right; ++x) wrong += part.At(x, y) != whole.At(x, y);
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
+// Every pixel that differs between two drawings lies where their shapes
+// differ, and a small change makes a small difference.
+TEST_F(MenuTreeLayoutTest, TheShapesThatDifferCoverEveryChangedPixel) {
+  const Rect visible{0, 0, 360, 200};
+  struct State {
+    std::string current = "Recent";
+    bool horizontal = true;
+    Argb frame = MenuTreeLayout::kOrange;
+  };
+  auto draw = [&](const State& s, std::vector<MenuTreeLayout::Shape>& shapes) {
+    Lay(s.horizontal, s.current);
+    MenuTreeLayout::Decorations d;
+    d.current = menu_[s.current];
+    d.frame = s.frame;
+    gfx::Surface picture(visible.Width(), visible.Height(), 0xFFFFFFFF);
+    layout_.Draw(picture, menu_.model.items, d);
+    shapes = layout_.Shapes(menu_.model.items, d, visible);
+    return picture;
+  };
+  auto rename = [this](const char* name, const char* text) {
+    return [this, name, text] { MenuTree::SetItemText(false, menu_[name], text, menu_.model, nullptr); };
+  };
+  const char* stacked = "O\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81pen";
+  struct Case {
+    const char* name;
+    State before, after;
+    std::function<void()> edit;  // between the two drawings
+    bool small;                  // less than a quarter of the picture differs
+  };
+  for (const Case& c : {
+           Case{"the current item moves down", {}, {"File_"}, nullptr, true},
+           Case{"into a level", {}, {"One"}, nullptr, true},
+           Case{"the frame loses the focus", {}, {"Recent", true, 0xFFA0A0A0}, nullptr, true},
+           Case{"a longer caption", {}, {}, rename("Open", "Open the file"), false},
+           Case{"accents reach past the box", {}, {}, rename("Open", stacked), false},
+           Case{"and go again", {}, {}, rename("Open", "Open"), false},
+           Case{"rotated", {}, {"Recent", false}, nullptr, false},
+       }) {
+    SCOPED_TRACE(c.name);
+    std::vector<MenuTreeLayout::Shape> before, after;
+    const gfx::Surface first = draw(c.before, before);
+    if (c.edit) c.edit();
+    const gfx::Surface second = draw(c.after, after);
+    const std::vector<Rect> differences = MenuTreeLayout::Differences(before, after);
+    long changed = 0;
+    int uncovered = 0;
+    for (int y = 0; y < visible.bottom; ++y) {
+      for (int x = 0; x < visible.right; ++x) {
+        if (first.At(x, y) == second.At(x, y)) continue;
+        ++changed;
+        const bool covered =
+            std::any_of(differences.begin(), differences.end(), [&](const Rect& r) { return r.Contains({x, y}); });
+        uncovered += !covered;
+      }
+    }
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(uncovered, 0);
+    long area = 0;
+    for (const Rect& r : differences) area += static_cast<long>(r.Intersect(visible).Width()) * r.Intersect(visible).Height();
+    if (c.small) {
+      EXPECT_LT(area, static_cast<long>(visible.Width()) * visible.Height() / 4);
+    }
+    EXPECT_TRUE(MenuTreeLayout::Differences(after, after).empty());
+  }
+  // The one whose accents reach past its box reaches as far as its ink.
+  rename("Open", stacked)();
+  std::vector<MenuTreeLayout::Shape> shapes;
+  draw({}, shapes);
+  const auto open = std::find_if(shapes.begin(), shapes.end(), [&](const auto& s) { return s.id == menu_["Open"]; });
+  ASSERT_NE(open, shapes.end());
+  EXPECT_LT(open->reach.top, open->rect.top);
 }
 
 TEST_F(MenuTreeLayoutTest, APictureForADenseScreenHasTheSameLayoutAtFullDetail) {

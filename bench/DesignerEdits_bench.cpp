@@ -6,12 +6,16 @@
 //
 //   ten-way/N   a complete ten-way tree of N items (the first ten on the bar)
 //   one-bar/N   N items side by side on the bar
+//
+// Each key is handled and painted before the next is pressed: the figure is
+// the whole cost of one key, from its arrival to the frame it changes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/DesignerFrontend.h"
 #include "app/MainWindow.h"
@@ -75,6 +79,18 @@ class Designer {
     if (control) input_.KeyUp(vk::kControl);
     system_.PumpUntilIdle();
   }
+  // Characters typed one at a time, each handled before the next.
+  void Type(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      input_.Type(text.substr(i, 1));
+      system_.PumpUntilIdle();
+    }
+  }
+  // Lets the timers due within `ms` run.
+  void Wait(int ms) {
+    clock_->Advance(std::chrono::milliseconds(ms));
+    system_.PumpUntilIdle();
+  }
 
  private:
   platform::testing::Sandbox sandbox_;
@@ -108,10 +124,63 @@ void EditUndoRedo(benchmark::State& state, bool oneBar) {
   state.SetLabel("items = edits");
 }
 
+// One iteration: the current item moves on and comes back, along a column
+// of the ten-way tree, along the bar of the other.
+void MoveAndBack(benchmark::State& state, bool oneBar) {
+  Designer designer(oneBar, static_cast<int>(state.range(0)));
+  if (!designer.Started()) {
+    state.SkipWithError("the designer did not start");
+    return;
+  }
+  designer.Main().GetEditorView().SetFocus();
+  // From the bar's empty slot to its last item, and into that one's level.
+  designer.Press(vk::kLeft);
+  if (!oneBar) designer.Press(vk::kDown);
+  const int on = oneBar ? vk::kLeft : vk::kDown;
+  const int back = oneBar ? vk::kRight : vk::kUp;
+  for (auto _ : state) {
+    designer.Press(on);
+    designer.Press(back);
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  state.SetLabel("items = keys");
+}
+
+// One iteration: ten characters typed at the end of the current item's
+// caption and taken back with Backspace, then the pause after which the tree
+// shows it; the caption already holds range(0) characters typed before, in
+// the ten-way tree of 1,000 items.
+void BM_TypeCaption(benchmark::State& state) {
+  Designer designer(false, 1000);
+  if (!designer.Started()) {
+    state.SkipWithError("the designer did not start");
+    return;
+  }
+  designer.Main().GetEditorView().SetFocus();
+  designer.Press(vk::kLeft);
+  // F2: the caption's editor opens.
+  designer.Press(vk::kF1 + 1);
+  designer.Press(vk::kEnd);
+  designer.Type(std::string(static_cast<std::size_t>(state.range(0)), 'w'));
+  designer.Wait(100);
+  for (auto _ : state) {
+    designer.Type("caption ab");
+    for (int i = 0; i < 10; ++i) designer.Press(vk::kBack);
+    designer.Wait(100);
+  }
+  state.SetItemsProcessed(state.iterations() * 20);
+  state.SetLabel("items = keys");
+}
+
 void BM_TenWay(benchmark::State& state) { EditUndoRedo(state, false); }
 void BM_OneBar(benchmark::State& state) { EditUndoRedo(state, true); }
+void BM_TenWayMove(benchmark::State& state) { MoveAndBack(state, false); }
+void BM_OneBarMove(benchmark::State& state) { MoveAndBack(state, true); }
 
 }  // namespace
 
 BENCHMARK(BM_TenWay)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneBar)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenWayMove)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneBarMove)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeCaption)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);

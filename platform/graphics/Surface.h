@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -43,8 +44,16 @@ class Surface {
   bool empty() const { return pixels_.empty(); }
 
   Argb At(int x, int y) const { return pixels_[Index(x, y)]; }
-  void Set(int x, int y, Argb c) { pixels_[Index(x, y)] = c; }
-  Argb* Row(int y) { return pixels_.data() + Index(0, y); }
+  void Set(int x, int y, Argb c) {
+    derived_.reset();
+    pixels_[Index(x, y)] = c;
+  }
+  // A row to write: ask again after the picture was drawn somewhere, so that
+  // what was made from the old pixels is let go (Derived).
+  Argb* Row(int y) {
+    derived_.reset();
+    return pixels_.data() + Index(0, y);
+  }
   const Argb* Row(int y) const { return pixels_.data() + Index(0, y); }
 
   // The rectangle, clipped to the picture, set to `colour`.
@@ -57,6 +66,12 @@ class Surface {
   // The pixels of the part of `src` replace those at (x, y), alpha included.
   void Copy(const Surface& src, int srcX, int srcY, int width, int height, int x, int y);
 
+  // What a drawing layer made of these pixels (its own form of the picture),
+  // kept so that a picture drawn again and again is converted once. Every
+  // change of the pixels through this class lets it go; copies share it.
+  const std::shared_ptr<const void>& Derived() const { return derived_; }
+  void SetDerived(std::shared_ptr<const void> derived) const { derived_ = std::move(derived); }
+
  private:
   std::size_t Index(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
@@ -65,6 +80,7 @@ class Surface {
   int width_ = 0;
   int height_ = 0;
   std::vector<Argb> pixels_;
+  mutable std::shared_ptr<const void> derived_;
 };
 
 // Checks a picture size before anything is allocated for it.

@@ -260,11 +260,19 @@ TextRenderer::TextRenderer() : impl_(std::make_unique<Impl>()) {}
 TextRenderer::~TextRenderer() = default;
 
 TextSize TextRenderer::Measure(std::string_view text, const Font& font, float layoutWidth) const {
+  TextInk ink;
+  return Measure(text, font, layoutWidth, ink);
+}
+
+TextSize TextRenderer::Measure(std::string_view text, const Font& font, float layoutWidth, TextInk& ink) const {
+  ink = {};
   PangoLayout* layout = impl_->MakeLayout(text, font, layoutWidth, TextAlign::Near);
   if (layout == nullptr) return {};
-  PangoRectangle logical;
-  pango_layout_get_extents(layout, nullptr, &logical);
+  PangoRectangle inked, logical;
+  pango_layout_get_extents(layout, &inked, &logical);
   g_object_unref(layout);
+  ink = {static_cast<float>(inked.x) / PANGO_SCALE, static_cast<float>(inked.y) / PANGO_SCALE,
+         static_cast<float>(inked.x + inked.width) / PANGO_SCALE, static_cast<float>(inked.y + inked.height) / PANGO_SCALE};
   return {static_cast<float>(logical.width) / PANGO_SCALE, static_cast<float>(logical.height) / PANGO_SCALE};
 }
 

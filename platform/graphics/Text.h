@@ -42,6 +42,15 @@ struct TextSize {
   float height = 0;
 };
 
+// Where the ink of a text lies from the point it is drawn at: glyphs may
+// reach past the measured box (an italic's slant, stacked accents).
+struct TextInk {
+  float left = 0;
+  float top = 0;
+  float right = 0;
+  float bottom = 0;
+};
+
 class TextRenderer {
  public:
   TextRenderer();
@@ -54,6 +63,9 @@ class TextRenderer {
   // wrapping). Spaces at the end of a line are not measured; an empty text
   // measures 0 x 0.
   TextSize Measure(std::string_view text, const Font& font, float layoutWidth) const;
+  // The same, and where its ink lies when drawn at (0, 0) by Draw with the
+  // same width; an empty text has none.
+  TextSize Measure(std::string_view text, const Font& font, float layoutWidth, TextInk& ink) const;
 
   // Draws `text` in opaque `colour` with the same line breaks as Measure
   // gives for `width`, lines aligned within that width, the first line's top

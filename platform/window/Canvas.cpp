@@ -143,6 +143,23 @@ Rect Canvas::ClipBounds() const {
               static_cast<int>(std::ceil(y2))};
 }
 
+std::vector<Rect> Canvas::ClipRects() const {
+  std::vector<Rect> rects;
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr_);
+  if (list->status == CAIRO_STATUS_SUCCESS) {
+    for (int i = 0; i < list->num_rectangles; ++i) {
+      const cairo_rectangle_t& r = list->rectangles[i];
+      const Rect whole{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                       static_cast<int>(std::ceil(r.x + r.width)), static_cast<int>(std::ceil(r.y + r.height))};
+      if (!whole.IsEmpty()) rects.push_back(whole);
+    }
+  } else if (const Rect bounds = ClipBounds(); !bounds.IsEmpty()) {
+    rects.push_back(bounds);
+  }
+  cairo_rectangle_list_destroy(list);
+  return rects;
+}
+
 bool Canvas::IsVisible(const Rect& r) const { return !ClipBounds().Intersect(r).IsEmpty(); }
 
 void Canvas::SetSource(Colour c) const {
@@ -392,35 +409,74 @@ void Canvas::BlitKeyed(const Rect& destination, const Canvas& source, Point sour
   cairo_surface_destroy(part);
 }
 
-void Canvas::DrawImage(const graphics::Surface& picture, Point at, int scale) {
-  if (picture.empty()) return;
-  scale = std::max(1, scale);
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width(), picture.height());
+namespace {
+
+// The part (x, y, width, height) of `picture` as a premultiplied cairo
+// picture; null when cairo has no memory for it.
+cairo_surface_t* Premultiplied(const graphics::Surface& picture, int x, int y, int width, int height) {
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   unsigned char* data = cairo_image_surface_get_data(image);
   if (data == nullptr) {
     cairo_surface_destroy(image);
-    return;
+    return nullptr;
   }
   const int stride = cairo_image_surface_get_stride(image);
-  for (int y = 0; y < picture.height(); ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    const graphics::Argb* in = picture.Row(y);
-    for (int x = 0; x < picture.width(); ++x) {
-      const graphics::Argb p = in[x];
+  for (int row = 0; row < height; ++row) {
+    auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+    const graphics::Argb* in = picture.Row(y + row) + x;
+    for (int col = 0; col < width; ++col) {
+      const graphics::Argb p = in[col];
       const unsigned a = graphics::AlphaOf(p);
+      if (a == 255) {
+        out[col] = p;
+        continue;
+      }
       auto pre = [a](unsigned v) { return (v * a + 127) / 255; };
-      row[x] = (a << 24) | (pre(graphics::RedOf(p)) << 16) | (pre(graphics::GreenOf(p)) << 8) | pre(graphics::BlueOf(p));
+      out[col] = (a << 24) | (pre(graphics::RedOf(p)) << 16) | (pre(graphics::GreenOf(p)) << 8) | pre(graphics::BlueOf(p));
     }
   }
   cairo_surface_mark_dirty(image);
+  return image;
+}
+
+}  // namespace
+
+void Canvas::PaintImage(cairo_surface_t* image, double x, double y, double width, double height, int scale) {
   cairo_surface_set_device_scale(image, scale, scale);
   cairo_save(cr_);
-  cairo_set_source_surface(cr_, image, at.x, at.y);
+  cairo_set_source_surface(cr_, image, x, y);
   cairo_new_path(cr_);
-  cairo_rectangle(cr_, at.x, at.y, static_cast<double>(picture.width()) / scale,
-                  static_cast<double>(picture.height()) / scale);
+  cairo_rectangle(cr_, x, y, width, height);
   cairo_fill(cr_);
   cairo_restore(cr_);
+}
+
+void Canvas::DrawImage(const graphics::Surface& picture, Point at, int scale) {
+  if (picture.empty()) return;
+  scale = std::max(1, scale);
+  // Converted once and kept with the picture until its pixels change.
+  auto* image = static_cast<cairo_surface_t*>(const_cast<void*>(picture.Derived().get()));
+  if (image == nullptr) {
+    image = Premultiplied(picture, 0, 0, picture.width(), picture.height());
+    if (image == nullptr) return;
+    picture.SetDerived(std::shared_ptr<const void>(image, [](const void* s) {
+      cairo_surface_destroy(static_cast<cairo_surface_t*>(const_cast<void*>(s)));
+    }));
+  }
+  PaintImage(image, at.x, at.y, static_cast<double>(picture.width()) / scale,
+             static_cast<double>(picture.height()) / scale, scale);
+}
+
+void Canvas::DrawImagePart(const graphics::Surface& picture, const Rect& part, Point at, int scale) {
+  const Rect p = part.Intersect(Rect{0, 0, picture.width(), picture.height()});
+  if (p.IsEmpty()) return;
+  scale = std::max(1, scale);
+  cairo_surface_t* image = Premultiplied(picture, p.left, p.top, p.Width(), p.Height());
+  if (image == nullptr) return;
+  // The part keeps its place: (part.left, part.top) lands on `at`.
+  const double x = at.x + static_cast<double>(p.left - part.left) / scale;
+  const double y = at.y + static_cast<double>(p.top - part.top) / scale;
+  PaintImage(image, x, y, static_cast<double>(p.Width()) / scale, static_cast<double>(p.Height()) / scale, scale);
   cairo_surface_destroy(image);
 }
 

@@ -153,6 +153,9 @@ class Canvas {
   void IntersectClip(const Rect& r);
   void ExcludeClip(const Rect& r);
   Rect ClipBounds() const;
+  // The clip as rectangles in whole pixels (its bounds where the clip is no
+  // set of rectangles).
+  std::vector<Rect> ClipRects() const;
   bool IsVisible(const Rect& r) const;
 
   // Shapes.
@@ -186,10 +189,14 @@ class Canvas {
   // canvas) into `destination`; BlitKeyed leaves out the pixels of colour
   // `key`. DrawImage draws a picture with straight alpha over the canvas;
   // `scale` of its pixels make one pixel of the canvas (a picture made at
-  // the screen's density).
+  // the screen's density). The picture is converted for drawing once and
+  // kept with it until its pixels change. DrawImagePart draws only `part`
+  // (the picture's pixels) with its top-left corner at `at`, converting
+  // that part each time: for a picture that changes from paint to paint.
   void Blit(const Rect& destination, const Canvas& source, Point sourcePosition);
   void BlitKeyed(const Rect& destination, const Canvas& source, Point sourcePosition, Colour key);
   void DrawImage(const graphics::Surface& picture, Point at, int scale = 1);
+  void DrawImagePart(const graphics::Surface& picture, const Rect& part, Point at, int scale = 1);
 
   // Text.
   const FontMetrics& TextMetrics() const { return state_.font.Metrics(); }
@@ -215,6 +222,7 @@ class Canvas {
   };
 
   void SetSource(Colour c) const;
+  void PaintImage(cairo_surface_t* image, double x, double y, double width, double height, int scale);
   void FillPixels(const Rect& r, Colour c);
   void Stroke1(Point from, Point to, Colour c, PenStyle style);
 

@@ -3,7 +3,9 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "platform/text/Utf8.h"
@@ -61,14 +63,57 @@ PangoLayout* MakeLayout(const Prepared& text, const Font& font) {
   return layout;
 }
 
+// The single lines laid out last on this thread, by font and text: the
+// work of one key measures and draws the same line several times (the
+// caret placed, scrolled into view, told to the input method, drawn), and a
+// long line costs its layout each time. Layouts do not change once made.
+class LineLayouts {
+ public:
+  ~LineLayouts() {
+    for (Entry& e : entries_) {
+      if (e.layout) g_object_unref(e.layout);
+    }
+  }
+
+  // A reference to the layout of `text` in `font`; null for no text.
+  PangoLayout* Get(std::string_view text, const Font& font) {
+    for (Entry& e : entries_) {
+      if (e.layout && e.font->Description() == font.Description() && e.text == text) return Ref(e.layout);
+    }
+    const Prepared p = Prepare(text, text_format::kNoPrefix | text_format::kSingleLine, true);
+    if (p.utf8.empty()) return nullptr;
+    PangoLayout* layout = MakeLayout(p, font);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    Entry& slot = entries_[next_];
+    next_ = (next_ + 1) % entries_.size();
+    if (slot.layout) g_object_unref(slot.layout);
+    slot = {font, std::string(text), layout};
+    return Ref(layout);
+  }
+
+ private:
+  struct Entry {
+    std::optional<Font> font;  // keeps its description, which identifies it, alive
+    std::string text;
+    PangoLayout* layout = nullptr;
+  };
+  static PangoLayout* Ref(PangoLayout* layout) { return static_cast<PangoLayout*>(g_object_ref(layout)); }
+
+  std::array<Entry, 4> entries_;
+  std::size_t next_ = 0;
+};
+
+PangoLayout* LineLayout(std::string_view text, const Font& font) {
+  thread_local LineLayouts layouts;
+  return layouts.Get(text, font);
+}
+
 }  // namespace
 
 Size Canvas::TextExtent(std::string_view text) const {
-  const Prepared p = Prepare(text, text_format::kNoPrefix | text_format::kSingleLine, true);
   const int height = state_.font.Metrics().height;
-  if (p.utf8.empty()) return {0, height};
-  PangoLayout* layout = MakeLayout(p, state_.font);
-  pango_layout_set_single_paragraph_mode(layout, TRUE);
+  PangoLayout* layout = LineLayout(text, state_.font);
+  if (layout == nullptr) return {0, height};
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
   g_object_unref(layout);
@@ -78,10 +123,8 @@ Size Canvas::TextExtent(std::string_view text) const {
 void Canvas::TextOut(Point at, std::string_view text) {
   const Size extent = TextExtent(text);
   if (state_.backgroundMode == BackgroundMode::Opaque) FillPixels(Rect::At(at, extent), state_.backgroundColour);
-  const Prepared p = Prepare(text, text_format::kNoPrefix | text_format::kSingleLine, true);
-  if (p.utf8.empty()) return;
-  PangoLayout* layout = MakeLayout(p, state_.font);
-  pango_layout_set_single_paragraph_mode(layout, TRUE);
+  PangoLayout* layout = LineLayout(text, state_.font);
+  if (layout == nullptr) return;
   cairo_save(cr_);
   SetSource(state_.textColour);
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GRAY);
