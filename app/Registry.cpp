@@ -559,8 +559,9 @@ void Registry::BuildGallery(const std::string& galleryName) {
     throw std::runtime_error(reason.empty() ? "Error: could not build the gallery \"" + galleryName + "\"" : reason);
   }
   // A line whose scheme cannot be loaded is left out of the pages, which
-  // are written all the same; each such line is told once.
-  bool incomplete = !ok || !skipped.empty();
+  // are written all the same; each such line is told once. A scheme that
+  // only the older installation lacks is still shown from the program's own.
+  bool incomplete = !ok;
   for (const std::string& line : errors.From(0)) {
     const std::string unloaded = "Error: could not load scheme ";
     if (line.rfind(unloaded, 0) == 0 &&

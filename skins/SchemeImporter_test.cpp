@@ -78,6 +78,29 @@ TEST_F(SchemeImporterTest, ScanFindsNewAndChangedSchemesAndImportStoresThem) {
   EXPECT_TRUE(events.empty());
 }
 
+TEST_F(SchemeImporterTest, LaterIsNotAskedAgainUntilTheFoldersChange) {
+  ASSERT_TRUE(importer.FindUpdates());
+  importer.Postpone();
+  auto scan = [&] {
+    SchemeImporter next(repository, older.string(), base.string(),
+                        [](SchemeDiskMapper&) { return std::make_unique<FakeRenderer>(); });
+    return next.FindUpdates();
+  };
+  EXPECT_FALSE(scan());  // the next start asks nothing
+  EXPECT_FALSE(scan());
+  EXPECT_EQ(repository.Count(), 0);
+  // A scheme added, or one changed, is asked about again, with what is
+  // still waiting.
+  WriteFile(older / "Schemes" / "C.kvs", KvsBytes({false, "", 0, 1, 3}), 100);
+  events.clear();
+  EXPECT_TRUE(importer.FindUpdates());
+  EXPECT_EQ(events, std::vector<std::string>{"found 3,0"});
+  importer.Postpone();
+  EXPECT_FALSE(scan());
+  WriteFile(older / "Schemes" / "A.kvs", KvsBytes({false, "", 1, 1, 1}), 300);
+  EXPECT_TRUE(scan());
+}
+
 TEST_F(SchemeImporterTest, CancelledImportStopsAfterTheCurrentScheme) {
   ASSERT_TRUE(importer.FindUpdates());
   events.clear();
