@@ -3,7 +3,9 @@
 # and the address and undefined-behaviour sanitizers (build-ci), and as users
 # run it, optimised without sanitizers (build-rel), since some faults show only
 # there (the sanitizer runtime keeps libraries loaded that the optimised
-# program loads and unloads).
+# program loads and unloads). The browser tests check the generated pages in
+# one engine under the sanitizers and in all three in the optimised build:
+# the pages are the same, and the engines are the larger part of their time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +17,9 @@ started=$SECONDS
 cmake -S . -B build-ci -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DVELLIARD_WERROR=ON \
-  -DVELLIARD_SANITIZE=ON
+  -DVELLIARD_SANITIZE=ON \
+  -DVELLIARD_BROWSER_ENGINES=chromium \
+  "-DCMAKE_C_FLAGS_DEBUG=-g1" "-DCMAKE_CXX_FLAGS_DEBUG=-g1"
 cmake --build build-ci -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
