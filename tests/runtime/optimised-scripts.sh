@@ -6,9 +6,13 @@
 # what comes out parses, and it uses no name that only a dropped block
 # declares.
 #
-#   optimised-scripts.sh <program folder>
+#   optimised-scripts.sh <program folder> [<part> <parts>]
+# With a part, only every <parts>-th run of the optimiser from the <part>-th
+# (from 0) is made and checked, so that the runs can be shared out.
 set -euo pipefail
 bin="$1"
+part=${2:-0}
+parts=${3:-1}
 optimiser="$bin/extensions/Quellix"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -16,9 +20,12 @@ command -v node >/dev/null || { echo "node is not installed"; exit 77; }
 
 failed=0
 n=0
+call=0
 # Writes the optimised script for the names given as a bit mask over names.
 optimise() {
   local mask="$1" i
+  call=$((call + 1))
+  (( call % parts == part )) || return 0
   n=$((n + 1))
   : > "$work/defines.$n"
   echo "$script" > "$work/script.$n"
