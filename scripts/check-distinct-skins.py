@@ -49,35 +49,50 @@ def cell(path, width, height):
     return numpy.asarray(shown.convert("RGB")), (left, top, left + fw, top + fh)
 
 
-def union_area(a, b):
-    area = lambda r: max(0, r[2] - r[0]) * max(0, r[3] - r[1])
-    overlap = (max(a[0], b[0]), max(a[1], b[1]), min(a[2], b[2]), min(a[3], b[3]))
-    return area(a) + area(b) - area(overlap)
+def union_areas(rects, i, rest):
+    """The area the thumbnail i and each of rest cover together in a cell."""
+    a, b = rects[i], rects[rest]
+    area = lambda r: numpy.clip(r[..., 2] - r[..., 0], 0, None) * numpy.clip(r[..., 3] - r[..., 1], 0, None)
+    overlap = numpy.stack([numpy.maximum(a[0], b[:, 0]), numpy.maximum(a[1], b[:, 1]),
+                           numpy.minimum(a[2], b[:, 2]), numpy.minimum(a[3], b[:, 3])], axis=-1)
+    return (area(a) + area(b) - area(overlap)).astype(numpy.float64)
 
 
-def near_twins(names, labs, rects, limit, block=8):
+def block_means(labs, block):
+    count, height, width = labs.shape[:3]
+    rows, columns = height // block, width // block
+    means = labs[:, :rows * block, :columns * block].reshape(count, rows, block, columns, block, 3).mean(axis=(2, 4))
+    return means.reshape(count, -1, 3).astype(numpy.float32), block * block
+
+
+def near_twins(names, labs, rects, limit, blocks=(32, 8)):
     """Pairs (difference, a, b) with a mean difference below limit. Outside
     both thumbnails two cells are alike, so the sum of differences over the
     cell, divided by the area either covers, is the mean."""
-    count, height, width = labs.shape[:3]
+    count = labs.shape[0]
     flat = labs.reshape(count, -1, 3)
+    rects = numpy.array(rects, dtype=numpy.int64)
     # Within a block the mean of the differences is at least the difference
     # of the mean colours; summed over blocks this rules out most pairs
-    # without comparing pixels.
-    rows, columns = height // block, width // block
-    blocks = labs[:, :rows * block, :columns * block].reshape(count, rows, block, columns, block, 3).mean(axis=(2, 4))
-    blocks = blocks.reshape(count, -1, 3)
+    # without comparing pixels: first with large blocks, then small ones.
+    # (The means are kept in single precision: the bound is lowered a little
+    # so that rounding never rules out a pair.)
+    levels = [block_means(labs, b) for b in blocks]
     pairs = []
     for i in range(count - 1):
-        rest = numpy.arange(i + 1, count)
-        areas = numpy.array([union_area(rects[i], rects[j]) for j in rest], dtype=numpy.float64)
-        bound = numpy.linalg.norm(blocks[rest] - blocks[i], axis=2).sum(axis=1) * block * block / areas
-        close = rest[bound < limit]
+        close = numpy.arange(i + 1, count)
+        areas = union_areas(rects, i, close)
+        for means, weight in levels:
+            bound = numpy.linalg.norm(means[close] - means[i], axis=2).sum(axis=1) * weight / areas
+            keep = bound * 0.999 < limit
+            close, areas = close[keep], areas[keep]
+            if close.size == 0:
+                break
         if close.size == 0:
             continue
         sums = numpy.linalg.norm(flat[close] - flat[i], axis=2).sum(axis=1)
-        for j, total in zip(close, sums):
-            d = total / union_area(rects[i], rects[j])
+        for j, total, area in zip(close, sums, areas):
+            d = total / area
             if d < limit:
                 pairs.append((float(d), names[i], names[j]))
     return sorted(pairs)
