@@ -119,6 +119,12 @@ std::vector<win::AccessibleNode> PageAccessibility::AccessibleNodes() {
           node.name = *label;
         } else if (node.role != Role::Entry) {
           node.name = SpokenText(e->InnerText());
+          // A button labelled by the page's style alone (an empty element
+          // whose "content" shows its word) is read by that word.
+          if (!HasWord(node.name)) {
+            const std::string shown = SpokenText(e->RenderedText());
+            if (HasWord(shown)) node.name = shown;
+          }
         }
         // A sign alone ("×") says less than the element's title.
         if (!HasWord(node.name) && e->HasAttribute("title")) node.name = e->GetAttribute("title");

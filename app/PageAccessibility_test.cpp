@@ -69,6 +69,7 @@ TEST_F(PageAccessibilityTest, ListsTheControlsOfThePageWithRolesNamesAndTheirStr
        "<div id='close' class='command' title='Close'>&times;</div>"
        "<div id='back' class='command' title='Go back'>&lsaquo; <u>B</u>ack</div>"
        "<div id='off' class='command' disabled>  Save\n  a copy </div>"
+       "<style>#later:before { content: \"Later\" }</style><div id='later' class='command'></div>"
        "<div id='gone' class='command' style='display: none'>Hidden</div>"
        "<input id='query' type='text' value='blue' />"
        "<div id='slot' style='height: 20px'><div class='command'>Inside a window</div></div>"
@@ -86,7 +87,8 @@ TEST_F(PageAccessibilityTest, ListsTheControlsOfThePageWithRolesNamesAndTheirStr
   for (const Case& c : {Case{"Structure", Role::PageTab, st::kSelected | st::kFocusable},
                         Case{"Help", Role::PageTab, st::kFocusable}, Case{"Close", Role::PushButton, st::kFocusable},
                         Case{"\xe2\x80\xb9 Back", Role::PushButton, st::kFocusable},
-                        Case{"Save a copy", Role::PushButton, st::kDisabled}}) {
+                        Case{"Save a copy", Role::PushButton, st::kDisabled},
+                        Case{"Later", Role::PushButton, st::kFocusable}}) {
     SCOPED_TRACE(c.name);
     const win::AccessibleNode* n = Named(nodes, c.name);
     ASSERT_NE(n, nullptr);

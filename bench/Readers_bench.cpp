@@ -1,6 +1,7 @@
 // The readers of files that may come from a stranger, at growing sizes: a
 // structure file, a long caption in one, a bitmap scheme padded with keys,
-// a page for the page editor, and markup with one crowded element (refused).
+// a page for the page editor, and markup with one crowded element, written
+// out or spelt by an entity (refused).
 // Time per item should stay flat.
 #include <benchmark/benchmark.h>
 
@@ -181,6 +182,25 @@ void BM_RefuseCrowdedElement(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The same element spelt by character references in an entity that the
+// structure file uses: refused when the entity is referenced.
+void BM_RefuseCrowdedEntity(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::string element = "&#60;node";
+  for (int i = 0; i < count; ++i) element += " a" + std::to_string(i) + "=''";
+  const std::string xml = "<!DOCTYPE sitemap [<!ENTITY e \"" + element + "/>\">]>\n<sitemap>&e;</sitemap>";
+  for (auto _ : state) {
+    int refused = 0;
+    try {
+      platform::xml::Parse(xml, "crowded.xml");
+    } catch (const platform::xml::Error&) {
+      ++refused;
+    }
+    benchmark::DoNotOptimize(refused);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
 BENCHMARK(BM_ImportStructureFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportFlatStructureFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportLongCaption)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -188,5 +208,6 @@ BENCHMARK(BM_ImportLongCaption)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchm
 BENCHMARK(BM_ReadPaddedBitmapScheme)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseCrowdedElement)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseCrowdedEntity)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -113,12 +113,16 @@ std::string GetWritableProgramFolder(const std::string& program) {
 }
 
 std::string FindProgramFileIn(const std::string& programFolder, const std::string& relative) {
-  std::string own;
-  try {
-    own = GetModuleDirectory();
-  } catch (const std::exception&) {
-    // Without it, the program's own parts are looked for as any file.
-  }
+  // The executable stays where it was started from; a generation looks
+  // pictures up by the dozen.
+  static const std::string own = [] {
+    try {
+      return GetModuleDirectory();
+    } catch (const std::exception&) {
+      // Without it, the program's own parts are looked for as any file.
+      return std::string();
+    }
+  }();
   return FindProgramFileIn(programFolder, relative, own);
 }
 

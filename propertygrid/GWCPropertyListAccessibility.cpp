@@ -7,6 +7,7 @@
 #include "propertygrid/GWCPropertyItem.h"
 #include "propertygrid/GWCPropertyList.h"
 #include "propertygrid/GWCPropertyValue.h"
+#include "propertygrid/PropertiesCtrl.h"
 
 namespace win = platform::window;
 namespace st = platform::window::accessible_state;
@@ -36,6 +37,9 @@ std::string NameOf(const GWCPropertyItem* item) {
 win::AccessibleNode GWCPropertyList::AccessibleSelf() {
   win::AccessibleNode self;
   self.role = Role::Table;
+  // The page that holds the grid names it ("Item properties"), so that a
+  // reader entering it hears which grid it is.
+  if (owner_ != nullptr) self.name = owner_->Text();
   return self;
 }
 

@@ -357,6 +357,10 @@ TEST_F(ListTest, ReadersSeeARowPerShownRowWithItsNameValueAndCells) {
   Pump();
   pw::AccessibleSource& source = *List().Accessibility();
   EXPECT_EQ(source.AccessibleSelf().role, Role::Table);
+  // The grid is a table named by the page that holds it.
+  EXPECT_EQ(source.AccessibleSelf().name, "");
+  grid->SetText("Menu options");
+  EXPECT_EQ(source.AccessibleSelf().name, "Menu options");
   std::vector<pw::AccessibleNode> nodes = source.AccessibleNodes();
   // The category, then each row followed by its name and value cells.
   ASSERT_EQ(nodes.size(), 1u + 3u * 3u);

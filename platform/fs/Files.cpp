@@ -194,7 +194,23 @@ Path ResolveNoCase(const Path& path) {
   if (path.empty() || std::filesystem::exists(path, ec)) return path;
   Path current = path.has_root_path() ? path.root_path() : Path(".");
   Path built = path.has_root_path() ? path.root_path() : Path();
-  for (const Path& part : path.relative_path()) {
+  // Each leading part of an existing path exists as written, so the walk
+  // starts below the longest one that does: a look-up of a missing picture
+  // asks about its folder once rather than about every folder from the root.
+  const Path relative = path.relative_path();
+  const std::vector<Path> parts(relative.begin(), relative.end());
+  std::size_t existing = parts.empty() ? 0 : parts.size() - 1;
+  for (; existing > 0; --existing) {
+    Path prefix = built;
+    for (std::size_t i = 0; i < existing; ++i) prefix /= parts[i];
+    if (std::filesystem::exists(prefix, ec)) {
+      current = path.has_root_path() ? prefix : Path(".") / prefix;
+      built = std::move(prefix);
+      break;
+    }
+  }
+  for (std::size_t i = existing; i < parts.size(); ++i) {
+    const Path& part = parts[i];
     const std::string name = part.string();
     if (name == "." || name == "..") {
       current /= part;

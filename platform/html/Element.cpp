@@ -129,6 +129,10 @@ std::string Element::ComputedStyle(std::string_view name) const {
   return page_ != nullptr ? page_->ComputedStyleOf(*this, std::string(name)) : std::string();
 }
 
+std::string Element::RenderedText() const {
+  return page_ != nullptr ? page_->RenderedTextOf(*this) : std::string();
+}
+
 std::vector<ElementPtr> Element::Children() const {
   std::vector<ElementPtr> out;
   for (const ElementPtr& n : nodes_) {

@@ -68,6 +68,9 @@ class Element : public std::enable_shared_from_this<Element> {
 
   // The text of every text node below, in document order.
   std::string InnerText() const;
+  // The text as the last layout shows it, with what the page's style puts
+  // before and after elements ("content"); empty when not laid out.
+  std::string RenderedText() const;
   // Replaces the children by one text node.
   void SetInnerText(std::string_view text);
   std::string InnerHtml() const;

@@ -503,6 +503,16 @@ std::string Page::ComputedStyleOf(const Element& element, const std::string& nam
   return v != nullptr ? v : "";
 }
 
+std::string Page::RenderedTextOf(const Element& element) {
+  Layout();
+  if (element.page_ != this || element.rendered_ == nullptr) return {};
+  // litehtml keeps generated content as text children of its "::before"
+  // and "::after" elements, which its text walk includes.
+  litehtml::tstring text;
+  element.rendered_->get_text(text);
+  return text;
+}
+
 bool Page::IsVisibleElement(const Element& element) {
   Layout();
   if (element.page_ != this || element.rendered_ == nullptr) return false;

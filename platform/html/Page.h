@@ -114,6 +114,7 @@ class Page {
   void Adopt(const ElementPtr& subtree);
   void Release(const ElementPtr& subtree);
   std::string ComputedStyleOf(const Element& element, const std::string& name);
+  std::string RenderedTextOf(const Element& element);
   bool IsVisibleElement(const Element& element);
   Rect BoxOf(const Element& element, bool border);
   static Rect InlineBox(const void* rendered);

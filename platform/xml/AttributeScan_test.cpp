@@ -37,7 +37,15 @@ TEST(AttributeScanTest, RefusesOnlyElementsThatReallyHaveTooManyAttributes) {
     Dialect dialect;
     std::string markup;
     const char* refused;  // the element named in the refusal; null when read
+    // False: the element is made of character references in an entity, so
+    // only the parser, which decodes them, sees it.
+    bool scanned = true;
   };
+  // An entity whose value decodes to a crowded element, declared directly
+  // or by a parameter entity whose value declares it.
+  const std::string crowdedEntity = "&#60;n" + Attributes(over, " a", "=''") + "/>";
+  const std::string declaredByParameter =
+      "<!ENTITY % p \"<!ENTITY e '&#38;#60;n" + Attributes(over, " a", "=&#34;&#34;") + "/>'>\">%p;";
   const Case cases[] = {
       {"xml at the limit", Dialect::kXml, "<sitemap><node" + Attributes(kMaxAttributes) + "/></sitemap>", nullptr},
       {"xml over the limit", Dialect::kXml, "<sitemap>\n <node" + Attributes(over) + "/></sitemap>", "node"},
@@ -49,6 +57,14 @@ TEST(AttributeScanTest, RefusesOnlyElementsThatReallyHaveTooManyAttributes) {
        nullptr},
       {"xml, pairs in a quoted value", Dialect::kXml, "<r v='" + Attributes(2000, " a", "=x>") + "'/>", nullptr},
       {"xml as UTF-16", Dialect::kXml, Utf16Le("<r" + Attributes(over) + "/>"), "r"},
+      {"xml, character references in an entity", Dialect::kXml,
+       "<!DOCTYPE r [<!ENTITY e \"" + crowdedEntity + "\">]>\n<r>&e;</r>", "n", false},
+      {"xml, the same entity through another", Dialect::kXml,
+       "<!DOCTYPE r [<!ENTITY e \"" + crowdedEntity + "\"><!ENTITY f \"x&e;\">]>\n<r>&f;</r>", "n", false},
+      {"xml, an entity declared by a parameter entity", Dialect::kXml,
+       "<!DOCTYPE r [" + declaredByParameter + "]>\n<r>&e;</r>", "n", false},
+      {"xml, such an entity never referenced", Dialect::kXml,
+       "<!DOCTYPE r [<!ENTITY e \"" + crowdedEntity + "\">]>\n<r>e</r>", nullptr},
       {"html bare and unquoted", Dialect::kHtml, "<p>x</p><DIV" + Attributes(over, " d", "") + ">", "DIV"},
       {"html unquoted values", Dialect::kHtml, "<img" + Attributes(over, " a", "=1") + ">", "img"},
       {"html in a script and a comment", Dialect::kHtml,
@@ -59,8 +75,8 @@ TEST(AttributeScanTest, RefusesOnlyElementsThatReallyHaveTooManyAttributes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::optional<CrowdedElement> found = FindCrowdedElement(c.markup, c.dialect);
-    ASSERT_EQ(found.has_value(), c.refused != nullptr);
-    if (c.refused != nullptr) {
+    ASSERT_EQ(found.has_value(), c.refused != nullptr && c.scanned);
+    if (found) {
       EXPECT_EQ(found->name, c.refused);
     }
 
@@ -71,7 +87,9 @@ TEST(AttributeScanTest, RefusesOnlyElementsThatReallyHaveTooManyAttributes) {
         EXPECT_EQ(c.refused, nullptr) << "read " << root.name;
       } catch (const Error& e) {
         ASSERT_NE(c.refused, nullptr) << e.what();
-        EXPECT_NE(std::string(e.what()).find("has more than 1024 attributes"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\"" + std::string(c.refused) + "\" has more than 1024 attributes"),
+                  std::string::npos)
+            << e.what();
         EXPECT_GT(e.line, 0);
       }
     } else {

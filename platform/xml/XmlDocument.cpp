@@ -3,6 +3,8 @@
 #include <libxml/parser.h>
 #include <libxml/xmlmemory.h>
 #include <libxml/parserInternals.h>
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxslt/security.h>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/fs/Files.h"
 #include "platform/process/CpuTime.h"
@@ -109,19 +112,75 @@ struct FirstError {
   std::string message;
 };
 
+// What one parse watches beside its errors: the entities whose replacement
+// text holds a crowded element, and the refusal once one is referenced.
+struct ParseWatch {
+  FirstError first;
+  std::unordered_map<std::string, std::string> crowdedEntities;  // entity -> element
+  std::optional<FirstError> refused;
+};
+
+ParseWatch* WatchOf(void* userData) {
+  return static_cast<ParseWatch*>(static_cast<xmlParserCtxtPtr>(userData)->_private);
+}
+
 void RecordFirstError(void* userData, xmlErrorPtr error) {
-  auto* context = static_cast<xmlParserCtxtPtr>(userData);
-  auto* first = static_cast<FirstError*>(context->_private);
-  if (first == nullptr || first->set || error == nullptr || error->level < XML_ERR_ERROR) return;
-  first->set = true;
-  first->line = error->line;
-  first->column = error->int2;
-  first->code = error->code;
-  first->message = TrimmedMessage(error->message != nullptr ? error->message : "");
+  ParseWatch* watch = WatchOf(userData);
+  if (watch == nullptr || watch->first.set || error == nullptr || error->level < XML_ERR_ERROR) return;
+  FirstError& first = watch->first;
+  first.set = true;
+  first.line = error->line;
+  first.column = error->int2;
+  first.code = error->code;
+  first.message = TrimmedMessage(error->message != nullptr ? error->message : "");
 }
 
 std::string TooManyAttributes(const std::string& element) {
   return "the element \"" + element + "\" has more than " + std::to_string(kMaxAttributes) + " attributes";
+}
+
+// The scan before the parse reads entity values as they are written; their
+// character references ("&#60;") make markup only once the parser decodes
+// them, and the parser reads an entity's markup, with the same quadratic
+// attribute check, at its first reference. So the decoded text of each
+// general entity is scanned as it is declared, and a reference to a crowded
+// one stops the parse before the parser reads it. An entity that is never
+// referenced costs nothing and is let be.
+void DeclareEntity(void* userData, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
+                   xmlChar* content) {
+  auto* context = static_cast<xmlParserCtxtPtr>(userData);
+  ParseWatch* watch = WatchOf(userData);
+  // The first declaration of a name is the one that holds.
+  const bool first = context->myDoc == nullptr || xmlGetDocEntity(context->myDoc, name) == nullptr;
+  xmlSAX2EntityDecl(userData, name, type, publicId, systemId, content);
+  if (watch == nullptr || !first || type != XML_INTERNAL_GENERAL_ENTITY || content == nullptr) return;
+  const std::string_view text(reinterpret_cast<const char*>(content));
+  if (const std::optional<CrowdedElement> crowded = FindCrowdedElement(text, Dialect::kXml)) {
+    watch->crowdedEntities.emplace(reinterpret_cast<const char*>(name), crowded->name);
+  }
+}
+
+xmlEntityPtr LookUpEntity(void* userData, const xmlChar* name) {
+  auto* context = static_cast<xmlParserCtxtPtr>(userData);
+  ParseWatch* watch = WatchOf(userData);
+  // Within the document type declaration the parser looks entities up
+  // without reading their markup (it keeps each one's text as written).
+  if (watch != nullptr && !watch->crowdedEntities.empty() && name != nullptr && context->inSubset == 0) {
+    const auto found = watch->crowdedEntities.find(reinterpret_cast<const char*>(name));
+    if (found != watch->crowdedEntities.end()) {
+      if (!watch->refused) {
+        FirstError refusal;
+        refusal.set = true;
+        refusal.line = context->input != nullptr ? context->input->line : 0;
+        refusal.column = context->input != nullptr ? context->input->col : 0;
+        refusal.message = TooManyAttributes(found->second);
+        watch->refused = refusal;
+      }
+      xmlStopParser(context);
+      return nullptr;
+    }
+  }
+  return xmlSAX2GetEntity(userData, name);
 }
 
 DocPtr ParseDocument(std::string_view text, const std::string& url, Stage stage) {
@@ -131,11 +190,16 @@ DocPtr ParseDocument(std::string_view text, const std::string& url, Stage stage)
   }
   std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
   if (!context) throw Error(stage, url, 0, 0, 0, "out of memory");
-  FirstError first;
-  context->_private = &first;
-  context->sax->serror = RecordFirstError;  // called with the context as its user data
+  ParseWatch watch;
+  const FirstError& first = watch.first;
+  context->_private = &watch;
+  // Called with the context as their user data.
+  context->sax->serror = RecordFirstError;
+  context->sax->entityDecl = DeclareEntity;
+  context->sax->getEntity = LookUpEntity;
   DocPtr doc(xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), url.c_str(), nullptr,
                                kParseOptions));
+  if (watch.refused) throw Error(stage, url, watch.refused->line, watch.refused->column, 0, watch.refused->message);
   if (doc && context->wellFormed) return doc;
   if (!first.set) throw Error(stage, url, 0, 0, 0, "not a well-formed document");
   throw Error(stage, url, first.line, first.column, first.code, first.message);

@@ -97,16 +97,25 @@ def node_parent(node):
 
 
 class Designer:
-    def __init__(self):
+    def __init__(self, older_schemes=()):
+        """older_schemes: (file name, copied file) of the schemes that an older
+        installation holds; the designer offers to import them at start."""
         self.work = tempfile.mkdtemp(prefix="screen-reader-")
         home = os.path.join(self.work, "home")
         os.mkdir(home)
+        data = os.path.join(home, ".local", "share")
+        if older_schemes:
+            schemes = os.path.join(data, "Quandor", "Tarnwick", "Legacy", "Schemes")
+            os.makedirs(schemes)
+            for name, source in older_schemes:
+                shutil.copyfile(source, os.path.join(schemes, name))
         document = os.path.join(self.work, "menu.tws")
         shutil.copyfile(SAMPLE, document)
         ini = os.path.join(self.work, "handover.ini")
         with open(ini, "w", newline="") as f:
             f.write("[Output]\r\nOutputDir=%s\r\nOutputName=menu.htm\r\n" % os.path.join(self.work, "site"))
-        env = dict(os.environ, HOME=home, GSETTINGS_BACKEND="memory", GTK_THEME="Adwaita", GDK_DPI_SCALE="1")
+        env = dict(os.environ, HOME=home, XDG_DATA_HOME=data, GSETTINGS_BACKEND="memory", GTK_THEME="Adwaita",
+                   GDK_DPI_SCALE="1")
         env.pop("NO_AT_BRIDGE", None)
         self.log = open(os.path.join(self.work, "designer.log"), "w")
         self.process = subprocess.Popen([os.path.join(BIN_DIR, "Velliard"), "--ini=" + ini, document],
@@ -143,6 +152,13 @@ class Designer:
         with open(os.path.join(self.work, "designer.log")) as log:
             sys.stderr.write(log.read()[-3000:])
         shutil.rmtree(self.work, ignore_errors=True)
+
+
+def older_schemes():
+    """Two of the shipped schemes under names the gallery lacks, as an older
+    installation holds them."""
+    shipped = sorted(f for f in os.listdir(os.path.join(BIN_DIR, "Schemes")) if f.endswith(".kvs"))[:2]
+    return [(new, os.path.join(BIN_DIR, "Schemes", old)) for new, old in zip(("Dusk.kvs", "Dawn.kvs"), shipped)]
 
 
 class ScreenReader(unittest.TestCase):
@@ -234,6 +250,7 @@ class ScreenReader(unittest.TestCase):
         # cell holds the text a reader reads and can write.
         caption = find(self.main, "table row", "Caption")
         self.assertIsNotNone(caption)
+        self.assertEqual((role(caption.parent), caption.parent.name), ("table", "Item properties"))
         value = caption.getChildAtIndex(1)
         self.assertEqual(role(value), "table cell")
         self.assertTrue(has(value, pyatspi.STATE_EDITABLE))
@@ -346,6 +363,30 @@ class ScreenReader(unittest.TestCase):
         find(browser, "push button", "Close").queryAction().doAction(0)
 
 
+class SkinUpdateReader(unittest.TestCase):
+    """The skin update window, which offers an older installation's schemes
+    at start, as a screen reader sees it."""
+
+    def setUp(self):
+        self.designer = Designer(older_schemes=older_schemes())
+
+    def tearDown(self):
+        self.designer.close()
+
+    def test_the_offer_shows_its_buttons_named_by_what_they_do(self):
+        update = self.designer.frame("Skin update")
+        buttons = wait_for("the offer's buttons", lambda: [n for n in walk(update) if role(n) == "push button"])
+        self.assertEqual([b.name for b in buttons], ["Import", "Later"])
+        for button in buttons:
+            with self.subTest(button=button.name):
+                self.assertEqual(button.queryAction().getName(0), "click")
+                self.assertTrue(has(button, pyatspi.STATE_FOCUSABLE))
+        # The window comes with the keyboard on its first button.
+        wait_for("the first button focused", lambda: has(buttons[0], pyatspi.STATE_FOCUSED))
+        find(update, "push button", "Later").queryAction().doAction(0)
+        wait_for("the offer put off", lambda: not has(update, pyatspi.STATE_SHOWING))
+
+
 ORCA = shutil.which("orca")
 
 
@@ -359,7 +400,8 @@ class OrcaSpeech(unittest.TestCase):
     # read from the focus events, what was said from Orca's debug output.
     WALK = (["Tab"] * 12 + ["Down", "Down", "Up", "Right", "Tab", "Down", "Down", "alt+a"] + ["Tab"] * 6
             + ["alt+u", "alt+a", "alt+k"] + ["Right", "Right", "Down"] + ["Tab"] * 8 + ["Right", "Escape"])
-    KEYSYMS = {"Tab": 0xff09, "Up": 0xff52, "Down": 0xff54, "Right": 0xff53, "Escape": 0xff1b}
+    KEYSYMS = {"Tab": 0xff09, "shift+Tab": 0xfe20, "Up": 0xff52, "Down": 0xff54, "Right": 0xff53,
+               "Escape": 0xff1b}
     # Orca reads an item among its siblings by its name and state alone.
     ITEMS = {"tree item", "table cell", "table row", "list item"}
 
@@ -379,11 +421,12 @@ class OrcaSpeech(unittest.TestCase):
         pump(6)  # and listening
         self.moves = []
         pyatspi.Registry.registerEventListener(self._on_focus, "object:state-changed:focused")
-        self.designer = Designer()
+        self.designer = None
 
     def tearDown(self):
         pyatspi.Registry.deregisterEventListener(self._on_focus, "object:state-changed:focused")
-        self.designer.close()
+        if self.designer is not None:
+            self.designer.close()
         self.orca.kill()
         self.orca.wait()
         shutil.rmtree(self.work, ignore_errors=True)
@@ -408,12 +451,11 @@ class OrcaSpeech(unittest.TestCase):
                     out.append((int(m[1]) * 3600 + int(m[2]) * 60 + float(m[3]), m[4].lower()))
         return out
 
-    def test_focus_moves_are_read_with_role_and_name(self):
-        main = self.designer.frame("menu.tws")
-        wait_for("the structure tree's items", lambda: find(main, "tree item"))
-        pump(2)
+    def assert_walk_is_read(self, walk, least_moves):
+        """Presses the keys of `walk`; Orca must have said the role and the
+        name of where the focus went on at least nine moves in ten."""
         moves = []  # (time the key went, where the focus went)
-        for key in self.WALK:
+        for key in walk:
             now = datetime.datetime.now()
             del self.moves[:]
             if key.startswith("alt+"):
@@ -440,8 +482,25 @@ class OrcaSpeech(unittest.TestCase):
                 misses.append("%s -> %s %r: %r" % (key, kind, name, speech))
         sys.stderr.write("Orca read role and name on %d of %d focus moves (%d utterances)\n%s\n"
                          % (heard, len(moves), len(said), "\n".join(misses)))
-        self.assertGreater(len(moves), 20)
+        self.assertGreater(len(moves), least_moves)
         self.assertGreaterEqual(heard, 0.9 * len(moves), "\n".join(misses))
+
+    def test_focus_moves_are_read_with_role_and_name(self):
+        self.designer = Designer()
+        main = self.designer.frame("menu.tws")
+        wait_for("the structure tree's items", lambda: find(main, "tree item"))
+        pump(2)
+        self.assert_walk_is_read(self.WALK, 20)
+
+    def test_the_skin_update_window_is_read_as_the_keys_go_through_it(self):
+        # Tab and Shift+Tab go round its buttons; Escape puts the offer off,
+        # and the reader follows the keyboard back to the main window.
+        self.designer = Designer(older_schemes=older_schemes())
+        update = self.designer.frame("Skin update")
+        wait_for("the offer's buttons", lambda: find(update, "push button"))
+        wait_for("the update window active", lambda: has(update, pyatspi.STATE_ACTIVE))
+        pump(2)
+        self.assert_walk_is_read(["Tab"] * 6 + ["shift+Tab"] * 4 + ["Tab"] * 2 + ["Escape"], 10)
 
 if __name__ == "__main__":
     BIN_DIR, SAMPLE = sys.argv[1], sys.argv[2]
