@@ -255,6 +255,7 @@ Page::~Page() {
 
 void Page::Clear() {
   idsDirty_ = true;
+  DropRestyles();
   if (root_) Release(root_);
   layer_->doc.reset();
   layer_->owners.clear();
@@ -551,26 +552,29 @@ bool Page::MirrorText(const Element& element, litehtml::html_tag& tag) {
 
 // Elements whose attributes or states changed take their styles again in
 // the document as it is, with what their change can reach: their own
-// subtree, and the later siblings' where a selector looks at siblings. False, with the document left to be rebuilt, where that would
-// not give what a new document gives.
+// subtree, and the later siblings' where a selector looks at siblings.
+// False, with the document left to be rebuilt, where that would not give
+// what a new document gives.
 bool Page::Restyle() {
   std::vector<ElementPtr> changed;
   changed.swap(restyle_);
-  for (const ElementPtr& e : changed) e->restylePending_ = false;
+  std::vector<bool> texts;
+  for (const ElementPtr& e : changed) {
+    texts.push_back(e->textPending_);
+    e->restylePending_ = e->textPending_ = false;
+  }
   if (!layer_->doc) return false;
   const litehtml::css& sheets = DocumentStyles(*layer_->doc);
   if (!layer_->siblingSelectors) {
     layer_->siblingSelectors = HasSiblingSelectors(layer_->context.master_css()) || HasSiblingSelectors(sheets);
   }
   std::vector<litehtml::element*> roots;
-  for (const ElementPtr& e : changed) {
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    const ElementPtr& e = changed[i];
     if (e->page_ != this) continue;
     auto* tag = dynamic_cast<litehtml::html_tag*>(e->rendered_);
     if (tag == nullptr || !MirrorAttributes(*e, *tag)) return false;
-    if (e->textPending_) {
-      e->textPending_ = false;
-      if (!MirrorText(*e, *tag)) return false;
-    }
+    if (texts[i] && !MirrorText(*e, *tag)) return false;
     tag->set_pseudo_class("focus", (e->state_ & kStateFocus) != 0);
     tag->set_pseudo_class("current", (e->state_ & kStateCurrent) != 0);
     // Selectors are matched on litehtml's tree: above the element it must
@@ -622,7 +626,9 @@ bool Page::Restyle() {
       if (tag == nullptr || dynamic_cast<litehtml::el_before_after_base*>(el) != nullptr) continue;
       if (!IsRestylable(*tag)) return false;
       region.push_back({tag, tag->get_style_property("text-transform", true, "none")});
-      for (std::size_t i = 0; i < el->get_children_count(); ++i) stack.push_back(el->get_child(static_cast<int>(i)).get());
+      for (std::size_t i = 0; i < el->get_children_count(); ++i) {
+        stack.push_back(el->get_child(static_cast<int>(i)).get());
+      }
     }
   }
 
