@@ -60,6 +60,10 @@ void Element::Changed() {
   if (page_ != nullptr) page_->ElementChanged();
 }
 
+void Element::Restyled() {
+  if (page_ != nullptr) page_->ElementRestyled(*this);
+}
+
 bool Element::HasAttribute(std::string_view name) const { return FindAttribute(name) != nullptr; }
 
 const std::string* Element::FindAttribute(std::string_view name) const {
@@ -81,12 +85,12 @@ void Element::SetAttribute(std::string_view name, std::string_view value) {
     if (text::EqualsNoCase(a.first, name)) {
       if (a.second == value) return;
       a.second.assign(value);
-      Changed();
+      Restyled();
       return;
     }
   }
   attributes_.emplace_back(Lower(name), std::string(value));
-  Changed();
+  Restyled();
 }
 
 void Element::RemoveAttribute(std::string_view name) {
@@ -95,7 +99,7 @@ void Element::RemoveAttribute(std::string_view name) {
   if (it == attributes_.end()) return;
   if (page_ != nullptr && text::EqualsNoCase(name, "id")) page_->IdsChanged();
   attributes_.erase(it);
-  Changed();
+  Restyled();
 }
 
 void Element::SetStyle(std::string_view name, std::string_view value) {
@@ -115,7 +119,7 @@ void Element::SetStyle(std::string_view name, std::string_view value) {
   } else {
     styles_.emplace_back(Lower(name), std::string(value));
   }
-  Changed();
+  Restyled();
 }
 
 std::string Element::InlineStyle(std::string_view name) const {
@@ -207,8 +211,25 @@ std::string Element::InnerText() const {
 
 void Element::SetInnerText(std::string_view text) {
   if (IsText()) return;
-  RemoveChildren();
-  Append(CreateText(std::string(text)));
+  const bool textOnly = std::all_of(nodes_.begin(), nodes_.end(), [](const ElementPtr& n) { return n->IsText(); });
+  if (page_ == nullptr || !textOnly) {
+    RemoveChildren();
+    Append(CreateText(std::string(text)));
+    return;
+  }
+  // Text in place of text: the page takes it in without a new layout of
+  // the whole page.
+  if (nodes_.size() == 1 && nodes_.front()->text_ == text) return;
+  for (const ElementPtr& n : nodes_) {
+    n->parent_.reset();
+    n->page_ = nullptr;
+  }
+  nodes_.clear();
+  ElementPtr node = CreateText(std::string(text));
+  node->parent_ = shared_from_this();
+  node->page_ = page_;
+  nodes_.push_back(std::move(node));
+  page_->ElementTextChanged(*this);
 }
 
 std::string Element::InnerHtml() const {
@@ -231,7 +252,7 @@ void Element::SetState(unsigned set, unsigned clear) {
   // styled with pseudo-classes, which takes a new layout.
   const bool restyle = ((next ^ state_) & ~unsigned{kStateHover}) != 0;
   state_ = next;
-  if (restyle) Changed();
+  if (restyle) Restyled();
 }
 
 bool Element::IsEnabled() const {

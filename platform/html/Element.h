@@ -118,6 +118,7 @@ class Element : public std::enable_shared_from_this<Element> {
 
   explicit Element(std::string tag) : tag_(std::move(tag)) {}
   void Changed();
+  void Restyled();
   void RemoveChildren();
 
   std::string tag_;
@@ -137,6 +138,8 @@ class Element : public std::enable_shared_from_this<Element> {
   std::shared_ptr<EmbeddedControl> control_;
   std::string flow_;
   bool checked_ = false;
+  bool restylePending_ = false;
+  bool textPending_ = false;
 };
 
 }  // namespace platform::html

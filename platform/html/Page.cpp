@@ -2,11 +2,16 @@
 
 #include <cairo.h>
 #include <litehtml/litehtml.h>
+// After litehtml.h, which they need.
+#include <litehtml/el_before_after.h>
+#include <litehtml/el_space.h>
+#include <litehtml/el_text.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -127,6 +132,97 @@ void ForEachElement(const ElementPtr& root, F&& f) {
   }
 }
 
+// litehtml 0.6 restyles an element only through the selectors it matched
+// when it was made, and keeps the parsed style sheets private; after an
+// attribute changed the sheets have to be matched again. These reach what
+// that takes: an element's matched selectors and attributes (protected,
+// named through a derived class) and the document's sheets (private, named
+// in an explicit instantiation, where access is not checked). A litehtml
+// without them fails to compile here.
+struct TagInternals : litehtml::html_tag {
+  static litehtml::used_selector::vector& UsedStyles(litehtml::html_tag& tag) {
+    return tag.*&TagInternals::m_used_styles;
+  }
+  static litehtml::string_map& Attributes(litehtml::html_tag& tag) { return tag.*&TagInternals::m_attrs; }
+};
+
+const litehtml::css& DocumentStyles(litehtml::document& doc);
+template <litehtml::css litehtml::document::*Sheets>
+struct DocumentSheets {
+  friend const litehtml::css& DocumentStyles(litehtml::document& doc) { return doc.*Sheets; }
+};
+template struct DocumentSheets<&litehtml::document::m_styles>;
+
+// Attributes that litehtml or the engine read other than through selectors
+// (presentational hints, images, style sheets, controls, the engine's own
+// mapping): a change of one rebuilds the page.
+bool IsStructuralAttribute(const std::string& name) {
+  static const char* const kNames[] = {"type",  "src",    "width", "height", "align", "valign", "bgcolor", "background",
+                                       "cellspacing", "border", "color", "face", "size", "href", "rel", "media",
+                                       kIndexAttribute, "data-vflow"};
+  return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* n) { return name == n; });
+}
+
+// True when a selector of `sheets` looks at earlier siblings (+, ~): only
+// then does a change reach the later siblings.
+bool HasSiblingSelectors(const litehtml::css& sheets) {
+  for (const litehtml::css_selector::ptr& selector : sheets.selectors()) {
+    for (const litehtml::css_selector* s = selector.get(); s != nullptr && s->m_left; s = s->m_left.get()) {
+      if (s->m_combinator == litehtml::combinator_adjacent_sibling ||
+          s->m_combinator == litehtml::combinator_general_sibling) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool IsTabular(litehtml::style_display d) {
+  switch (d) {
+    case litehtml::display_table:
+    case litehtml::display_inline_table:
+    case litehtml::display_table_caption:
+    case litehtml::display_table_cell:
+    case litehtml::display_table_column:
+    case litehtml::display_table_column_group:
+    case litehtml::display_table_footer_group:
+    case litehtml::display_table_header_group:
+    case litehtml::display_table_row:
+    case litehtml::display_table_row_group: return true;
+    default: return false;
+  }
+}
+
+// An element that matching its styles again leaves as a new document would
+// make it: no hints taken from its attributes when it was made (matching
+// again drops them), no table parts (litehtml adds boxes of its own around
+// them), nothing read when it was made (style sheets, links, the title).
+bool IsRestylable(litehtml::html_tag& tag) {
+  if (IsTabular(tag.get_display())) return false;
+  const std::string name = tag.get_tagName();
+  static const char* const kMadeOnce[] = {"a",  "base", "link", "style", "script", "title",
+                                          "table", "td", "th", "tr", "font"};
+  if (std::any_of(std::begin(kMadeOnce), std::end(kMadeOnce), [&](const char* n) { return name == n; })) return false;
+  if ((name == "div" || name == "p") && tag.get_attr("align") != nullptr) return false;
+  if (name == "img" && (tag.get_attr("width") != nullptr || tag.get_attr("height") != nullptr)) return false;
+  return true;
+}
+
+// Elements whose text the parser reads by rules of their own (a first line
+// break dropped, text moved or kept raw) or that hold no flowing text.
+bool HasOwnTextRules(const std::string& tag) {
+  static const char* const kNames[] = {"html", "head", "pre", "textarea", "listing", "plaintext", "xmp", "select",
+                                       "option", "optgroup", "noscript", "noembed", "noframes", "iframe", "svg",
+                                       "math", "template", "caption", "colgroup", "col", "frameset", "frame"};
+  return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* n) { return tag == n; });
+}
+
+// Text that the parser reads back as written; it would replace NUL and
+// bytes that are not UTF-8 and turn CR into LF, and the rest is left to it.
+bool ReadsBackAsWritten(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c == '\t' || c == '\n' || (c >= 0x20 && c < 0x7F); });
+}
+
 }  // namespace
 
 struct Page::Layer {
@@ -134,6 +230,9 @@ struct Page::Layer {
   litehtml::document::ptr doc;
   std::unordered_map<const litehtml::element*, Element*> owners;
   std::vector<ElementPtr> inputs;
+  // Whether the document's or the engine's sheets have sibling selectors;
+  // asked at the first restyle of each document.
+  std::optional<bool> siblingSelectors;
 };
 
 Page::Page(PageHost& host) : host_(host), layer_(std::make_unique<Layer>()) {
@@ -156,6 +255,7 @@ Page::~Page() {
 
 void Page::Clear() {
   idsDirty_ = true;
+  DropRestyles();
   if (root_) Release(root_);
   layer_->doc.reset();
   layer_->owners.clear();
@@ -238,6 +338,24 @@ void Page::ElementChanged() {
 
 void Page::ElementRepaint(const Element&) { InvalidateAll(); }
 
+void Page::ElementRestyled(Element& element) {
+  if (dirty_ || element.restylePending_) return;
+  if (restyle_.empty()) InvalidateAll();
+  element.restylePending_ = true;
+  restyle_.push_back(element.shared_from_this());
+}
+
+void Page::ElementTextChanged(Element& element) {
+  if (dirty_) return;
+  element.textPending_ = true;
+  ElementRestyled(element);
+}
+
+void Page::DropRestyles() {
+  for (const ElementPtr& e : restyle_) e->restylePending_ = e->textPending_ = false;
+  restyle_.clear();
+}
+
 void Page::Adopt(const ElementPtr& subtree) {
   idsDirty_ = true;
   ForEachElement(subtree, [this](Element& e) {
@@ -282,6 +400,7 @@ void Page::Release(const ElementPtr& subtree) {
 // ---- Layout ----------------------------------------------------------------
 
 void Page::Rebuild() {
+  DropRestyles();
   for (int pass = 0; pass < 2; ++pass) {
     ForEachElement(root_, [](Element& e) { e.rendered_ = nullptr; });
     layer_->owners.clear();
@@ -304,6 +423,8 @@ void Page::Rebuild() {
     std::string html;
     Markup::Write(*root_, true, html, &hooks);
     layer_->doc = litehtml::document::createFromUTF8(html.c_str(), container_.get(), &layer_->context);
+    layer_->siblingSelectors.reset();
+    ++documentsMade_;
     if (!layer_->doc || !layer_->doc->root()) return;
 
     // Map litehtml's elements back to ours; it may add elements of its own
@@ -352,6 +473,192 @@ void Page::Rebuild() {
   }
 }
 
+// Gives litehtml's element the attributes the markup would give it; false
+// when one changed that takes a new document.
+bool Page::MirrorAttributes(const Element& element, litehtml::html_tag& tag) {
+  litehtml::string_map want;
+  std::string style;
+  for (const Element::Attribute& a : element.attributes_) {
+    std::string name = a.first;
+    for (char& c : name) c = text::FoldAscii(c);
+    if (name == "style") {
+      style = a.second;
+    } else {
+      want.emplace(std::move(name), a.second);
+    }
+  }
+  for (const Element::Attribute& s : element.styles_) {
+    if (!style.empty() && style.back() != ';') style += ';';
+    style += s.first + ':' + s.second;
+  }
+  if (!style.empty() || element.HasAttribute("style")) want["style"] = style;
+
+  litehtml::string_map& have = TagInternals::Attributes(tag);
+  std::vector<std::string> removed;
+  std::vector<const litehtml::string_map::value_type*> set;
+  for (const auto& [name, value] : have) {
+    if (name == kIndexAttribute || name == "data-vflow") continue;
+    if (want.count(name) == 0) removed.push_back(name);
+  }
+  for (const auto& entry : want) {
+    auto it = have.find(entry.first);
+    if (it == have.end() || it->second != entry.second) set.push_back(&entry);
+  }
+  for (const std::string& name : removed) {
+    if (IsStructuralAttribute(name)) return false;
+  }
+  for (const auto* entry : set) {
+    if (IsStructuralAttribute(entry->first) || !ReadsBackAsWritten(entry->second)) return false;
+  }
+  for (const std::string& name : removed) {
+    if (name == "class") tag.set_attr("class", "");
+    have.erase(name);
+  }
+  for (const auto* entry : set) tag.set_attr(entry->first.c_str(), entry->second.c_str());
+  return true;
+}
+
+// Gives litehtml's element the text below `element` (its only content), cut
+// into words and spaces as the parser cuts it; false when a new document is
+// needed for it.
+bool Page::MirrorText(const Element& element, litehtml::html_tag& tag) {
+  if (IsFlowMapped(element.flow_) || HasOwnTextRules(tag.get_tagName())) return false;
+  std::string text;
+  for (const ElementPtr& n : element.nodes_) {
+    if (!n->IsText()) return false;
+    text += n->text_;
+  }
+  if (!ReadsBackAsWritten(text)) return false;
+  std::vector<litehtml::element::ptr> old;
+  for (std::size_t i = 0; i < tag.get_children_count(); ++i) {
+    litehtml::element::ptr c = tag.get_child(static_cast<int>(i));
+    if (dynamic_cast<litehtml::html_tag*>(c.get()) != nullptr &&
+        dynamic_cast<litehtml::el_before_after_base*>(c.get()) == nullptr) {
+      return false;
+    }
+    old.push_back(std::move(c));
+  }
+  for (const litehtml::element::ptr& c : old) tag.removeChild(c);
+  const litehtml::document::ptr& doc = layer_->doc;
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n'; })) {
+    for (char c : text) tag.appendChild(std::make_shared<litehtml::el_space>(std::string(1, c).c_str(), doc));
+    return true;
+  }
+  container_->split_text(
+      text.c_str(), [&](const char* word) { tag.appendChild(std::make_shared<litehtml::el_text>(word, doc)); },
+      [&](const char* space) { tag.appendChild(std::make_shared<litehtml::el_space>(space, doc)); });
+  return true;
+}
+
+// Elements whose attributes or states changed take their styles again in
+// the document as it is, with what their change can reach: their own
+// subtree, and the later siblings' where a selector looks at siblings.
+// False, with the document left to be rebuilt, where that would not give
+// what a new document gives.
+bool Page::Restyle() {
+  std::vector<ElementPtr> changed;
+  changed.swap(restyle_);
+  std::vector<bool> texts;
+  for (const ElementPtr& e : changed) {
+    texts.push_back(e->textPending_);
+    e->restylePending_ = e->textPending_ = false;
+  }
+  if (!layer_->doc) return false;
+  const litehtml::css& sheets = DocumentStyles(*layer_->doc);
+  if (!layer_->siblingSelectors) {
+    layer_->siblingSelectors = HasSiblingSelectors(layer_->context.master_css()) || HasSiblingSelectors(sheets);
+  }
+  std::vector<litehtml::element*> roots;
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    const ElementPtr& e = changed[i];
+    if (e->page_ != this) continue;
+    auto* tag = dynamic_cast<litehtml::html_tag*>(e->rendered_);
+    if (tag == nullptr || !MirrorAttributes(*e, *tag)) return false;
+    if (texts[i] && !MirrorText(*e, *tag)) return false;
+    tag->set_pseudo_class("focus", (e->state_ & kStateFocus) != 0);
+    tag->set_pseudo_class("current", (e->state_ & kStateCurrent) != 0);
+    // Selectors are matched on litehtml's tree: above the element it must
+    // be ours alone.
+    const litehtml::element::ptr parent = tag->parent();
+    for (litehtml::element::ptr p = parent; p; p = p->parent()) {
+      if (ElementOf(p.get()) == nullptr) return false;
+    }
+    if (!parent || !*layer_->siblingSelectors) {
+      roots.push_back(tag);
+      continue;
+    }
+    bool later = false;
+    for (std::size_t i = 0; i < parent->get_children_count(); ++i) {
+      litehtml::element* c = parent->get_child(static_cast<int>(i)).get();
+      later = later || c == tag;
+      if (later) roots.push_back(c);
+    }
+  }
+  // A root inside another is restyled with it.
+  const std::unordered_set<litehtml::element*> rootSet(roots.begin(), roots.end());
+  std::unordered_set<litehtml::element*> seen;
+  roots.erase(std::remove_if(roots.begin(), roots.end(),
+                             [&](litehtml::element* root) {
+                               if (!seen.insert(root).second) return true;
+                               for (litehtml::element::ptr p = root->parent(); p; p = p->parent()) {
+                                 if (rootSet.count(p.get()) != 0) return true;
+                               }
+                               return false;
+                             }),
+              roots.end());
+
+  struct Restyled {
+    litehtml::html_tag* tag;
+    std::string transform;
+  };
+  std::vector<Restyled> region;
+  std::vector<litehtml::html_tag*> tops;
+  std::vector<litehtml::element*> stack;
+  for (litehtml::element* root : roots) {
+    auto* top = dynamic_cast<litehtml::html_tag*>(root);
+    if (top == nullptr || dynamic_cast<litehtml::el_before_after_base*>(root) != nullptr) continue;
+    tops.push_back(top);
+    stack.assign(1, root);
+    while (!stack.empty()) {
+      litehtml::element* el = stack.back();
+      stack.pop_back();
+      auto* tag = dynamic_cast<litehtml::html_tag*>(el);
+      if (tag == nullptr || dynamic_cast<litehtml::el_before_after_base*>(el) != nullptr) continue;
+      if (!IsRestylable(*tag)) return false;
+      region.push_back({tag, tag->get_style_property("text-transform", true, "none")});
+      for (std::size_t i = 0; i < el->get_children_count(); ++i) {
+        stack.push_back(el->get_child(static_cast<int>(i)).get());
+      }
+    }
+  }
+
+  for (const Restyled& r : region) TagInternals::UsedStyles(*r.tag).clear();
+  for (litehtml::html_tag* top : tops) {
+    // Empties the styles (the matched selectors are gone), then matches the
+    // engine's sheet and the page's, as a new document does.
+    top->refresh_styles();
+    top->apply_stylesheet(layer_->context.master_css());
+    top->apply_stylesheet(sheets);
+    top->parse_styles();
+  }
+
+  for (const Restyled& r : region) {
+    // Table parts are remade only with a new document, and litehtml keeps
+    // a text's old transform.
+    if (IsTabular(r.tag->get_display())) return false;
+    if (r.transform != r.tag->get_style_property("text-transform", true, "none")) return false;
+    Element* e = ElementOf(r.tag);
+    if (e == nullptr) continue;
+    const char* flow = r.tag->get_style_property("flow", false, "");
+    const std::string value = flow != nullptr ? flow : "";
+    if (value != e->flow_) {
+      if (IsFlowMapped(value) || IsFlowMapped(e->flow_)) return false;
+      e->flow_ = value;
+    }
+  }
+  return true;
+}
+
 void Page::Render() {
   renderDirty_ = false;
   if (!layer_->doc) return;
@@ -368,13 +675,20 @@ void Page::Render() {
 void Page::Layout() {
   if (inLayout_ || !root_) return;
   for (int round = 0; round < kMaxLayoutRounds; ++round) {
-    if (!dirty_ && !renderDirty_ && pendingChecks_.empty()) return;
+    if (!dirty_ && restyle_.empty() && !renderDirty_ && pendingChecks_.empty()) return;
     {
       inLayout_ = true;
       struct Done {
         bool& flag;
         ~Done() { flag = false; }
       } done{inLayout_};
+      if (!dirty_ && !restyle_.empty()) {
+        if (Restyle()) {
+          renderDirty_ = true;
+        } else {
+          dirty_ = true;
+        }
+      }
       if (dirty_) {
         dirty_ = false;
         Rebuild();

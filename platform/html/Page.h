@@ -1,7 +1,8 @@
 // The page engine: one HTML page with its elements, layout, painting and
 // event routing. Our element tree is the source of truth; layout and painting
-// are done by litehtml on a document rebuilt from that tree whenever it
-// changed (never per query). The engine has no window: its host feeds it
+// are done by litehtml on a document rebuilt from that tree whenever its
+// structure changed (never per query); a changed attribute or state restyles
+// the document in place. The engine has no window: its host feeds it
 // input in view coordinates, has it paint into a cairo context and answers
 // its notifications.
 //
@@ -24,6 +25,10 @@
 #include "platform/html/PageHost.h"
 
 typedef struct _cairo cairo_t;
+
+namespace litehtml {
+class html_tag;
+}
 
 namespace platform::html {
 
@@ -65,6 +70,9 @@ class Page {
   void ScrollTo(Point position);
   // The laid-out page's size.
   Rect DocumentBox();
+  // How many documents litehtml has been given to lay out, for tests: a
+  // new one follows a change of the tree, not of an attribute or a text.
+  unsigned DocumentsMade() const { return documentsMade_; }
   // Brings the layout up to date: rebuilds after changes, attaches
   // behaviours, asks for controls and places them.
   void Layout();
@@ -111,6 +119,10 @@ class Page {
   void ElementChanged();
   void IdsChanged() { idsDirty_ = true; }
   void ElementRepaint(const Element& element);
+  // An attribute, inline style or state of `element` changed.
+  void ElementRestyled(Element& element);
+  // The text that is all `element` holds changed.
+  void ElementTextChanged(Element& element);
   void Adopt(const ElementPtr& subtree);
   void Release(const ElementPtr& subtree);
   std::string ComputedStyleOf(const Element& element, const std::string& name);
@@ -127,6 +139,10 @@ class Page {
 
   void Clear();
   void Rebuild();
+  bool Restyle();
+  void DropRestyles();
+  bool MirrorAttributes(const Element& element, litehtml::html_tag& tag);
+  bool MirrorText(const Element& element, litehtml::html_tag& tag);
   void Render();
   void PlaceControls();
   void RunPendingCallbacks();
@@ -146,7 +162,12 @@ class Page {
   std::unique_ptr<Container> container_;
   std::string url_;
   ElementPtr root_;
+  // The tree changed: the next layout makes a new document.
   bool dirty_ = false;
+  // Elements whose attributes or states changed since the last layout,
+  // each once; the document takes them in without being made anew.
+  std::vector<ElementPtr> restyle_;
+  unsigned documentsMade_ = 0;
   bool renderDirty_ = false;
   bool inLayout_ = false;
   int viewWidth_ = 800;

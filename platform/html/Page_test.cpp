@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/fs/Files.h"
+#include "platform/html/Markup.h"
 
 namespace platform::html {
 namespace {
@@ -218,6 +219,106 @@ TEST_F(PageTest, AttributeChangesRestyleThePage) {
   a->RemoveAttribute("wide");
   a->SetState(0, kStateCurrent);
   EXPECT_EQ(a->BorderBox(), (Rect{8, 8, 10, 5}));
+}
+
+// What the page draws, pixel by pixel.
+std::vector<std::uint32_t> Snapshot(Page& page, int width, int height) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  page.Paint(cr, Rect{0, 0, width, height});
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    pixels.insert(pixels.end(), reinterpret_cast<const std::uint32_t*>(row),
+                  reinterpret_cast<const std::uint32_t*>(row) + width);
+  }
+  cairo_surface_destroy(surface);
+  return pixels;
+}
+
+// Attributes, inline styles, states and texts change in the document litehtml
+// already has, unless it keeps what it read when the document was made; the
+// page then looks as a page made anew from the same tree.
+TEST_F(PageTest, AttributeStateAndTextChangesKeepTheDocumentAndDrawAsANewOne) {
+  const std::string markup =
+      "<style>body { margin: 4px; font-size: 12px; } .bar div { display: inline-block; padding: 2px; }"
+      "#a[wide] { width: 80px; } #a[disabled] { color: #c00000; } .box[on] span { background-color: #00c000; }"
+      "#a[on] + #b { border: 3px solid #0000c0; } #a.mark ~ #c { font-weight: bold; }"
+      "#b:focus { background-color: #f0f000; } #c:current { padding-left: 20px; }"
+      "td[hot], #title[lang] { color: #c00000; }</style>"
+      "<div><div class='bar'><div id='a'>Alpha</div><div id='b'>Beta</div><div id='c'>Gamma</div></div>"
+      "<div class='box' id='box'><span>inside</span> after</div><div id='title'>Title</div></div>"
+      "<table><tr><td id='cell'>cell</td></tr></table><pre id='pre'>pre</pre>";
+  struct Case {
+    const char* what;
+    std::function<void(Page&)> change;
+    bool newDocument;
+  };
+  const Case cases[] = {
+      {"own attribute", [](Page& p) { p.ElementById("a")->SetAttribute("wide", ""); }, false},
+      {"attribute and its removal",
+       [](Page& p) {
+         p.ElementById("a")->SetAttribute("disabled", "");
+         p.ElementById("a")->SetAttribute("wide", "");
+         p.ElementById("a")->RemoveAttribute("wide");
+       },
+       false},
+      {"descendants", [](Page& p) { p.ElementById("box")->SetAttribute("on", "1"); }, false},
+      {"later siblings",
+       [](Page& p) {
+         p.ElementById("a")->SetAttribute("on", "");
+         p.ElementById("a")->SetAttribute("class", "mark");
+       },
+       false},
+      {"inline style", [](Page& p) { p.ElementById("b")->SetStyle("margin-left", "30px"); }, false},
+      {"states",
+       [](Page& p) {
+         p.ElementById("b")->SetState(kStateFocus);
+         p.ElementById("c")->SetState(kStateCurrent);
+       },
+       false},
+      {"text",
+       [](Page& p) {
+         p.ElementById("title")->SetInnerText("A much longer title  that wraps and wraps and wraps");
+         p.ElementById("b")->SetInnerText("B");
+       },
+       false},
+      // Hints read from attributes, table parts, text the parser reads by
+      // its own rules, values it would read back otherwise.
+      {"hint", [](Page& p) { p.ElementById("title")->SetAttribute("align", "right"); }, true},
+      {"table cell", [](Page& p) { p.ElementById("cell")->SetAttribute("hot", ""); }, true},
+      {"preformatted text", [](Page& p) { p.ElementById("pre")->SetInnerText("\nline"); }, true},
+      {"value beyond ASCII", [](Page& p) { p.ElementById("title")->SetAttribute("lang", "caf\xc3\xa9"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHost changedHost;
+    Page changed(changedHost);
+    changed.SetViewSize(240, 200);
+    ASSERT_TRUE(changed.LoadHtml(markup, "/nowhere/page.html"));
+    const std::vector<std::uint32_t> before = Snapshot(changed, 240, 200);
+    c.change(changed);
+    const std::vector<std::uint32_t> drawn = Snapshot(changed, 240, 200);
+    EXPECT_FALSE(drawn == before);
+    EXPECT_EQ(changed.DocumentsMade(), c.newDocument ? 2u : 1u);
+
+    // The same tree and states, laid out from a new document.
+    std::string html;
+    Markup::Write(*changed.Root(), true, html);
+    FakeHost freshHost;
+    Page fresh(freshHost);
+    fresh.SetViewSize(240, 200);
+    ASSERT_TRUE(fresh.LoadHtml(html, "/nowhere/page.html"));
+    for (const char* id : {"a", "b", "c"}) fresh.ElementById(id)->SetState(changed.ElementById(id)->State());
+    fresh.Root()->Append(Element::CreateText(""));
+    const unsigned made = fresh.DocumentsMade();
+    EXPECT_TRUE(drawn == Snapshot(fresh, 240, 200));
+    EXPECT_EQ(fresh.DocumentsMade(), made + 1);
+  }
 }
 
 TEST_F(PageTest, LineBreaksEndTheLineAndASecondOneLeavesAnEmptyLine) {
