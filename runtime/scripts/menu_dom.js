@@ -101,8 +101,8 @@ var NS = W.kvRuntime = W.kvRuntime || {};
 // Each menu's script sets lastm and then writes this script, which runs
 // before any later script of the page: the highest menu number is noted
 // here, so that a page that uses the name lastm for its own ends up with its
-// own value and still a working menu. A page's number is taken up to
-// MAX_MENUS.
+// own value and still a working menu. However high a number the page
+// gives, no more than MAX_MENUS menus are looked for.
 var MAX_MENUS = 1000;
 var noteMenus = () => {
   var last = W.lastm;
