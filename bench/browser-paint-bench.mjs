@@ -1,10 +1,13 @@
 // Page weight and first paint of a large generated drop-down menu, in its
 // separate-script and inline forms, beside a pure-CSS menu of the same
-// items (nested lists opened by :hover), in one browser engine. Prints
-// figures; it checks nothing. Run it through browser-paint-bench.sh.
+// items (nested lists opened by :hover), in one browser engine. Two copies
+// of the separate-script page show what the runtime adds: one whose runtime
+// file is empty (the page still loads it) and one whose menu script does not
+// load it (only the item arrays run). Prints figures; it checks nothing. Run
+// it through browser-paint-bench.sh.
 //
 //   node browser-paint-bench.mjs [item count]...   (default 2000)
-import { mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, relative } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { engine, generatePage, launchBrowser, workFolder } from '../tests/browser/lib/browser.mjs';
@@ -42,6 +45,23 @@ function pureCssPage(count) {
   return { folder, path: relative(workFolder(), join(folder, 'index.html')) };
 }
 
+// A copy of the generated page in `page`, its runtime or menu script
+// changed by `edit` (folder).
+function pageCopy(page, edit) {
+  const folder = mkdtempSync(join(workFolder(), 'copy-'));
+  cpSync(page.folder, folder, { recursive: true });
+  edit(folder);
+  return { folder, path: relative(workFolder(), join(folder, 'index.html')) };
+}
+const emptyRuntime = (folder) => writeFileSync(join(folder, 'menu_dom.js'), '');
+const withoutRuntime = (folder) => {
+  for (const name of readdirSync(folder).filter((f) => f.endsWith('_scr.js'))) {
+    const script = readFileSync(join(folder, name), 'utf8');
+    writeFileSync(join(folder, name), script.split('\n').filter((line) => !line.includes('menu_dom.js')).join('\n'));
+  }
+  rmSync(join(folder, 'menu_dom.js'));
+};
+
 // What a visitor downloads: the page and its scripts, as stored and gzipped.
 function weight(folder) {
   const files = readdirSync(folder).filter((f) => /\.(html?|js|css)$/.test(f));
@@ -75,7 +95,9 @@ try {
     const separate = generatePage(process.env.LARGE_MENU_PAGE, String(size));
     const inline = generatePage(process.env.LARGE_MENU_PAGE, String(size), 'inline');
     const css = pureCssPage(size);
-    const pages = [['generated, script file', separate], ['generated, inline', inline], ['pure CSS', css]];
+    const pages = [['generated, script file', separate], ['generated, inline', inline],
+      ['  empty runtime', pageCopy(separate, emptyRuntime)], ['  no runtime', pageCopy(separate, withoutRuntime)],
+      ['pure CSS', css]];
     // The pages take turns, after one load of each that is not counted: the
     // browser's own warming up and the machine's changing load then weigh
     // on every page alike.

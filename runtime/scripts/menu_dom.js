@@ -98,6 +98,17 @@ var W = window, D = document;
 // The runtimes' one name of their own on the page; the others are the
 // functions the generated markup calls.
 var NS = W.kvRuntime = W.kvRuntime || {};
+// Each menu's script sets lastm and then writes this script, which runs
+// before any later script of the page: the highest menu number is noted
+// here, so that a page that uses the name lastm for its own ends up with its
+// own value and still a working menu. However high a number the page
+// gives, no more than MAX_MENUS menus are looked for.
+var MAX_MENUS = 1000;
+var noteMenus = () => {
+  var last = W.lastm;
+  if (last === Math.floor(last) && last > (NS.menus || 0)) NS.menus = Math.min(last, MAX_MENUS);
+};
+noteMenus();
 if (NS.menu) return;  // several menus write this script
 NS.menu = true;
 
@@ -1581,6 +1592,7 @@ function setupBar(st) {
     on(f, 'focus', barFocus(st, i, true));
     on(f, 'blur', barFocus(st, i, false));
   }
+  st._barSet = true;
   colourBarArrows(items);
 }
 
@@ -1859,7 +1871,9 @@ function chgBg(m, id, mode, now) {
       if (m.boh) a.style.fontWeight = lit ? 'bold' : '';
 //#endif
     }
-    var k = st._tops ? topIndexOf(st, cell) : -1;
+    // Before the bar is set up (the page may not have painted yet), its
+    // arrows wait for the colours that setup reads for all of them at once.
+    var k = st._barSet ? topIndexOf(st, cell) : -1;
     if (k >= 0) colourBarArrows([st._tops[k]]);
   };
   if (mode == 3) {
@@ -1939,7 +1953,8 @@ function f58(id) {
 
 // The designer's own pages around a menu (its scheme snapshots) run a
 // function once the page has loaded and then report through a navigation.
-if (typeof W.addLoadHandler != 'function') {
+// Only where the page has no such name of its own.
+if (!('addLoadHandler' in W)) {
   W.addLoadHandler = (handler) => {
     on(W, 'load', () => {
       // What waits for the first paint is done before the page's handler
@@ -1950,7 +1965,7 @@ if (typeof W.addLoadHandler != 'function') {
     });
   };
 }
-if (typeof W.navigate != 'function') W.navigate = (url) => { W.location.href = url; };
+if (!('navigate' in W)) W.navigate = (url) => { W.location.href = url; };
 
 W.chgBg = chgBg;
 W.exM = exM;
@@ -1977,11 +1992,15 @@ function afterPaint(fn) {
 }
 
 function setup() {
-  W.docLoaded = true;
+  // The menu's script set it to false; a page that took the name over keeps
+  // its value.
+  if (W.docLoaded === false) W.docLoaded = true;
 //#ifdef PLAY_SOUNDS
   prepareSounds();
 //#endif
-  for (var k = 1; k <= (W.lastm || 1); k++) {
+  // A page that loads this script before its menus' scripts.
+  if (!NS.menus) noteMenus();
+  for (var k = 1; k <= (NS.menus || 1); k++) {
     var m = W['m' + k];
     if (!m || !m.name) continue;
     var st = state(m);

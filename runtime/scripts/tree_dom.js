@@ -1004,8 +1004,9 @@ function kvAutoSync() {
   if (follow) setTimeout(kvAutoSync, 2000);
 }
 
-// What other scripts of the page may expect of the runtime.
-if (typeof window.addLoadHandler != 'function') {
+// What other scripts of the page may expect of the runtime, where the page
+// has no such name of its own.
+if (!('addLoadHandler' in window)) {
   window.addLoadHandler = function (handler) {
     window.addEventListener('load', function () {
       var f = typeof handler == 'function' ? handler : window[handler];
@@ -1013,7 +1014,7 @@ if (typeof window.addLoadHandler != 'function') {
     }, false);
   };
 }
-if (typeof window.navigate != 'function') {
+if (!('navigate' in window)) {
   window.navigate = function (url) {
     window.location.href = url;
   };

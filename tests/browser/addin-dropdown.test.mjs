@@ -69,10 +69,14 @@ function namesAdded() {
 const generatedNames = /^(ver|lastm|maxZ|docLoaded|absPath|sepCh|pth|pths|stp|stq|m\d+(mn[\d_]*)?)$/;
 
 test(`the runtime adds only the menu's functions and its one name to the page, and leaves the page's own names alone (${engine})`, async () => {
-  // The site's own script after the menu, with names the menu's script uses too.
-  const site = 'var ver = "site 2.1";\nvar pth = "/assets";\nvar maxZ = 5;\nvar state = "ready";\n';
-  const path = insertWithAddin('<!DOCTYPE html>\n<html lang="en">\n<head>\n<title>Shop</title>\n</head>\n<body>\n' +
-    '<nav><!--caret--></nav>\n<script src="site.js"></script>\n</body>\n</html>\n', { files: { 'site.js': site } });
+  // The site's own scripts: before the menu, with names the runtime offers
+  // to the designer's pages; after it, with names the menu's script uses too.
+  const early = 'var navigate = "home";\nvar addLoadHandler = 0;\n';
+  const site = 'var ver = "site 2.1";\nvar pth = "/assets";\nvar maxZ = 5;\nvar state = "ready";\n' +
+    'var lastm = "shop";\nvar docLoaded = "later";\n';
+  const path = insertWithAddin('<!DOCTYPE html>\n<html lang="en">\n<head>\n<title>Shop</title>\n' +
+    '<script src="early.js"></script>\n</head>\n<body>\n<nav><!--caret--></nav>\n<script src="site.js"></script>\n' +
+    '</body>\n</html>\n', { files: { 'early.js': early, 'site.js': site } });
   const page = await session.newPage();
   try {
     await page.goto(session.url(path));
@@ -80,8 +84,10 @@ test(`the runtime adds only the menu's functions and its one name to the page, a
     await popupsShown(page, 1);
     await page.hover('#kvpop_m1mn1 [data-pos="2"]');
     await popupsShown(page, 2);
-    assert.deepEqual(await page.evaluate(() => [window.ver, window.pth, window.maxZ, window.state]),
-      ['site 2.1', '/assets', 5, 'ready']);
+    assert.deepEqual(await page.evaluate(() => [window.ver, window.pth, window.maxZ, window.state, window.lastm,
+      window.docLoaded, window.navigate, window.addLoadHandler]), ['site 2.1', '/assets', 5, 'ready', 'shop', 'later', 'home', 0]);
+    // The bar was set up all the same.
+    assert.equal(await page.evaluate(() => document.querySelector('#m1mainKVMenu2')?.getAttribute('role')), 'menubar');
     const added = (await page.evaluate(namesAdded)).filter((n) => !generatedNames.test(n) && n !== 'state');
     assert.deepEqual(added, ['addLoadHandler', 'chgBg', 'coM', 'exM', 'f55', 'f58', 'kvRuntime', 'navigate']);
   } finally {

@@ -233,6 +233,54 @@ const rows = [
     want: ['AUDIO', true] },
 ];
 
+// Runs first in the page: notes every read of styles or layout until the
+// first frame after the page's content is in, which the runtime's work after
+// the first paint waits for.
+function watchReads() {
+  const reads = window.testReads = [];
+  let painted = false;
+  document.addEventListener('DOMContentLoaded', () => {
+    requestAnimationFrame(() => { painted = true; });
+  });
+  const note = (name) => { if (!painted) reads.push(name); };
+  const getComputedStyle = window.getComputedStyle;
+  window.getComputedStyle = function (...args) { note('getComputedStyle'); return getComputedStyle.apply(this, args); };
+  for (const [proto, names] of [[Element.prototype, ['getBoundingClientRect', 'getClientRects']]]) {
+    for (const name of names) {
+      const fn = proto[name];
+      proto[name] = function (...args) { note(name); return fn.apply(this, args); };
+    }
+  }
+  for (const [proto, names] of [[HTMLElement.prototype, ['offsetWidth', 'offsetHeight', 'offsetTop', 'offsetLeft']],
+    [Element.prototype, ['clientWidth', 'clientHeight', 'scrollWidth', 'scrollHeight']]]) {
+    for (const name of names) {
+      const { get } = Object.getOwnPropertyDescriptor(proto, name);
+      Object.defineProperty(proto, name, { get() { note(name); return get.call(this); }, configurable: true });
+    }
+  }
+}
+
+// The bar shows in its own look at once, and what the runtime measures or
+// reads of the page's styles waits until the page has painted: a read
+// before that makes the engine work out styles or layout early, and late.
+for (const row of [{ name: 'the default menu', raw: {} }, rows.find((r) => r.name == 'URL synchronisation')]) {
+  test(`nothing reads styles or layout before the page first paints: ${row.name} (${engine})`, async () => {
+    const { path } = generate(row);
+    const file = join(workFolder(), path);
+    writeFileSync(file, readFileSync(file, 'latin1').replace('<head>', `<head>\n<script>(${watchReads})();</script>`),
+      'latin1');
+    const page = await session.newPage();
+    try {
+      await page.goto(session.url(path));
+      await page.waitFor(() => window.docLoaded === true && document.querySelector('[role="menubar"]') !== null);
+      assert.deepEqual(await page.evaluate(() => window.testReads), []);
+      assert.deepEqual(await page.errors(), [], 'no page errors');
+    } finally {
+      await page.close();
+    }
+  });
+}
+
 for (const row of rows) {
   test(`${row.name} works in its menu's copy of the runtime (${engine})`, async () => {
     const { path, features } = generate(row);
