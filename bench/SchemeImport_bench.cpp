@@ -1,7 +1,9 @@
 // The import of an older installation's schemes as the skin update window
 // runs it: each scheme converted into a skin, its snapshot rendered in the
-// browser, and stored. Runs on a display (xvfb-run); the time per item is
-// the time per skin.
+// browser, and stored, one scheme at a time or in the taker's batches. Runs
+// on a display (xvfb-run); the time per item is the time per skin. A
+// sanitized build needs UBSAN_OPTIONS=suppressions= the designer tests' file
+// (testdata/designer/ubsan-suppressions.txt), for the browser's script engine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

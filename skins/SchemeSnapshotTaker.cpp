@@ -245,6 +245,11 @@ std::vector<SnapshotRenderer::Result> SchemeSnapshotTaker::RenderAll(const std::
       } catch (...) {
         results[i].error = std::current_exception();
       }
+      // What the person did meanwhile is handled before the next page is
+      // made: the designer stays usable while a batch is prepared.
+      int turns = 0;
+      browser::WakeGuiThread();
+      browser::PumpUntil([&turns] { return turns++ > 0; });
     }
     const auto allReady = [&loading] {
       return std::all_of(loading.begin(), loading.end(), [](const Browser* b) { return b == nullptr || b->ready; });
