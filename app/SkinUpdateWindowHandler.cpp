@@ -167,6 +167,9 @@ void SkinUpdateWindowHandler::OnCommand(SkinUpdateWindow::Command command) {
     case SkinUpdateWindow::Command::Yes:
       window_.SetImporting(true);
       StartImport();
+      // The question is answered: the import goes on in the background, its
+      // progress in this window, and the designer is the person's again.
+      if (win::Window* main = core_->mainWindow.Get()) main->Enable(true);
       break;
     case SkinUpdateWindow::Command::Later:
       // Asked before an import: not asked again until the folders change.

@@ -1,6 +1,7 @@
 // Drives the skin update window from the scheme importer: shows what the
 // scan found, runs the import on a thread of its own when the person agrees,
-// shows its progress and hides the window when it ends.
+// shows its progress while the designer stays usable, and hides the window
+// when it ends.
 //
 // The importer reports on its worker threads. Nothing of the window is
 // touched there: every change is handed to the GUI thread, and hiding is a
@@ -24,7 +25,8 @@ class SchemeImporter;
 class SkinUpdateWindowHandler {
  public:
   // Made on the GUI thread. Connects the window's commands and visibility
-  // (`mainWindow`, which may be null, is disabled while the window shows)
+  // (`mainWindow`, which may be null, is disabled while the window asks, and
+  // usable again once the import runs)
   // and the importer's UpdatesFound, ImportProgress, ImportFinished and
   // ScanCancelled.
   SkinUpdateWindowHandler(SkinUpdateWindow& window, platform::window::Window* mainWindow, SchemeImporter& importer);

@@ -206,6 +206,29 @@ TEST_F(SkinUpdateWindowTest, ImportRunsOnItsOwnThreadAndTheWindowHidesWhenItEnds
   EXPECT_TRUE(main.IsEnabled());
 }
 
+// The question keeps the designer waiting; the import it starts does not:
+// its progress shows in the window while the main window takes input.
+TEST_F(SkinUpdateWindowTest, TheDesignerIsUsableWhileTheImportShowsItsProgress) {
+  gate.hold = true;
+  Scan();
+  Pump();
+  ASSERT_TRUE(window.IsVisible());
+  EXPECT_FALSE(main.IsEnabled());
+  const html::Rect yes = window.GetElementById("button_yes")->BorderBox();
+  input_.Click(win::Injector::At(window, {yes.x + yes.width / 2, yes.y + yes.height / 2}));
+  ASSERT_TRUE(PumpUntil([this] { return Entered(); }));
+  Pump();
+  EXPECT_TRUE(window.IsVisible());
+  EXPECT_TRUE(main.IsEnabled());
+  EXPECT_EQ(Bold(0), "A");
+  EXPECT_EQ(Progress("value"), "1");
+  EXPECT_EQ(Progress("maxvalue"), "3");
+  system_.PostTask([this] { Release(); });
+  ASSERT_TRUE(PumpUntil([this] { return !window.IsVisible(); }));
+  EXPECT_TRUE(main.IsEnabled());
+  EXPECT_EQ(repository.Count(), 3);
+}
+
 TEST_F(SkinUpdateWindowTest, CancelStopsTheImportAfterTheCurrentSchemeWithoutDeadlock) {
   gate.hold = true;
   Scan();

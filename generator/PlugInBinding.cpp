@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -207,9 +208,50 @@ std::string GetPlugInPath(const std::string& programFolder) {
   return FindProgramFileIn(programFolder, "extensions/Dunmarrow.so");
 }
 
+namespace {
+
+bool RenderInto(const std::string& pluginPath, const BitmapMenuSettings& settings,
+                const std::vector<BitmapMenuItem>& items, const std::string& mapName, std::string& html,
+                std::vector<PlugInItemRect>* rects);
+
+}  // namespace
+
 bool RenderBitmapMenu(const std::string& pluginPath, const BitmapMenuSettings& settings,
                       const std::vector<BitmapMenuItem>& items, const std::string& mapName, std::string& html,
                       std::vector<PlugInItemRect>* rects) {
+  namespace fs = platform::fs;
+  if (!fs::UnchangedFilesKept::Active() || settings.outputFolder.empty()) {
+    return RenderInto(pluginPath, settings, items, mapName, html, rects);
+  }
+  // The plug-in writes every picture anew, past our writes: it draws into a
+  // folder of its own, and only the pictures whose bytes changed replace
+  // theirs. The page names the pictures by the URL folder, which stays.
+  try {
+    const fs::TempFolder staging(fs::PrivateTempRoot(), "plugin");
+    BitmapMenuSettings staged = settings;
+    staged.outputFolder = staging.path().string();
+    const fs::Path bar = fs::ToNative(settings.barImagePath);
+    if (!settings.barImagePath.empty() && bar.parent_path() == fs::ToNative(settings.outputFolder)) {
+      staged.barImagePath = (staging.path() / bar.filename()).string();
+    }
+    const bool result = RenderInto(pluginPath, staged, items, mapName, html, rects);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(staging.path(), ec), end; !ec && it != end; it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      fs::WriteFileAtomic(fs::ToNative(settings.outputFolder) / it->path().filename(),
+                          fs::ReadRegularFile(it->path()));
+    }
+    return result && !ec;
+  } catch (const fs::Error&) {
+    return false;
+  }
+}
+
+namespace {
+
+bool RenderInto(const std::string& pluginPath, const BitmapMenuSettings& settings,
+                const std::vector<BitmapMenuItem>& items, const std::string& mapName, std::string& html,
+                std::vector<PlugInItemRect>* rects) {
   using namespace imageplugin;
   PlugInSession plugIn(pluginPath);
   const auto init = plugIn.Find<InitPlugInFn>("InitPlugIn");
@@ -274,6 +316,8 @@ bool RenderBitmapMenu(const std::string& pluginPath, const BitmapMenuSettings& s
   }
   return result;
 }
+
+}  // namespace
 
 std::string UnreadablePicture(const BitmapMenuSettings& settings, const std::vector<BitmapMenuItem>& items,
                               MissingPictures missing) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -182,6 +183,104 @@ std::string WriteGalleryPage(const PageJob& job, bool& complete) {
   return pageName;
 }
 
+// Beside the pages: what the last complete run read and wrote (see
+// RunStamp). A file of ours, not a page; a re-run that finds it still true
+// has nothing to do.
+constexpr char kStampName[] = ".gallery-stamp";
+
+bool IsStampFile(const std::string& name) { return name.rfind(kStampName, 0) == 0; }
+
+std::string IdentityText(const std::string& path) {
+  const std::optional<platform::fs::FileIdentity> id = platform::fs::IdentityOf(path);
+  if (!id) return "-";
+  return std::to_string(id->device) + ':' + std::to_string(id->inode) + ':' + std::to_string(id->size) + ':' +
+         std::to_string(id->modifiedNs);
+}
+
+// Everything the pages are made from, as one text: the program, the
+// templates, the gallery lists and the navigation, and the files of every
+// folder a scheme, its pictures or the menus' scripts are read from. Folders
+// are compared by their listings (names, sizes, times), so a re-run reads no
+// scheme; any change makes the pages again, and unchanged files are kept.
+std::string RunStamp(const std::string& templateBase, const std::string& extension, const std::string& outputFolder,
+                     int columns, int spacerHeight, const std::string& filter, const std::vector<GalleryEntry>& entries,
+                     const std::vector<StringList>& lists, const std::vector<bool>& wanted,
+                     const std::vector<NavigationKind>& navigation) {
+  std::string stamp = "gallery 1\n" + outputFolder + '\n' + extension + '\n' + std::to_string(columns) + ' ' +
+                      std::to_string(spacerHeight) + '\n' + filter + '\n';
+  if (const std::optional<std::string> program = platform::fs::ModulePath()) stamp += IdentityText(*program) + '\n';
+  for (const std::string& file : {templateBase + extension, templateBase + "-item" + extension,
+                                  templateBase + "-nav" + extension, SchemesFile("MyGalleryTemplate.htm")}) {
+    stamp += IdentityText(platform::fs::ResolveNoCase(platform::fs::ToNative(file)).string()) + '\n';
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    stamp += entries[i].path + '\t' + std::to_string(static_cast<int>(entries[i].kind)) +
+             (entries[i].missing ? "m" : "") + (wanted[i] ? "w" : "") +
+             std::to_string(static_cast<int>(navigation[i])) + '\n';
+    for (const std::string& scheme : lists[i]) stamp += '\t' + scheme + '\n';
+  }
+  std::vector<std::string> folders;
+  for (const std::string& folder : {GetUserProgramFolder(), GetProgramPath(), GetModuleDirectory()}) {
+    if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+    }
+  }
+  for (const std::string& folder : folders) {
+    const platform::fs::Path base = platform::fs::ToNative(folder);
+    stamp += folder + '\n';
+    stamp += platform::fs::FolderStamp(platform::fs::ResolveNoCase(base / SchemesFolderName()), false) + '\n';
+    stamp += platform::fs::FolderStamp(platform::fs::ResolveNoCase(base / GraphicsFolderName()), true) + '\n';
+  }
+  const platform::fs::Path own = platform::fs::ToNative(GetModuleDirectory());
+  for (const char* part : {"extensions", "scripts", "Assistant"}) {
+    stamp += platform::fs::FolderStamp(platform::fs::ResolveNoCase(own / part), true) + '\n';
+  }
+  return stamp;
+}
+
+// What the output folder holds, the stamp file aside.
+std::string OutputStamp(const std::string& outputFolder) {
+  return platform::fs::FolderStamp(platform::fs::ToNative(outputFolder), true, IsStampFile);
+}
+
+// The stamp file's text: the run's stamp, the output folder's, then the
+// pages written, one a line.
+std::string StampText(const std::string& run, const std::string& output, const StringList& pages) {
+  std::string text = std::to_string(run.size()) + '\n' + run + output + '\n';
+  for (const std::string& page : pages) text += page + '\n';
+  return text;
+}
+
+// The pages of the last run when it read what `run` says and the output
+// folder is as it left it. The file is anyone's who may write the folder:
+// anything in it but plain page names only makes the pages again.
+std::optional<StringList> PagesStillTrue(const std::string& outputFolder, const std::string& run) {
+  constexpr std::uint64_t kMaxStampBytes = 64u << 20;
+  std::string text;
+  try {
+    text = platform::fs::ReadRegularFile(platform::fs::ToNative(outputFolder) / kStampName, kMaxStampBytes,
+                                         platform::fs::FinalLink::Refuse);
+  } catch (const platform::fs::Error&) {
+    return std::nullopt;
+  }
+  const std::size_t newline = text.find('\n');
+  if (newline == std::string::npos || text.compare(0, newline, std::to_string(run.size())) != 0 ||
+      text.compare(newline + 1, run.size(), run) != 0) {
+    return std::nullopt;
+  }
+  std::size_t at = newline + 1 + run.size();
+  std::size_t end = text.find('\n', at);
+  if (end == std::string::npos || text.compare(at, end - at, OutputStamp(outputFolder)) != 0) return std::nullopt;
+  StringList pages;
+  for (at = end + 1; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    if (end == std::string::npos) return std::nullopt;
+    pages.push_back(text.substr(at, end - at));
+    if (!IsPlainFileName(pages.back())) return std::nullopt;
+  }
+  return pages;
+}
+
 }  // namespace
 
 StringList SplitGalleryLines(std::string_view text) {
@@ -316,6 +415,23 @@ bool WriteGalleryPages(const std::string& templateBase, const std::string& outpu
     navigation[i] = exists ? NavigationKind::kLink : NavigationKind::kName;
   }
 
+  // Nothing read changed and the pages are as the last complete run left
+  // them: that run's pages stand.
+  const std::string run = RunStamp(templateBase, extension, outputFolder, columns, spacerHeight, filter, entries, lists,
+                                   wanted, navigation);
+  if (std::optional<StringList> done = PagesStillTrue(outputFolder, run)) {
+    pages.insert(pages.end(), done->begin(), done->end());
+    if (everyPageWritten != nullptr) *everyPageWritten = true;
+    return true;
+  }
+  const platform::fs::Path stampPath = platform::fs::ToNative(outputFolder) / kStampName;
+  std::error_code ec;
+  std::filesystem::remove(stampPath, ec);
+
+  // A file whose bytes stay the same is left as it is: a run after one
+  // scheme changed touches only what shows that scheme.
+  const platform::fs::UnchangedFilesKept kept;
+  const std::size_t firstPage = pages.size();
   bool ok = true;
   bool written = true;
   int counter = 0;
@@ -340,6 +456,14 @@ bool WriteGalleryPages(const std::string& templateBase, const std::string& outpu
     }
   }
   if (everyPageWritten != nullptr) *everyPageWritten = written;
+  if (ok) {
+    // Without the stamp the next run only makes the pages again.
+    const StringList made(pages.begin() + static_cast<std::ptrdiff_t>(firstPage), pages.end());
+    try {
+      platform::fs::WriteFileAtomic(stampPath, StampText(run, OutputStamp(outputFolder), made));
+    } catch (const platform::fs::Error&) {
+    }
+  }
   return ok;
 }
 

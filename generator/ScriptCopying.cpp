@@ -10,6 +10,7 @@
 #include "generator/GenerationLog.h"
 #include "generator/GeneratorUtilities.h"
 #include "generator/OutputCreator.h"
+#include "platform/fs/Files.h"
 
 namespace OutputCreator {
 namespace {
@@ -41,7 +42,8 @@ void CopyButtonImages(const MenuSettings& s, OutputContext& context) {
     WriteGenerationLog("Saving image: " + destination);
     std::string error;
     if (CopyFileOver(source, destination, error)) {
-      TouchFile(destination);
+      // A picture kept as it was keeps its time too.
+      if (!platform::fs::UnchangedFilesKept::Active()) TouchFile(destination);
     } else {
       WriteGenerationLog("Error: Could not copy image from " + source + " to " + destination + ": " + error);
       errors += "\n" + sources[i];

@@ -1,10 +1,13 @@
 // The feature defines of a menu and the script optimiser that keeps only the
 // runtime script code for the features the menu uses.
+#include <filesystem>
+
 #include "document/MenuSettings.h"
 #include "generator/BitmapScheme.h"
 #include "generator/GenerationLog.h"
 #include "generator/GeneratorUtilities.h"
 #include "generator/OutputCreator.h"
+#include "platform/fs/Files.h"
 
 namespace OutputCreator {
 
@@ -69,9 +72,34 @@ bool RunScriptOptimizer(const std::string& source, const std::string& featureDef
          0;
 }
 
+namespace {
+
+// The optimizer writes its output anew; where unchanged files are kept, it
+// writes beside and only a script that changed replaces the site's.
+bool OptimizeKeepingUnchanged(const std::string& source, const std::string& featureDefineFile,
+                              const std::string& destination) {
+  if (!platform::fs::UnchangedFilesKept::Active()) return RunScriptOptimizer(source, featureDefineFile, destination);
+  const std::string written = GetTempFileName();
+  if (written.empty()) return false;
+  bool ok = RunScriptOptimizer(source, featureDefineFile, written);
+  if (ok) {
+    try {
+      platform::fs::WriteFileAtomic(platform::fs::ToNative(destination),
+                                    platform::fs::ReadRegularFile(platform::fs::ToNative(written)));
+    } catch (const platform::fs::Error&) {
+      ok = false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove(platform::fs::ToNative(written), ec);
+  return ok;
+}
+
+}  // namespace
+
 bool OptimizeOrCopyScript(const std::string& source, const std::string& featureDefineFile,
                           const std::string& destination, const std::string& shownName) {
-  if (RunScriptOptimizer(source, featureDefineFile, destination)) return true;
+  if (OptimizeKeepingUnchanged(source, featureDefineFile, destination)) return true;
   WriteGenerationLog("Error: Failed to optimize JavaScript file: " + shownName);
   WriteGenerationLog("Copying JavaScript file without optimization: " + destination);
   std::string error;

@@ -1,5 +1,7 @@
 #include "skins/SchemeConverter.h"
 
+#include <algorithm>
+
 #include "platform/text/NoCase.h"
 #include "skins/SchemeDiskMapper.h"
 #include "skins/SkinRepository.h"
@@ -45,6 +47,58 @@ std::string SchemeConverter::MimeTypeOf(const SchemeComponent& component) {
 
 Skin SchemeConverter::ToSkin(const Scheme& scheme) {
   if (!renderer_ && snapshots_) renderer_ = snapshots_(mapper_);
+  Skin skin = WithoutSnapshot(scheme);
+  if (renderer_) {
+    try {
+      skin.snapshot = renderer_->TakeSnapshot(scheme);
+    } catch (const SnapshotRenderer::TimedOut&) {
+      // One slow page does not stop an import; the blank picture marks the
+      // skin for another try.
+    }
+  }
+  return skin;
+}
+
+std::size_t SchemeConverter::BatchSize() {
+  if (!renderer_ && snapshots_) renderer_ = snapshots_(mapper_);
+  return renderer_ ? std::max<std::size_t>(renderer_->BatchSize(), 1) : 1;
+}
+
+std::vector<SchemeConverter::Converted> SchemeConverter::ToSkins(const std::vector<const Scheme*>& schemes) {
+  if (!renderer_ && snapshots_) renderer_ = snapshots_(mapper_);
+  std::vector<Converted> out(schemes.size());
+  std::vector<const Scheme*> rendered;
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < schemes.size(); ++i) {
+    try {
+      out[i].skin = WithoutSnapshot(*schemes[i]);
+      rendered.push_back(schemes[i]);
+      at.push_back(i);
+    } catch (...) {
+      out[i].error = std::current_exception();
+    }
+  }
+  if (!renderer_ || rendered.empty()) return out;
+  std::vector<SnapshotRenderer::Result> snapshots = renderer_->TakeSnapshots(rendered);
+  for (std::size_t k = 0; k < at.size() && k < snapshots.size(); ++k) {
+    Converted& converted = out[at[k]];
+    if (snapshots[k].image) {
+      converted.skin->snapshot = std::move(*snapshots[k].image);
+      continue;
+    }
+    try {
+      if (snapshots[k].error) std::rethrow_exception(snapshots[k].error);
+    } catch (const SnapshotRenderer::TimedOut&) {
+      // As in ToSkin: kept with its blank picture, for another try.
+    } catch (...) {
+      converted.skin.reset();
+      converted.error = std::current_exception();
+    }
+  }
+  return out;
+}
+
+Skin SchemeConverter::WithoutSnapshot(const Scheme& scheme) {
   Skin skin;
   skin.guid = repository_.FindGuidByComponentOrKnownScheme(scheme.kvs.name);
   if (skin.guid.empty()) skin.GenerateGuid();
@@ -75,14 +129,6 @@ Skin SchemeConverter::ToSkin(const Scheme& scheme) {
   // A scheme the catalogue does not know is found by the words of its name.
   const std::set<std::string> words = TagParser::WordsOf(scheme.name);
   skin.tags.insert(words.begin(), words.end());
-  if (renderer_) {
-    try {
-      skin.snapshot = renderer_->TakeSnapshot(scheme);
-    } catch (const SnapshotRenderer::TimedOut&) {
-      // One slow page does not stop an import; the blank picture marks the
-      // skin for another try.
-    }
-  }
   return skin;
 }
 

@@ -2,8 +2,11 @@
 // scheme converted to a skin and back equals itself.
 #pragma once
 
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "skins/Scheme.h"
 #include "skins/Skin.h"
@@ -27,6 +30,16 @@ class SchemeConverter {
   // the catalogue's tags with the words of its name and, with a renderer,
   // its snapshot. Files without a name or without bytes are left out.
   Skin ToSkin(const Scheme& scheme);
+  // The same for several schemes, their snapshots rendered side by side; a
+  // scheme whose conversion failed has its error instead of a skin, and the
+  // others are made all the same. As many as BatchSize are worth handing over
+  // at once.
+  struct Converted {
+    std::optional<Skin> skin;
+    std::exception_ptr error;
+  };
+  std::vector<Converted> ToSkins(const std::vector<const Scheme*>& schemes);
+  std::size_t BatchSize();
   // Makes the renderer when there is none yet; false when snapshots cannot
   // be rendered (no display).
   bool CanRenderSnapshots();
@@ -37,6 +50,9 @@ class SchemeConverter {
   static std::string MimeTypeOf(const SchemeComponent& component);
 
  private:
+  // Everything of the skin but its snapshot.
+  Skin WithoutSnapshot(const Scheme& scheme);
+
   SkinRepository& repository_;
   SchemeDiskMapper& mapper_;
   SnapshotRendererFactory snapshots_;

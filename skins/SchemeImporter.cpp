@@ -1,5 +1,7 @@
 #include "skins/SchemeImporter.h"
 
+#include <algorithm>
+
 #include "skins/SkinRepository.h"
 
 namespace {
@@ -85,7 +87,10 @@ void SchemeImporter::Remember(const std::string& key, const std::string& value) 
 }
 
 void SchemeImporter::Store(const Scheme& scheme, const std::string& stamp) {
-  const Skin skin = converter_.ToSkin(scheme);
+  Put(scheme, converter_.ToSkin(scheme), stamp);
+}
+
+void SchemeImporter::Put(const Scheme& scheme, const Skin& skin, const std::string& stamp) {
   repository_.PutSkin(skin, scheme.kvs.name);
   if (!stamp.empty()) Remember(Key(kFileKey, scheme.kvs.name), stamp + (skin.HasBlankSnapshot() ? kBlank : ""));
 }
@@ -160,14 +165,25 @@ void SchemeImporter::Postpone() {
 
 void SchemeImporter::Import() {
   SetCancelled(false);
-  const int total = static_cast<int>(pending_.size());
-  int current = 1;
-  for (std::size_t i = 0; i < pending_.size(); ++i) {
+  const std::size_t total = pending_.size();
+  // The snapshots of a few schemes are rendered side by side; each scheme is
+  // still told and stored in order, and a cancel stops after the schemes
+  // being rendered.
+  const std::size_t batch = converter_.BatchSize();
+  for (std::size_t first = 0; first < total;) {
     if (IsCancelled()) return;
-    const Scheme& scheme = pending_[i];
-    ImportProgress(scheme.name, current, total);
-    Store(scheme, i < pendingStamps_.size() ? pendingStamps_[i] : std::string());
-    ++current;
+    const std::size_t end = std::min(total, first + batch);
+    ImportProgress(pending_[first].name, static_cast<int>(first) + 1, static_cast<int>(total));
+    std::vector<const Scheme*> schemes;
+    for (std::size_t i = first; i < end; ++i) schemes.push_back(&pending_[i]);
+    std::vector<SchemeConverter::Converted> skins = converter_.ToSkins(schemes);
+    for (std::size_t i = first; i < end; ++i) {
+      if (i > first) ImportProgress(pending_[i].name, static_cast<int>(i) + 1, static_cast<int>(total));
+      SchemeConverter::Converted& converted = skins[i - first];
+      if (converted.error) std::rethrow_exception(converted.error);
+      Put(pending_[i], *converted.skin, i < pendingStamps_.size() ? pendingStamps_[i] : std::string());
+    }
+    first = end;
   }
   ImportFinished();
 }

@@ -40,7 +40,8 @@ class SchemeImporter {
   // something and was not cancelled, ScanCancelled when it met the cancel
   // flag (then false). True when something is waiting to be imported.
   bool FindUpdates();
-  // Stores what the scan collected: ImportProgress before each scheme,
+  // Stores what the scan collected: ImportProgress before each scheme is
+  // stored (and before the snapshots of the schemes rendered with it),
   // ImportFinished after the last; nothing more once cancelled.
   void Import();
   // Compares and stores the given schemes at once on the calling thread,
@@ -75,6 +76,7 @@ class SchemeImporter {
   void Remember(const std::string& key, const std::string& value);
   // Stores the scheme's skin and remembers its files' stamp.
   void Store(const Scheme& scheme, const std::string& stamp);
+  void Put(const Scheme& scheme, const Skin& skin, const std::string& stamp);
   // Whether a stored skin's blank snapshot can be rendered now; asked once.
   bool CanRenderBlankSnapshots();
 

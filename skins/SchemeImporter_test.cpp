@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -304,6 +305,105 @@ TEST_F(SchemeImporterTest, TwoImportsOfTheSameSchemesAtOnceStoreEachOnce) {
   other.join();
   EXPECT_EQ(repository.Count(), 12);
   for (const Scheme& scheme : schemes) EXPECT_NE(repository.FindGuidByComponent(scheme.kvs.name), "");
+}
+
+// Renders the schemes it is given side by side, three at a time; each
+// snapshot is as wide as its scheme's place in the alphabet. One scheme can
+// be made to fail and one to time out.
+class BatchRenderer : public SnapshotRenderer {
+ public:
+  struct SlowPage : std::runtime_error, SnapshotRenderer::TimedOut {
+    SlowPage() : std::runtime_error("slow page") {}
+  };
+  explicit BatchRenderer(std::vector<std::size_t>& batches, std::string failOn = "", std::string slowOn = "")
+      : batches_(batches), failOn_(std::move(failOn)), slowOn_(std::move(slowOn)) {}
+  gfx::Image TakeSnapshot(const Scheme& scheme) override { return gfx::Image(1 + scheme.name[0] - 'A', 2); }
+  std::size_t BatchSize() const override { return 3; }
+  std::vector<Result> TakeSnapshots(const std::vector<const Scheme*>& schemes) override {
+    batches_.push_back(schemes.size());
+    std::vector<Result> results(schemes.size());
+    for (std::size_t i = 0; i < schemes.size(); ++i) {
+      if (schemes[i]->name == failOn_) {
+        results[i].error = std::make_exception_ptr(std::runtime_error("unable to render " + failOn_));
+      } else if (schemes[i]->name == slowOn_) {
+        results[i].error = std::make_exception_ptr(SlowPage());
+      } else {
+        results[i].image = TakeSnapshot(*schemes[i]);
+      }
+    }
+    return results;
+  }
+
+ private:
+  std::vector<std::size_t>& batches_;
+  std::string failOn_;
+  std::string slowOn_;
+};
+
+// Snapshots rendered in batches: every scheme is told and stored in order,
+// and the gallery ends as one rendered scheme by scheme leaves it.
+TEST_F(SchemeImporterTest, AnImportInBatchesStoresWhatOneSchemeAtATimeStores) {
+  for (const char* name : {"C", "D", "E", "F", "G"}) {
+    WriteFile(older / "Schemes" / (std::string(name) + ".kvs"), KvsBytes({false, "", 0, 0, name[0]}), 100);
+  }
+  std::vector<std::size_t> batches;
+  auto skins = [](SkinRepository& gallery) {
+    std::map<std::string, std::pair<Scheme, gfx::Image>> found;
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "G"}) {
+      const Skin skin = gallery.Get(gallery.FindGuidByComponent(std::string(name) + ".kvs"));
+      found.emplace(name, std::make_pair(SchemeConverter::ToScheme(skin), skin.snapshot));
+    }
+    return found;
+  };
+  {
+    SchemeImporter batched(repository, older.string(), base.string(),
+                           [&](SchemeDiskMapper&) { return std::make_unique<BatchRenderer>(batches); });
+    batched.ImportProgress.connect([this](const std::string& name, int current, int total) {
+      events.push_back(name + " " + std::to_string(current) + "/" + std::to_string(total));
+    });
+    batched.ImportFinished.connect([this] { events.push_back("finished"); });
+    ASSERT_TRUE(batched.FindUpdates());
+    batched.Import();
+  }
+  EXPECT_EQ(batches, (std::vector<std::size_t>{3, 3, 1}));
+  EXPECT_EQ(events, (std::vector<std::string>{"A 1/7", "B 2/7", "C 3/7", "D 4/7", "E 5/7", "F 6/7", "G 7/7",
+                                              "finished"}));
+  ASSERT_EQ(repository.Count(), 7);
+  EXPECT_EQ(repository.Get(repository.FindGuidByComponent("E.kvs")).snapshot, gfx::Image(5, 2));
+
+  SkinRepository single((sandbox.path() / "single").string(), {base.string()});
+  std::vector<std::size_t> unused;
+  SchemeImporter oneAtATime(single, older.string(), base.string(), [&](SchemeDiskMapper&) {
+    struct One : BatchRenderer {
+      using BatchRenderer::BatchRenderer;
+      std::size_t BatchSize() const override { return 1; }
+    };
+    return std::make_unique<One>(unused);
+  });
+  ASSERT_TRUE(oneAtATime.FindUpdates());
+  oneAtATime.Import();
+  EXPECT_EQ(skins(repository), skins(single));
+}
+
+// A failure ends the import where it happens: the schemes before it stay
+// stored, even those of its batch, and nothing after it is. A page that
+// was too slow only leaves its skin's snapshot blank.
+TEST_F(SchemeImporterTest, AFailureInABatchKeepsWhatCameBeforeIt) {
+  for (const char* name : {"C", "D", "E", "F", "G"}) {
+    WriteFile(older / "Schemes" / (std::string(name) + ".kvs"), KvsBytes({false, "", 0, 0, name[0]}), 100);
+  }
+  std::vector<std::size_t> batches;
+  SchemeImporter batched(repository, older.string(), base.string(),
+                         [&](SchemeDiskMapper&) { return std::make_unique<BatchRenderer>(batches, "E", "B"); });
+  batched.ImportFinished.connect([this] { events.push_back("finished"); });
+  ASSERT_TRUE(batched.FindUpdates());
+  events.clear();
+  EXPECT_EQ(ErrorOf([&] { batched.Import(); }), "unable to render E");
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(repository.Count(), 4);
+  EXPECT_TRUE(repository.Get(repository.FindGuidByComponent("B.kvs")).HasBlankSnapshot());
+  EXPECT_EQ(repository.Get(repository.FindGuidByComponent("D.kvs")).snapshot, gfx::Image(4, 2));
+  EXPECT_EQ(repository.FindGuidByComponent("F.kvs"), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "skins/SchemeSnapshotTaker.h"
 
 #include <boost/format.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -67,6 +68,7 @@ SchemeSnapshotTaker::~SchemeSnapshotTaker() {
     browser::RunOnGuiThread(
         [this] {
           browser::WebBrowserHost::RestoreNavigationSound();
+          more_.clear();
           browser_.reset();
         },
         cancelled_);
@@ -74,6 +76,7 @@ SchemeSnapshotTaker::~SchemeSnapshotTaker() {
     // The GUI thread is gone or no longer serves us: a browser cannot be
     // taken down from here, so it is let go rather than touched.
     (void)browser_.release();
+    for (std::unique_ptr<Browser>& more : more_) (void)more.release();
   }
 }
 
@@ -175,11 +178,102 @@ gfx::Image SchemeSnapshotTaker::Render(const Scheme& scheme) {
     throw Exception(Quoted("snapshot of scheme \"%1%\" interrupted: the program is closing", scheme.name));
   }
 
-  const browser::Rect content = browser_->GetContentRect();
-  const platform::graphics::Surface shown = browser_->GetBitmap(content);
+  return Capture(*browser_);
+}
+
+gfx::Image SchemeSnapshotTaker::Capture(Browser& browser) {
+  const browser::Rect content = browser.GetContentRect();
+  const platform::graphics::Surface shown = browser.GetBitmap(content);
   gfx::Image image(shown.width(), shown.height());
   gfx::Image::DeviceContext dc = image.GetDC();
   dc->Copy(shown, 0, 0, shown.width(), shown.height(), 0, 0);
   image.ReleaseDC(dc);
   return image;
+}
+
+std::vector<SnapshotRenderer::Result> SchemeSnapshotTaker::TakeSnapshots(const std::vector<const Scheme*>& schemes) {
+  if (browser::IsGuiThread()) return RenderAll(schemes);
+  std::vector<Result> results;
+  try {
+    browser::RunOnGuiThread([&] { results = RenderAll(schemes); }, cancelled_);
+  } catch (const browser::GuiJobCancelled&) {
+    results.assign(schemes.size(), Result{});
+    for (std::size_t i = 0; i < schemes.size(); ++i) {
+      results[i].error =
+          std::make_exception_ptr(Exception(Quoted("snapshot of scheme \"%1%\" cancelled", schemes[i]->name)));
+    }
+  }
+  return results;
+}
+
+std::vector<SnapshotRenderer::Result> SchemeSnapshotTaker::RenderAll(const std::vector<const Scheme*>& schemes) {
+  std::vector<Result> results(schemes.size());
+  for (std::size_t first = 0; first < schemes.size(); first += kBatchSize) {
+    const std::size_t end = std::min(schemes.size(), first + kBatchSize);
+    if (rendering_) {
+      for (std::size_t i = first; i < end; ++i) {
+        results[i].error = std::make_exception_ptr(
+            Exception(Quoted("busy with another snapshot while \"%1%\" was asked for", schemes[i]->name)));
+      }
+      continue;
+    }
+    rendering_ = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{rendering_};
+
+    // Each page is written and starts loading; the browsers then work while
+    // the next pages are made.
+    std::vector<Browser*> loading(end - first, nullptr);
+    for (std::size_t i = first; i < end; ++i) {
+      try {
+        Browser* shows = browser_.get();
+        if (i > first) {
+          while (more_.size() < i - first) {
+            auto made = std::make_unique<Browser>();
+            made->Create(kWidth, kHeight);
+            more_.push_back(std::move(made));
+          }
+          shows = more_[i - first - 1].get();
+        }
+        mapper_.Save(*schemes[i], true);
+        const std::string page = WritePage(*schemes[i]);
+        shows->ready = false;
+        shows->Navigate(page, 0);
+        loading[i - first] = shows;
+      } catch (...) {
+        results[i].error = std::current_exception();
+      }
+      // What the person did meanwhile is handled before the next page is
+      // made: the designer stays usable while a batch is prepared.
+      int turns = 0;
+      browser::WakeGuiThread();
+      browser::PumpUntil([&turns] { return turns++ > 0; });
+    }
+    const auto allReady = [&loading] {
+      return std::all_of(loading.begin(), loading.end(), [](const Browser* b) { return b == nullptr || b->ready; });
+    };
+    const browser::WaitResult waited = browser::PumpUntil(allReady, readyLimit_, [this] { Idle(); });
+    for (std::size_t i = first; i < end; ++i) {
+      Browser* shows = loading[i - first];
+      if (shows == nullptr) continue;
+      const std::string& name = schemes[i]->name;
+      try {
+        if (!shows->ready && waited == browser::WaitResult::kQuit) {
+          throw Exception(Quoted("snapshot of scheme \"%1%\" interrupted: the program is closing", name));
+        }
+        if (!shows->ready) {
+          throw TimedOutException(
+              (boost::format("the page of scheme \"%1%\" did not signal that it was ready within %2% ms") % name %
+               readyLimit_.count())
+                  .str());
+        }
+        results[i].image = Capture(*shows);
+      } catch (...) {
+        results[i].error = std::current_exception();
+      }
+    }
+  }
+  return results;
 }

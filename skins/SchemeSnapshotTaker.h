@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/MenuModel.h"
 #include "skins/SkinsError.h"
@@ -51,6 +52,12 @@ class SchemeSnapshotTaker : public SnapshotRenderer {
   // when the page does not get ready in time; the browser's own errors pass
   // unchanged.
   gfx::Image TakeSnapshot(const Scheme& scheme) override;
+  // Up to kBatchSize pages load side by side, each in a hidden browser of
+  // its own: most of a snapshot's time is the browser's, which then runs in
+  // parallel. The errors are those of TakeSnapshot, per scheme.
+  static constexpr std::size_t kBatchSize = 8;
+  std::size_t BatchSize() const override { return kBatchSize; }
+  std::vector<Result> TakeSnapshots(const std::vector<const Scheme*>& schemes) override;
   void SetReadyTimeLimit(std::chrono::milliseconds limit) { readyLimit_ = limit; }
 
   // True when a browser can be shown (GTK finds a display).
@@ -64,12 +71,16 @@ class SchemeSnapshotTaker : public SnapshotRenderer {
   class Browser;
 
   gfx::Image Render(const Scheme& scheme);
+  std::vector<Result> RenderAll(const std::vector<const Scheme*>& schemes);
+  // The picture of the page that `browser` shows.
+  static gfx::Image Capture(Browser& browser);
   // Load, generate and inject, under the program-folder override; the page.
   std::string WritePage(const Scheme& scheme);
 
   SchemeDiskMapper& mapper_;
   std::function<bool()> cancelled_;
   std::unique_ptr<Browser> browser_;
+  std::vector<std::unique_ptr<Browser>> more_;  // the other browsers of a batch, made on first use
   MenuModel sample_;
   std::chrono::milliseconds readyLimit_ = kReadyTimeLimit;
   bool rendering_ = false;

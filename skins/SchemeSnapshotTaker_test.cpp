@@ -173,6 +173,37 @@ TEST_F(SchemeSnapshotTakerTest, SkinScriptsReachNoServerDuringTheSnapshot) {
   EXPECT_EQ(server.connections(), 0);
 }
 
+// Pages of a batch load side by side in browsers of their own; each
+// snapshot is the one its scheme gets alone, and a scheme that fails has its
+// error without spoiling the others.
+TEST_F(SchemeSnapshotTakerTest, SchemesOfABatchGetTheSnapshotsTheyGetAlone) {
+  std::vector<Scheme> schemes = {SimpleScheme("Across", KvsBytes({})), SimpleScheme("Down", KvsBytes({false, "", 1})),
+                                 SimpleScheme("Broken", "not a scheme"), SimpleScheme("AcrossAgain", KvsBytes({}))};
+  std::vector<const Scheme*> batch;
+  for (const Scheme& scheme : schemes) batch.push_back(&scheme);
+  std::vector<SnapshotRenderer::Result> results;
+  std::atomic<bool> finished{false};
+  std::thread worker([&] {
+    results = Taker().TakeSnapshots(batch);
+    finished = true;
+    platform::browser::WakeGuiThread();
+  });
+  platform::browser::PumpUntil([&] { return finished.load(); }, std::chrono::seconds(120));
+  worker.join();
+  ASSERT_EQ(results.size(), 4u);
+  for (std::size_t i : {0u, 1u, 3u}) {
+    SCOPED_TRACE(schemes[i].name);
+    ASSERT_TRUE(results[i].image);
+    EXPECT_FALSE(results[i].error);
+    EXPECT_EQ(*results[i].image, Taker().TakeSnapshot(schemes[i]));
+  }
+  EXPECT_FALSE(results[2].image);
+  EXPECT_EQ(ErrorOf([&] { std::rethrow_exception(results[2].error); }),
+            "SchemeSnapshotTaker: unable to apply scheme \"" + (Base() / "Broken.kvs").string() + "\"");
+  EXPECT_EQ(*results[0].image, *results[3].image);
+  EXPECT_NE(*results[0].image, *results[1].image);
+}
+
 TEST_F(SchemeSnapshotTakerTest, FailuresNameTheScheme) {
   EXPECT_EQ(ErrorOf([] { Taker().TakeSnapshot(SimpleScheme("Broken", "not a scheme")); }),
             "SchemeSnapshotTaker: unable to apply scheme \"" + (Base() / "Broken.kvs").string() + "\"");

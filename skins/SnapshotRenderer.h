@@ -4,8 +4,11 @@
 // on that one thread only.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "skins/Image.h"
 
@@ -18,8 +21,30 @@ class SnapshotRenderer {
   // that one skin keeps its blank snapshot, to be rendered again later.
   class TimedOut {};
 
+  // One scheme's snapshot of a batch, or why it has none.
+  struct Result {
+    std::optional<gfx::Image> image;
+    std::exception_ptr error;
+  };
+
   virtual ~SnapshotRenderer() = default;
   virtual gfx::Image TakeSnapshot(const Scheme& scheme) = 0;
+  // How many schemes TakeSnapshots renders side by side; a caller with many
+  // schemes hands over that many at a time.
+  virtual std::size_t BatchSize() const { return 1; }
+  // The snapshots of several schemes, in their order: a failure of one
+  // (a TimedOut included) is its result's error and leaves the others.
+  virtual std::vector<Result> TakeSnapshots(const std::vector<const Scheme*>& schemes) {
+    std::vector<Result> results(schemes.size());
+    for (std::size_t i = 0; i < schemes.size(); ++i) {
+      try {
+        results[i].image = TakeSnapshot(*schemes[i]);
+      } catch (...) {
+        results[i].error = std::current_exception();
+      }
+    }
+    return results;
+  }
 };
 
 // Makes a renderer that writes schemes through `mapper`. An empty factory

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -657,6 +659,76 @@ TEST_F(CommandLineTest, AGalleryLineWithoutItsSchemeIsToldAndThePagesAreWritten)
       EXPECT_EQ(run.output.find(c.gone, run.output.find('\n', at)), std::string::npos) << run.output;
     }
   }
+}
+
+// A re-run with nothing new leaves every page, script and picture as it was
+// (same inode, same time); after one scheme changed, only what shows it is
+// written again.
+TEST_F(CommandLineTest, AGalleryReRunRewritesOnlyWhatAChangedSchemeShows) {
+  const fs::path older = sandbox.path() / "older";
+  const fs::path runtime = fs::path(VELLIARD_SOURCE_DIR) / "runtime";
+  fs::create_directories(older / "Schemes");
+  fs::create_directories(older / "Graphics");
+  for (const char* scheme : {"AzureFlat", "AmberFlat"}) {
+    for (const char* extension : {".kvs", ".sbs"}) {
+      fs::copy_file(runtime / "Schemes" / (std::string(scheme) + extension),
+                    older / "Schemes" / (std::string(scheme) + extension));
+    }
+    fs::copy(runtime / "Graphics" / scheme, older / "Graphics" / scheme, fs::copy_options::recursive);
+  }
+  for (const char* scheme : {"AmberDarkClassic", "AmberDarkFlat"}) {
+    const std::string file = std::string(scheme) + ".kvs";
+    fs::copy_file(runtime / "Schemes" / file, older / "Schemes" / file);
+  }
+  Write("older/Schemes/Test.gal", "AzureFlat\r\nAmberDarkClassic\r\nAmberFlat\r\nAmberDarkFlat\r\n");
+  fs::create_directories(sandbox.path() / "config" / "Quandor" / "registry");
+  Write("config/Quandor/registry/HKEY_CURRENT_USER.reg",
+        "[Software\\Quandor\\TarnwickStudio\\Settings]\n\"ProgramPath\"=sz:\"" + older.string() +
+            "\"\n\"Version\"=sz:\"4.0.3\"\n");
+  // Each file of the pages' folder by name: its inode and time.
+  const auto files = [&older] {
+    std::map<std::string, std::pair<std::uint64_t, std::int64_t>> found;
+    for (const auto& entry : fs::directory_iterator(older / "Gallery")) {
+      if (entry.path().filename().string()[0] == '.') continue;  // the run's own notes
+      const auto id = platform::fs::IdentityOf(entry.path());
+      if (id) found[entry.path().filename().string()] = {id->inode, id->modifiedNs};
+    }
+    return found;
+  };
+
+  ASSERT_EQ(Velliard({"--gallery=Test"}).code, 0);
+  const auto first = files();
+  ASSERT_GT(first.size(), 8u);
+  const RunResult again = Velliard({"--gallery=Test"});
+  ASSERT_EQ(again.code, 0) << again.output;
+  EXPECT_NE(again.output.find("The gallery pages are written to"), std::string::npos) << again.output;
+  EXPECT_EQ(files(), first);
+
+  // One simple and one bitmap scheme take another look: the page shows
+  // both anew, and the bitmap one has new pictures.
+  for (const auto& [scheme, look] : {std::pair<const char*, const char*>{"AmberDarkFlat", "AmberDarkClassic"},
+                                     std::pair<const char*, const char*>{"AmberFlat", "AzureFlat"}}) {
+    std::string bytes = Read(runtime / "Schemes" / (std::string(look) + ".kvs"));
+    Write("older/Schemes/" + std::string(scheme) + ".kvs", bytes);
+  }
+  ASSERT_EQ(Velliard({"--gallery=Test"}).code, 0);
+  const auto changed = files();
+  EXPECT_NE(Read(older / "Gallery" / "0.htm"), "");
+  std::set<std::string> rewritten;
+  for (const auto& [name, id] : changed) {
+    const auto before = first.find(name);
+    if (before == first.end() || before->second != id) rewritten.insert(name);
+  }
+  EXPECT_TRUE(rewritten.count("0.htm"));
+  for (const std::string& name : rewritten) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(name == "0.htm" || name.rfind("AmberDarkFlat_", 0) == 0 || name.rfind("AmberFlat_", 0) == 0);
+  }
+  EXPECT_TRUE(std::any_of(rewritten.begin(), rewritten.end(),
+                          [](const std::string& name) { return name.rfind("AmberFlat_", 0) == 0; }));
+  // And nothing more the time after.
+  ASSERT_EQ(Velliard({"--gallery=Test"}).code, 0);
+  EXPECT_EQ(files(), changed);
 }
 
 TEST_F(CommandLineTest, AGalleryThatCannotBeWrittenIsReadAndTheGenerationGoesOn) {

@@ -1,14 +1,17 @@
 #include "platform/fs/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -159,6 +162,76 @@ thread_local int t_generated = 0;
 GeneratedFiles::GeneratedFiles() { ++t_generated; }
 
 GeneratedFiles::~GeneratedFiles() { --t_generated; }
+
+namespace {
+
+// How many UnchangedFilesKept scopes are open on this thread.
+thread_local int t_kept = 0;
+
+// Whether the regular file open as `fd`, of `size` bytes, holds exactly `bytes`.
+bool Holds(int fd, std::uint64_t size, std::string_view bytes) {
+  if (size != bytes.size()) return false;
+  std::vector<char> buffer(std::min<std::size_t>(bytes.size(), 1 << 20) + 1);
+  std::size_t at = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return at == bytes.size();
+    const auto got = static_cast<std::size_t>(n);
+    if (got > bytes.size() - at || bytes.compare(at, got, std::string_view(buffer.data(), got)) != 0) return false;
+    at += got;
+  }
+}
+
+}  // namespace
+
+UnchangedFilesKept::UnchangedFilesKept() { ++t_kept; }
+
+UnchangedFilesKept::~UnchangedFilesKept() { --t_kept; }
+
+bool UnchangedFilesKept::Active() { return t_kept > 0; }
+
+std::string FolderStamp(const Path& folder, bool recursive, const std::function<bool(const std::string&)>& skip) {
+  std::vector<std::string> entries;
+  std::vector<std::string> pending = {std::string()};  // folders to list, relative to `folder`
+  while (!pending.empty()) {
+    const std::string relative = std::move(pending.back());
+    pending.pop_back();
+    const Path path = relative.empty() ? folder : folder / relative;
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) {
+      entries.push_back(relative + "\t?" + std::to_string(errno));
+      continue;
+    }
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == ".." || (relative.empty() && skip && skip(name))) continue;
+      struct stat st {};
+      const std::string shown = relative.empty() ? name : relative + "/" + name;
+      if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        entries.push_back(shown + "\t?");
+        continue;
+      }
+      // A folder's own time changes with every file made in it, temporaries
+      // included: what it holds is what counts.
+      if (S_ISDIR(st.st_mode)) {
+        entries.push_back(shown + "\t/");
+        if (recursive) pending.push_back(shown);
+        continue;
+      }
+      entries.push_back(shown + '\t' + std::to_string(st.st_mode) + '\t' + std::to_string(st.st_size) + '\t' +
+                        std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) + '\t' +
+                        std::to_string(st.st_ino));
+    }
+    ::closedir(dir);
+  }
+  std::sort(entries.begin(), entries.end());
+  std::string listing;
+  for (const std::string& entry : entries) listing.append(entry).push_back('\n');
+  return std::to_string(entries.size()) + ':' + std::to_string(std::hash<std::string>()(listing));
+}
 
 Path ToNative(std::string_view storedPath) {
   std::string s(storedPath);
@@ -574,6 +647,13 @@ void WriteFileAtomic(const Path& path, std::string_view bytes) {
     if (!S_ISREG(st.st_mode)) throw fail("not a regular file");
     if (::access(path.c_str(), W_OK) != 0) throw fail(Reason(errno));
     mode = st.st_mode & 07777;
+    if (t_kept > 0) {
+      // Not blocking: what stands there now may no longer be the file looked at.
+      const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      const bool same = fd >= 0 && Holds(fd, static_cast<std::uint64_t>(st.st_size), bytes);
+      if (fd >= 0) ::close(fd);
+      if (same) return;
+    }
   }
 
   Path dir = path.parent_path();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -174,6 +175,29 @@ class GeneratedFiles {
   GeneratedFiles(const GeneratedFiles&) = delete;
   GeneratedFiles& operator=(const GeneratedFiles&) = delete;
 };
+
+// While an UnchangedFilesKept scope is open on a thread, the atomic writes of
+// that thread leave a regular file (not a link) that already holds exactly
+// the bytes to be written as it is: its time, inode and permissions stay, so
+// that whatever watches the folder (a site upload, a re-run's check) sees only
+// what really changed. Scopes nest.
+class UnchangedFilesKept {
+ public:
+  UnchangedFilesKept();
+  ~UnchangedFilesKept();
+  UnchangedFilesKept(const UnchangedFilesKept&) = delete;
+  UnchangedFilesKept& operator=(const UnchangedFilesKept&) = delete;
+  // Whether a scope is open on this thread.
+  static bool Active();
+};
+
+// One value for what a folder holds now: the names, kinds, sizes, times (to
+// the nanosecond) and inodes of its files, and the names of its folders, with
+// `recursive` of everything below them; links are not followed. Equal values tell that nothing was added, removed
+// or written meanwhile, without reading any file; a missing folder has a
+// value of its own. Names for which `skip` answers true are left out.
+std::string FolderStamp(const Path& folder, bool recursive,
+                        const std::function<bool(const std::string& name)>& skip = {});
 
 // WriteFileAtomic for a file the user keeps as their own: a menu document, a
 // settings file, a page they edit. A symbolic link at `path` that the running

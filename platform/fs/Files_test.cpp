@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -244,6 +245,79 @@ TEST(FilesTest, GeneratedFilesAreStillReplacedWhole) {
     names.insert(entry.path().filename().string());
   }
   EXPECT_EQ(names, (std::set<std::string>{"after.txt", "index.htm"}));
+}
+
+// Inside the scope a file that already holds the bytes is left alone (its
+// inode stays); a file whose bytes differ, a new file and a link are written
+// as ever; outside the scope every write replaces.
+TEST(FilesTest, UnchangedFilesKeptLeavesFilesWithTheSameBytesAlone) {
+  testing::Sandbox sandbox;
+  const Path dir = sandbox.path();
+  WriteFileAtomic(dir / "same.js", "var a = 1;");
+  WriteFileAtomic(dir / "longer.js", "var a = 1;");
+  WriteFileAtomic(dir / "other.js", "var a = 2;");
+  WriteFileAtomic(dir / "target.js", "var a = 1;");
+  std::filesystem::create_symlink(dir / "target.js", dir / "link.js");
+  const auto inode = [&dir](const char* name) { return IdentityOf(dir / name).value().inode; };
+  struct Case {
+    const char* name;
+    const char* bytes;
+    bool kept;
+  };
+  std::map<std::string, std::uint64_t> before;
+  for (const char* name : {"same.js", "longer.js", "other.js", "target.js"}) before[name] = inode(name);
+  {
+    const UnchangedFilesKept kept;
+    EXPECT_TRUE(UnchangedFilesKept::Active());
+    for (const Case& c : {Case{"same.js", "var a = 1;", true}, Case{"longer.js", "var a = 1;;", false},
+                          Case{"other.js", "var a = 1;", false}, Case{"link.js", "var a = 1;", false},
+                          Case{"new.js", "var b;", false}}) {
+      SCOPED_TRACE(c.name);
+      WriteFileAtomic(dir / c.name, c.bytes);
+      EXPECT_EQ(ReadRegularFile(dir / c.name, UINT64_MAX, FinalLink::Refuse), c.bytes);
+      if (before.count(c.name)) {
+        EXPECT_EQ(inode(c.name) == before[c.name], c.kept);
+      }
+    }
+  }
+  EXPECT_FALSE(UnchangedFilesKept::Active());
+  EXPECT_EQ(inode("target.js"), before["target.js"]);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "link.js"));
+  const std::uint64_t same = inode("same.js");
+  WriteFileAtomic(dir / "same.js", "var a = 1;");
+  EXPECT_NE(inode("same.js"), same);
+}
+
+// A folder's stamp stays while nothing in it changes, even when its
+// folders' times do, and moves with any file added, written or removed.
+TEST(FilesTest, FolderStampMovesWithEveryFileBelowTheFolder) {
+  testing::Sandbox sandbox;
+  const Path dir = sandbox.path() / "Gallery";
+  std::filesystem::create_directories(dir / "sub");
+  WriteFileAtomic(dir / "a.htm", "a");
+  WriteFileAtomic(dir / "sub" / "b.png", "b");
+  const std::string stamp = FolderStamp(dir, true);
+  EXPECT_EQ(FolderStamp(dir, true), stamp);
+  // A temporary made and removed again leaves no trace.
+  WriteFileAtomic(dir / "sub" / "t", "t");
+  std::filesystem::remove(dir / "sub" / "t");
+  EXPECT_EQ(FolderStamp(dir, true), stamp);
+  // A stamp file of the caller's own is left out when asked.
+  WriteFileAtomic(dir / ".stamp", "s");
+  EXPECT_EQ(FolderStamp(dir, true, [](const std::string& name) { return name == ".stamp"; }), stamp);
+  EXPECT_NE(FolderStamp(dir, true), stamp);
+  std::filesystem::remove(dir / ".stamp");
+
+  const std::string flat = FolderStamp(dir, false);
+  WriteFileAtomic(dir / "sub" / "b.png", "B");
+  EXPECT_NE(FolderStamp(dir, true), stamp);
+  EXPECT_EQ(FolderStamp(dir, false), flat);  // below it: not looked at
+  const std::string rewritten = FolderStamp(dir, true);
+  WriteFileAtomic(dir / "sub" / "b.png", "B");  // the same bytes, a new file
+  EXPECT_NE(FolderStamp(dir, true), rewritten);
+  std::filesystem::remove(dir / "a.htm");
+  EXPECT_NE(FolderStamp(dir, false), flat);
+  EXPECT_NE(FolderStamp(sandbox.path() / "none", true), FolderStamp(dir, true));
 }
 
 // A user's own file kept elsewhere through their own links (a dotfiles
