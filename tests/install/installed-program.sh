@@ -92,8 +92,13 @@ done
 # Every program and library that the build puts into its program folder
 # (the modules loaded at run time included) is in the installed one. Other
 # files there may be a run's own, such as the current skin's.
+# (The first bytes are read by the shell itself: the folder holds thousands
+# of data files.)
+elf=$'\x7fELF'
 while IFS= read -r -d '' built; do
-  if [ "$(head -c 4 "$built" | od -An -c | tr -d ' ')" = '177ELF' ]; then
+  magic=
+  IFS= read -r -n 4 -d '' magic < "$built" || true
+  if [ "$magic" = "$elf" ]; then
     relative=${built#"$build/bin/"}
     [ -f "$prefix/lib/velliard/$relative" ] || fail "$relative is not installed"
     # The build tree's own search paths are gone once installed.
