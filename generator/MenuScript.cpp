@@ -249,7 +249,7 @@ void RemoveFile(const std::string& path) {
 }  // namespace
 
 int GetTreeDepth(const OutputMenu& menu, int depth) {
-  if (menu.subMenus.empty() && menu.leaves.empty()) return depth;
+  if (!menu.HasChildren()) return depth;
   int deepest = depth + 1;
   for (const auto& sub : menu.subMenus) deepest = std::max(deepest, GetTreeDepth(*sub, depth + 1));
   return deepest;
