@@ -149,6 +149,12 @@ TEST(OutputMenuCursorTest, NestedCursorsKeepTheirOwnRecords) {
   EXPECT_EQ(outer.Next(false, &isMenu), b.subMenus[0].get());
   EXPECT_TRUE(isMenu);
   EXPECT_EQ(outer.Next(false), nullptr);
+
+  // A walk for the sub-menus alone keeps the order of the children.
+  OutputMenuCursor skipping(&root);
+  std::vector<const OutputMenu*> menus;
+  for (const OutputMenu* menu = nullptr; skipping.Skip(&menu);) menus.push_back(menu);
+  EXPECT_EQ(menus, (std::vector<const OutputMenu*>{nullptr, &b, nullptr}));
 }
 
 TEST(MenuOutputTest, IncludeKindsGiveTheirStatementsAndFiles) {

@@ -377,7 +377,8 @@ void WriteMenuScript(std::ostream& page, MenuSettings& s, const SiteToolsSetting
     }
     if (bitmapTop) {
       OutputMenuCursor cursor(&root);
-      for (int k = 0; cursor.Next(false) != nullptr; ++k) {
+      const OutputMenu* menu = nullptr;
+      for (int k = 0; cursor.Skip(&menu); ++k) {
         WritePreloadImage(script, "pre0" + name + "tlm" + std::to_string(k), "_i" + std::to_string(k) + ".png");
         WritePreloadImage(script, "pre1" + name + "tlm" + std::to_string(k), "_i" + std::to_string(k) + "h.png");
       }

@@ -29,7 +29,16 @@ bool OutputMenu::HasLeftIcons(const OutputMenu* menu) {
 
 OutputMenuCursor::OutputMenuCursor(const OutputMenu* menu) : menu_(menu) {}
 
-const OutputItem* OutputMenuCursor::Next(bool peek, bool* isMenu) {
+const OutputItem* OutputMenuCursor::Next(bool peek, bool* isMenu) { return Step(peek, isMenu, true); }
+
+bool OutputMenuCursor::Skip(const OutputMenu** menu) {
+  bool isMenu = false;
+  const OutputItem* item = Step(false, &isMenu, false);
+  *menu = isMenu ? static_cast<const OutputMenu*>(item) : nullptr;
+  return item != nullptr;
+}
+
+const OutputItem* OutputMenuCursor::Step(bool peek, bool* isMenu, bool fill) {
   if (menu_ == nullptr) return nullptr;
   const std::size_t menus = menu_->subMenus.size();
   const std::size_t leaves = menu_->leaves.size();
@@ -52,7 +61,7 @@ const OutputItem* OutputMenuCursor::Next(bool peek, bool* isMenu) {
     if (!peek) ++nextLeaf_;
     return item;
   }
-  if (filledRef_ != nextRef_) {
+  if (fill && filledRef_ != nextRef_) {
     const OutputItemRef& ref = menu_->itemLeaves[nextRef_];
     record_ = OutputItem();
     OutputCreator::FillItemRecord(record_, *ref.item, menu_->itemLevel, ref.index, const_cast<OutputMenu*>(menu_),
@@ -79,13 +88,13 @@ bool IsAllDigits(std::string_view text) {
 
 namespace {
 
-// `text` quoted for an HTML attribute: a view of `text` itself when quoting
-// changes nothing, which is the common case and costs no allocation once
-// `quoted` has grown; else a view of `quoted`.
+// `text` quoted for an HTML attribute: a view of `text` itself when it has
+// none of the characters that quoting changes, as most have; else a view of
+// `quoted`.
 OutputText Quoted(std::string_view text, std::string& quoted) {
+  if (text.find_first_of("\"\\") == std::string_view::npos) return text;
   quoted.assign(text);
   QuoteHtmlAttribute(quoted);
-  if (quoted == text) return text;
   return OutputText(quoted);
 }
 

@@ -132,8 +132,14 @@ class OutputMenuCursor {
   // The next child, or null when every list is used up; `isMenu` says
   // whether it is a sub-menu. With `peek` the cursor stays where it is.
   const OutputItem* Next(bool peek, bool* isMenu = nullptr);
+  // Moves past the next child without making a record for it: for walks
+  // that only look for the sub-menus. `menu` is set to the child when it is
+  // a sub-menu, else to null; false when there is no child.
+  bool Skip(const OutputMenu** menu);
 
  private:
+  const OutputItem* Step(bool peek, bool* isMenu, bool fill);
+
   const OutputMenu* menu_;
   std::size_t nextMenu_ = 0;
   std::size_t nextLeaf_ = 0;
