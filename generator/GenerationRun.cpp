@@ -1,6 +1,7 @@
 // The generation run, the preview, and the stand-alone page.
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -69,14 +70,19 @@ void ToCrLfInPlace(std::string& text) {
   for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1)) {
     if (i == 0 || text[i - 1] != '\r') ++bare;
   }
-  if (bare == 0) return;
   std::size_t from = text.size();
   text.resize(text.size() + bare);
-  // Backwards: what is still to be read lies before what has been written.
-  for (std::size_t to = text.size(); from > 0;) {
-    const char c = text[--from];
-    text[--to] = c;
-    if (c == '\n' && (from == 0 || text[from - 1] != '\r')) text[--to] = '\r';
+  // Backwards a line at a time: what is still to be read lies before what
+  // has been written, and `to - from` is the number of CRs still to insert.
+  for (std::size_t to = text.size(); to != from;) {
+    std::size_t lf = from - 1;
+    while (text[lf] != '\n') --lf;
+    const std::size_t tail = from - lf - 1;
+    to -= tail;
+    std::memmove(text.data() + to, text.data() + lf + 1, tail);
+    from = lf;
+    text[--to] = '\n';
+    if (lf == 0 || text[lf - 1] != '\r') text[--to] = '\r';
   }
 }
 

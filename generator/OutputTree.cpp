@@ -92,7 +92,9 @@ namespace {
 // none of the characters that quoting changes, as most have; else a view of
 // `quoted`.
 OutputText Quoted(std::string_view text, std::string& quoted) {
-  if (text.find_first_of("\"\\") == std::string_view::npos) return text;
+  // Two scans for one character each: a set of characters is looked up once
+  // per character of the text.
+  if (text.find('"') == std::string_view::npos && text.find('\\') == std::string_view::npos) return text;
   quoted.assign(text);
   QuoteHtmlAttribute(quoted);
   return OutputText(quoted);
@@ -111,11 +113,12 @@ void FillItemRecord(OutputItem& r, const MenuItem& item, int level, int index, O
   // field; names match without regard to case, as the property map orders
   // them.
   using platform::text::EqualsNoCase;
-  const std::pair<const char*, OutputText*> fields[] = {
-      {"Frame", &r.targetFrame},     {"LeftIcon", &r.leftIcon},     {"RightIcon", &r.rightIcon},
-      {"TextColor", &r.textColor},   {"BgColor", &r.bgColor},       {"PopupBgColor", &r.popupBgColor},
-      {"PopupWidth", &r.popupWidth}, {"StatusText", &r.statusText}, {"TextStyle", &r.textStyle},
-      {"URL", &r.link}};
+  using namespace std::string_view_literals;
+  const std::pair<std::string_view, OutputText*> fields[] = {
+      {"Frame"sv, &r.targetFrame},     {"LeftIcon"sv, &r.leftIcon},     {"RightIcon"sv, &r.rightIcon},
+      {"TextColor"sv, &r.textColor},   {"BgColor"sv, &r.bgColor},       {"PopupBgColor"sv, &r.popupBgColor},
+      {"PopupWidth"sv, &r.popupWidth}, {"StatusText"sv, &r.statusText}, {"TextStyle"sv, &r.textStyle},
+      {"URL"sv, &r.link}};
   for (const auto& [name, value] : d.properties) {
     for (const auto& [field, target] : fields) {
       if (EqualsNoCase(name, field)) {
