@@ -11,17 +11,38 @@
 
 std::ostream& operator<<(std::ostream& out, const OutputText& text) { return out << text.view(); }
 
+namespace {
+
+constexpr std::string_view kLeftIconProperty = "LeftIcon";
+
+// Whether the record of `item` would have a left icon, without making it:
+// the last property of that name holds, as in FillItemRecord.
+bool HasLeftIcon(const MenuItem& item) {
+  bool has = false;
+  for (const auto& [name, value] : item.data.properties) {
+    if (platform::text::EqualsNoCase(name, kLeftIconProperty)) has = !value.empty();
+  }
+  return has;
+}
+
+}  // namespace
+
 bool OutputMenu::HasLeftIcons(const OutputMenu* menu) {
   if (menu == nullptr) return false;
   // Iterative, so that a very deep menu cannot exhaust the stack.
   std::vector<const OutputMenu*> pending{menu};
   while (!pending.empty()) {
-    OutputMenuCursor cursor(pending.back());
+    const OutputMenu* m = pending.back();
     pending.pop_back();
-    bool isMenu = false;
-    while (const OutputItem* item = cursor.Next(false, &isMenu)) {
-      if (!item->leftIcon.empty()) return true;
-      if (isMenu) pending.push_back(static_cast<const OutputMenu*>(item));
+    for (const OutputItem& leaf : m->leaves) {
+      if (!leaf.leftIcon.empty()) return true;
+    }
+    for (const OutputItemRef& ref : m->itemLeaves) {
+      if (HasLeftIcon(*ref.item)) return true;
+    }
+    for (const auto& sub : m->subMenus) {
+      if (!sub->leftIcon.empty()) return true;
+      pending.push_back(sub.get());
     }
   }
   return false;
@@ -115,7 +136,7 @@ void FillItemRecord(OutputItem& r, const MenuItem& item, int level, int index, O
   using platform::text::EqualsNoCase;
   using namespace std::string_view_literals;
   const std::pair<std::string_view, OutputText*> fields[] = {
-      {"Frame"sv, &r.targetFrame},     {"LeftIcon"sv, &r.leftIcon},     {"RightIcon"sv, &r.rightIcon},
+      {"Frame"sv, &r.targetFrame},     {kLeftIconProperty, &r.leftIcon},     {"RightIcon"sv, &r.rightIcon},
       {"TextColor"sv, &r.textColor},   {"BgColor"sv, &r.bgColor},       {"PopupBgColor"sv, &r.popupBgColor},
       {"PopupWidth"sv, &r.popupWidth}, {"StatusText"sv, &r.statusText}, {"TextStyle"sv, &r.textStyle},
       {"URL"sv, &r.link}};
