@@ -1,6 +1,7 @@
 // The generation run, the preview, and the stand-alone page.
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -31,9 +32,15 @@ std::string JoinFs(const std::string& folder, const std::string& name) {
 // alike; the declaration keeps text that someone adds later right as well.
 constexpr char kCharsetMeta[] = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />\n";
 
+// The page's own lines around the head and body code.
+constexpr std::size_t kPageFrameBytes = 1024;
+
 std::string PageText(const std::string& headCode, const std::string& bodyCode) {
   std::string page;
-  page.reserve(headCode.size() + bodyCode.size() + 256);
+  // Room for the frame and for a CR before each line end, so that neither
+  // the appends nor ToCrLfInPlace ever grow a large page a second time.
+  const std::size_t size = headCode.size() + bodyCode.size() + kPageFrameBytes;
+  page.reserve(size + size / 16);
   page +=
       "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" \"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\n"
       "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\">\n"
@@ -52,6 +59,35 @@ std::string PageText(const std::string& headCode, const std::string& bodyCode) {
 
 bool WriteOrLog(const std::string& path, const std::string& text) {
   if (WriteTextFile(path, text)) return true;
+  WriteGenerationLog("Error: could not create " + path);
+  return false;
+}
+
+// What WriteTextFile writes: each LF without a CR before it becomes CR LF.
+// Done in place, so that a large page is not copied once more to be written.
+void ToCrLfInPlace(std::string& text) {
+  std::size_t bare = 0;
+  for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1)) {
+    if (i == 0 || text[i - 1] != '\r') ++bare;
+  }
+  std::size_t from = text.size();
+  text.resize(text.size() + bare);
+  // Backwards a line at a time: what is still to be read lies before what
+  // has been written, and `to - from` is the number of CRs still to insert.
+  for (std::size_t to = text.size(); to != from;) {
+    std::size_t lf = from - 1;
+    while (text[lf] != '\n') --lf;
+    const std::size_t tail = from - lf - 1;
+    to -= tail;
+    std::memmove(text.data() + to, text.data() + lf + 1, tail);
+    from = lf;
+    text[--to] = '\n';
+    if (lf == 0 || text[lf - 1] != '\r') text[--to] = '\r';
+  }
+}
+
+bool WritePageOrLog(const std::string& path, const std::string& page) {
+  if (WriteFileBytes(path, page)) return true;
   WriteGenerationLog("Error: could not create " + path);
   return false;
 }
@@ -268,8 +304,9 @@ bool WriteIndexPage(bool preview, const std::string& pagePath, const std::string
     WriteGenerationLog("Error: could not create " + pagePath);
     return false;
   }
-  const std::string page = PageText(headCode, bodyCode);
-  if (s.generateFrameset == 0) return WriteOrLog(pagePath, page);
+  std::string page = PageText(headCode, bodyCode);
+  ToCrLfInPlace(page);
+  if (s.generateFrameset == 0) return WritePageOrLog(pagePath, page);
 
   const std::string title = GetFileTitle(GetFileNamePart(pagePath));
   const std::string folder = GetFolderPart(pagePath);
@@ -295,7 +332,7 @@ bool WriteIndexPage(bool preview, const std::string& pagePath, const std::string
   WriteGenerationLog("Creating file: " + contentPage);
   // The frameset goes last, so that it never points at pages that failed.
   const std::string content = std::string("<html>\n<head>\n") + kCharsetMeta + "</head>\n<body>\n</body>\n</html>\n";
-  return WriteOrLog(menuPage, page) && WriteOrLog(contentPage, content) && WriteOrLog(pagePath, frameset);
+  return WritePageOrLog(menuPage, page) && WriteOrLog(contentPage, content) && WriteOrLog(pagePath, frameset);
 }
 
 }  // namespace OutputCreator

@@ -33,6 +33,11 @@ TEST(IndexPageTest, StandAlonePageAndFramesetMatchTheirGoldenFiles) {
   EXPECT_NE(ReadBytes(page).find("initial-scale=1\" />\r\n<title>T</title>\r\n</head>\r\n<body>\r\n</body>"),
             std::string::npos);
 
+  // Every line end is written as CR LF, one that is CR LF already as it is.
+  ASSERT_TRUE(OutputCreator::WriteIndexPage(false, page, "", "\na\r\nb\nc\n\n\rd\r\r\ne", run.model));
+  EXPECT_NE(ReadBytes(page).find("<body>\r\n\r\na\r\nb\r\nc\r\n\r\n\rd\r\r\ne</body>\r\n</html>\r\n"),
+            std::string::npos);
+
   MenuSettings& s = run.model.settings;
   s.generateFrameset = 1;
   s.orientation = 1;

@@ -239,6 +239,8 @@ struct DropDown {
     model.ValidateSettings();
     root.subMenus.clear();
     root.leaves.clear();
+    root.itemLeaves.clear();
+    root.texts.clear();
     int budget = -1;
     bool truncated = false;
     OutputCreator::ExportItems(model.items, kRootId, 0, budget, root, truncated);

@@ -180,11 +180,8 @@ void WriteItemArrays(std::ostream& out, const MenuSettings& s, OutputContext& co
   const std::string childPart = namePart + std::to_string(number) + "_";
   OutputMenuCursor again(&node);
   int position = 1;
-  while (const OutputItem* child = again.Next(false, &isMenu)) {
-    if (isMenu) {
-      WriteItemArrays(out, s, context, static_cast<const OutputMenu&>(*child), name, position, childPart);
-    }
-    ++position;
+  for (const OutputMenu* menu = nullptr; again.Skip(&menu); ++position) {
+    if (menu != nullptr) WriteItemArrays(out, s, context, *menu, name, position, childPart);
   }
 }
 

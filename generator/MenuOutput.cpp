@@ -1,5 +1,6 @@
 // The per-menu output: item export, the menu's writers, and include files.
 #include <exception>
+#include <forward_list>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -38,61 +39,21 @@ std::string ErrorText(const std::exception& error) {
 
 // The root of the tree that holds `menu`, which keeps the texts the export
 // had to make.
-std::deque<std::string>& TextsOf(OutputMenu& menu) {
+std::forward_list<std::string>& TextsOf(OutputMenu& menu) {
   OutputMenu* root = &menu;
   while (root->parent != nullptr) root = root->parent;
   return root->texts;
 }
 
-// `text` quoted for an HTML attribute: a view of the item's own text when
-// quoting changes nothing, else of a quoted copy kept with the tree.
-OutputText Quoted(std::string_view text, std::deque<std::string>& texts) {
-  // Quoted in a buffer kept from item to item: most texts need nothing, and
-  // those cost no allocation.
-  static thread_local std::string quoted;
-  quoted.assign(text);
-  QuoteHtmlAttribute(quoted);
-  if (quoted == text) return text;
-  return texts.emplace_back(quoted);
-}
-
-// Fills a new record in its place. Its texts view the item's own, so a
-// record copies none of them.
-void FillRecord(OutputItem& r, const MenuItem& item, int level, int index, OutputMenu* parent, bool htmlQuoting,
-                std::deque<std::string>& texts) {
-  const MenuItemData& d = item.data;
-  r.level = level;
-  r.index = index;
-  r.parent = parent;
-  r.caption = d.text;
-  // One pass over the item's few properties in place of a search for each
-  // field; names match without regard to case, as the property map orders
-  // them.
-  using platform::text::EqualsNoCase;
-  const std::pair<const char*, OutputText*> fields[] = {
-      {"Frame", &r.targetFrame},     {"LeftIcon", &r.leftIcon},     {"RightIcon", &r.rightIcon},
-      {"TextColor", &r.textColor},   {"BgColor", &r.bgColor},       {"PopupBgColor", &r.popupBgColor},
-      {"PopupWidth", &r.popupWidth}, {"StatusText", &r.statusText}, {"TextStyle", &r.textStyle},
-      {"URL", &r.link}};
-  for (const auto& [name, value] : d.properties) {
-    for (const auto& [field, target] : fields) {
-      if (EqualsNoCase(name, field)) {
-        *target = value;
-        break;
-      }
-    }
-  }
-  r.targetFrame = platform::text::TrimBlanks(r.targetFrame);
-  // The item's own link, so that generated links work; "#" stands for an
-  // item without one below the top level.
-  if (r.link.empty() && level > 0) r.link = "#";
-  // The copy keeps the link as typed, for the script strings whose link the
-  // runtime puts into an attribute itself.
-  r.linkCopy = r.link;
-  if (level > 0 && htmlQuoting) {
-    r.caption = Quoted(r.caption, texts);
-    r.link = Quoted(r.link, texts);
-  }
+// A sub-menu's record, made whole: the cursors hand out the menu itself.
+// Its quoted texts go to the root, so that they live as long as the tree.
+void FillMenuRecord(OutputMenu& menu, const MenuItem& item, int level, int index, OutputMenu* parent,
+                    bool htmlQuoting) {
+  static thread_local std::string caption;
+  static thread_local std::string link;
+  OutputCreator::FillItemRecord(menu, item, level, index, parent, htmlQuoting, caption, link);
+  if (menu.caption.data() == caption.data()) menu.caption = TextsOf(*parent).emplace_front(caption);
+  if (menu.link.data() == link.data()) menu.link = TextsOf(*parent).emplace_front(link);
 }
 
 }  // namespace
@@ -122,22 +83,25 @@ bool ExportItems(const ItemMap& items, ItemId parentId, int level, int& budget, 
   const MenuItem* parent = MenuTree::GetItem(parentId, items);
   if (parent == nullptr) return true;
   if (level == 0) truncated = false;
-  std::deque<std::string>& texts = TextsOf(target);
   bool ok = true;
   int index = 0;
-  target.leaves.reserve(target.leaves.size() + parent->children.size());
+  // The leaves are kept as references to the model's items: a large menu's
+  // records would cost far more than its page.
+  target.itemLevel = level;
+  target.itemQuoting = htmlQuoting;
+  target.itemLeaves.reserve(target.itemLeaves.size() + parent->children.size());
   for (ItemId id : parent->children) {
     const MenuItem* item = MenuTree::GetItem(id, items);
     if (item == nullptr || item->IsPlaceholder()) continue;
     if (budget != 0) {
       if (MenuTree::HasRealChildren(*item, items)) {
         auto menu = std::make_unique<OutputMenu>();
-        FillRecord(*menu, *item, level, index, &target, htmlQuoting, texts);
+        FillMenuRecord(*menu, *item, level, index, &target, htmlQuoting);
         OutputMenu& sub = *menu;
         target.subMenus.push_back(std::move(menu));
         ok = ExportItems(items, id, level + 1, budget, sub, truncated, htmlQuoting) && ok;
       } else {
-        FillRecord(target.leaves.emplace_back(), *item, level, index, &target, htmlQuoting, texts);
+        target.itemLeaves.push_back(OutputItemRef{item, index});
       }
     }
     if (budget > 0) {

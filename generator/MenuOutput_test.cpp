@@ -58,28 +58,39 @@ TEST(ExportItemsTest, ExportsTheTreeWithLinksQuotingAndIndexes) {
   EXPECT_FALSE(truncated);
   EXPECT_EQ(CaptionsInOrder(root), (std::vector<std::string>{"A", "B/", "C"}));
 
-  const OutputItem& a = root.leaves[0];
-  EXPECT_EQ(a.link, "a.htm");
-  EXPECT_EQ(a.linkCopy, "a.htm");
-  EXPECT_EQ(a.index, 0);
+  // The cursors make the leaves' records; each stays while its cursor is on it.
+  OutputMenuCursor top(&root);
+  const OutputItem* a = top.Next(false);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->link, "a.htm");
+  EXPECT_EQ(a->linkCopy, "a.htm");
+  EXPECT_EQ(a->index, 0);
+  EXPECT_EQ(OutputCreator::GetTopAncestor(*a), nullptr);
   const OutputMenu& b = *root.subMenus[0];
+  EXPECT_EQ(top.Next(false), &b);
   EXPECT_EQ(b.index, 1);
   EXPECT_EQ(b.link, "");  // top level without a link
-  const OutputItem& c = root.leaves[1];
-  EXPECT_EQ(c.index, 2);  // the skipped placeholder is not counted
-  EXPECT_EQ(c.targetFrame, "_blank");
-  EXPECT_EQ(c.statusText, "status");
+  const OutputItem* c = top.Next(false);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->index, 2);  // the skipped placeholder is not counted
+  EXPECT_EQ(c->targetFrame, "_blank");
+  EXPECT_EQ(c->statusText, "status");
 
   ASSERT_EQ(CaptionsInOrder(b), (std::vector<std::string>{"Say &quot;hi&quot;&#92;", "B2/"}));
-  EXPECT_EQ(b.leaves[0].link, "x&#92;y.htm");
-  EXPECT_EQ(b.leaves[0].level, 1);
+  OutputMenuCursor inB(&b);
+  const OutputItem* b1 = inB.Next(false);
+  EXPECT_EQ(b1->link, "x&#92;y.htm");
+  EXPECT_EQ(b1->linkCopy, "x\\y.htm");
+  EXPECT_EQ(b1->level, 1);
   const OutputMenu& b2 = *b.subMenus[0];
-  ASSERT_EQ(b2.leaves.size(), 1u);
-  const OutputItem& b21 = b2.leaves[0];
-  EXPECT_EQ(b21.link, "#");  // below the top level an item without a link gets "#"
-  EXPECT_EQ(b21.level, 2);
-  EXPECT_EQ(OutputCreator::GetTopAncestor(b21), &b);
-  EXPECT_EQ(OutputCreator::GetTopAncestor(a), nullptr);
+  OutputMenuCursor inB2(&b2);
+  const OutputItem* b21 = inB2.Next(false);
+  ASSERT_NE(b21, nullptr);
+  EXPECT_EQ(inB2.Next(true), nullptr);
+  EXPECT_EQ(b21->link, "#");  // below the top level an item without a link gets "#"
+  EXPECT_EQ(b21->level, 2);
+  EXPECT_EQ(b21->parent, &b2);
+  EXPECT_EQ(OutputCreator::GetTopAncestor(*b21), &b);
   EXPECT_FALSE(OutputMenu::HasLeftIcons(&root));
   MenuTree::GetItem(t.b21, t.model.items)->data.SetProperty("LeftIcon", "i.gif");
   OutputMenu again;
@@ -113,6 +124,37 @@ TEST(OutputMenuCursorTest, SubMenuWinsATieAndPeekStays) {
   EXPECT_EQ(cursor.Next(true)->caption, "leaf0");
   EXPECT_EQ(CaptionsInOrder(menu), (std::vector<std::string>{"leaf0", "menu2/", "leaf2"}));
   EXPECT_EQ(OutputMenuCursor(nullptr).Next(false), nullptr);
+}
+
+// The writers walk a menu with nested cursors: each keeps the record of the
+// exported leaf it is on, quoted texts too, and a peek gives the record of
+// the next step.
+TEST(OutputMenuCursorTest, NestedCursorsKeepTheirOwnRecords) {
+  SampleTree t;
+  OutputMenu root;
+  int budget = -1;
+  bool truncated = false;
+  OutputCreator::ExportItems(t.model.items, kRootId, 0, budget, root, truncated);
+  const OutputMenu& b = *root.subMenus[0];
+  OutputMenuCursor outer(&b);
+  const OutputItem* peeked = outer.Next(true);
+  ASSERT_NE(peeked, nullptr);
+  EXPECT_EQ(CaptionsInOrder(b), (std::vector<std::string>{"Say &quot;hi&quot;&#92;", "B2/"}));
+  EXPECT_EQ(CaptionsInOrder(root), (std::vector<std::string>{"A", "B/", "C"}));
+  bool isMenu = true;
+  EXPECT_EQ(outer.Next(false, &isMenu), peeked);
+  EXPECT_FALSE(isMenu);
+  EXPECT_EQ(peeked->caption, "Say &quot;hi&quot;&#92;");
+  EXPECT_EQ(peeked->link, "x&#92;y.htm");
+  EXPECT_EQ(outer.Next(false, &isMenu), b.subMenus[0].get());
+  EXPECT_TRUE(isMenu);
+  EXPECT_EQ(outer.Next(false), nullptr);
+
+  // A walk for the sub-menus alone keeps the order of the children.
+  OutputMenuCursor skipping(&root);
+  std::vector<const OutputMenu*> menus;
+  for (const OutputMenu* menu = nullptr; skipping.Skip(&menu);) menus.push_back(menu);
+  EXPECT_EQ(menus, (std::vector<const OutputMenu*>{nullptr, &b, nullptr}));
 }
 
 TEST(MenuOutputTest, IncludeKindsGiveTheirStatementsAndFiles) {

@@ -249,7 +249,7 @@ void RemoveFile(const std::string& path) {
 }  // namespace
 
 int GetTreeDepth(const OutputMenu& menu, int depth) {
-  if (menu.subMenus.empty() && menu.leaves.empty()) return depth;
+  if (!menu.HasChildren()) return depth;
   int deepest = depth + 1;
   for (const auto& sub : menu.subMenus) deepest = std::max(deepest, GetTreeDepth(*sub, depth + 1));
   return deepest;
@@ -377,7 +377,8 @@ void WriteMenuScript(std::ostream& page, MenuSettings& s, const SiteToolsSetting
     }
     if (bitmapTop) {
       OutputMenuCursor cursor(&root);
-      for (int k = 0; cursor.Next(false) != nullptr; ++k) {
+      const OutputMenu* menu = nullptr;
+      for (int k = 0; cursor.Skip(&menu); ++k) {
         WritePreloadImage(script, "pre0" + name + "tlm" + std::to_string(k), "_i" + std::to_string(k) + ".png");
         WritePreloadImage(script, "pre1" + name + "tlm" + std::to_string(k), "_i" + std::to_string(k) + "h.png");
       }

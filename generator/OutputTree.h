@@ -2,13 +2,14 @@
 // exported once per run from the item tree and freed at its end.
 #pragma once
 
-#include <deque>
+#include <forward_list>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+struct MenuItem;
 struct OutputMenu;
 
 // A text of an exported record: a view of text that outlives the record
@@ -81,7 +82,15 @@ struct OutputItem {
   OutputMenu* parent = nullptr;  // the menu that holds the item; null at the root
 };
 
-// An item with sub-items. The children are kept in two lists, each in item
+// An exported item without sub-items: the model's item and its position
+// among the exported siblings. Its record is made only when a cursor reaches
+// it, so that a large menu costs no record per item.
+struct OutputItemRef {
+  const MenuItem* item = nullptr;
+  int index = 0;
+};
+
+// An item with sub-items. The children are kept in three lists, each in item
 // order; OutputMenuCursor merges them by index. The root stands for the
 // invisible root item and holds the top level. Menus are linked by address,
 // so they are neither copied nor moved.
@@ -91,30 +100,54 @@ struct OutputMenu : OutputItem {
   OutputMenu& operator=(const OutputMenu&) = delete;
 
   std::vector<std::unique_ptr<OutputMenu>> subMenus;
+  // Records made whole: by hand or by a reader.
   std::vector<OutputItem> leaves;
-  // At the root: the texts the export made (a caption quoted for HTML) for
-  // the records of the whole tree to view. A deque, so they never move.
-  std::deque<std::string> texts;
+  // The export's items without sub-items, with the level and quoting their
+  // records get. They view the model's items, which must outlive the menu.
+  std::vector<OutputItemRef> itemLeaves;
+  int itemLevel = 0;
+  bool itemQuoting = true;
+  // At the root: the texts the export made for the sub-menus' records (a
+  // caption quoted for HTML) to view. A list, so that they never move and an
+  // empty one costs nothing.
+  std::forward_list<std::string> texts;
+
+  bool HasChildren() const { return !subMenus.empty() || !leaves.empty() || !itemLeaves.empty(); }
 
   // True when some item at any depth below `menu` has a left icon; false for
   // no menu.
   static bool HasLeftIcons(const OutputMenu* menu);
 };
 
-// The children of a menu in item order: the sub-menu and leaf heads are
-// compared by index, a sub-menu winning a tie.
+// The children of a menu in item order: the heads of the sub-menus, the
+// leaves and the exported leaves are compared by index, a sub-menu winning a
+// tie, then a leaf. An exported leaf's record is the cursor's own and stays
+// valid until the cursor moves past it or ends; so a cursor is not copied.
 class OutputMenuCursor {
  public:
   explicit OutputMenuCursor(const OutputMenu* menu);
+  OutputMenuCursor(const OutputMenuCursor&) = delete;
+  OutputMenuCursor& operator=(const OutputMenuCursor&) = delete;
 
-  // The next child, or null when both lists are used up; `isMenu` says which
-  // list it came from. With `peek` the cursor stays where it is.
+  // The next child, or null when every list is used up; `isMenu` says
+  // whether it is a sub-menu. With `peek` the cursor stays where it is.
   const OutputItem* Next(bool peek, bool* isMenu = nullptr);
+  // Moves past the next child without making a record for it: for walks
+  // that only look for the sub-menus. `menu` is set to the child when it is
+  // a sub-menu, else to null; false when there is no child.
+  bool Skip(const OutputMenu** menu);
 
  private:
+  const OutputItem* Step(bool peek, bool* isMenu, bool fill);
+
   const OutputMenu* menu_;
   std::size_t nextMenu_ = 0;
   std::size_t nextLeaf_ = 0;
+  std::size_t nextRef_ = 0;
+  std::size_t filledRef_ = static_cast<std::size_t>(-1);  // the exported leaf that `record_` holds
+  OutputItem record_;
+  std::string caption_;  // the record's texts when quoting changed them
+  std::string link_;
 };
 
 namespace OutputCreator {
@@ -124,5 +157,11 @@ namespace OutputCreator {
 const OutputItem* GetTopAncestor(const OutputItem& item);
 // True for a non-empty text made only of the digits 0 to 9.
 bool IsAllDigits(std::string_view text);
+// Fills `record` for the model's `item`: its texts view the item's own,
+// except a caption and link that quoting for HTML changes (below the top
+// level, with `htmlQuoting`), which are put into `caption` and `link`; those
+// must outlive the record.
+void FillItemRecord(OutputItem& record, const MenuItem& item, int level, int index, OutputMenu* parent,
+                    bool htmlQuoting, std::string& caption, std::string& link);
 
 }  // namespace OutputCreator

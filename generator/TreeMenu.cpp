@@ -45,6 +45,7 @@ int DeepestLevel(const OutputMenu& root) {
     const OutputMenu* menu = pending.back();
     pending.pop_back();
     for (const OutputItem& leaf : menu->leaves) deepest = std::max(deepest, leaf.level);
+    if (!menu->itemLeaves.empty()) deepest = std::max(deepest, menu->itemLevel);
     for (const auto& sub : menu->subMenus) {
       deepest = std::max(deepest, sub->level);
       pending.push_back(sub.get());
