@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/OlderSchemes.h"
 #include "generator/ChildProcessRunner.h"
 #include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
@@ -31,21 +32,8 @@ void Write(const fs::path& path, const std::string& text) {
 // names it; each call makes a fresh one with a fresh user.
 fs::path OlderInstallation(int count, int run) {
   const fs::path older = sandbox.path() / ("older" + std::to_string(count) + "-" + std::to_string(run));
-  const fs::path shipped = fs::path(VELLIARD_SOURCE_DIR) / "runtime";
-  fs::create_directories(older / "Schemes");
-  std::vector<fs::path> kvs;
-  for (const auto& entry : fs::directory_iterator(shipped / "Schemes")) {
-    const std::string extension = entry.path().extension().string();
-    if (extension == ".kvs") kvs.push_back(entry.path());
-    if (extension == ".sbs") fs::copy_file(entry.path(), older / "Schemes" / entry.path().filename());
-  }
-  std::sort(kvs.begin(), kvs.end());
-  fs::copy(shipped / "Graphics", older / "Graphics", fs::copy_options::recursive);
   std::string gallery;
-  for (int i = 0; i < count; ++i) {
-    const fs::path& from = kvs[static_cast<std::size_t>(i) % kvs.size()];
-    const std::string name = from.stem().string() + "Copy" + std::to_string(i);
-    fs::copy_file(from, older / "Schemes" / (name + ".kvs"));
+  for (const std::string& name : CopyShippedSchemes(fs::path(VELLIARD_SOURCE_DIR) / "runtime", older, count, 1)) {
     gallery += name + "\r\n";
   }
   Write(older / "Schemes" / "Bench.gal", gallery);

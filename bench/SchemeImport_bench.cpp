@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/OlderSchemes.h"
 #include "platform/testing/Sandbox.h"
 #include "skins/SchemeDiskMapper.h"
 #include "skins/SchemeImporter.h"
@@ -43,21 +44,8 @@ fs::path ProgramFolder(const std::string& name) {
 // their .sbs file and pictures.
 fs::path OlderInstallation(int count, int run) {
   const fs::path older = sandbox.path() / ("older" + std::to_string(count) + "-" + std::to_string(run));
-  const fs::path shipped = fs::path(VELLIARD_SOURCE_DIR) / "runtime";
-  fs::create_directories(older / "Schemes");
-  std::vector<fs::path> kvs;
-  for (const auto& entry : fs::directory_iterator(shipped / "Schemes")) {
-    const std::string extension = entry.path().extension().string();
-    if (extension == ".kvs") kvs.push_back(entry.path());
-    if (extension == ".sbs") fs::copy_file(entry.path(), older / "Schemes" / entry.path().filename());
-  }
-  std::sort(kvs.begin(), kvs.end());
-  fs::copy(shipped / "Graphics", older / "Graphics", fs::copy_options::recursive);
-  for (int i = 0; i < count; ++i) {
-    // Every few schemes a bitmap one, as in the shipped gallery.
-    const fs::path& from = kvs[static_cast<std::size_t>(i) * 7 % kvs.size()];
-    fs::copy_file(from, older / "Schemes" / (from.stem().string() + "Copy" + std::to_string(i) + ".kvs"));
-  }
+  // Every few schemes a bitmap one, as in the shipped gallery.
+  CopyShippedSchemes(fs::path(VELLIARD_SOURCE_DIR) / "runtime", older, count, 7);
   return older;
 }
 

@@ -55,6 +55,34 @@ class CommandLineTest : public ::testing::Test {
     return "--ini=" + Write(name, "[Output]\r\nOutputDir=" + folder.string() + "\r\nOutputName=index.htm\r\n").string();
   }
 
+  // An older installation in the sandbox, named by the settings: the bitmap
+  // schemes with their .sbs files and pictures, the others' .kvs files only,
+  // and a gallery "Test" of `gallery` (lines ending CR LF).
+  fs::path OlderInstallation(const std::vector<std::string>& bitmapSchemes, const std::vector<std::string>& otherSchemes,
+                             const std::vector<std::string>& gallery) {
+    const fs::path older = sandbox.path() / "older";
+    const fs::path runtime = fs::path(VELLIARD_SOURCE_DIR) / "runtime";
+    fs::create_directories(older / "Schemes");
+    fs::create_directories(older / "Graphics");
+    for (const std::string& scheme : bitmapSchemes) {
+      for (const char* extension : {".kvs", ".sbs"}) {
+        fs::copy_file(runtime / "Schemes" / (scheme + extension), older / "Schemes" / (scheme + extension));
+      }
+      fs::copy(runtime / "Graphics" / scheme, older / "Graphics" / scheme, fs::copy_options::recursive);
+    }
+    for (const std::string& scheme : otherSchemes) {
+      fs::copy_file(runtime / "Schemes" / (scheme + ".kvs"), older / "Schemes" / (scheme + ".kvs"));
+    }
+    std::string list;
+    for (const std::string& name : gallery) list += name + "\r\n";
+    Write("older/Schemes/Test.gal", list);
+    fs::create_directories(sandbox.path() / "config" / "Quandor" / "registry");
+    Write("config/Quandor/registry/HKEY_CURRENT_USER.reg",
+          "[Software\\Quandor\\TarnwickStudio\\Settings]\n\"ProgramPath\"=sz:\"" + older.string() +
+              "\"\n\"Version\"=sz:\"4.0.3\"\n");
+    return older;
+  }
+
   std::string SampleDocument(const std::string& name = "menu.tws") {
     const fs::path copy = sandbox.path() / name;
     fs::copy_file(fs::path(VELLIARD_SOURCE_DIR) / "samples" / "sample.tws", copy,
@@ -196,23 +224,7 @@ TEST_F(CommandLineTest, AFirstBatchStartHasEveryShippedSkinAndANewDocumentWearsT
 TEST_F(CommandLineTest, GalleryPagesOfAnOlderInstallationDrawBitmapSamplesWithTheProgramsOwnPlugIn) {
   // The older installation has two bitmap schemes and a gallery naming
   // them, but neither the image plug-in nor the page templates.
-  const fs::path older = sandbox.path() / "older";
-  const fs::path runtime = fs::path(VELLIARD_SOURCE_DIR) / "runtime";
-  fs::create_directories(older / "Schemes");
-  fs::create_directories(older / "Graphics");
-  for (const char* scheme : {"AzureGlossy", "AzureFlat"}) {
-    for (const char* extension : {".kvs", ".sbs"}) {
-      fs::copy_file(runtime / "Schemes" / (std::string(scheme) + extension),
-                    older / "Schemes" / (std::string(scheme) + extension));
-    }
-    fs::copy(runtime / "Graphics" / scheme, older / "Graphics" / scheme, fs::copy_options::recursive);
-  }
-  Write("older/Schemes/Test.gal", "AzureGlossy\r\nAzureFlat\r\n");
-  fs::create_directories(sandbox.path() / "config" / "Quandor" / "registry");
-  Write("config/Quandor/registry/HKEY_CURRENT_USER.reg",
-        "[Software\\Quandor\\TarnwickStudio\\Settings]\n\"ProgramPath\"=sz:\"" + older.string() +
-            "\"\n\"Version\"=sz:\"4.0.3\"\n");
-
+  const fs::path older = OlderInstallation({"AzureGlossy", "AzureFlat"}, {}, {"AzureGlossy", "AzureFlat"});
   const RunResult run = Velliard({"--gallery=Test"});
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_NE(Read(older / "Gallery" / "0.htm").find("AzureGlossy"), std::string::npos);
@@ -620,21 +632,7 @@ TEST_F(CommandLineTest, ATemplateUsedAsStoredIsToldAndTheRunEndsWithFour) {
 // with the others, and the run ends with 4; a line may name the scheme's
 // file. Every run says where the pages are.
 TEST_F(CommandLineTest, AGalleryLineWithoutItsSchemeIsToldAndThePagesAreWritten) {
-  const fs::path older = sandbox.path() / "older";
-  const fs::path runtime = fs::path(VELLIARD_SOURCE_DIR) / "runtime";
-  fs::create_directories(older / "Schemes");
-  fs::create_directories(older / "Graphics");
-  for (const char* scheme : {"AzureFlat", "AmberFlat"}) {
-    for (const char* extension : {".kvs", ".sbs"}) {
-      fs::copy_file(runtime / "Schemes" / (std::string(scheme) + extension),
-                    older / "Schemes" / (std::string(scheme) + extension));
-    }
-    fs::copy(runtime / "Graphics" / scheme, older / "Graphics" / scheme, fs::copy_options::recursive);
-  }
-  fs::create_directories(sandbox.path() / "config" / "Quandor" / "registry");
-  Write("config/Quandor/registry/HKEY_CURRENT_USER.reg",
-        "[Software\\Quandor\\TarnwickStudio\\Settings]\n\"ProgramPath\"=sz:\"" + older.string() +
-            "\"\n\"Version\"=sz:\"4.0.3\"\n");
+  const fs::path older = OlderInstallation({"AzureFlat", "AmberFlat"}, {}, {});
   struct Case {
     const char* lines;
     int code;
@@ -665,26 +663,9 @@ TEST_F(CommandLineTest, AGalleryLineWithoutItsSchemeIsToldAndThePagesAreWritten)
 // (same inode, same time); after one scheme changed, only what shows it is
 // written again.
 TEST_F(CommandLineTest, AGalleryReRunRewritesOnlyWhatAChangedSchemeShows) {
-  const fs::path older = sandbox.path() / "older";
+  const fs::path older = OlderInstallation({"AzureFlat", "AmberFlat"}, {"AmberDarkClassic", "AmberDarkFlat"},
+                                          {"AzureFlat", "AmberDarkClassic", "AmberFlat", "AmberDarkFlat"});
   const fs::path runtime = fs::path(VELLIARD_SOURCE_DIR) / "runtime";
-  fs::create_directories(older / "Schemes");
-  fs::create_directories(older / "Graphics");
-  for (const char* scheme : {"AzureFlat", "AmberFlat"}) {
-    for (const char* extension : {".kvs", ".sbs"}) {
-      fs::copy_file(runtime / "Schemes" / (std::string(scheme) + extension),
-                    older / "Schemes" / (std::string(scheme) + extension));
-    }
-    fs::copy(runtime / "Graphics" / scheme, older / "Graphics" / scheme, fs::copy_options::recursive);
-  }
-  for (const char* scheme : {"AmberDarkClassic", "AmberDarkFlat"}) {
-    const std::string file = std::string(scheme) + ".kvs";
-    fs::copy_file(runtime / "Schemes" / file, older / "Schemes" / file);
-  }
-  Write("older/Schemes/Test.gal", "AzureFlat\r\nAmberDarkClassic\r\nAmberFlat\r\nAmberDarkFlat\r\n");
-  fs::create_directories(sandbox.path() / "config" / "Quandor" / "registry");
-  Write("config/Quandor/registry/HKEY_CURRENT_USER.reg",
-        "[Software\\Quandor\\TarnwickStudio\\Settings]\n\"ProgramPath\"=sz:\"" + older.string() +
-            "\"\n\"Version\"=sz:\"4.0.3\"\n");
   // Each file of the pages' folder by name: its inode and time.
   const auto files = [&older] {
     std::map<std::string, std::pair<std::uint64_t, std::int64_t>> found;
