@@ -5,6 +5,17 @@
 #                  [EXCLUDE_DIRS <subfolder>...] [SOURCES <file>...]
 #                  [LINK <target>...] [TEST_LINK <target>...])
 # EXCLUDE_DIRS leaves out sub-folders that form libraries of their own.
+# Under the sanitizers a test program has gdk-pixbuf from its start. The
+# picture code loads it when first needed, and Debian 12's LeakSanitizer can
+# crash at the exit of a program that loaded it so (its scan of the thread
+# storage of libraries loaded later reads a wrong range); loaded with the
+# program, that storage is static.
+function(velliard_preload_pictures target)
+  if(VELLIARD_SANITIZE)
+    target_link_options(${target} PRIVATE "LINKER:--no-as-needed" "LINKER:-lgdk_pixbuf-2.0")
+  endif()
+endfunction()
+
 function(velliard_library name)
   cmake_parse_arguments(ARG "RECURSE" "DIR" "EXCLUDE;EXCLUDE_DIRS;SOURCES;LINK;TEST_LINK" ${ARGN})
   if(NOT ARG_DIR)
@@ -49,6 +60,7 @@ function(velliard_library name)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LINK} GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name}_tests PRIVATE VELLIARD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    velliard_preload_pictures(${name}_tests)
     # GTK's settings stay in memory: nothing the desktop remembers (dconf)
     # reaches a test, and no test changes what the desktop remembers. The
     # configuration folder is an empty one of the build for the same reason:
