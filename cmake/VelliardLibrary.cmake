@@ -1,10 +1,3 @@
-# One static library per subsystem folder, built from the folder's sources;
-# the `*_test.cpp` files beside them form one test executable.
-#
-# velliard_library(<name> [DIR <folder>] [RECURSE] [EXCLUDE <file>...]
-#                  [EXCLUDE_DIRS <subfolder>...] [SOURCES <file>...]
-#                  [LINK <target>...] [TEST_LINK <target>...])
-# EXCLUDE_DIRS leaves out sub-folders that form libraries of their own.
 # Under the sanitizers a test program has gdk-pixbuf from its start. The
 # picture code loads it when first needed, and Debian 12's LeakSanitizer can
 # crash at the exit of a program that loaded it so (its scan of the thread
@@ -16,6 +9,13 @@ function(velliard_preload_pictures target)
   endif()
 endfunction()
 
+# One static library per subsystem folder, built from the folder's sources;
+# the `*_test.cpp` files beside them form one test executable.
+#
+# velliard_library(<name> [DIR <folder>] [RECURSE] [EXCLUDE <file>...]
+#                  [EXCLUDE_DIRS <subfolder>...] [SOURCES <file>...]
+#                  [LINK <target>...] [TEST_LINK <target>...])
+# EXCLUDE_DIRS leaves out sub-folders that form libraries of their own.
 function(velliard_library name)
   cmake_parse_arguments(ARG "RECURSE" "DIR" "EXCLUDE;EXCLUDE_DIRS;SOURCES;LINK;TEST_LINK" ${ARGN})
   if(NOT ARG_DIR)
