@@ -157,6 +157,16 @@ void BM_OpenPage(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// 1 when the structure file `xml` is refused, else 0.
+int RefusedAsStructure(const std::string& xml) {
+  try {
+    platform::xml::Parse(xml, "crowded.xml");
+  } catch (const platform::xml::Error&) {
+    return 1;
+  }
+  return 0;
+}
+
 // One element with `count` attributes: refused at once, as a structure file
 // and as a page.
 void BM_RefuseCrowdedElement(benchmark::State& state) {
@@ -167,11 +177,7 @@ void BM_RefuseCrowdedElement(benchmark::State& state) {
   const std::string html = "<html><body>" + element + "></body></html>";
   for (auto _ : state) {
     int refused = 0;
-    try {
-      platform::xml::Parse(xml, "crowded.xml");
-    } catch (const platform::xml::Error&) {
-      ++refused;
-    }
+    refused += RefusedAsStructure(xml);
     try {
       platform::xml::HtmlPage::Parse(html, "crowded.htm");
     } catch (const platform::xml::HtmlPage::Error&) {
@@ -191,11 +197,7 @@ void BM_RefuseCrowdedEntity(benchmark::State& state) {
   const std::string xml = "<!DOCTYPE sitemap [<!ENTITY e \"" + element + "/>\">]>\n<sitemap>&e;</sitemap>";
   for (auto _ : state) {
     int refused = 0;
-    try {
-      platform::xml::Parse(xml, "crowded.xml");
-    } catch (const platform::xml::Error&) {
-      ++refused;
-    }
+    refused += RefusedAsStructure(xml);
     benchmark::DoNotOptimize(refused);
   }
   state.SetItemsProcessed(state.iterations() * count);
