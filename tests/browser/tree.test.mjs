@@ -433,12 +433,21 @@ function treeLook() {
 
 // The tree's look once it equals `want`, or as it is when the wait ends: under
 // a strict policy some engines drop the refused styles, and the runtime puts
-// them back only once it has read the page again.
+// them back only once it has read the page again. Without `want`, the look
+// once the pictures have loaded and it holds still: a folder's lines moved in
+// from its page show their toggles a moment later, and a look taken before
+// made a sound tree look wrong on a slow machine.
 async function settledLook(page, want) {
   const until = Date.now() + patience;
+  let last;
   for (;;) {
     const look = await page.evaluate(treeLook);
-    if (!want || isDeepStrictEqual(look, want) || Date.now() > until) return look;
+    if (Date.now() > until) return look;
+    if (want ? isDeepStrictEqual(look, want)
+      : isDeepStrictEqual(look, last) && await page.evaluate(() => Array.from(document.images).every((i) => i.complete))) {
+      return look;
+    }
+    last = look;
     await new Promise((done) => setTimeout(done, 50));
   }
 }
