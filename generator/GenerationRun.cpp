@@ -1,10 +1,12 @@
 // The generation run, the preview, and the stand-alone page.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "document/MenuModel.h"
 #include "document/QuietMode.h"
@@ -32,30 +34,83 @@ std::string JoinFs(const std::string& folder, const std::string& name) {
 // alike; the declaration keeps text that someone adds later right as well.
 constexpr char kCharsetMeta[] = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />\n";
 
-// The page's own lines around the head and body code.
-constexpr std::size_t kPageFrameBytes = 1024;
+// The stand-alone page as the pieces it is made of, its own lines around the
+// head and body code, written with CR LF line ends a buffer at a time: a
+// large menu's page is never held whole beside its code.
+class PageText {
+ public:
+  PageText(const std::string& headCode, const std::string& bodyCode) {
+    pieces_ = {"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" \"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\n"
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\">\n"
+               "<head>\n",
+               kCharsetMeta,
+               // Without it a phone lays the page out a desktop wide and
+               // shrinks the menu to an unreadable size.
+               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\" />\n",
+               Ascii(headCode, head_),
+               headCode.empty() ? "<title></title>\n" : "",
+               "</head>\n<body>\n",
+               Ascii(bodyCode, body_),
+               "</body>\n</html>\n"};
+    char before = '\0';
+    for (std::string_view piece : pieces_) {
+      size_ += piece.size();
+      for (std::size_t lf = piece.find('\n'); lf != std::string_view::npos; lf = piece.find('\n', lf + 1)) {
+        if ((lf == 0 ? before : piece[lf - 1]) != '\r') ++size_;
+      }
+      if (!piece.empty()) before = piece.back();
+    }
+  }
+  // The pieces may view the texts it keeps.
+  PageText(const PageText&) = delete;
+  PageText& operator=(const PageText&) = delete;
 
-std::string PageText(const std::string& headCode, const std::string& bodyCode) {
-  std::string page;
-  // Room for the frame and for a CR before each line end, so that neither
-  // the appends nor ToCrLfInPlace ever grow a large page a second time.
-  const std::size_t size = headCode.size() + bodyCode.size() + kPageFrameBytes;
-  page.reserve(size + size / 16);
-  page +=
-      "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" \"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\n"
-      "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\">\n"
-      "<head>\n";
-  page += kCharsetMeta;
-  // Without it a phone lays the page out a desktop wide and shrinks the menu
-  // to an unreadable size.
-  page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\" />\n";
-  AppendHtmlAsAscii(page, headCode);
-  if (headCode.empty()) page += "<title></title>\n";
-  page += "</head>\n<body>\n";
-  AppendHtmlAsAscii(page, bodyCode);
-  page += "</body>\n</html>\n";
-  return page;
-}
+  // The bytes written: each LF without a CR before it becomes CR LF.
+  std::uint64_t Size() const { return size_; }
+  // Hands out the bytes written, a buffer at a time.
+  void Pieces(const platform::fs::PieceSink& sink) const {
+    constexpr std::size_t kBuffer = 1 << 16;
+    std::string buffer;
+    buffer.reserve(kBuffer + 2);
+    char before = '\0';
+    for (std::string_view piece : pieces_) {
+      std::size_t at = 0;
+      while (at < piece.size()) {
+        const std::size_t lf = std::min(piece.find('\n', at), piece.size());
+        // A line at most a buffer long at a time.
+        const std::size_t end = std::min(lf, at + kBuffer);
+        if (buffer.size() + (end - at) + 2 > kBuffer && !buffer.empty()) {
+          if (!sink(buffer)) return;
+          buffer.clear();
+        }
+        buffer.append(piece, at, end - at);
+        if (end == lf && lf < piece.size()) {
+          if ((lf == 0 ? before : piece[lf - 1]) != '\r') buffer += '\r';
+          buffer += '\n';
+          at = lf + 1;
+        } else {
+          at = end;
+        }
+      }
+      if (!piece.empty()) before = piece.back();
+    }
+    if (!buffer.empty()) sink(buffer);
+  }
+
+ private:
+  // `code` as ASCII: the code itself when it is, as generated code is, else
+  // its converted copy kept in `copy`.
+  static std::string_view Ascii(const std::string& code, std::string& copy) {
+    if (IsAscii(code)) return code;
+    copy = HtmlToAscii(std::string_view(code));
+    return copy;
+  }
+
+  std::string head_;
+  std::string body_;
+  std::vector<std::string_view> pieces_;
+  std::uint64_t size_ = 0;
+};
 
 bool WriteOrLog(const std::string& path, const std::string& text) {
   if (WriteTextFile(path, text)) return true;
@@ -63,31 +118,10 @@ bool WriteOrLog(const std::string& path, const std::string& text) {
   return false;
 }
 
-// What WriteTextFile writes: each LF without a CR before it becomes CR LF.
-// Done in place, so that a large page is not copied once more to be written.
-void ToCrLfInPlace(std::string& text) {
-  std::size_t bare = 0;
-  for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1)) {
-    if (i == 0 || text[i - 1] != '\r') ++bare;
+bool WritePageOrLog(const std::string& path, const PageText& page) {
+  if (WriteFileBytes(path, page.Size(), [&page](const platform::fs::PieceSink& sink) { page.Pieces(sink); })) {
+    return true;
   }
-  std::size_t from = text.size();
-  text.resize(text.size() + bare);
-  // Backwards a line at a time: what is still to be read lies before what
-  // has been written, and `to - from` is the number of CRs still to insert.
-  for (std::size_t to = text.size(); to != from;) {
-    std::size_t lf = from - 1;
-    while (text[lf] != '\n') --lf;
-    const std::size_t tail = from - lf - 1;
-    to -= tail;
-    std::memmove(text.data() + to, text.data() + lf + 1, tail);
-    from = lf;
-    text[--to] = '\n';
-    if (lf == 0 || text[lf - 1] != '\r') text[--to] = '\r';
-  }
-}
-
-bool WritePageOrLog(const std::string& path, const std::string& page) {
-  if (WriteFileBytes(path, page)) return true;
   WriteGenerationLog("Error: could not create " + path);
   return false;
 }
@@ -304,8 +338,7 @@ bool WriteIndexPage(bool preview, const std::string& pagePath, const std::string
     WriteGenerationLog("Error: could not create " + pagePath);
     return false;
   }
-  std::string page = PageText(headCode, bodyCode);
-  ToCrLfInPlace(page);
+  const PageText page(headCode, bodyCode);
   if (s.generateFrameset == 0) return WritePageOrLog(pagePath, page);
 
   const std::string title = GetFileTitle(GetFileNamePart(pagePath));

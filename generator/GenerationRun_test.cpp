@@ -53,6 +53,31 @@ TEST(IndexPageTest, StandAlonePageAndFramesetMatchTheirGoldenFiles) {
   EXPECT_TRUE(run.log.Contains("Creating file: " + (run.site / "index_content.htm").string()));
 }
 
+// A large page is written a buffer at a time: line ends that straddle a
+// buffer's end, a line longer than a buffer and a body that is not ASCII yet
+// come out as they would from the page put together whole.
+TEST(IndexPageTest, LargeBodyIsWrittenAsTheWholePageWouldBe) {
+  GeneratorRun run;
+  const std::string page = (run.site / "index.html").string();
+  ASSERT_TRUE(OutputCreator::WriteIndexPage(false, page, "", "", run.model));
+  const std::string frame = ReadBytes(page);
+  const std::size_t body = frame.find("<body>\r\n") + 8;
+  std::string code;
+  for (int i = 0; code.size() < 300000; ++i) {
+    code.append(static_cast<std::size_t>(i * 37 % 251), 'x');
+    code += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r";
+  }
+  code.append(150000, 'y');
+  code += "\n\n";
+  for (const std::string& c : {code, "caf\xC3\xA9\n" + code}) {
+    SCOPED_TRACE(c.size());
+    ASSERT_TRUE(OutputCreator::WriteIndexPage(false, page, "", c, run.model));
+    const std::string want = frame.substr(0, body) + platform::fs::ToCrLf(HtmlToAscii(std::string_view(c))) +
+                             frame.substr(body);
+    EXPECT_TRUE(ReadBytes(page) == want);
+  }
+}
+
 TEST(IndexPageTest, ContentFrameNameAndLayout) {
   struct Case {
     const char* top;

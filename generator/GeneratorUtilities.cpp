@@ -130,10 +130,15 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::uint64_t ma
 }
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {
+  return WriteFileBytes(path, bytes.size(), [bytes](const platform::fs::PieceSink& sink) { sink(bytes); });
+}
+
+bool WriteFileBytes(const std::string& path, std::uint64_t size,
+                    const std::function<void(const platform::fs::PieceSink&)>& pieces) {
   const std::optional<stdfs::path> native = FsPath(path);
   if (!native) return false;
   try {
-    platform::fs::WriteFileAtomic(*native, bytes);
+    platform::fs::WriteFileAtomic(*native, size, pieces);
     return true;
   } catch (const platform::fs::Error&) {
     return false;
@@ -389,8 +394,6 @@ std::streamsize TextOutput::Buffer::xsputn(const char* s, std::streamsize n) {
 
 // ---- texts ----------------------------------------------------------------------------
 
-namespace {
-
 bool IsAscii(std::string_view text) {
   // Eight bytes at a time: generated pages run to megabytes.
   const char* p = text.data();
@@ -402,6 +405,8 @@ bool IsAscii(std::string_view text) {
   }
   return std::all_of(p, end, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
+
+namespace {
 
 void AppendHex(std::string& out, std::uint32_t value, int digits) {
   static constexpr char kHex[] = "0123456789ABCDEF";

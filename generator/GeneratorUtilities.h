@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -31,6 +32,10 @@ class TextOutput : public std::ostream {
 
   // Everything written so far; the stream starts empty again.
   std::string Take();
+  // Room for `bytes` of text. A text that outgrows its room is copied into
+  // room twice as large, and is for that moment held twice over; room never
+  // written to takes address space but no memory.
+  void Reserve(std::size_t bytes) { buffer_.Reserve(bytes); }
 
  private:
   // Collects writes in a small area of its own and moves them to the text
@@ -39,6 +44,7 @@ class TextOutput : public std::ostream {
    public:
     Buffer() { setp(area_, area_ + sizeof area_); }
     std::string Take();
+    void Reserve(std::size_t bytes) { text_.reserve(bytes); }
 
    protected:
     int_type overflow(int_type c) override;
@@ -67,6 +73,10 @@ bool ReadFileBytes(const std::string& path, std::string& bytes);
 // The same for a file that may hold at most `maxBytes`; false for a larger one.
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::uint64_t maxBytes);
 bool WriteFileBytes(const std::string& path, std::string_view bytes);
+// The same for `size` bytes handed out a piece at a time (see
+// platform::fs::WriteFileAtomic).
+bool WriteFileBytes(const std::string& path, std::uint64_t size,
+                    const std::function<void(const platform::fs::PieceSink&)>& pieces);
 // True when the status of the file (or folder) can be read and its
 // modification time lies after the year 1900.
 bool FileExists(const std::string& path);
@@ -143,6 +153,8 @@ std::string GetProgramFilePath(std::string_view relative);
 // sheet escape ("\41c "). Text is UTF-8; a byte outside a valid sequence
 // stands for its Windows-1252 character.
 std::string HtmlToAscii(std::string_view html);
+// True when `text` is ASCII already, as HtmlToAscii would give it back.
+bool IsAscii(std::string_view text);
 // The same for a text the caller gives up: an ASCII text (the usual case) is
 // handed back as it is, without a copy.
 std::string HtmlToAscii(std::string&& html);

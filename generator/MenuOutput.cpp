@@ -170,6 +170,10 @@ bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& m
   // include file or inside the page.
   TextOutput code;
   code.imbue(std::locale::classic());
+  // Room for more code than a menu takes per item, so that a large menu's
+  // code is never copied as it grows.
+  constexpr std::size_t kCodeBytesPerItem = 256;
+  code.Reserve(model.items.size() * kCodeBytesPerItem);
   std::string fileList;
   const std::string programFolder = GetProgramPath();
   // A bitmap bar the plug-in cannot draw, or an icon or sound the site may

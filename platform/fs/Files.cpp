@@ -168,19 +168,32 @@ namespace {
 // How many UnchangedFilesKept scopes are open on this thread.
 thread_local int t_kept = 0;
 
-// Whether the regular file open as `fd`, of `size` bytes, holds exactly `bytes`.
-bool Holds(int fd, std::uint64_t size, std::string_view bytes) {
-  if (size != bytes.size()) return false;
-  std::vector<char> buffer(std::min<std::size_t>(bytes.size(), 1 << 20) + 1);
-  std::size_t at = 0;
+// Whether the regular file open as `fd`, of `size` bytes, holds exactly the
+// `total` bytes that `pieces` hands out.
+bool Holds(int fd, std::uint64_t size, std::uint64_t total, const std::function<void(const PieceSink&)>& pieces) {
+  if (size != total) return false;
+  std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(total, 1 << 20)) + 1);
+  bool same = true;
+  pieces([&](std::string_view piece) {
+    while (same && !piece.empty()) {
+      const ssize_t n = ::read(fd, buffer.data(), std::min(piece.size(), buffer.size()));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        same = false;
+        break;
+      }
+      const auto got = static_cast<std::size_t>(n);
+      same = piece.compare(0, got, std::string_view(buffer.data(), got)) == 0;
+      piece.remove_prefix(got);
+    }
+    return same;
+  });
+  if (!same) return false;
+  // Nothing more than the pieces: the file may have grown since its size was taken.
   for (;;) {
-    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    const ssize_t n = ::read(fd, buffer.data(), 1);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return at == bytes.size();
-    const auto got = static_cast<std::size_t>(n);
-    if (got > bytes.size() - at || bytes.compare(at, got, std::string_view(buffer.data(), got)) != 0) return false;
-    at += got;
+    return n == 0;
   }
 }
 
@@ -636,6 +649,10 @@ std::optional<Path> ForeignLinkOnTheWay(const Path& folder) {
 }  // namespace
 
 void WriteFileAtomic(const Path& path, std::string_view bytes) {
+  WriteFileAtomic(path, bytes.size(), [bytes](const PieceSink& sink) { sink(bytes); });
+}
+
+void WriteFileAtomic(const Path& path, std::uint64_t size, const std::function<void(const PieceSink&)>& pieces) {
   const auto fail = [&path](const std::string& reason) {
     return Error("cannot write \"" + path.string() + "\": " + reason, reason);
   };
@@ -650,7 +667,13 @@ void WriteFileAtomic(const Path& path, std::string_view bytes) {
     if (t_kept > 0) {
       // Not blocking: what stands there now may no longer be the file looked at.
       const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-      const bool same = fd >= 0 && Holds(fd, static_cast<std::uint64_t>(st.st_size), bytes);
+      bool same = false;
+      try {
+        same = fd >= 0 && Holds(fd, static_cast<std::uint64_t>(st.st_size), size, pieces);
+      } catch (...) {
+        if (fd >= 0) ::close(fd);
+        throw;
+      }
       if (fd >= 0) ::close(fd);
       if (same) return;
     }
@@ -676,8 +699,28 @@ void WriteFileAtomic(const Path& path, std::string_view bytes) {
   // leftover.
   ::flock(fd, LOCK_EX | LOCK_NB);
 
-  bool ok = WriteAll(fd, bytes);
-  int err = ok ? 0 : errno;
+  bool ok = true;
+  int err = 0;
+  std::uint64_t written = 0;
+  try {
+    pieces([&](std::string_view piece) {
+      ok = WriteAll(fd, piece);
+      if (!ok) err = errno;
+      written += piece.size();
+      return ok;
+    });
+  } catch (...) {
+    // What failed in the caller leaves no temporary behind.
+    ::unlink(temp.c_str());
+    ::close(fd);
+    throw;
+  }
+  // Pieces that do not add up to what was announced are a fault of the
+  // caller; the target keeps what it held.
+  if (ok && written != size) {
+    ok = false;
+    err = EINVAL;
+  }
   if (ok && ::fchmod(fd, mode) != 0) {
     ok = false;
     err = errno;

@@ -158,6 +158,14 @@ bool ReadFile(const Path& path, std::string& out);
 // of the same target from runs that died are removed. Throws Error naming the
 // file and the reason.
 void WriteFileAtomic(const Path& path, std::string_view bytes);
+// Takes each piece of a file's bytes; false stops the one handing them out.
+using PieceSink = std::function<bool(std::string_view piece)>;
+// The same for a file handed out a piece at a time, so that a large one need
+// not be put together in memory first: `pieces` gives the sink each piece in
+// order, `size` bytes in all, and stops when the sink returns false. It may
+// be called twice (to compare with the file there, then to write) and must
+// give the same bytes each time.
+void WriteFileAtomic(const Path& path, std::uint64_t size, const std::function<void(const PieceSink&)>& pieces);
 
 // Files that are made again whenever they are lost: generated pages,
 // scripts and pictures. While a GeneratedFiles scope is open on a thread, the

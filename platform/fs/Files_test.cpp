@@ -15,6 +15,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
+#include <vector>
 
 #include "platform/testing/Fifo.h"
 #include "platform/testing/Sandbox.h"
@@ -286,6 +288,46 @@ TEST(FilesTest, UnchangedFilesKeptLeavesFilesWithTheSameBytesAlone) {
   const std::uint64_t same = inode("same.js");
   WriteFileAtomic(dir / "same.js", "var a = 1;");
   EXPECT_NE(inode("same.js"), same);
+}
+
+// A file handed out in pieces is written as their bytes one after another;
+// pieces that do not make up the size given, or a piece that throws, leave
+// the old file and no temporary. A kept file is compared piece by piece.
+TEST(FilesTest, WriteFileAtomicTakesTheBytesInPieces) {
+  testing::Sandbox sandbox;
+  const Path dir = sandbox.path();
+  const Path file = dir / "page.htm";
+  const auto pieces = [](std::vector<std::string> parts) {
+    return [parts](const PieceSink& sink) {
+      for (const std::string& part : parts) {
+        if (!sink(part)) return;
+      }
+    };
+  };
+  WriteFileAtomic(file, 10, pieces({"<p>", "", "one", "</p>"}));
+  EXPECT_EQ(ReadRegularFile(file), "<p>one</p>");
+  EXPECT_THROW(WriteFileAtomic(file, 9, pieces({"<p>", "two", "</p>"})), Error);
+  EXPECT_THROW(WriteFileAtomic(file, 11, pieces({"<p>", "two", "</p>"})), Error);
+  EXPECT_THROW(WriteFileAtomic(file, 10, [](const PieceSink& sink) {
+                 sink("<p>");
+                 throw std::runtime_error("no more");
+               }),
+               std::runtime_error);
+  EXPECT_EQ(ReadRegularFile(file), "<p>one</p>");
+
+  const auto inode = [&file] { return IdentityOf(file).value().inode; };
+  const std::uint64_t before = inode();
+  {
+    const UnchangedFilesKept kept;
+    WriteFileAtomic(file, 10, pieces({"<p>o", "ne</p>"}));
+    EXPECT_EQ(inode(), before);
+    WriteFileAtomic(file, 10, pieces({"<p>o", "ne</P>"}));
+    EXPECT_NE(inode(), before);
+    EXPECT_EQ(ReadRegularFile(file), "<p>one</P>");
+  }
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"page.htm"}));
 }
 
 // A folder's stamp stays while nothing in it changes, even when its
