@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <locale>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "document/MenuSettings.h"
@@ -313,7 +312,7 @@ void WriteMenuScript(std::ostream& page, MenuSettings& s, const SiteToolsSetting
   const std::string scriptName = base + (s.objectNumber >= 2 ? "_" + name : std::string()) + "_scr.js";
   const std::string scriptPath = JoinPath(scriptFolder, scriptName, PathSeparator::Slash);
   // The separate script is collected in memory and written once at the end.
-  std::ostringstream file;
+  TextOutput file;
   file.imbue(std::locale::classic());
   std::ostream& script = separate ? static_cast<std::ostream&>(file) : page;
   if (separate) {
@@ -396,7 +395,10 @@ void WriteMenuScript(std::ostream& page, MenuSettings& s, const SiteToolsSetting
   }
   page << "</script>\n\n";
   const std::string temporary = scriptPath + ".tmp";
-  if (!WriteTextFile(temporary, ScriptToAscii(file.str()))) {
+  // Taken over rather than copied: a large menu's script runs to megabytes.
+  std::string text = file.Take();
+  if (!IsAscii(text)) text = ScriptToAscii(text);
+  if (!WriteTextFile(temporary, text)) {
     WriteGenerationLog("Error: could not create " + temporary);
     context.writeError = true;
   } else if (!OptimizeOrCopyScript(temporary, "", scriptPath, scriptPath)) {

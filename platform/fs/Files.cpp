@@ -940,8 +940,33 @@ bool ReadTextFile(const Path& path, std::string& out) {
 }
 
 bool WriteTextFile(const Path& path, std::string_view text) {
+  std::uint64_t size = text.size();
+  for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1)) {
+    if (lf == 0 || text[lf - 1] != '\r') ++size;
+  }
+  // Converted a part at a time: a generated script runs to megabytes, and
+  // is not copied whole to be written.
+  const auto pieces = [text](const PieceSink& sink) {
+    constexpr std::size_t kPart = 1 << 16;
+    std::string buffer;
+    buffer.reserve(2 * kPart);
+    for (std::size_t at = 0; at < text.size();) {
+      const std::string_view part = text.substr(0, std::min(text.size(), at + kPart));
+      buffer.clear();
+      while (at < part.size()) {
+        const std::size_t lf = std::min(part.find('\n', at), part.size());
+        buffer.append(part.substr(at, lf - at));
+        at = lf;
+        if (lf == part.size()) break;
+        if (lf == 0 || text[lf - 1] != '\r') buffer += '\r';
+        buffer += '\n';
+        ++at;
+      }
+      if (!sink(buffer)) return;
+    }
+  };
   try {
-    WriteFileAtomic(path, ToCrLf(text));
+    WriteFileAtomic(path, size, pieces);
     return true;
   } catch (const Error&) {
     return false;

@@ -206,6 +206,20 @@ TEST(FilesTest, TextFilesAreWrittenWithCrLfAndReadEitherWay) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(ToCrLf(c.in), c.want);
   }
+  // A large text is written a part at a time; line ends on either side of a
+  // part's edge and a line longer than a part come out as in the whole.
+  std::string large;
+  // Three-byte lines put a CR LF pair across the edge of parts of most sizes.
+  while (large.size() < 200000) large += "\r\na";
+  for (int i = 0; large.size() < 500000; ++i) {
+    large.append(static_cast<std::size_t>(i * 37 % 251), 'x');
+    large += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r";
+  }
+  large.append(150000, 'y');
+  large += "\n\n";
+  ASSERT_TRUE(WriteTextFile(file, large));
+  ASSERT_TRUE(ReadFile(file, raw));
+  EXPECT_TRUE(raw == ToCrLf(large));
   EXPECT_EQ(ToNative("schemes\\blue.kvs"), Path("schemes/blue.kvs"));
 }
 
