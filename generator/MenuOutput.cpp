@@ -3,6 +3,7 @@
 #include <forward_list>
 #include <locale>
 #include <memory>
+#include <new>
 #include <sstream>
 
 #include "document/MenuModel.h"
@@ -173,7 +174,11 @@ bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& m
   // Room for more code than a menu takes per item, so that a large menu's
   // code is never copied as it grows.
   constexpr std::size_t kCodeBytesPerItem = 256;
-  code.Reserve(model.items.size() * kCodeBytesPerItem);
+  try {
+    code.Reserve(model.items.size() * kCodeBytesPerItem);
+  } catch (const std::bad_alloc&) {
+    // Only room: without it the code grows as it is written.
+  }
   std::string fileList;
   const std::string programFolder = GetProgramPath();
   // A bitmap bar the plug-in cannot draw, or an icon or sound the site may
