@@ -20,6 +20,10 @@
 #include "skins/SkinsError.h"
 #include "skins/SnapshotRenderer.h"
 
+namespace OutputCreator {
+class OptimizerRunsReused;
+}
+
 class SchemeSnapshotTaker : public SnapshotRenderer {
  public:
   class Exception : public skins::Error {
@@ -79,6 +83,8 @@ class SchemeSnapshotTaker : public SnapshotRenderer {
 
   SchemeDiskMapper& mapper_;
   std::function<bool()> cancelled_;
+  // Opened and closed on the GUI thread, where the pages are made.
+  std::unique_ptr<OutputCreator::OptimizerRunsReused> optimizerRuns_;
   std::unique_ptr<Browser> browser_;
   std::vector<std::unique_ptr<Browser>> more_;  // the other browsers of a batch, made on first use
   MenuModel sample_;

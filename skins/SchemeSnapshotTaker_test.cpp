@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "generator/OutputCreator.h"
 #include "platform/browser/GuiThread.h"
 #include "platform/testing/LoopbackServer.h"
 #include "platform/testing/Sandbox.h"
@@ -61,12 +62,14 @@ class SchemeSnapshotTakerTest : public ::testing::Test {
     if (tmp) oldTmp_ = tmp;
     fs::create_directories(sandbox_->path() / "tmp");
     ::setenv("TMPDIR", (sandbox_->path() / "tmp").c_str(), 1);
-    // The program folder: the runtime scripts and pictures the pages use.
+    // The program folder: the runtime scripts and pictures the pages use,
+    // and the script optimiser.
     const fs::path runtime = fs::path(VELLIARD_SOURCE_DIR) / "runtime";
-    fs::create_directories(Base());
+    fs::create_directories(Base() / "extensions");
     for (const char* folder : {"scripts", "Graphics"}) {
       fs::copy(runtime / folder, Base() / folder, fs::copy_options::recursive);
     }
+    fs::create_symlink(fs::path(VELLIARD_BIN_DIR) / "extensions" / "Quellix", Base() / "extensions" / "Quellix");
     mapper_ = new SchemeDiskMapper(Base().string());
     taker_ = new SchemeSnapshotTaker(*mapper_, [] { return g_cancelled.load(); });
   }
@@ -183,6 +186,7 @@ TEST_F(SchemeSnapshotTakerTest, SchemesOfABatchGetTheSnapshotsTheyGetAlone) {
   for (const Scheme& scheme : schemes) batch.push_back(&scheme);
   std::vector<SnapshotRenderer::Result> results;
   std::atomic<bool> finished{false};
+  const int toolRuns = OutputCreator::OptimizerRunsReused::ToolRuns();
   std::thread worker([&] {
     results = Taker().TakeSnapshots(batch);
     finished = true;
@@ -190,6 +194,9 @@ TEST_F(SchemeSnapshotTakerTest, SchemesOfABatchGetTheSnapshotsTheyGetAlone) {
   });
   platform::browser::PumpUntil([&] { return finished.load(); }, std::chrono::seconds(120));
   worker.join();
+  // The runtime script is optimised once per set of features, not once per
+  // page, and a menu's own script has nothing to optimise.
+  EXPECT_LE(OutputCreator::OptimizerRunsReused::ToolRuns() - toolRuns, 2);
   ASSERT_EQ(results.size(), 4u);
   for (std::size_t i : {0u, 1u, 3u}) {
     SCOPED_TRACE(schemes[i].name);
