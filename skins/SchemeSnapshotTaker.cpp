@@ -58,7 +58,7 @@ SchemeSnapshotTaker::SchemeSnapshotTaker(SchemeDiskMapper& mapper, std::function
     : mapper_(mapper), cancelled_(std::move(cancelled)) {
   browser::RunOnGuiThread([this] {
     auto made = std::make_unique<Browser>();
-    made->Create(kWidth, kHeight);
+    made->Create(kWidth, kHeight, browser_.get());
     browser_ = std::move(made);
     // The pages of the schemes use the same runtime scripts, mostly with the
     // same features: the optimiser need not run again for each.
@@ -239,7 +239,7 @@ std::vector<SnapshotRenderer::Result> SchemeSnapshotTaker::RenderAll(const std::
     while (more_.size() + 1 < end - first) {
       try {
         auto made = std::make_unique<Browser>();
-        made->Create(kWidth, kHeight);
+        made->Create(kWidth, kHeight, browser_.get());
         made->Navigate("about:blank", 0);
         more_.push_back(std::move(made));
       } catch (...) {
@@ -270,7 +270,7 @@ std::vector<SnapshotRenderer::Result> SchemeSnapshotTaker::RenderAll(const std::
         if (i > first) {
           while (more_.size() < i - first) {
             auto made = std::make_unique<Browser>();
-            made->Create(kWidth, kHeight);
+            made->Create(kWidth, kHeight, browser_.get());
             more_.push_back(std::move(made));
           }
           shows = more_[i - first - 1].get();

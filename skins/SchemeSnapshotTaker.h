@@ -57,8 +57,10 @@ class SchemeSnapshotTaker : public SnapshotRenderer {
   // unchanged.
   gfx::Image TakeSnapshot(const Scheme& scheme) override;
   // Up to kBatchSize pages load side by side, each in a hidden browser of
-  // its own: most of a snapshot's time is the browser's, which then runs in
-  // parallel. The errors are those of TakeSnapshot, per scheme.
+  // its own, all in one page process that serves the whole import: while
+  // one page waits, the others are made, loaded or captured, and a process
+  // starts once rather than per browser. The errors are those of
+  // TakeSnapshot, per scheme.
   static constexpr std::size_t kBatchSize = 8;
   std::size_t BatchSize() const override { return kBatchSize; }
   std::vector<Result> TakeSnapshots(const std::vector<const Scheme*>& schemes) override;

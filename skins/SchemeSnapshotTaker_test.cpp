@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "generator/OutputCreator.h"
@@ -109,6 +111,27 @@ std::optional<std::string> SchemeSnapshotTakerTest::oldTmp_;
 SchemeDiskMapper* SchemeSnapshotTakerTest::mapper_ = nullptr;
 SchemeSnapshotTaker* SchemeSnapshotTakerTest::taker_ = nullptr;
 
+// The browser's page processes that this process started and that still run.
+int PageProcesses() {
+  std::error_code ec;
+  const std::string self = fs::read_symlink("/proc/self", ec).string();
+  int count = 0;
+  for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    std::ifstream in(it->path() / "stat");
+    std::string stat;
+    std::getline(in, stat);
+    // "pid (name) state parent ..."
+    const std::size_t open = stat.find('(');
+    const std::size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state, parent;
+    rest >> state >> parent;
+    if (stat.substr(open + 1, close - open - 1) == "WebKitWebProces" && parent == self && state != "Z") ++count;
+  }
+  return count;
+}
+
 // Lends the suite's taker to a converter.
 class Borrowed : public SnapshotRenderer {
  public:
@@ -197,6 +220,8 @@ TEST_F(SchemeSnapshotTakerTest, SchemesOfABatchGetTheSnapshotsTheyGetAlone) {
   // The runtime script is optimised once per set of features, not once per
   // page, and a menu's own script has nothing to optimise.
   EXPECT_LE(OutputCreator::OptimizerRunsReused::ToolRuns() - toolRuns, 2);
+  // The browsers of a batch share one page process.
+  EXPECT_EQ(PageProcesses(), 1);
   ASSERT_EQ(results.size(), 4u);
   for (std::size_t i : {0u, 1u, 3u}) {
     SCOPED_TRACE(schemes[i].name);
