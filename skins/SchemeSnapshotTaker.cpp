@@ -58,7 +58,7 @@ SchemeSnapshotTaker::SchemeSnapshotTaker(SchemeDiskMapper& mapper, std::function
     : mapper_(mapper), cancelled_(std::move(cancelled)) {
   browser::RunOnGuiThread([this] {
     auto made = std::make_unique<Browser>();
-    made->Create(kWidth, kHeight, browser_.get());
+    made->Create(kWidth, kHeight);
     browser_ = std::move(made);
     // The pages of the schemes use the same runtime scripts, mostly with the
     // same features: the optimiser need not run again for each.
@@ -234,19 +234,6 @@ std::vector<SnapshotRenderer::Result> SchemeSnapshotTaker::RenderAll(const std::
       ~Done() { flag = false; }
     } done{rendering_};
 
-    // The browsers of the batch are made first, so that their helper
-    // processes start while the pages are written.
-    while (more_.size() + 1 < end - first) {
-      try {
-        auto made = std::make_unique<Browser>();
-        made->Create(kWidth, kHeight, browser_.get());
-        made->Navigate("about:blank", 0);
-        more_.push_back(std::move(made));
-      } catch (...) {
-        break;  // the scheme that needed it gets the error below
-      }
-    }
-
     // Each page is written and starts loading; the browsers then work while
     // the next pages are made, and a page is captured as soon as it is
     // ready, while the others still load.
@@ -269,6 +256,7 @@ std::vector<SnapshotRenderer::Result> SchemeSnapshotTaker::RenderAll(const std::
         Browser* shows = browser_.get();
         if (i > first) {
           while (more_.size() < i - first) {
+            // In the first browser's page process: one start for the import.
             auto made = std::make_unique<Browser>();
             made->Create(kWidth, kHeight, browser_.get());
             more_.push_back(std::move(made));
@@ -299,8 +287,10 @@ std::vector<SnapshotRenderer::Result> SchemeSnapshotTaker::RenderAll(const std::
     browser::WaitResult waited = browser::WaitResult::kDone;
     for (;;) {
       captureReady();
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      waited = left.count() > 0 ? browser::PumpUntil(anyReady, left, [this] { Idle(); }) : browser::WaitResult::kTimedOut;
+      using std::chrono::milliseconds;
+      const milliseconds left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+      waited = left.count() > 0 ? browser::PumpUntil(anyReady, left, [this] { Idle(); })
+                                : browser::WaitResult::kTimedOut;
       if (waited != browser::WaitResult::kDone) break;
       if (std::all_of(loading.begin(), loading.end(), [](const Browser* b) { return b == nullptr; })) break;
     }
