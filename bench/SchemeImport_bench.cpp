@@ -93,6 +93,7 @@ BENCHMARK_TEMPLATE(BM_ImportWithSnapshots, false)
     ->UseRealTime();
 BENCHMARK_TEMPLATE(BM_ImportWithSnapshots, true)
     ->Arg(4)
+    ->Arg(20)
     ->Arg(40)
     ->Arg(200)
     ->Iterations(1)

@@ -202,8 +202,26 @@ void WriteFeatureDefines(bool optimize, bool bitmapPopups, const MenuSettings& s
 CommandLine GetOptimizerCommandLine(const std::string& source, const std::string& featureDefineFile,
                                     const std::string& destination);
 // Runs the optimiser and waits for it; true when it ended with exit code 0.
+// Inside an OptimizerRunsReused scope a run like an earlier one writes what
+// that one wrote.
 bool RunScriptOptimizer(const std::string& source, const std::string& featureDefineFile,
                         const std::string& destination);
+// While an OptimizerRunsReused scope is open on a thread, the optimiser runs
+// of that thread remember what they wrote: a run with the same tool, the
+// same bytes of the source and the define files and the same earlier bytes
+// of the destination (the tool keeps the features an existing script lists)
+// writes the remembered script rather than starting the tool again. For many
+// pages made one after another from the same runtime scripts. Scopes nest;
+// what was remembered goes when the outermost closes.
+class OptimizerRunsReused {
+ public:
+  OptimizerRunsReused();
+  ~OptimizerRunsReused();
+  OptimizerRunsReused(const OptimizerRunsReused&) = delete;
+  OptimizerRunsReused& operator=(const OptimizerRunsReused&) = delete;
+  // How many times the tool was started on this thread, for tests.
+  static int ToolRuns();
+};
 // Runs the optimiser; when it fails, logs "Error: Failed to optimize JavaScript
 // file: " + `shownName` and copies the source unoptimised, so that the page
 // never refers to a missing script. False only when the destination could not

@@ -1,6 +1,9 @@
 // The feature defines of a menu and the script optimiser that keeps only the
 // runtime script code for the features the menu uses.
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "document/MenuSettings.h"
 #include "generator/BitmapScheme.h"
@@ -64,12 +67,102 @@ CommandLine GetOptimizerCommandLine(const std::string& source, const std::string
   return command;
 }
 
+namespace {
+
+// The runs remembered on this thread while a scope is open: the inputs, each
+// length-prefixed so that no two differ only in where one ends, what the
+// tool wrote, and whether a later run used it. Bounded: a page's own script
+// seldom repeats, and such runs go first when the list is full.
+struct RememberedRun {
+  std::string inputs;
+  std::string written;
+  bool used = false;
+};
+constexpr std::size_t kRememberedRuns = 32;
+thread_local int t_reuseScopes = 0;
+thread_local std::vector<RememberedRun>* t_runs = nullptr;
+thread_local int t_toolRuns = 0;
+
+// Everything the tool's output depends on, and the source's bytes; false
+// when a file it reads cannot be read here (the tool then runs and says so).
+bool RunInputs(const CommandLine& command, std::string& inputs, std::string& source) {
+  const auto add = [&inputs](const std::string& bytes) {
+    inputs.append(std::to_string(bytes.size())).append(1, ':').append(bytes);
+  };
+  add(command.arguments[0]);
+  // The destination's earlier bytes, or that it has none.
+  std::string earlier;
+  add(platform::fs::ReadFile(platform::fs::ToNative(command.arguments[2]), earlier) ? "+" + earlier : "-");
+  for (std::size_t i = 3; i < command.arguments.size(); ++i) {
+    std::string bytes;
+    if (!command.arguments[i].empty() && !platform::fs::ReadFile(platform::fs::ToNative(command.arguments[i]), bytes)) {
+      return false;
+    }
+    add(command.arguments[i].empty() ? "-" : "+" + bytes);
+    if (i + 1 == command.arguments.size()) source = std::move(bytes);
+  }
+  return true;
+}
+
+void Remember(std::string inputs, std::string written) {
+  if (t_runs->size() >= kRememberedRuns) {
+    t_runs->erase(std::remove_if(t_runs->begin(), t_runs->end(), [](const RememberedRun& run) { return !run.used; }),
+                  t_runs->end());
+    if (t_runs->size() >= kRememberedRuns) t_runs->clear();
+  }
+  t_runs->push_back({std::move(inputs), std::move(written)});
+}
+
+// Writes as the tool does: replaced whole, not flushed.
+bool WriteAsTheTool(const std::string& destination, const std::string& bytes) {
+  try {
+    const platform::fs::GeneratedFiles generated;
+    platform::fs::WriteFileAtomic(platform::fs::ToNative(destination), bytes);
+    return true;
+  } catch (const platform::fs::Error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+OptimizerRunsReused::OptimizerRunsReused() {
+  if (t_reuseScopes++ == 0) t_runs = new std::vector<RememberedRun>;
+}
+
+OptimizerRunsReused::~OptimizerRunsReused() {
+  if (--t_reuseScopes == 0) {
+    delete t_runs;
+    t_runs = nullptr;
+  }
+}
+
+int OptimizerRunsReused::ToolRuns() { return t_toolRuns; }
+
 bool RunScriptOptimizer(const std::string& source, const std::string& featureDefineFile,
                         const std::string& destination) {
   WriteGenerationLog("Optimizing JavaScript file: " + destination);
+  const CommandLine command = GetOptimizerCommandLine(source, featureDefineFile, destination);
+  std::string inputs;
+  std::string script;
+  const bool reuse = t_runs != nullptr && RunInputs(command, inputs, script);
+  if (reuse) {
+    // Without a directive the tool keeps every line as it is and adds none.
+    if (script.find("//#") == std::string::npos) return WriteAsTheTool(destination, script);
+    for (RememberedRun& run : *t_runs) {
+      if (run.inputs != inputs) continue;
+      run.used = true;
+      return WriteAsTheTool(destination, run.written);
+    }
+  }
+  ++t_toolRuns;
   std::string output;
-  return RunCommand(GetOptimizerCommandLine(source, featureDefineFile, destination), true, output, false, true, 0) ==
-         0;
+  if (RunCommand(command, true, output, false, true, 0) != 0) return false;
+  std::string written;
+  if (reuse && platform::fs::ReadFile(platform::fs::ToNative(destination), written)) {
+    Remember(std::move(inputs), std::move(written));
+  }
+  return true;
 }
 
 namespace {

@@ -154,6 +154,63 @@ TEST(ScriptOptimizerTest, AMenuKeepsTheFeaturesOfEarlierMenusInItsFolder) {
   }
 }
 
+// Many pages made one after another: a run like an earlier one writes what
+// the tool wrote then, and anything the tool reads that differs starts it.
+TEST(ScriptOptimizerTest, InsideAReuseScopeOnlyANewRunStartsTheTool) {
+  OptimizerFolder f;
+  struct Step {
+    const char* name;
+    const char* source;  // null: as before
+    const char* defines;
+    bool keepDestination;
+    const char* want;
+    int toolRuns;
+  };
+  const Step steps[] = {
+      {"first", nullptr, "#define MENU_SCROLL\n", false, "//#features MENU_SCROLL\na\r\nb\r\nd\ne", 1},
+      {"again", nullptr, "#define MENU_SCROLL\n", false, "//#features MENU_SCROLL\na\r\nb\r\nd\ne", 0},
+      {"other features", nullptr, "#define MENU_VERTICAL\n", false, "//#features MENU_VERTICAL\na\r\nc\r\ne", 1},
+      // The features the existing script lists count.
+      {"earlier script", nullptr, "#define MENU_SCROLL\n", true,
+       "//#features MENU_SCROLL MENU_VERTICAL\na\r\nb\r\ne", 1},
+      {"other source", "x\n//#ifdef MENU_SCROLL\ny\n//#endif\n", "#define MENU_SCROLL\n", false,
+       "//#features MENU_SCROLL\nx\ny\n", 1},
+      {"no directives", "var a = 1;\r\n// #ifdef\n", "", false, "var a = 1;\r\n// #ifdef\n", 0},
+  };
+  OutputCreator::OptimizerRunsReused reuse;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.source) WriteBytes(f.source, step.source);
+    if (!step.keepDestination) stdfs::remove(f.destination);
+    const int before = OutputCreator::OptimizerRunsReused::ToolRuns();
+    ASSERT_TRUE(f.Optimize(step.defines));
+    EXPECT_EQ(ReadBytes(f.destination), step.want);
+    EXPECT_EQ(OutputCreator::OptimizerRunsReused::ToolRuns() - before, step.toolRuns);
+  }
+
+  // A failed run is not remembered: it fails again.
+  WriteBytes(f.source, "x\n//#ifdef MENU_SCROLL\ny\n");
+  for (int i = 0; i < 2; ++i) {
+    stdfs::remove(f.destination);
+    const int before = OutputCreator::OptimizerRunsReused::ToolRuns();
+    EXPECT_FALSE(f.Optimize("#alldef\n"));
+    EXPECT_EQ(OutputCreator::OptimizerRunsReused::ToolRuns() - before, 1);
+    EXPECT_FALSE(stdfs::exists(f.destination));
+  }
+}
+
+TEST(ScriptOptimizerTest, WithoutAReuseScopeEveryRunStartsTheTool) {
+  OptimizerFolder f;
+  {
+    OutputCreator::OptimizerRunsReused reuse;
+    ASSERT_TRUE(f.Optimize("#define MENU_SCROLL\n"));
+  }
+  const int before = OutputCreator::OptimizerRunsReused::ToolRuns();
+  stdfs::remove(f.destination);
+  ASSERT_TRUE(f.Optimize("#define MENU_SCROLL\n"));
+  EXPECT_EQ(OutputCreator::OptimizerRunsReused::ToolRuns() - before, 1);
+}
+
 TEST(ScriptOptimizerTest, AFailedOptimisationStillDeliversTheScript) {
   OptimizerFolder f;
   // Unbalanced blocks make the optimiser fail.

@@ -14,6 +14,7 @@
 #include "generator/Generator.h"
 #include "platform/browser/GuiThread.h"
 #include "platform/browser/WebBrowserHost.h"
+#include "platform/fs/Files.h"
 #include "skins/Scheme.h"
 #include "skins/SchemeDiskMapper.h"
 
@@ -59,6 +60,9 @@ SchemeSnapshotTaker::SchemeSnapshotTaker(SchemeDiskMapper& mapper, std::function
     auto made = std::make_unique<Browser>();
     made->Create(kWidth, kHeight);
     browser_ = std::move(made);
+    // The pages of the schemes use the same runtime scripts, mostly with the
+    // same features: the optimiser need not run again for each.
+    optimizerRuns_ = std::make_unique<OutputCreator::OptimizerRunsReused>();
     browser::WebBrowserHost::MuteNavigationSound();
   });
 }
@@ -70,6 +74,7 @@ SchemeSnapshotTaker::~SchemeSnapshotTaker() {
           browser::WebBrowserHost::RestoreNavigationSound();
           more_.clear();
           browser_.reset();
+          optimizerRuns_.reset();
         },
         cancelled_);
   } catch (...) {
@@ -77,6 +82,7 @@ SchemeSnapshotTaker::~SchemeSnapshotTaker() {
     // taken down from here, so it is let go rather than touched.
     (void)browser_.release();
     for (std::unique_ptr<Browser>& more : more_) (void)more.release();
+    (void)optimizerRuns_.release();
   }
 }
 
@@ -162,8 +168,13 @@ gfx::Image SchemeSnapshotTaker::Render(const Scheme& scheme) {
     ~Done() { flag = false; }
   } done{rendering_};
 
-  mapper_.Save(scheme, true);
-  const std::string page = WritePage(scheme);
+  std::string page;
+  {
+    // The scheme's files and its page are made again for every snapshot.
+    const platform::fs::GeneratedFiles generated;
+    mapper_.Save(scheme, true);
+    page = WritePage(scheme);
+  }
 
   browser_->ready = false;
   browser_->Navigate(page, 0);
@@ -224,19 +235,35 @@ std::vector<SnapshotRenderer::Result> SchemeSnapshotTaker::RenderAll(const std::
     } done{rendering_};
 
     // Each page is written and starts loading; the browsers then work while
-    // the next pages are made.
+    // the next pages are made, and a page is captured as soon as it is
+    // ready, while the others still load.
     std::vector<Browser*> loading(end - first, nullptr);
+    const auto captureReady = [&] {
+      for (std::size_t i = first; i < end; ++i) {
+        Browser*& shows = loading[i - first];
+        if (shows == nullptr || !shows->ready) continue;
+        Browser& captured = *shows;
+        shows = nullptr;
+        try {
+          results[i].image = Capture(captured);
+        } catch (...) {
+          results[i].error = std::current_exception();
+        }
+      }
+    };
     for (std::size_t i = first; i < end; ++i) {
       try {
         Browser* shows = browser_.get();
         if (i > first) {
           while (more_.size() < i - first) {
+            // In the first browser's page process: one start for the import.
             auto made = std::make_unique<Browser>();
-            made->Create(kWidth, kHeight);
+            made->Create(kWidth, kHeight, browser_.get());
             more_.push_back(std::move(made));
           }
           shows = more_[i - first - 1].get();
         }
+        const platform::fs::GeneratedFiles generated;
         mapper_.Save(*schemes[i], true);
         const std::string page = WritePage(*schemes[i]);
         shows->ready = false;
@@ -250,26 +277,35 @@ std::vector<SnapshotRenderer::Result> SchemeSnapshotTaker::RenderAll(const std::
       int turns = 0;
       browser::WakeGuiThread();
       browser::PumpUntil([&turns] { return turns++ > 0; });
+      captureReady();
     }
-    const auto allReady = [&loading] {
-      return std::all_of(loading.begin(), loading.end(), [](const Browser* b) { return b == nullptr || b->ready; });
+    const auto deadline = std::chrono::steady_clock::now() + readyLimit_;
+    const auto anyReady = [&loading] {
+      return std::all_of(loading.begin(), loading.end(), [](const Browser* b) { return b == nullptr; }) ||
+             std::any_of(loading.begin(), loading.end(), [](const Browser* b) { return b != nullptr && b->ready; });
     };
-    const browser::WaitResult waited = browser::PumpUntil(allReady, readyLimit_, [this] { Idle(); });
+    browser::WaitResult waited = browser::WaitResult::kDone;
+    for (;;) {
+      captureReady();
+      using std::chrono::milliseconds;
+      const milliseconds left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+      waited = left.count() > 0 ? browser::PumpUntil(anyReady, left, [this] { Idle(); })
+                                : browser::WaitResult::kTimedOut;
+      if (waited != browser::WaitResult::kDone) break;
+      if (std::all_of(loading.begin(), loading.end(), [](const Browser* b) { return b == nullptr; })) break;
+    }
+    captureReady();
     for (std::size_t i = first; i < end; ++i) {
-      Browser* shows = loading[i - first];
-      if (shows == nullptr) continue;
+      if (loading[i - first] == nullptr) continue;
       const std::string& name = schemes[i]->name;
       try {
-        if (!shows->ready && waited == browser::WaitResult::kQuit) {
+        if (waited == browser::WaitResult::kQuit) {
           throw Exception(Quoted("snapshot of scheme \"%1%\" interrupted: the program is closing", name));
         }
-        if (!shows->ready) {
-          throw TimedOutException(
-              (boost::format("the page of scheme \"%1%\" did not signal that it was ready within %2% ms") % name %
-               readyLimit_.count())
-                  .str());
-        }
-        results[i].image = Capture(*shows);
+        throw TimedOutException(
+            (boost::format("the page of scheme \"%1%\" did not signal that it was ready within %2% ms") % name %
+             readyLimit_.count())
+                .str());
       } catch (...) {
         results[i].error = std::current_exception();
       }

@@ -20,6 +20,10 @@
 #include "skins/SkinsError.h"
 #include "skins/SnapshotRenderer.h"
 
+namespace OutputCreator {
+class OptimizerRunsReused;
+}
+
 class SchemeSnapshotTaker : public SnapshotRenderer {
  public:
   class Exception : public skins::Error {
@@ -53,8 +57,10 @@ class SchemeSnapshotTaker : public SnapshotRenderer {
   // unchanged.
   gfx::Image TakeSnapshot(const Scheme& scheme) override;
   // Up to kBatchSize pages load side by side, each in a hidden browser of
-  // its own: most of a snapshot's time is the browser's, which then runs in
-  // parallel. The errors are those of TakeSnapshot, per scheme.
+  // its own, all in one page process that serves the whole import: while
+  // one page waits, the others are made, loaded or captured, and a process
+  // starts once rather than per browser. The errors are those of
+  // TakeSnapshot, per scheme.
   static constexpr std::size_t kBatchSize = 8;
   std::size_t BatchSize() const override { return kBatchSize; }
   std::vector<Result> TakeSnapshots(const std::vector<const Scheme*>& schemes) override;
@@ -79,6 +85,8 @@ class SchemeSnapshotTaker : public SnapshotRenderer {
 
   SchemeDiskMapper& mapper_;
   std::function<bool()> cancelled_;
+  // Opened and closed on the GUI thread, where the pages are made.
+  std::unique_ptr<OutputCreator::OptimizerRunsReused> optimizerRuns_;
   std::unique_ptr<Browser> browser_;
   std::vector<std::unique_ptr<Browser>> more_;  // the other browsers of a batch, made on first use
   MenuModel sample_;

@@ -6,10 +6,13 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 
+#include "generator/OutputCreator.h"
 #include "platform/browser/GuiThread.h"
 #include "platform/testing/LoopbackServer.h"
 #include "platform/testing/Sandbox.h"
@@ -61,12 +64,14 @@ class SchemeSnapshotTakerTest : public ::testing::Test {
     if (tmp) oldTmp_ = tmp;
     fs::create_directories(sandbox_->path() / "tmp");
     ::setenv("TMPDIR", (sandbox_->path() / "tmp").c_str(), 1);
-    // The program folder: the runtime scripts and pictures the pages use.
+    // The program folder: the runtime scripts and pictures the pages use,
+    // and the script optimiser.
     const fs::path runtime = fs::path(VELLIARD_SOURCE_DIR) / "runtime";
-    fs::create_directories(Base());
+    fs::create_directories(Base() / "extensions");
     for (const char* folder : {"scripts", "Graphics"}) {
       fs::copy(runtime / folder, Base() / folder, fs::copy_options::recursive);
     }
+    fs::create_symlink(fs::path(VELLIARD_BIN_DIR) / "extensions" / "Quellix", Base() / "extensions" / "Quellix");
     mapper_ = new SchemeDiskMapper(Base().string());
     taker_ = new SchemeSnapshotTaker(*mapper_, [] { return g_cancelled.load(); });
   }
@@ -105,6 +110,27 @@ platform::testing::Sandbox* SchemeSnapshotTakerTest::sandbox_ = nullptr;
 std::optional<std::string> SchemeSnapshotTakerTest::oldTmp_;
 SchemeDiskMapper* SchemeSnapshotTakerTest::mapper_ = nullptr;
 SchemeSnapshotTaker* SchemeSnapshotTakerTest::taker_ = nullptr;
+
+// The browser's page processes that this process started and that still run.
+int PageProcesses() {
+  std::error_code ec;
+  const std::string self = fs::read_symlink("/proc/self", ec).string();
+  int count = 0;
+  for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    std::ifstream in(it->path() / "stat");
+    std::string stat;
+    std::getline(in, stat);
+    // "pid (name) state parent ..."
+    const std::size_t open = stat.find('(');
+    const std::size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state, parent;
+    rest >> state >> parent;
+    if (stat.substr(open + 1, close - open - 1) == "WebKitWebProces" && parent == self && state != "Z") ++count;
+  }
+  return count;
+}
 
 // Lends the suite's taker to a converter.
 class Borrowed : public SnapshotRenderer {
@@ -183,6 +209,7 @@ TEST_F(SchemeSnapshotTakerTest, SchemesOfABatchGetTheSnapshotsTheyGetAlone) {
   for (const Scheme& scheme : schemes) batch.push_back(&scheme);
   std::vector<SnapshotRenderer::Result> results;
   std::atomic<bool> finished{false};
+  const int toolRuns = OutputCreator::OptimizerRunsReused::ToolRuns();
   std::thread worker([&] {
     results = Taker().TakeSnapshots(batch);
     finished = true;
@@ -190,6 +217,11 @@ TEST_F(SchemeSnapshotTakerTest, SchemesOfABatchGetTheSnapshotsTheyGetAlone) {
   });
   platform::browser::PumpUntil([&] { return finished.load(); }, std::chrono::seconds(120));
   worker.join();
+  // The runtime script is optimised once per set of features, not once per
+  // page, and a menu's own script has nothing to optimise.
+  EXPECT_LE(OutputCreator::OptimizerRunsReused::ToolRuns() - toolRuns, 2);
+  // The browsers of a batch share one page process.
+  EXPECT_EQ(PageProcesses(), 1);
   ASSERT_EQ(results.size(), 4u);
   for (std::size_t i : {0u, 1u, 3u}) {
     SCOPED_TRACE(schemes[i].name);

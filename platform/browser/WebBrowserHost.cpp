@@ -490,7 +490,7 @@ bool WebBrowserHost::IsCreated() const { return native_ != nullptr; }
 
 GtkWidget* WebBrowserHost::GetWidget() const { return native_ ? GTK_WIDGET(native_->view) : nullptr; }
 
-void WebBrowserHost::Create(int width, int height) {
+void WebBrowserHost::Create(int width, int height, const WebBrowserHost* sharing) {
   Destroy();
   if (!IsGuiThread()) throw std::runtime_error(std::string(kCannotCreate) + "\nnot on the GUI thread");
   if (!graphics::IsSaneSize(width, height)) {
@@ -541,7 +541,10 @@ void WebBrowserHost::Create(int width, int height) {
                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, shim);
   webkit_user_script_unref(shim);
-  GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
+  WebKitWebView* related = sharing && sharing->native_ ? sharing->native_->view : nullptr;
+  GtkWidget* view = related ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content,
+                                                      "related-view", related, nullptr))
+                            : webkit_web_view_new_with_user_content_manager(content);
   g_object_unref(content);
   if (!view) throw std::runtime_error(kCannotCreate);
   native->view = WEBKIT_WEB_VIEW(view);

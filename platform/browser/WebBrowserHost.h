@@ -42,8 +42,9 @@ class WebBrowserHost {
   // Makes the browser, off screen, showing width x height pixels: GTK is
   // initialised on first use, and without a display this throws "cannot
   // create browser window" with the reason on the next line. A host that
-  // has a browser is destroyed first.
-  virtual void Create(int width, int height);
+  // has a browser is destroyed first. With `sharing`, a host that has a
+  // browser, the pages of both run in one helper process.
+  virtual void Create(int width, int height, const WebBrowserHost* sharing = nullptr);
   // Releases the browser; nothing when there is none. The destructor calls it.
   virtual void Destroy();
   bool IsCreated() const;
