@@ -144,7 +144,85 @@ struct TagInternals : litehtml::html_tag {
     return tag.*&TagInternals::m_used_styles;
   }
   static litehtml::string_map& Attributes(litehtml::html_tag& tag) { return tag.*&TagInternals::m_attrs; }
+  static const litehtml::style& Style(litehtml::html_tag& tag) { return tag.*&TagInternals::m_style; }
 };
+
+const litehtml::props_map& StyleProperties(const litehtml::style& style);
+template <litehtml::props_map litehtml::style::*Properties>
+struct StylePropertiesOf {
+  friend const litehtml::props_map& StyleProperties(const litehtml::style& style) { return style.*Properties; }
+};
+template struct StylePropertiesOf<&litehtml::style::m_properties>;
+
+// Properties litehtml reads only when it draws, or that are never drawn: a
+// change of these alone leaves every box where it was. Shorthands are kept
+// as their parts.
+bool IsPaintOnly(const std::string& name) {
+  const auto endsWith = [&](const char* tail) {
+    const std::size_t n = std::char_traits<char>::length(tail);
+    return name.size() > n && name.compare(name.size() - n, n, tail) == 0;
+  };
+  return name == "color" || name == "cursor" || name.rfind("background-", 0) == 0 ||
+         (name.rfind("border-", 0) == 0 && endsWith("-color"));
+}
+
+// Whether the properties went from `before` to `after` by paint-only
+// changes alone.
+bool OnlyPaintChanged(const litehtml::props_map& before, const litehtml::props_map& after) {
+  auto a = before.begin();
+  auto b = after.begin();
+  while (a != before.end() || b != after.end()) {
+    if (b == after.end() || (a != before.end() && a->first < b->first)) {
+      if (!IsPaintOnly(a->first)) return false;
+      ++a;
+    } else if (a == before.end() || b->first < a->first) {
+      if (!IsPaintOnly(b->first)) return false;
+      ++b;
+    } else {
+      if (a->second.m_value != b->second.m_value && !IsPaintOnly(a->first)) return false;
+      ++a;
+      ++b;
+    }
+  }
+  return true;
+}
+
+// Glyphs may reach a little past the boxes that hold them (italics,
+// accents).
+constexpr int kInkMargin = 3;
+
+// Where `top` and everything in it may draw, in page coordinates, as laid
+// out now.
+void AddDrawnArea(litehtml::element* top, int& left, int& upper, int& right, int& lower, bool& any) {
+  const litehtml::element::ptr parent = top->parent();
+  litehtml::position origin;
+  if (parent) origin = parent->get_placement();
+  struct At {
+    litehtml::element* el;
+    int x, y;  // the parent's content origin
+  };
+  std::vector<At> stack{{top, origin.x, origin.y}};
+  while (!stack.empty()) {
+    const At at = stack.back();
+    stack.pop_back();
+    if (at.el->get_display() == litehtml::display_none) continue;
+    const litehtml::position& p = at.el->get_position();
+    const litehtml::margins pad = at.el->get_paddings();
+    const litehtml::margins border = at.el->get_borders();
+    const int x0 = at.x + p.x - pad.left - border.left - kInkMargin;
+    const int y0 = at.y + p.y - pad.top - border.top - kInkMargin;
+    const int x1 = at.x + p.right() + pad.right + border.right + kInkMargin;
+    const int y1 = at.y + p.bottom() + pad.bottom + border.bottom + kInkMargin;
+    left = any ? std::min(left, x0) : x0;
+    upper = any ? std::min(upper, y0) : y0;
+    right = any ? std::max(right, x1) : x1;
+    lower = any ? std::max(lower, y1) : y1;
+    any = true;
+    for (std::size_t i = 0; i < at.el->get_children_count(); ++i) {
+      stack.push_back({at.el->get_child(static_cast<int>(i)).get(), at.x + p.x, at.y + p.y});
+    }
+  }
+}
 
 const litehtml::css& DocumentStyles(litehtml::document& doc);
 template <litehtml::css litehtml::document::*Sheets>
@@ -340,7 +418,7 @@ void Page::ElementRepaint(const Element&) { InvalidateAll(); }
 
 void Page::ElementRestyled(Element& element) {
   if (dirty_ || element.restylePending_) return;
-  if (restyle_.empty()) InvalidateAll();
+  InvalidateRestyled(element);
   element.restylePending_ = true;
   restyle_.push_back(element.shared_from_this());
 }
@@ -348,12 +426,51 @@ void Page::ElementRestyled(Element& element) {
 void Page::ElementTextChanged(Element& element) {
   if (dirty_) return;
   element.textPending_ = true;
+  // A new text takes a new layout: the whole view at once, in one paint.
+  if (!restyleViewInvalid_) InvalidateAll();
+  restyleViewInvalid_ = true;
   ElementRestyled(element);
+}
+
+void Page::InvalidateRestyled(const Element& element) {
+  if (restyleViewInvalid_) return;
+  litehtml::element* el = element.rendered_;
+  if (el == nullptr || renderDirty_ || !layer_->doc) {
+    InvalidateAll();
+    restyleViewInvalid_ = true;
+    return;
+  }
+  // The same reach as the restyle's own: the subtree, and the later
+  // siblings' where a selector looks at siblings.
+  std::vector<litehtml::element*> tops{el};
+  const litehtml::element::ptr parent = el->parent();
+  if (parent && SiblingSelectors()) {
+    bool later = false;
+    for (std::size_t i = 0; i < parent->get_children_count(); ++i) {
+      litehtml::element* c = parent->get_child(static_cast<int>(i)).get();
+      if (later) tops.push_back(c);
+      later = later || c == el;
+    }
+  }
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool any = false;
+  for (litehtml::element* t : tops) AddDrawnArea(t, left, top, right, bottom, any);
+  if (any) host_.Invalidate(Rect{left - scroll_.x, top - scroll_.y, right - left, bottom - top}, false);
 }
 
 void Page::DropRestyles() {
   for (const ElementPtr& e : restyle_) e->restylePending_ = e->textPending_ = false;
   restyle_.clear();
+  restyleViewInvalid_ = false;
+}
+
+bool Page::SiblingSelectors() {
+  if (!layer_->doc) return false;
+  if (!layer_->siblingSelectors) {
+    layer_->siblingSelectors =
+        HasSiblingSelectors(layer_->context.master_css()) || HasSiblingSelectors(DocumentStyles(*layer_->doc));
+  }
+  return *layer_->siblingSelectors;
 }
 
 void Page::Adopt(const ElementPtr& subtree) {
@@ -553,9 +670,9 @@ bool Page::MirrorText(const Element& element, litehtml::html_tag& tag) {
 // Elements whose attributes or states changed take their styles again in
 // the document as it is, with what their change can reach: their own
 // subtree, and the later siblings' where a selector looks at siblings.
-// False, with the document left to be rebuilt, where that would not give
-// what a new document gives.
-bool Page::Restyle() {
+// A rebuild where that would not give what a new document gives; a new
+// layout unless only colours and other paint changed.
+Page::Restyled Page::Restyle() {
   std::vector<ElementPtr> changed;
   changed.swap(restyle_);
   std::vector<bool> texts;
@@ -563,25 +680,24 @@ bool Page::Restyle() {
     texts.push_back(e->textPending_);
     e->restylePending_ = e->textPending_ = false;
   }
-  if (!layer_->doc) return false;
+  if (!layer_->doc) return Restyled::kRebuild;
   const litehtml::css& sheets = DocumentStyles(*layer_->doc);
-  if (!layer_->siblingSelectors) {
-    layer_->siblingSelectors = HasSiblingSelectors(layer_->context.master_css()) || HasSiblingSelectors(sheets);
-  }
+  SiblingSelectors();
+  bool moved = std::find(texts.begin(), texts.end(), true) != texts.end();
   std::vector<litehtml::element*> roots;
   for (std::size_t i = 0; i < changed.size(); ++i) {
     const ElementPtr& e = changed[i];
     if (e->page_ != this) continue;
     auto* tag = dynamic_cast<litehtml::html_tag*>(e->rendered_);
-    if (tag == nullptr || !MirrorAttributes(*e, *tag)) return false;
-    if (texts[i] && !MirrorText(*e, *tag)) return false;
+    if (tag == nullptr || !MirrorAttributes(*e, *tag)) return Restyled::kRebuild;
+    if (texts[i] && !MirrorText(*e, *tag)) return Restyled::kRebuild;
     tag->set_pseudo_class("focus", (e->state_ & kStateFocus) != 0);
     tag->set_pseudo_class("current", (e->state_ & kStateCurrent) != 0);
     // Selectors are matched on litehtml's tree: above the element it must
     // be ours alone.
     const litehtml::element::ptr parent = tag->parent();
     for (litehtml::element::ptr p = parent; p; p = p->parent()) {
-      if (ElementOf(p.get()) == nullptr) return false;
+      if (ElementOf(p.get()) == nullptr) return Restyled::kRebuild;
     }
     if (!parent || !*layer_->siblingSelectors) {
       roots.push_back(tag);
@@ -607,11 +723,14 @@ bool Page::Restyle() {
                              }),
               roots.end());
 
-  struct Restyled {
+  struct Restyling {
     litehtml::html_tag* tag;
     std::string transform;
+    // What it had before, to tell whether its boxes can move.
+    litehtml::props_map properties;
+    std::size_t children;
   };
-  std::vector<Restyled> region;
+  std::vector<Restyling> region;
   std::vector<litehtml::html_tag*> tops;
   std::vector<litehtml::element*> stack;
   for (litehtml::element* root : roots) {
@@ -624,15 +743,16 @@ bool Page::Restyle() {
       stack.pop_back();
       auto* tag = dynamic_cast<litehtml::html_tag*>(el);
       if (tag == nullptr || dynamic_cast<litehtml::el_before_after_base*>(el) != nullptr) continue;
-      if (!IsRestylable(*tag)) return false;
-      region.push_back({tag, tag->get_style_property("text-transform", true, "none")});
+      if (!IsRestylable(*tag)) return Restyled::kRebuild;
+      region.push_back({tag, tag->get_style_property("text-transform", true, "none"),
+                        StyleProperties(TagInternals::Style(*tag)), tag->get_children_count()});
       for (std::size_t i = 0; i < el->get_children_count(); ++i) {
         stack.push_back(el->get_child(static_cast<int>(i)).get());
       }
     }
   }
 
-  for (const Restyled& r : region) TagInternals::UsedStyles(*r.tag).clear();
+  for (const Restyling& r : region) TagInternals::UsedStyles(*r.tag).clear();
   for (litehtml::html_tag* top : tops) {
     // Empties the styles (the matched selectors are gone), then matches the
     // engine's sheet and the page's, as a new document does.
@@ -642,21 +762,24 @@ bool Page::Restyle() {
     top->parse_styles();
   }
 
-  for (const Restyled& r : region) {
+  for (const Restyling& r : region) {
     // Table parts are remade only with a new document, and litehtml keeps
     // a text's old transform.
-    if (IsTabular(r.tag->get_display())) return false;
-    if (r.transform != r.tag->get_style_property("text-transform", true, "none")) return false;
+    if (IsTabular(r.tag->get_display())) return Restyled::kRebuild;
+    if (r.transform != r.tag->get_style_property("text-transform", true, "none")) return Restyled::kRebuild;
+    // A generated box (::before, ::after) that came or went moves the rest.
+    moved = moved || r.children != r.tag->get_children_count() ||
+            !OnlyPaintChanged(r.properties, StyleProperties(TagInternals::Style(*r.tag)));
     Element* e = ElementOf(r.tag);
     if (e == nullptr) continue;
     const char* flow = r.tag->get_style_property("flow", false, "");
     const std::string value = flow != nullptr ? flow : "";
     if (value != e->flow_) {
-      if (IsFlowMapped(value) || IsFlowMapped(e->flow_)) return false;
+      if (IsFlowMapped(value) || IsFlowMapped(e->flow_)) return Restyled::kRebuild;
       e->flow_ = value;
     }
   }
-  return true;
+  return moved ? Restyled::kRelayout : Restyled::kRepaint;
 }
 
 void Page::Render() {
@@ -683,11 +806,14 @@ void Page::Layout() {
         ~Done() { flag = false; }
       } done{inLayout_};
       if (!dirty_ && !restyle_.empty()) {
-        if (Restyle()) {
-          renderDirty_ = true;
-        } else {
-          dirty_ = true;
-        }
+        // Where only paint changed, the areas asked for as the changes came
+        // are all that is drawn anew.
+        const bool viewAskedFor = restyleViewInvalid_;
+        restyleViewInvalid_ = false;
+        const Restyled restyled = Restyle();
+        if (restyled != Restyled::kRepaint && !viewAskedFor) InvalidateAll();
+        if (restyled == Restyled::kRelayout) renderDirty_ = true;
+        if (restyled == Restyled::kRebuild) dirty_ = true;
       }
       if (dirty_) {
         dirty_ = false;

@@ -3,7 +3,9 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -78,7 +80,10 @@ class FakeHost : public PageHost {
     if (n.code == kAttachBehavior && onAttach) onAttach(n);
     return 0;
   }
-  void Invalidate(const Rect&, bool) override { ++invalidations; }
+  void Invalidate(const Rect& area, bool) override {
+    ++invalidations;
+    invalid.push_back(area);
+  }
   void SetCursor(const std::string& c) override { cursor = c; }
   void SetCapture(bool c) override { captured = c; }
 
@@ -96,6 +101,7 @@ class FakeHost : public PageHost {
   std::function<void(Notification&)> onAttach;
   std::function<void(Notification&)> onLoadData;
   int invalidations = 0;
+  std::vector<Rect> invalid;  // the areas asked for, in order
   std::string cursor;
   bool captured = false;
 };
@@ -318,6 +324,92 @@ TEST_F(PageTest, AttributeStateAndTextChangesKeepTheDocumentAndDrawAsANewOne) {
     const unsigned made = fresh.DocumentsMade();
     EXPECT_TRUE(drawn == Snapshot(fresh, 240, 200));
     EXPECT_EQ(fresh.DocumentsMade(), made + 1);
+  }
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// A change of colours alone asks for the changed elements' area, not the
+// view, and keeps the layout; what is painted there, over what was there,
+// equals a repaint of the whole view. A change that can move boxes lays the
+// page out again and asks for the whole view.
+TEST_F(PageTest, PaintOnlyRestylesRepaintOnlyTheirElements) {
+  constexpr int kWidth = 240, kHeight = 160;
+  const std::string markup =
+      "<style>body { margin: 4px; font-size: 12px; } .b { display: inline-block; padding: 2px 6px; margin: 3px;"
+      " border: 1px solid #4a7fb0; background-color: #ffffff; }"
+      ".b[disabled] { color: #a3adb8; border-color: #c7cfd7; background-color: #eef1f4; cursor: default; }"
+      ".b:current { background-color: #dfe7ef; } .b[wide] { padding-left: 30px; } #far { margin-top: 60px; }"
+      ".row[dim] span { color: #c00000; }</style>"
+      "<div class='row' id='row'><div class='b' id='a'>Cut</div><div class='b' id='b'>Copy <i>it</i></div>"
+      "<span>and</span></div><div id='far'>Far below</div>";
+  struct Case {
+    const char* what;
+    std::function<void(Page&)> change;
+    bool relayout;
+  };
+  const Case cases[] = {
+      {"attribute to colours", [](Page& p) { p.ElementById("a")->SetAttribute("disabled", ""); }, false},
+      {"state to colour", [](Page& p) { p.ElementById("b")->SetState(kStateCurrent); }, false},
+      {"colours of descendants", [](Page& p) { p.ElementById("row")->SetAttribute("dim", ""); }, false},
+      {"two elements", [](Page& p) {
+         p.ElementById("a")->SetAttribute("disabled", "");
+         p.ElementById("b")->SetAttribute("disabled", "");
+       }, false},
+      {"padding", [](Page& p) { p.ElementById("a")->SetAttribute("wide", ""); }, true},
+      {"inline style", [](Page& p) { p.ElementById("b")->SetStyle("margin-left", "20px"); }, true},
+      {"text", [](Page& p) { p.ElementById("a")->SetInnerText("Cut it"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHost pageHost;
+    Page page(pageHost);
+    page.SetViewSize(kWidth, kHeight);
+    ASSERT_TRUE(page.LoadHtml(markup, "/nowhere/page.html"));
+    const Rect far = page.ElementById("far")->BorderBox();
+
+    // What was on screen, then only the areas asked for painted again, as
+    // a window paints: cleared, then drawn. Painting may ask for more.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    page.Paint(cr, Rect{0, 0, kWidth, kHeight});
+    pageHost.invalid.clear();
+    c.change(page);
+    std::vector<Rect> asked;
+    for (int round = 0; round < 4 && !pageHost.invalid.empty(); ++round) {
+      const std::vector<Rect> areas = std::move(pageHost.invalid);
+      pageHost.invalid.clear();
+      for (const Rect& area : areas) {
+        asked.push_back(area);
+        cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+        cairo_fill(cr);
+        page.Paint(cr, area);
+      }
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    std::vector<std::uint32_t> painted;
+    for (int y = 0; y < kHeight; ++y) {
+      const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+      painted.insert(painted.end(), reinterpret_cast<const std::uint32_t*>(row),
+                     reinterpret_cast<const std::uint32_t*>(row) + kWidth);
+    }
+    cairo_surface_destroy(surface);
+
+    EXPECT_TRUE(painted == Snapshot(page, kWidth, kHeight));
+    EXPECT_EQ(page.DocumentsMade(), 1u);
+    ASSERT_FALSE(asked.empty());
+    const bool whole = std::any_of(asked.begin(), asked.end(), [&](const Rect& r) {
+      return r.x <= 0 && r.y <= 0 && r.x + r.width >= kWidth && r.y + r.height >= kHeight;
+    });
+    EXPECT_EQ(whole, c.relayout);
+    if (!c.relayout) {
+      for (const Rect& r : asked) EXPECT_FALSE(Overlap(r, far));
+    }
   }
 }
 
