@@ -88,6 +88,7 @@ int EditControl::DefaultMargin(const Font& font) {
 void EditControl::SetFont(const Font& font, bool redraw) {
   font_ = font;
   measure_.SetFont(font_);
+  places_.clear();
   ScrollToCaret();
   if (redraw) Invalidate();
 }
@@ -373,10 +374,22 @@ int EditControl::XOfIndex(int index) const {
   const int at = std::min(index, line.end);
   const std::string_view text =
       std::string_view(shown).substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.end - line.start));
+  return leftMargin_ - scroll_ + LineX(text, at - line.start);
+}
+
+int EditControl::LineX(std::string_view line, int at) const {
+  if (line != placesLine_) {
+    placesLine_.assign(line);
+    places_.clear();
+  }
+  const auto known = places_.find(at);
+  if (known != places_.end()) return known->second;
   // Right-to-left letters put the caret where the shaper says, not after
   // the text before it.
-  if (TextCursor::HasRightToLeft(text)) return leftMargin_ - scroll_ + TextCursor::CaretX(font_, text, at - line.start);
-  return leftMargin_ - scroll_ + Width(text.substr(0, static_cast<std::size_t>(at - line.start)));
+  const int x = TextCursor::HasRightToLeft(line) ? TextCursor::CaretX(font_, line, at)
+                                                 : Width(line.substr(0, static_cast<std::size_t>(at)));
+  places_.emplace(at, x);
+  return x;
 }
 
 int EditControl::YOfIndex(int index) const { return LineOf(index, Lines()) * font_.Metrics().height - scrollY_; }
