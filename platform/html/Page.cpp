@@ -255,6 +255,18 @@ bool HasSiblingSelectors(const litehtml::css& sheets) {
   return false;
 }
 
+// Whether selectors of the document's or the engine's sheets look at
+// siblings, asked once per document.
+template <class Layer>
+bool SiblingSelectorsOf(Layer& layer) {
+  if (!layer.doc) return false;
+  if (!layer.siblingSelectors) {
+    layer.siblingSelectors =
+        HasSiblingSelectors(layer.context.master_css()) || HasSiblingSelectors(DocumentStyles(*layer.doc));
+  }
+  return *layer.siblingSelectors;
+}
+
 bool IsTabular(litehtml::style_display d) {
   switch (d) {
     case litehtml::display_table:
@@ -311,6 +323,10 @@ struct Page::Layer {
   // Whether the document's or the engine's sheets have sibling selectors;
   // asked at the first restyle of each document.
   std::optional<bool> siblingSelectors;
+  // The whole view has been asked for since the pending restyles began.
+  bool restyleViewInvalid = false;
+  // The last restyle changed what can move a box: a new layout follows.
+  bool restyleMoved = false;
 };
 
 Page::Page(PageHost& host) : host_(host), layer_(std::make_unique<Layer>()) {
@@ -418,33 +434,22 @@ void Page::ElementRepaint(const Element&) { InvalidateAll(); }
 
 void Page::ElementRestyled(Element& element) {
   if (dirty_ || element.restylePending_) return;
-  InvalidateRestyled(element);
   element.restylePending_ = true;
   restyle_.push_back(element.shared_from_this());
-}
-
-void Page::ElementTextChanged(Element& element) {
-  if (dirty_) return;
-  element.textPending_ = true;
-  // A new text takes a new layout: the whole view at once, in one paint.
-  if (!restyleViewInvalid_) InvalidateAll();
-  restyleViewInvalid_ = true;
-  ElementRestyled(element);
-}
-
-void Page::InvalidateRestyled(const Element& element) {
-  if (restyleViewInvalid_) return;
+  if (layer_->restyleViewInvalid) return;
+  // The area the restyle can repaint while the layout holds: the same reach
+  // as the restyle's own, the subtree, and the later siblings' where a
+  // selector looks at siblings. Should the layout not hold, all of the view
+  // follows.
   litehtml::element* el = element.rendered_;
   if (el == nullptr || renderDirty_ || !layer_->doc) {
     InvalidateAll();
-    restyleViewInvalid_ = true;
+    layer_->restyleViewInvalid = true;
     return;
   }
-  // The same reach as the restyle's own: the subtree, and the later
-  // siblings' where a selector looks at siblings.
   std::vector<litehtml::element*> tops{el};
   const litehtml::element::ptr parent = el->parent();
-  if (parent && SiblingSelectors()) {
+  if (parent && SiblingSelectorsOf(*layer_)) {
     bool later = false;
     for (std::size_t i = 0; i < parent->get_children_count(); ++i) {
       litehtml::element* c = parent->get_child(static_cast<int>(i)).get();
@@ -458,20 +463,21 @@ void Page::InvalidateRestyled(const Element& element) {
   if (any) host_.Invalidate(Rect{left - scroll_.x, top - scroll_.y, right - left, bottom - top}, false);
 }
 
+void Page::ElementTextChanged(Element& element) {
+  if (dirty_) return;
+  element.textPending_ = true;
+  // A new text takes a new layout: the whole view at once, in one paint.
+  if (!layer_->restyleViewInvalid) InvalidateAll();
+  layer_->restyleViewInvalid = true;
+  ElementRestyled(element);
+}
+
 void Page::DropRestyles() {
   for (const ElementPtr& e : restyle_) e->restylePending_ = e->textPending_ = false;
   restyle_.clear();
-  restyleViewInvalid_ = false;
+  layer_->restyleViewInvalid = false;
 }
 
-bool Page::SiblingSelectors() {
-  if (!layer_->doc) return false;
-  if (!layer_->siblingSelectors) {
-    layer_->siblingSelectors =
-        HasSiblingSelectors(layer_->context.master_css()) || HasSiblingSelectors(DocumentStyles(*layer_->doc));
-  }
-  return *layer_->siblingSelectors;
-}
 
 void Page::Adopt(const ElementPtr& subtree) {
   idsDirty_ = true;
@@ -670,9 +676,10 @@ bool Page::MirrorText(const Element& element, litehtml::html_tag& tag) {
 // Elements whose attributes or states changed take their styles again in
 // the document as it is, with what their change can reach: their own
 // subtree, and the later siblings' where a selector looks at siblings.
-// A rebuild where that would not give what a new document gives; a new
-// layout unless only colours and other paint changed.
-Page::Restyled Page::Restyle() {
+// False, with the document left to be rebuilt, where that would not give
+// what a new document gives. Tells whether a box can have moved (then a new
+// layout follows) or only colours and other paint changed.
+bool Page::Restyle() {
   std::vector<ElementPtr> changed;
   changed.swap(restyle_);
   std::vector<bool> texts;
@@ -680,24 +687,25 @@ Page::Restyled Page::Restyle() {
     texts.push_back(e->textPending_);
     e->restylePending_ = e->textPending_ = false;
   }
-  if (!layer_->doc) return Restyled::kRebuild;
+  layer_->restyleMoved = true;
+  if (!layer_->doc) return false;
   const litehtml::css& sheets = DocumentStyles(*layer_->doc);
-  SiblingSelectors();
+  SiblingSelectorsOf(*layer_);
   bool moved = std::find(texts.begin(), texts.end(), true) != texts.end();
   std::vector<litehtml::element*> roots;
   for (std::size_t i = 0; i < changed.size(); ++i) {
     const ElementPtr& e = changed[i];
     if (e->page_ != this) continue;
     auto* tag = dynamic_cast<litehtml::html_tag*>(e->rendered_);
-    if (tag == nullptr || !MirrorAttributes(*e, *tag)) return Restyled::kRebuild;
-    if (texts[i] && !MirrorText(*e, *tag)) return Restyled::kRebuild;
+    if (tag == nullptr || !MirrorAttributes(*e, *tag)) return false;
+    if (texts[i] && !MirrorText(*e, *tag)) return false;
     tag->set_pseudo_class("focus", (e->state_ & kStateFocus) != 0);
     tag->set_pseudo_class("current", (e->state_ & kStateCurrent) != 0);
     // Selectors are matched on litehtml's tree: above the element it must
     // be ours alone.
     const litehtml::element::ptr parent = tag->parent();
     for (litehtml::element::ptr p = parent; p; p = p->parent()) {
-      if (ElementOf(p.get()) == nullptr) return Restyled::kRebuild;
+      if (ElementOf(p.get()) == nullptr) return false;
     }
     if (!parent || !*layer_->siblingSelectors) {
       roots.push_back(tag);
@@ -743,7 +751,7 @@ Page::Restyled Page::Restyle() {
       stack.pop_back();
       auto* tag = dynamic_cast<litehtml::html_tag*>(el);
       if (tag == nullptr || dynamic_cast<litehtml::el_before_after_base*>(el) != nullptr) continue;
-      if (!IsRestylable(*tag)) return Restyled::kRebuild;
+      if (!IsRestylable(*tag)) return false;
       region.push_back({tag, tag->get_style_property("text-transform", true, "none"),
                         StyleProperties(TagInternals::Style(*tag)), tag->get_children_count()});
       for (std::size_t i = 0; i < el->get_children_count(); ++i) {
@@ -765,8 +773,8 @@ Page::Restyled Page::Restyle() {
   for (const Restyling& r : region) {
     // Table parts are remade only with a new document, and litehtml keeps
     // a text's old transform.
-    if (IsTabular(r.tag->get_display())) return Restyled::kRebuild;
-    if (r.transform != r.tag->get_style_property("text-transform", true, "none")) return Restyled::kRebuild;
+    if (IsTabular(r.tag->get_display())) return false;
+    if (r.transform != r.tag->get_style_property("text-transform", true, "none")) return false;
     // A generated box (::before, ::after) that came or went moves the rest.
     moved = moved || r.children != r.tag->get_children_count() ||
             !OnlyPaintChanged(r.properties, StyleProperties(TagInternals::Style(*r.tag)));
@@ -775,11 +783,12 @@ Page::Restyled Page::Restyle() {
     const char* flow = r.tag->get_style_property("flow", false, "");
     const std::string value = flow != nullptr ? flow : "";
     if (value != e->flow_) {
-      if (IsFlowMapped(value) || IsFlowMapped(e->flow_)) return Restyled::kRebuild;
+      if (IsFlowMapped(value) || IsFlowMapped(e->flow_)) return false;
       e->flow_ = value;
     }
   }
-  return moved ? Restyled::kRelayout : Restyled::kRepaint;
+  layer_->restyleMoved = moved;
+  return true;
 }
 
 void Page::Render() {
@@ -808,12 +817,15 @@ void Page::Layout() {
       if (!dirty_ && !restyle_.empty()) {
         // Where only paint changed, the areas asked for as the changes came
         // are all that is drawn anew.
-        const bool viewAskedFor = restyleViewInvalid_;
-        restyleViewInvalid_ = false;
-        const Restyled restyled = Restyle();
-        if (restyled != Restyled::kRepaint && !viewAskedFor) InvalidateAll();
-        if (restyled == Restyled::kRelayout) renderDirty_ = true;
-        if (restyled == Restyled::kRebuild) dirty_ = true;
+        const bool viewAskedFor = layer_->restyleViewInvalid;
+        layer_->restyleViewInvalid = false;
+        const bool restyled = Restyle();
+        if ((!restyled || layer_->restyleMoved) && !viewAskedFor) InvalidateAll();
+        if (!restyled) {
+          dirty_ = true;
+        } else if (layer_->restyleMoved) {
+          renderDirty_ = true;
+        }
       }
       if (dirty_) {
         dirty_ = false;

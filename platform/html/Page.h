@@ -139,13 +139,7 @@ class Page {
 
   void Clear();
   void Rebuild();
-  // What taking in the pending restyles needs next.
-  enum class Restyled { kRepaint, kRelayout, kRebuild };
-  Restyled Restyle();
-  bool SiblingSelectors();
-  // Asks for the view area that restyling `element` can repaint while the
-  // layout holds.
-  void InvalidateRestyled(const Element& element);
+  bool Restyle();
   void DropRestyles();
   bool MirrorAttributes(const Element& element, litehtml::html_tag& tag);
   bool MirrorText(const Element& element, litehtml::html_tag& tag);
@@ -173,8 +167,6 @@ class Page {
   // Elements whose attributes or states changed since the last layout,
   // each once; the document takes them in without being made anew.
   std::vector<ElementPtr> restyle_;
-  // The whole view has been asked for since the restyles began.
-  bool restyleViewInvalid_ = false;
   unsigned documentsMade_ = 0;
   bool renderDirty_ = false;
   bool inLayout_ = false;

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -128,8 +127,6 @@ class EditControl : public Window {
   // The caret shows at once and blinks from now on.
   void RestartCaret();
   int Width(std::string_view text) const;
-  // Where the caret at `at` stands from the start of `line`, as shown.
-  int LineX(std::string_view line, int at) const;
 
   Font font_;
   Canvas measure_;
@@ -151,11 +148,6 @@ class EditControl : public Window {
   // A double click's time and screen point: a click soon after is the third.
   std::optional<std::pair<Clock::TimePoint, Point>> doubleClick_;
   std::unique_ptr<AccessibleSource> accessibility_;
-  // Caret places in the line asked about last, by index in it: a key places
-  // the caret, scrolls to it, tells the input method and draws it, and
-  // each would lay the line out again.
-  mutable std::string placesLine_;
-  mutable std::unordered_map<int, int> places_;
 };
 
 }  // namespace platform::window::controls
