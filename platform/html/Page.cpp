@@ -191,6 +191,69 @@ bool OnlyPaintChanged(const litehtml::props_map& before, const litehtml::props_m
 // accents).
 constexpr int kInkMargin = 3;
 
+// Where each rendered element may draw, in page coordinates, as laid out
+// now; held, so that no element made later takes the place of one gone.
+struct DrawnBox {
+  litehtml::element::ptr el;
+  int left, top, right, bottom;
+};
+
+std::vector<DrawnBox> DrawnBoxes(const litehtml::element::ptr& root) {
+  std::vector<DrawnBox> out;
+  struct At {
+    litehtml::element::ptr el;
+    int x, y;  // the parent's content origin
+  };
+  std::vector<At> stack{{root, 0, 0}};
+  while (!stack.empty()) {
+    At at = std::move(stack.back());
+    stack.pop_back();
+    if (at.el->get_display() == litehtml::display_none) continue;
+    const litehtml::position& p = at.el->get_position();
+    const litehtml::margins pad = at.el->get_paddings();
+    const litehtml::margins border = at.el->get_borders();
+    out.push_back({at.el, at.x + p.x - pad.left - border.left - kInkMargin, at.y + p.y - pad.top - border.top - kInkMargin,
+                   at.x + p.right() + pad.right + border.right + kInkMargin,
+                   at.y + p.bottom() + pad.bottom + border.bottom + kInkMargin});
+    for (std::size_t i = 0; i < at.el->get_children_count(); ++i) {
+      stack.push_back({at.el->get_child(static_cast<int>(i)), at.x + p.x, at.y + p.y});
+    }
+  }
+  return out;
+}
+
+// More boxes moved than this: the whole view is drawn anew.
+constexpr std::size_t kMaxMovedBoxes = 64;
+
+// Asks `host` for where the boxes under `root` that moved, came or went
+// were and are, against `before`; false where so many moved that the whole
+// view should be asked for.
+bool InvalidateMoved(PageHost& host, Point scroll, const std::vector<DrawnBox>& before,
+                     const litehtml::element::ptr& root) {
+  if (before.empty() || !root) return false;
+  const std::vector<DrawnBox> after = DrawnBoxes(root);
+  std::unordered_map<const litehtml::element*, const DrawnBox*> was;
+  for (const DrawnBox& b : before) was.emplace(b.el.get(), &b);
+  std::vector<const DrawnBox*> changed;
+  for (const DrawnBox& b : after) {
+    const auto it = was.find(b.el.get());
+    if (it != was.end()) {
+      const DrawnBox& old = *it->second;
+      was.erase(it);
+      if (old.left == b.left && old.top == b.top && old.right == b.right && old.bottom == b.bottom) continue;
+      changed.push_back(&old);
+    }
+    changed.push_back(&b);
+    if (changed.size() > kMaxMovedBoxes) return false;
+  }
+  for (const auto& gone : was) changed.push_back(gone.second);
+  if (changed.size() > kMaxMovedBoxes) return false;
+  for (const DrawnBox* b : changed) {
+    host.Invalidate(Rect{b->left - scroll.x, b->top - scroll.y, b->right - b->left, b->bottom - b->top}, false);
+  }
+  return true;
+}
+
 // Where `top` and everything in it may draw, in page coordinates, as laid
 // out now.
 void AddDrawnArea(litehtml::element* top, int& left, int& upper, int& right, int& lower, bool& any) {
@@ -466,9 +529,6 @@ void Page::ElementRestyled(Element& element) {
 void Page::ElementTextChanged(Element& element) {
   if (dirty_) return;
   element.textPending_ = true;
-  // A new text takes a new layout: the whole view at once, in one paint.
-  if (!layer_->restyleViewInvalid) InvalidateAll();
-  layer_->restyleViewInvalid = true;
   ElementRestyled(element);
 }
 
@@ -819,12 +879,18 @@ void Page::Layout() {
         // are all that is drawn anew.
         const bool viewAskedFor = layer_->restyleViewInvalid;
         layer_->restyleViewInvalid = false;
+        const bool laidOut = !renderDirty_ && layer_->doc && layer_->doc->root();
+        std::vector<DrawnBox> before;
+        if (!viewAskedFor && laidOut) before = DrawnBoxes(layer_->doc->root());
         const bool restyled = Restyle();
-        if ((!restyled || layer_->restyleMoved) && !viewAskedFor) InvalidateAll();
         if (!restyled) {
+          if (!viewAskedFor) InvalidateAll();
           dirty_ = true;
         } else if (layer_->restyleMoved) {
-          renderDirty_ = true;
+          Render();
+          // What moved, came or went is drawn anew where it was and where
+          // it is.
+          if (!viewAskedFor && !InvalidateMoved(host_, scroll_, before, layer_->doc->root())) InvalidateAll();
         }
       }
       if (dirty_) {

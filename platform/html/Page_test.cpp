@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -331,24 +332,23 @@ bool Overlap(const Rect& a, const Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-// A change of colours alone asks for the changed elements' area, not the
-// view, and keeps the layout; what is painted there, over what was there,
-// equals a repaint of the whole view. A change that can move boxes lays the
-// page out again and asks for the whole view.
-TEST_F(PageTest, PaintOnlyRestylesRepaintOnlyTheirElements) {
+// A change asks for the area of what it changed and of the boxes it moved,
+// not for the whole view: what is painted there, over what was there,
+// equals a repaint of the whole view.
+TEST_F(PageTest, RestylesRepaintOnlyWhatTheyChangedOrMoved) {
   constexpr int kWidth = 240, kHeight = 160;
   const std::string markup =
       "<style>body { margin: 4px; font-size: 12px; } .b { display: inline-block; padding: 2px 6px; margin: 3px;"
       " border: 1px solid #4a7fb0; background-color: #ffffff; }"
       ".b[disabled] { color: #a3adb8; border-color: #c7cfd7; background-color: #eef1f4; cursor: default; }"
       ".b:current { background-color: #dfe7ef; } .b[wide] { padding-left: 30px; } #far { margin-top: 60px; }"
-      ".row[dim] span { color: #c00000; }</style>"
+      ".row[dim] span { color: #c00000; } .row[tall] { height: 40px; }</style>"
       "<div class='row' id='row'><div class='b' id='a'>Cut</div><div class='b' id='b'>Copy <i>it</i></div>"
       "<span>and</span></div><div id='far'>Far below</div>";
   struct Case {
     const char* what;
     std::function<void(Page&)> change;
-    bool relayout;
+    bool movesFar;  // the block below the row
   };
   const Case cases[] = {
       {"attribute to colours", [](Page& p) { p.ElementById("a")->SetAttribute("disabled", ""); }, false},
@@ -358,9 +358,12 @@ TEST_F(PageTest, PaintOnlyRestylesRepaintOnlyTheirElements) {
          p.ElementById("a")->SetAttribute("disabled", "");
          p.ElementById("b")->SetAttribute("disabled", "");
        }, false},
-      {"padding", [](Page& p) { p.ElementById("a")->SetAttribute("wide", ""); }, true},
-      {"inline style", [](Page& p) { p.ElementById("b")->SetStyle("margin-left", "20px"); }, true},
-      {"text", [](Page& p) { p.ElementById("a")->SetInnerText("Cut it"); }, true},
+      // Boxes along the row move; the block below stays.
+      {"padding", [](Page& p) { p.ElementById("a")->SetAttribute("wide", ""); }, false},
+      {"inline style", [](Page& p) { p.ElementById("b")->SetStyle("margin-left", "20px"); }, false},
+      {"text", [](Page& p) { p.ElementById("a")->SetInnerText("Cut it"); }, false},
+      {"shorter text", [](Page& p) { p.ElementById("a")->SetInnerText("C"); }, false},
+      {"height", [](Page& p) { p.ElementById("row")->SetAttribute("tall", ""); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -400,16 +403,23 @@ TEST_F(PageTest, PaintOnlyRestylesRepaintOnlyTheirElements) {
     }
     cairo_surface_destroy(surface);
 
-    EXPECT_TRUE(painted == Snapshot(page, kWidth, kHeight));
+    // Edges drawn through a clip may blend a shade apart; anything left
+    // over from before is far more.
+    const std::vector<std::uint32_t> full = Snapshot(page, kWidth, kHeight);
+    int stale = 0;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+      for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>((full[i] >> shift) & 0xFF), b = static_cast<int>((painted[i] >> shift) & 0xFF);
+        if (std::abs(a - b) > 8) {
+          ++stale;
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(stale, 0);
     EXPECT_EQ(page.DocumentsMade(), 1u);
     ASSERT_FALSE(asked.empty());
-    const bool whole = std::any_of(asked.begin(), asked.end(), [&](const Rect& r) {
-      return r.x <= 0 && r.y <= 0 && r.x + r.width >= kWidth && r.y + r.height >= kHeight;
-    });
-    EXPECT_EQ(whole, c.relayout);
-    if (!c.relayout) {
-      for (const Rect& r : asked) EXPECT_FALSE(Overlap(r, far));
-    }
+    EXPECT_EQ(std::any_of(asked.begin(), asked.end(), [&](const Rect& r) { return Overlap(r, far); }), c.movesFar);
   }
 }
 
