@@ -523,7 +523,14 @@ void Page::ElementRestyled(Element& element) {
   int left = 0, top = 0, right = 0, bottom = 0;
   bool any = false;
   for (litehtml::element* t : tops) AddDrawnArea(t, left, top, right, bottom, any);
-  if (any) host_.Invalidate(Rect{left - scroll_.x, top - scroll_.y, right - left, bottom - top}, false);
+  if (any) {
+    host_.Invalidate(Rect{left - scroll_.x, top - scroll_.y, right - left, bottom - top}, false);
+  } else {
+    // Nothing of it is drawn now; whatever shows of it once it is, the
+    // layout that follows the paint asked for here places it.
+    InvalidateAll();
+    layer_->restyleViewInvalid = true;
+  }
 }
 
 void Page::ElementTextChanged(Element& element) {
@@ -860,6 +867,8 @@ void Page::Render() {
     litehtml::position::vector boxes;
     if (layer_->doc->on_mouse_over(pointer_.x + scroll_.x, pointer_.y + scroll_.y, pointer_.x, pointer_.y, boxes)) {
       layer_->doc->render(std::max(1, viewWidth_));
+      // What the pointer is over changed under it: its looks are anywhere.
+      InvalidateAll();
     }
   }
 }
