@@ -144,7 +144,148 @@ struct TagInternals : litehtml::html_tag {
     return tag.*&TagInternals::m_used_styles;
   }
   static litehtml::string_map& Attributes(litehtml::html_tag& tag) { return tag.*&TagInternals::m_attrs; }
+  static const litehtml::style& Style(litehtml::html_tag& tag) { return tag.*&TagInternals::m_style; }
 };
+
+const litehtml::props_map& StyleProperties(const litehtml::style& style);
+template <litehtml::props_map litehtml::style::*Properties>
+struct StylePropertiesOf {
+  friend const litehtml::props_map& StyleProperties(const litehtml::style& style) { return style.*Properties; }
+};
+template struct StylePropertiesOf<&litehtml::style::m_properties>;
+
+// Properties litehtml reads only when it draws, or that are never drawn: a
+// change of these alone leaves every box where it was. Shorthands are kept
+// as their parts.
+bool IsPaintOnly(const std::string& name) {
+  const auto endsWith = [&](const char* tail) {
+    const std::size_t n = std::char_traits<char>::length(tail);
+    return name.size() > n && name.compare(name.size() - n, n, tail) == 0;
+  };
+  return name == "color" || name == "cursor" || name.rfind("background-", 0) == 0 ||
+         (name.rfind("border-", 0) == 0 && endsWith("-color"));
+}
+
+// Whether the properties went from `before` to `after` by paint-only
+// changes alone.
+bool OnlyPaintChanged(const litehtml::props_map& before, const litehtml::props_map& after) {
+  auto a = before.begin();
+  auto b = after.begin();
+  while (a != before.end() || b != after.end()) {
+    if (b == after.end() || (a != before.end() && a->first < b->first)) {
+      if (!IsPaintOnly(a->first)) return false;
+      ++a;
+    } else if (a == before.end() || b->first < a->first) {
+      if (!IsPaintOnly(b->first)) return false;
+      ++b;
+    } else {
+      if (a->second.m_value != b->second.m_value && !IsPaintOnly(a->first)) return false;
+      ++a;
+      ++b;
+    }
+  }
+  return true;
+}
+
+// Glyphs may reach a little past the boxes that hold them (italics,
+// accents).
+constexpr int kInkMargin = 3;
+
+// Where each rendered element may draw, in page coordinates, as laid out
+// now; held, so that no element made later takes the place of one gone.
+struct DrawnBox {
+  litehtml::element::ptr el;
+  int left, top, right, bottom;
+};
+
+std::vector<DrawnBox> DrawnBoxes(const litehtml::element::ptr& root) {
+  std::vector<DrawnBox> out;
+  struct At {
+    litehtml::element::ptr el;
+    int x, y;  // the parent's content origin
+  };
+  std::vector<At> stack{{root, 0, 0}};
+  while (!stack.empty()) {
+    At at = std::move(stack.back());
+    stack.pop_back();
+    if (at.el->get_display() == litehtml::display_none) continue;
+    const litehtml::position& p = at.el->get_position();
+    const litehtml::margins pad = at.el->get_paddings();
+    const litehtml::margins border = at.el->get_borders();
+    out.push_back({at.el, at.x + p.x - pad.left - border.left - kInkMargin, at.y + p.y - pad.top - border.top - kInkMargin,
+                   at.x + p.right() + pad.right + border.right + kInkMargin,
+                   at.y + p.bottom() + pad.bottom + border.bottom + kInkMargin});
+    for (std::size_t i = 0; i < at.el->get_children_count(); ++i) {
+      stack.push_back({at.el->get_child(static_cast<int>(i)), at.x + p.x, at.y + p.y});
+    }
+  }
+  return out;
+}
+
+// More boxes moved than this: the whole view is drawn anew.
+constexpr std::size_t kMaxMovedBoxes = 64;
+
+// Asks `host` for where the boxes under `root` that moved, came or went
+// were and are, against `before`; false where so many moved that the whole
+// view should be asked for.
+bool InvalidateMoved(PageHost& host, Point scroll, const std::vector<DrawnBox>& before,
+                     const litehtml::element::ptr& root) {
+  if (before.empty() || !root) return false;
+  const std::vector<DrawnBox> after = DrawnBoxes(root);
+  std::unordered_map<const litehtml::element*, const DrawnBox*> was;
+  for (const DrawnBox& b : before) was.emplace(b.el.get(), &b);
+  std::vector<const DrawnBox*> changed;
+  for (const DrawnBox& b : after) {
+    const auto it = was.find(b.el.get());
+    if (it != was.end()) {
+      const DrawnBox& old = *it->second;
+      was.erase(it);
+      if (old.left == b.left && old.top == b.top && old.right == b.right && old.bottom == b.bottom) continue;
+      changed.push_back(&old);
+    }
+    changed.push_back(&b);
+    if (changed.size() > kMaxMovedBoxes) return false;
+  }
+  for (const auto& gone : was) changed.push_back(gone.second);
+  if (changed.size() > kMaxMovedBoxes) return false;
+  for (const DrawnBox* b : changed) {
+    host.Invalidate(Rect{b->left - scroll.x, b->top - scroll.y, b->right - b->left, b->bottom - b->top}, false);
+  }
+  return true;
+}
+
+// Where `top` and everything in it may draw, in page coordinates, as laid
+// out now.
+void AddDrawnArea(litehtml::element* top, int& left, int& upper, int& right, int& lower, bool& any) {
+  const litehtml::element::ptr parent = top->parent();
+  litehtml::position origin;
+  if (parent) origin = parent->get_placement();
+  struct At {
+    litehtml::element* el;
+    int x, y;  // the parent's content origin
+  };
+  std::vector<At> stack{{top, origin.x, origin.y}};
+  while (!stack.empty()) {
+    const At at = stack.back();
+    stack.pop_back();
+    if (at.el->get_display() == litehtml::display_none) continue;
+    const litehtml::position& p = at.el->get_position();
+    const litehtml::margins pad = at.el->get_paddings();
+    const litehtml::margins border = at.el->get_borders();
+    const int x0 = at.x + p.x - pad.left - border.left - kInkMargin;
+    const int y0 = at.y + p.y - pad.top - border.top - kInkMargin;
+    const int x1 = at.x + p.right() + pad.right + border.right + kInkMargin;
+    const int y1 = at.y + p.bottom() + pad.bottom + border.bottom + kInkMargin;
+    left = any ? std::min(left, x0) : x0;
+    upper = any ? std::min(upper, y0) : y0;
+    right = any ? std::max(right, x1) : x1;
+    lower = any ? std::max(lower, y1) : y1;
+    any = true;
+    for (std::size_t i = 0; i < at.el->get_children_count(); ++i) {
+      stack.push_back({at.el->get_child(static_cast<int>(i)).get(), at.x + p.x, at.y + p.y});
+    }
+  }
+}
 
 const litehtml::css& DocumentStyles(litehtml::document& doc);
 template <litehtml::css litehtml::document::*Sheets>
@@ -175,6 +316,18 @@ bool HasSiblingSelectors(const litehtml::css& sheets) {
     }
   }
   return false;
+}
+
+// Whether selectors of the document's or the engine's sheets look at
+// siblings, asked once per document.
+template <class Layer>
+bool SiblingSelectorsOf(Layer& layer) {
+  if (!layer.doc) return false;
+  if (!layer.siblingSelectors) {
+    layer.siblingSelectors =
+        HasSiblingSelectors(layer.context.master_css()) || HasSiblingSelectors(DocumentStyles(*layer.doc));
+  }
+  return *layer.siblingSelectors;
 }
 
 bool IsTabular(litehtml::style_display d) {
@@ -233,6 +386,10 @@ struct Page::Layer {
   // Whether the document's or the engine's sheets have sibling selectors;
   // asked at the first restyle of each document.
   std::optional<bool> siblingSelectors;
+  // The whole view has been asked for since the pending restyles began.
+  bool restyleViewInvalid = false;
+  // The last restyle changed what can move a box: a new layout follows.
+  bool restyleMoved = false;
 };
 
 Page::Page(PageHost& host) : host_(host), layer_(std::make_unique<Layer>()) {
@@ -340,9 +497,40 @@ void Page::ElementRepaint(const Element&) { InvalidateAll(); }
 
 void Page::ElementRestyled(Element& element) {
   if (dirty_ || element.restylePending_) return;
-  if (restyle_.empty()) InvalidateAll();
   element.restylePending_ = true;
   restyle_.push_back(element.shared_from_this());
+  if (layer_->restyleViewInvalid) return;
+  // The area the restyle can repaint while the layout holds: the same reach
+  // as the restyle's own, the subtree, and the later siblings' where a
+  // selector looks at siblings. Should the layout not hold, all of the view
+  // follows.
+  litehtml::element* el = element.rendered_;
+  if (el == nullptr || renderDirty_ || !layer_->doc) {
+    InvalidateAll();
+    layer_->restyleViewInvalid = true;
+    return;
+  }
+  std::vector<litehtml::element*> tops{el};
+  const litehtml::element::ptr parent = el->parent();
+  if (parent && SiblingSelectorsOf(*layer_)) {
+    bool later = false;
+    for (std::size_t i = 0; i < parent->get_children_count(); ++i) {
+      litehtml::element* c = parent->get_child(static_cast<int>(i)).get();
+      if (later) tops.push_back(c);
+      later = later || c == el;
+    }
+  }
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool any = false;
+  for (litehtml::element* t : tops) AddDrawnArea(t, left, top, right, bottom, any);
+  if (any) {
+    host_.Invalidate(Rect{left - scroll_.x, top - scroll_.y, right - left, bottom - top}, false);
+  } else {
+    // Nothing of it is drawn now; whatever shows of it once it is, the
+    // layout that follows the paint asked for here places it.
+    InvalidateAll();
+    layer_->restyleViewInvalid = true;
+  }
 }
 
 void Page::ElementTextChanged(Element& element) {
@@ -354,7 +542,9 @@ void Page::ElementTextChanged(Element& element) {
 void Page::DropRestyles() {
   for (const ElementPtr& e : restyle_) e->restylePending_ = e->textPending_ = false;
   restyle_.clear();
+  layer_->restyleViewInvalid = false;
 }
+
 
 void Page::Adopt(const ElementPtr& subtree) {
   idsDirty_ = true;
@@ -554,7 +744,8 @@ bool Page::MirrorText(const Element& element, litehtml::html_tag& tag) {
 // the document as it is, with what their change can reach: their own
 // subtree, and the later siblings' where a selector looks at siblings.
 // False, with the document left to be rebuilt, where that would not give
-// what a new document gives.
+// what a new document gives. Tells whether a box can have moved (then a new
+// layout follows) or only colours and other paint changed.
 bool Page::Restyle() {
   std::vector<ElementPtr> changed;
   changed.swap(restyle_);
@@ -563,11 +754,11 @@ bool Page::Restyle() {
     texts.push_back(e->textPending_);
     e->restylePending_ = e->textPending_ = false;
   }
+  layer_->restyleMoved = true;
   if (!layer_->doc) return false;
   const litehtml::css& sheets = DocumentStyles(*layer_->doc);
-  if (!layer_->siblingSelectors) {
-    layer_->siblingSelectors = HasSiblingSelectors(layer_->context.master_css()) || HasSiblingSelectors(sheets);
-  }
+  SiblingSelectorsOf(*layer_);
+  bool moved = std::find(texts.begin(), texts.end(), true) != texts.end();
   std::vector<litehtml::element*> roots;
   for (std::size_t i = 0; i < changed.size(); ++i) {
     const ElementPtr& e = changed[i];
@@ -607,11 +798,14 @@ bool Page::Restyle() {
                              }),
               roots.end());
 
-  struct Restyled {
+  struct Restyling {
     litehtml::html_tag* tag;
     std::string transform;
+    // What it had before, to tell whether its boxes can move.
+    litehtml::props_map properties;
+    std::size_t children;
   };
-  std::vector<Restyled> region;
+  std::vector<Restyling> region;
   std::vector<litehtml::html_tag*> tops;
   std::vector<litehtml::element*> stack;
   for (litehtml::element* root : roots) {
@@ -625,14 +819,15 @@ bool Page::Restyle() {
       auto* tag = dynamic_cast<litehtml::html_tag*>(el);
       if (tag == nullptr || dynamic_cast<litehtml::el_before_after_base*>(el) != nullptr) continue;
       if (!IsRestylable(*tag)) return false;
-      region.push_back({tag, tag->get_style_property("text-transform", true, "none")});
+      region.push_back({tag, tag->get_style_property("text-transform", true, "none"),
+                        StyleProperties(TagInternals::Style(*tag)), tag->get_children_count()});
       for (std::size_t i = 0; i < el->get_children_count(); ++i) {
         stack.push_back(el->get_child(static_cast<int>(i)).get());
       }
     }
   }
 
-  for (const Restyled& r : region) TagInternals::UsedStyles(*r.tag).clear();
+  for (const Restyling& r : region) TagInternals::UsedStyles(*r.tag).clear();
   for (litehtml::html_tag* top : tops) {
     // Empties the styles (the matched selectors are gone), then matches the
     // engine's sheet and the page's, as a new document does.
@@ -642,11 +837,14 @@ bool Page::Restyle() {
     top->parse_styles();
   }
 
-  for (const Restyled& r : region) {
+  for (const Restyling& r : region) {
     // Table parts are remade only with a new document, and litehtml keeps
     // a text's old transform.
     if (IsTabular(r.tag->get_display())) return false;
     if (r.transform != r.tag->get_style_property("text-transform", true, "none")) return false;
+    // A generated box (::before, ::after) that came or went moves the rest.
+    moved = moved || r.children != r.tag->get_children_count() ||
+            !OnlyPaintChanged(r.properties, StyleProperties(TagInternals::Style(*r.tag)));
     Element* e = ElementOf(r.tag);
     if (e == nullptr) continue;
     const char* flow = r.tag->get_style_property("flow", false, "");
@@ -656,6 +854,7 @@ bool Page::Restyle() {
       e->flow_ = value;
     }
   }
+  layer_->restyleMoved = moved;
   return true;
 }
 
@@ -668,6 +867,8 @@ void Page::Render() {
     litehtml::position::vector boxes;
     if (layer_->doc->on_mouse_over(pointer_.x + scroll_.x, pointer_.y + scroll_.y, pointer_.x, pointer_.y, boxes)) {
       layer_->doc->render(std::max(1, viewWidth_));
+      // What the pointer is over changed under it: its looks are anywhere.
+      InvalidateAll();
     }
   }
 }
@@ -683,10 +884,22 @@ void Page::Layout() {
         ~Done() { flag = false; }
       } done{inLayout_};
       if (!dirty_ && !restyle_.empty()) {
-        if (Restyle()) {
-          renderDirty_ = true;
-        } else {
+        // Where only paint changed, the areas asked for as the changes came
+        // are all that is drawn anew.
+        const bool viewAskedFor = layer_->restyleViewInvalid;
+        layer_->restyleViewInvalid = false;
+        const bool laidOut = !renderDirty_ && layer_->doc && layer_->doc->root();
+        std::vector<DrawnBox> before;
+        if (!viewAskedFor && laidOut) before = DrawnBoxes(layer_->doc->root());
+        const bool restyled = Restyle();
+        if (!restyled) {
+          if (!viewAskedFor) InvalidateAll();
           dirty_ = true;
+        } else if (layer_->restyleMoved) {
+          Render();
+          // What moved, came or went is drawn anew where it was and where
+          // it is.
+          if (!viewAskedFor && !InvalidateMoved(host_, scroll_, before, layer_->doc->root())) InvalidateAll();
         }
       }
       if (dirty_) {

@@ -3,7 +3,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -78,7 +81,10 @@ class FakeHost : public PageHost {
     if (n.code == kAttachBehavior && onAttach) onAttach(n);
     return 0;
   }
-  void Invalidate(const Rect&, bool) override { ++invalidations; }
+  void Invalidate(const Rect& area, bool) override {
+    ++invalidations;
+    invalid.push_back(area);
+  }
   void SetCursor(const std::string& c) override { cursor = c; }
   void SetCapture(bool c) override { captured = c; }
 
@@ -96,6 +102,7 @@ class FakeHost : public PageHost {
   std::function<void(Notification&)> onAttach;
   std::function<void(Notification&)> onLoadData;
   int invalidations = 0;
+  std::vector<Rect> invalid;  // the areas asked for, in order
   std::string cursor;
   bool captured = false;
 };
@@ -318,6 +325,101 @@ TEST_F(PageTest, AttributeStateAndTextChangesKeepTheDocumentAndDrawAsANewOne) {
     const unsigned made = fresh.DocumentsMade();
     EXPECT_TRUE(drawn == Snapshot(fresh, 240, 200));
     EXPECT_EQ(fresh.DocumentsMade(), made + 1);
+  }
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// A change asks for the area of what it changed and of the boxes it moved,
+// not for the whole view: what is painted there, over what was there,
+// equals a repaint of the whole view.
+TEST_F(PageTest, RestylesRepaintOnlyWhatTheyChangedOrMoved) {
+  constexpr int kWidth = 240, kHeight = 160;
+  const std::string markup =
+      "<style>body { margin: 4px; font-size: 12px; } .b { display: inline-block; padding: 2px 6px; margin: 3px;"
+      " border: 1px solid #4a7fb0; background-color: #ffffff; }"
+      ".b[disabled] { color: #a3adb8; border-color: #c7cfd7; background-color: #eef1f4; cursor: default; }"
+      ".b:current { background-color: #dfe7ef; } .b[wide] { padding-left: 30px; } #far { margin-top: 60px; }"
+      ".row[dim] span { color: #c00000; } .row[tall] { height: 40px; }</style>"
+      "<div class='row' id='row'><div class='b' id='a'>Cut</div><div class='b' id='b'>Copy <i>it</i></div>"
+      "<span>and</span></div><div id='far'>Far below</div>";
+  struct Case {
+    const char* what;
+    std::function<void(Page&)> change;
+    bool movesFar;  // the block below the row
+  };
+  const Case cases[] = {
+      {"attribute to colours", [](Page& p) { p.ElementById("a")->SetAttribute("disabled", ""); }, false},
+      {"state to colour", [](Page& p) { p.ElementById("b")->SetState(kStateCurrent); }, false},
+      {"colours of descendants", [](Page& p) { p.ElementById("row")->SetAttribute("dim", ""); }, false},
+      {"two elements", [](Page& p) {
+         p.ElementById("a")->SetAttribute("disabled", "");
+         p.ElementById("b")->SetAttribute("disabled", "");
+       }, false},
+      // Boxes along the row move; the block below stays.
+      {"padding", [](Page& p) { p.ElementById("a")->SetAttribute("wide", ""); }, false},
+      {"inline style", [](Page& p) { p.ElementById("b")->SetStyle("margin-left", "20px"); }, false},
+      {"text", [](Page& p) { p.ElementById("a")->SetInnerText("Cut it"); }, false},
+      {"shorter text", [](Page& p) { p.ElementById("a")->SetInnerText("C"); }, false},
+      {"height", [](Page& p) { p.ElementById("row")->SetAttribute("tall", ""); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHost pageHost;
+    Page page(pageHost);
+    page.SetViewSize(kWidth, kHeight);
+    ASSERT_TRUE(page.LoadHtml(markup, "/nowhere/page.html"));
+    const Rect far = page.ElementById("far")->BorderBox();
+
+    // What was on screen, then only the areas asked for painted again, as
+    // a window paints: cleared, then drawn. Painting may ask for more.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    page.Paint(cr, Rect{0, 0, kWidth, kHeight});
+    pageHost.invalid.clear();
+    c.change(page);
+    std::vector<Rect> asked;
+    for (int round = 0; round < 4 && !pageHost.invalid.empty(); ++round) {
+      const std::vector<Rect> areas = std::move(pageHost.invalid);
+      pageHost.invalid.clear();
+      for (const Rect& area : areas) {
+        asked.push_back(area);
+        cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+        cairo_fill(cr);
+        page.Paint(cr, area);
+      }
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    std::vector<std::uint32_t> painted;
+    for (int y = 0; y < kHeight; ++y) {
+      const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+      painted.insert(painted.end(), reinterpret_cast<const std::uint32_t*>(row),
+                     reinterpret_cast<const std::uint32_t*>(row) + kWidth);
+    }
+    cairo_surface_destroy(surface);
+
+    // Edges drawn through a clip may blend a shade apart; anything left
+    // over from before is far more.
+    const std::vector<std::uint32_t> full = Snapshot(page, kWidth, kHeight);
+    int stale = 0;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+      for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>((full[i] >> shift) & 0xFF), b = static_cast<int>((painted[i] >> shift) & 0xFF);
+        if (std::abs(a - b) > 8) {
+          ++stale;
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(stale, 0);
+    EXPECT_EQ(page.DocumentsMade(), 1u);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(std::any_of(asked.begin(), asked.end(), [&](const Rect& r) { return Overlap(r, far); }), c.movesFar);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/text/Utf8.h"
 #include "platform/window/Font.h"
@@ -15,6 +17,8 @@ namespace {
 struct LayoutDeleter {
   void operator()(PangoLayout* layout) const { g_object_unref(layout); }
 };
+
+thread_local unsigned layoutsMade = 0;
 
 // Pango reads only valid UTF-8; the caller's bytes are checked first and an
 // invalid text falls back to code points (each byte a stop where broken).
@@ -119,15 +123,32 @@ TextCursor::Deletion TextCursor::Backspace(int index) const {
 
 namespace {
 
+// The layout of the line asked about last on this thread: placing a caret,
+// moving it and hitting it with the pointer ask about the same line many
+// times between two changes of its text. Layouts are only read once made.
 std::unique_ptr<PangoLayout, LayoutDeleter> LineLayout(const Font& font, std::string_view line) {
-  std::unique_ptr<PangoLayout, LayoutDeleter> layout(pango_layout_new(detail::TextContext()));
-  pango_layout_set_font_description(layout.get(), font.Description());
-  pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
-  pango_layout_set_text(layout.get(), line.data(), static_cast<int>(line.size()));
-  return layout;
+  struct Last {
+    std::optional<Font> font;  // keeps its description, which identifies it, alive
+    std::string line;
+    std::unique_ptr<PangoLayout, LayoutDeleter> layout;
+  };
+  thread_local Last last;
+  if (!last.layout || last.font->Description() != font.Description() || last.line != line) {
+    std::unique_ptr<PangoLayout, LayoutDeleter> layout(pango_layout_new(detail::TextContext()));
+    pango_layout_set_font_description(layout.get(), font.Description());
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    pango_layout_set_text(layout.get(), line.data(), static_cast<int>(line.size()));
+    last.font = font;
+    last.line.assign(line);
+    last.layout = std::move(layout);
+    ++layoutsMade;
+  }
+  return std::unique_ptr<PangoLayout, LayoutDeleter>(static_cast<PangoLayout*>(g_object_ref(last.layout.get())));
 }
 
 }  // namespace
+
+unsigned TextCursor::LayoutsMade() { return layoutsMade; }
 
 bool TextCursor::HasRightToLeft(std::string_view line) {
   for (std::size_t at = 0; at < line.size();) {

@@ -45,6 +45,9 @@ class TextCursor {
   // stands, and the stop nearest to `x`.
   static int CaretX(const Font& font, std::string_view line, int index);
   static int IndexAtX(const Font& font, std::string_view line, int x);
+  // How many lines these have laid out on this thread, for tests: a line
+  // asked about again is not laid out again.
+  static unsigned LayoutsMade();
 
  private:
   std::string_view text_;

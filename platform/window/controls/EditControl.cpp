@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "platform/text/Utf8.h"
 #include "platform/window/Keys.h"
@@ -373,10 +376,31 @@ int EditControl::XOfIndex(int index) const {
   const int at = std::min(index, line.end);
   const std::string_view text =
       std::string_view(shown).substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.end - line.start));
-  // Right-to-left letters put the caret where the shaper says, not after
-  // the text before it.
-  if (TextCursor::HasRightToLeft(text)) return leftMargin_ - scroll_ + TextCursor::CaretX(font_, text, at - line.start);
-  return leftMargin_ - scroll_ + Width(text.substr(0, static_cast<std::size_t>(at - line.start)));
+  // Caret places depend on the font and the line alone: those of the line
+  // asked about last are kept, since one key places the caret, scrolls to
+  // it, tells the input method and draws it, and each would lay the line
+  // out again.
+  struct Places {
+    std::optional<Font> font;  // keeps its description, which identifies it, alive
+    std::string line;
+    std::unordered_map<int, int> x;  // by index in the line
+  };
+  thread_local Places places;
+  if (!places.font || places.font->Description() != font_.Description() || places.line != text) {
+    places.font = font_;
+    places.line.assign(text);
+    places.x.clear();
+  }
+  const int inLine = at - line.start;
+  auto known = places.x.find(inLine);
+  if (known == places.x.end()) {
+    // Right-to-left letters put the caret where the shaper says, not after
+    // the text before it.
+    const int x = TextCursor::HasRightToLeft(text) ? TextCursor::CaretX(font_, text, inLine)
+                                                   : Width(text.substr(0, static_cast<std::size_t>(inLine)));
+    known = places.x.emplace(inLine, x).first;
+  }
+  return leftMargin_ - scroll_ + known->second;
 }
 
 int EditControl::YOfIndex(int index) const { return LineOf(index, Lines()) * font_.Metrics().height - scrollY_; }

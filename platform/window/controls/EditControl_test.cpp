@@ -5,6 +5,7 @@
 #include "platform/window/Injector.h"
 #include "platform/window/Keys.h"
 #include "platform/window/SystemMetrics.h"
+#include "platform/window/TextCursor.h"
 #include "platform/window/WindowTestSupport.h"
 #include "platform/window/dialogs/Clipboard.h"
 
@@ -143,6 +144,69 @@ TEST_F(EditControlTest, LeftAndRightMoveOnScreenInRightToLeftText) {
   input_.Click(Injector::At(edit_, {edit_.XOfIndex(0), 5}));
   Pump();
   EXPECT_EQ(edit_.GetSel(), (std::pair<int, int>{0, 0}));
+}
+
+// The caret stands where the text before it ends, or in a line with
+// right-to-left letters where the shaper puts it, whatever was asked before:
+// after typing, a new font, a password character.
+TEST_F(EditControlTest, CaretPlacesFollowTheTextAndFontAsTheyChange) {
+  const Font font = edit_.GetFont();
+  const auto expected = [&](const std::string& shown, int index) {
+    if (TextCursor::HasRightToLeft(shown)) return TextCursor::CaretX(edit_.GetFont(), shown, index);
+    Canvas measure(Size{1, 1});
+    measure.SetFont(edit_.GetFont());
+    return index == 0 ? 0 : measure.TextExtent(std::string_view(shown).substr(0, static_cast<std::size_t>(index))).width;
+  };
+  const auto check = [&](const std::string& shown) {
+    const TextCursor cursor(shown);
+    for (int i = 0;; i = cursor.Next(i)) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(edit_.XOfIndex(i) - edit_.LeftMargin(), expected(shown, i));
+      if (i >= static_cast<int>(shown.size())) break;
+    }
+  };
+  const char* const texts[] = {
+      "Plain ASCII, and more",
+      "e\xcc\x81te\xcc\x81 a\xcc\x8a",                       // combining marks
+      "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d abc \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85",  // Hebrew and Arabic
+      "\xe4\xb8\xad\xe6\x96\x87 and \xe6\x97\xa5\xe6\x9c\xac",                       // CJK
+      "tab\there\tand there",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    edit_.SetText(text);
+    edit_.SetSel(0, 0);
+    Pump();
+    check(text);
+    // A character typed at the start moves every place after it.
+    input_.Type("W");
+    Pump();
+    check(edit_.Text());
+    LogicalFont big = font.Logical();
+    big.height = -2 * static_cast<int>(font.EmPixels());
+    edit_.SetFont(Font(big));
+    check(edit_.Text());
+    edit_.SetFont(font);
+  }
+  edit_.SetText("wide WWW");
+  edit_.SetPasswordChar('*');
+  check("********");
+  edit_.SetPasswordChar(0);
+  check("wide WWW");
+}
+
+// Typing into a line with right-to-left letters lays it out once per key,
+// however often the caret is placed, scrolled to, told and drawn.
+TEST_F(EditControlTest, AKeyInARightToLeftLineLaysItOutOnce) {
+  edit_.SetText("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85");
+  Keys({vk::kEnd});
+  for (const char* typed : {"\xd7\x90", "\xd7\x91", "x"}) {
+    const unsigned before = TextCursor::LayoutsMade();
+    input_.Type(typed);
+    Pump();
+    ASSERT_TRUE(edit_.TextCaret().has_value());
+    EXPECT_LE(TextCursor::LayoutsMade() - before, 1u);
+  }
 }
 
 TEST_F(EditControlTest, SeveralLinesBreakWithCrLfWhichMovesAndGoesAsOne) {
