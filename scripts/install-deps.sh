@@ -33,6 +33,7 @@ build=(
   cmake
   ninja-build
   clang
+  lld
   pkg-config
   dpkg-dev
   libboost-dev

@@ -398,8 +398,11 @@ class OrcaSpeech(unittest.TestCase):
 
     # Keys of a walk ("alt+" a letter: with Alt); what each move reached is
     # read from the focus events, what was said from Orca's debug output.
-    WALK = (["Tab"] * 12 + ["Down", "Down", "Up", "Right", "Tab", "Down", "Down", "alt+a"] + ["Tab"] * 6
-            + ["alt+u", "alt+a", "alt+k"] + ["Right", "Right", "Down"] + ["Tab"] * 8 + ["Right", "Escape"])
+    # Each key waits a while for Orca, so the walk goes in two tests: the
+    # structure tab, then the appearance tab and the skin browser.
+    STRUCTURE_WALK = ["Tab"] * 12 + ["Down", "Down", "Up", "Right", "Tab", "Down", "Down"]
+    APPEARANCE_WALK = (["alt+a"] + ["Tab"] * 6 + ["alt+u", "alt+a", "alt+k"] + ["Right", "Right", "Down"]
+                       + ["Tab"] * 8 + ["Right", "Escape"])
     KEYSYMS = {"Tab": 0xff09, "shift+Tab": 0xfe20, "Up": 0xff52, "Down": 0xff54, "Right": 0xff53,
                "Escape": 0xff1b}
     # Orca reads an item among its siblings by its name and state alone.
@@ -490,12 +493,19 @@ class OrcaSpeech(unittest.TestCase):
         self.assertGreater(len(moves), least_moves)
         self.assertGreaterEqual(heard, 0.9 * len(moves), "\n".join(misses))
 
-    def test_focus_moves_are_read_with_role_and_name(self):
+    def start_designer(self):
         self.designer = Designer()
         main = self.designer.frame("menu.tws")
         wait_for("the structure tree's items", lambda: find(main, "tree item"))
         pump(2)
-        self.assert_walk_is_read(self.WALK, 20)
+
+    def test_focus_moves_are_read_with_role_and_name(self):
+        self.start_designer()
+        self.assert_walk_is_read(self.STRUCTURE_WALK, 9)
+
+    def test_focus_moves_through_the_skins_are_read_with_role_and_name(self):
+        self.start_designer()
+        self.assert_walk_is_read(self.APPEARANCE_WALK, 11)
 
     def test_the_skin_update_window_is_read_as_the_keys_go_through_it(self):
         # Tab and Shift+Tab go round its buttons; Escape puts the offer off,

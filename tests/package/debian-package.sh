@@ -3,13 +3,16 @@
 # packager would: its dependencies, its contents (programs below lib/,
 # data below share/, what the desktop needs), the hardening of optimised
 # builds and lintian's verdict; then the program unpacked into a throw-away
-# root generates a menu with the data it finds there.
+# root generates a menu with the data it finds there. Three steps, run as
+# tests of their own: the checks and lintian, which take the longest, run
+# side by side on the package made once.
 #
-# debian-package.sh BUILD_DIR SOURCE_DIR BUILD_TYPE
+# debian-package.sh make BUILD_DIR PACKAGE_DIR
+# debian-package.sh check PACKAGE_DIR SOURCE_DIR BUILD_TYPE
+# debian-package.sh lintian PACKAGE_DIR
 set -euo pipefail
-build=$1
-source=$2
-type=$3
+step=$1
+shift
 
 for tool in cpack dpkg-deb dpkg-shlibdeps readelf; do
   if ! command -v "$tool" >/dev/null; then
@@ -17,18 +20,50 @@ for tool in cpack dpkg-deb dpkg-shlibdeps readelf; do
     exit 77
   fi
 done
-
-work=$(mktemp -d -t velliard-package.XXXXXX)
-trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
-(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || {
-  cat "$work/cpack.log" >&2
-  fail "cpack made no package"
-}
-packages=("$work"/out/velliard_*.deb)
-[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "no single velliard_*.deb: ${packages[*]}"
+if [ "$step" = make ]; then
+  build=$1
+  out=$2
+  rm -rf "$out"
+  mkdir -p "$out"
+  (cd "$build" && cpack -G DEB -B "$out/cpack" >"$out/cpack.log" 2>&1) || {
+    cat "$out/cpack.log" >&2
+    fail "cpack made no package"
+  }
+  packages=("$out"/cpack/velliard_*.deb)
+  [ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "no single velliard_*.deb: ${packages[*]}"
+  # The package alone: cpack's staging folders are as large as the build.
+  mv "${packages[0]}" "$out/"
+  rm -rf "$out/cpack"
+  echo "cpack made $(basename "${packages[0]}")"
+  exit 0
+fi
+
+packages=("$1"/velliard_*.deb)
+[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "no package made: ${packages[*]}"
 deb=${packages[0]}
+
+if [ "$step" = lintian ]; then
+  if ! command -v lintian >/dev/null; then
+    echo "skipped: lintian is not installed"
+    exit 77
+  fi
+  log=$(mktemp -t velliard-lintian.XXXXXX)
+  trap 'rm -f "$log"' EXIT
+  lintian --fail-on error,warning "$deb" >"$log" 2>&1 || {
+    cat "$log" >&2
+    fail "lintian finds errors or warnings"
+  }
+  echo "lintian finds no error or warning in $(basename "$deb")"
+  exit 0
+fi
+
+[ "$step" = check ] || fail "unknown step $step"
+source=$2
+type=$3
+work=$(mktemp -d -t velliard-package.XXXXXX)
+trap 'rm -rf "$work"' EXIT
 
 # Dependencies: the libraries the binaries link, found by dpkg-shlibdeps,
 # and the fonts the program draws with.
@@ -81,13 +116,6 @@ fi
 # The program's libraries are private to its folder: nothing for ldconfig.
 dpkg-deb -e "$deb" "$work/control"
 ! grep -rqs ldconfig "$work/control" || fail "a maintainer script calls ldconfig: $(ls "$work/control")"
-
-if command -v lintian >/dev/null; then
-  lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || {
-    cat "$work/lintian.log" >&2
-    fail "lintian finds errors or warnings"
-  }
-fi
 
 # The unpacked program generates a menu: it finds its libraries, its
 # runtime files and the shipped skins through the links of the package.
