@@ -418,10 +418,17 @@ class OrcaSpeech(unittest.TestCase):
         env = dict(os.environ, HOME=self.work, GSETTINGS_BACKEND="memory",
                    SPEECHD_ADDRESS="unix_socket:" + os.path.join(self.work, "no-speech"))
         env.pop("NO_AT_BRIDGE", None)
-        self.orca = subprocess.Popen([ORCA, "--replace", "-u", prefs, "--debug-file", self.debug], env=env,
+        # Orca runs once per user. Not "--replace": that would kill the
+        # screen reader of the person running the tests, or another run's.
+        self.orca = subprocess.Popen([ORCA, "-u", prefs, "--debug-file", self.debug], env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for("Orca started", lambda: os.path.exists(self.debug) and os.path.getsize(self.debug) > 0)
+        wait_for("Orca started", lambda: self.orca.poll() is not None
+                 or os.path.exists(self.debug) and os.path.getsize(self.debug) > 0)
         pump(6)  # and listening
+        if self.orca.poll() is not None:
+            self.orca = None
+            shutil.rmtree(self.work, ignore_errors=True)
+            self.skipTest("Orca ended as it started: another Orca runs for this user, or it cannot run here")
         self.moves = []
         pyatspi.Registry.registerEventListener(self._on_focus, "object:state-changed:focused")
         self.designer = None
