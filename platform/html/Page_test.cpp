@@ -229,13 +229,8 @@ TEST_F(PageTest, AttributeChangesRestyleThePage) {
 }
 
 // What the page draws, pixel by pixel.
-std::vector<std::uint32_t> Snapshot(Page& page, int width, int height) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  page.Paint(cr, Rect{0, 0, width, height});
-  cairo_destroy(cr);
+// The pixels of an image surface, row by row; the surface is destroyed.
+std::vector<std::uint32_t> TakePixels(cairo_surface_t* surface, int width, int height) {
   cairo_surface_flush(surface);
   std::vector<std::uint32_t> pixels;
   for (int y = 0; y < height; ++y) {
@@ -245,6 +240,16 @@ std::vector<std::uint32_t> Snapshot(Page& page, int width, int height) {
   }
   cairo_surface_destroy(surface);
   return pixels;
+}
+
+std::vector<std::uint32_t> Snapshot(Page& page, int width, int height) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  page.Paint(cr, Rect{0, 0, width, height});
+  cairo_destroy(cr);
+  return TakePixels(surface, width, height);
 }
 
 // Attributes, inline styles, states and texts change in the document litehtml
@@ -394,14 +399,7 @@ TEST_F(PageTest, RestylesRepaintOnlyWhatTheyChangedOrMoved) {
       }
     }
     cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    std::vector<std::uint32_t> painted;
-    for (int y = 0; y < kHeight; ++y) {
-      const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-      painted.insert(painted.end(), reinterpret_cast<const std::uint32_t*>(row),
-                     reinterpret_cast<const std::uint32_t*>(row) + kWidth);
-    }
-    cairo_surface_destroy(surface);
+    const std::vector<std::uint32_t> painted = TakePixels(surface, kWidth, kHeight);
 
     // Edges drawn through a clip may blend a shade apart; anything left
     // over from before is far more.
