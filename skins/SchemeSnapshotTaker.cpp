@@ -193,8 +193,7 @@ gfx::Image SchemeSnapshotTaker::Render(const Scheme& scheme) {
 }
 
 gfx::Image SchemeSnapshotTaker::Capture(Browser& browser) {
-  const browser::Rect content = browser.GetContentRect();
-  const platform::graphics::Surface shown = browser.GetBitmap(content);
+  const platform::graphics::Surface shown = browser.GetContentBitmap();
   gfx::Image image(shown.width(), shown.height());
   gfx::Image::DeviceContext dc = image.GetDC();
   dc->Copy(shown, 0, 0, shown.width(), shown.height(), 0, 0);

@@ -399,6 +399,74 @@ bool ParseRect(const std::string& text, Rect& rect) {
   return *p == '\0';
 }
 
+// A capture as straight ARGB, taken as a picture of width x height: the
+// browser's own surface when it is one already (the usual answer), else the
+// capture drawn into one, whatever the surface kind and scale the browser
+// answered with. Only `crop` is converted when it has a positive size.
+graphics::Surface Picture(cairo_surface_t* capture, int width, int height, const Rect& crop) {
+  cairo_surface_t* source = capture;
+  std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> drawn(nullptr, cairo_surface_destroy);
+  double scaleX = 0;
+  double scaleY = 0;
+  cairo_surface_get_device_scale(source, &scaleX, &scaleY);
+  const bool usable = cairo_surface_get_type(source) == CAIRO_SURFACE_TYPE_IMAGE &&
+                      cairo_image_surface_get_format(source) == CAIRO_FORMAT_ARGB32 &&
+                      cairo_image_surface_get_width(source) == width &&
+                      cairo_image_surface_get_height(source) == height && scaleX == 1 && scaleY == 1;
+  if (usable) {
+    cairo_surface_flush(source);
+  } else {
+    drawn.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    cairo_t* cr = cairo_create(drawn.get());
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    const cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(drawn.get());
+    if (status != CAIRO_STATUS_SUCCESS || cairo_surface_status(drawn.get()) != CAIRO_STATUS_SUCCESS) {
+      throw std::runtime_error(kBitmapFailed);
+    }
+    source = drawn.get();
+  }
+  const unsigned char* data = cairo_image_surface_get_data(source);
+  const int stride = cairo_image_surface_get_stride(source);
+  if (data == nullptr || cairo_surface_status(source) != CAIRO_STATUS_SUCCESS) throw std::runtime_error(kBitmapFailed);
+
+  try {
+    // Only the part asked for is converted: zero where it lies outside.
+    Rect part = crop;
+    if (part.width <= 0 || part.height <= 0) part = Rect{0, 0, width, height};
+    graphics::Surface picture(part.width, part.height);
+    const long long left = std::max<long long>(part.x, 0);
+    const long long top = std::max<long long>(part.y, 0);
+    const long long right = std::min<long long>(static_cast<long long>(part.x) + part.width, width);
+    const long long bottom = std::min<long long>(static_cast<long long>(part.y) + part.height, height);
+    for (long long y = top; y < bottom; ++y) {
+      const auto* from = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      graphics::Argb* to = picture.Row(static_cast<int>(y - part.y));
+      for (long long x = left; x < right; ++x) {
+        // Cairo keeps colours multiplied by alpha; ours are straight.
+        const std::uint32_t p = from[x];
+        const unsigned a = graphics::AlphaOf(p);
+        graphics::Argb& pixel = to[x - part.x];
+        if (a == 0) {
+          pixel = 0;
+        } else if (a == 255) {
+          pixel = p;
+        } else {
+          auto straight = [a](unsigned c) { return std::min(255u, (c * 255 + a / 2) / a); };
+          pixel = graphics::MakeArgb(a, straight(graphics::RedOf(p)), straight(graphics::GreenOf(p)),
+                                     straight(graphics::BlueOf(p)));
+        }
+      }
+    }
+    return picture;
+  } catch (const graphics::Error&) {
+    throw std::runtime_error(kBitmapFailed);
+  }
+}
+
 // A notification threw: nothing may cross back into GTK, so it is told here.
 void ReportCallbackError(const char* what) { std::cerr << "WebBrowserHost: " << what << std::endl; }
 
@@ -654,51 +722,48 @@ graphics::Surface WebBrowserHost::GetBitmap(const Rect& crop) {
                                reply->cancellable, OnSnapshotReply, new ReplyHolder(reply));
   if (!AwaitReply(reply)) throw std::runtime_error(kBitmapFailed);
 
-  // The capture drawn into a picture of the host's size, whatever the
-  // surface kind and scale the browser answered with.
-  const int width = native_->width;
-  const int height = native_->height;
-  std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> image(
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
-  cairo_t* cr = cairo_create(image.get());
-  cairo_set_source_surface(cr, reply->surface, 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  const cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(image.get());
-  if (status != CAIRO_STATUS_SUCCESS || cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error(kBitmapFailed);
-  }
+  return Picture(reply->surface, native_->width, native_->height, crop);
+}
 
-  try {
-    graphics::Surface shown(width, height);
-    const unsigned char* data = cairo_image_surface_get_data(image.get());
-    const int stride = cairo_image_surface_get_stride(image.get());
-    for (int y = 0; y < height; ++y) {
-      const auto* from = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-      graphics::Argb* to = shown.Row(y);
-      for (int x = 0; x < width; ++x) {
-        // Cairo keeps colours multiplied by alpha; ours are straight.
-        const std::uint32_t p = from[x];
-        const unsigned a = graphics::AlphaOf(p);
-        if (a == 0) {
-          to[x] = 0;
-        } else if (a == 255) {
-          to[x] = p;
-        } else {
-          auto straight = [a](unsigned c) { return std::min(255u, (c * 255 + a / 2) / a); };
-          to[x] = graphics::MakeArgb(a, straight(graphics::RedOf(p)), straight(graphics::GreenOf(p)),
-                                     straight(graphics::BlueOf(p)));
-        }
-      }
+graphics::Surface WebBrowserHost::GetContentBitmap() {
+  if (!native_) throw std::runtime_error(kBitmapFailed);
+  // Whether the pictures arrived and where the content is, in one answer,
+  // with the capture asked for right behind it: a page whose pictures are
+  // there costs one wait rather than three. The page changes between the
+  // answer and the capture only as a picture arrives; a capture taken while
+  // one was missing is dropped, and another is asked for once they are all
+  // there (or three seconds have passed).
+  static const std::string script = std::string(kPicturesLoadedScript) + "+';'+" + kContentRectScript;
+  const auto giveUp = std::chrono::steady_clock::now() + kPicturesLimit;
+  const auto capture = [this] {
+    auto shot = std::make_shared<Reply>();
+    webkit_web_view_get_snapshot(native_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                                 shot->cancellable, OnSnapshotReply, new ReplyHolder(shot));
+    return shot;
+  };
+  ReplyHolder shot;
+  for (;;) {
+    auto answer = std::make_shared<Reply>();
+    webkit_web_view_evaluate_javascript(native_->view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, answer->cancellable, OnScriptReply, new ReplyHolder(answer));
+    const bool first = !shot;
+    if (first) shot = capture();
+    Rect rect;
+    const bool answered = AwaitReply(answer);
+    const std::size_t semicolon = answered ? answer->text.find(';') : std::string::npos;
+    if (semicolon == std::string::npos || !ParseRect(answer->text.substr(semicolon + 1), rect)) {
+      g_cancellable_cancel(shot->cancellable);
+      throw std::runtime_error(kContentRectFailed);
     }
-    if (crop.width <= 0 || crop.height <= 0) return shown;
-    graphics::Surface part(crop.width, crop.height);
-    part.Copy(shown, crop.x, crop.y, crop.width, crop.height, 0, 0);
-    return part;
-  } catch (const graphics::Error&) {
-    throw std::runtime_error(kBitmapFailed);
+    if (answer->text.compare(0, semicolon, "1") == 0 || std::chrono::steady_clock::now() >= giveUp) {
+      if (!first) {
+        g_cancellable_cancel(shot->cancellable);
+        shot = capture();
+      }
+      if (!AwaitReply(shot)) throw std::runtime_error(kBitmapFailed);
+      return Picture(shot->surface, native_->width, native_->height, rect);
+    }
+    PumpUntil([] { return false; }, std::chrono::milliseconds(10));
   }
 }
 

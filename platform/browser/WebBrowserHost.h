@@ -72,6 +72,9 @@ class WebBrowserHost {
   // arrived (or three seconds have passed); when `crop` has a positive
   // width and height, exactly that part of it, zero where it lies outside.
   graphics::Surface GetBitmap(const Rect& crop = Rect());
+  // GetBitmap(GetContentRect()) with the rectangle taken once the pictures
+  // have arrived, in fewer waits; the same failures.
+  graphics::Surface GetContentBitmap();
 
   // Silence the navigation click under the current user while pages load,
   // and give it back; nested users count, and only the outermost pair

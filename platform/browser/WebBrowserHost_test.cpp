@@ -244,6 +244,50 @@ TEST_F(WebBrowserHostTest, CaptureIsCroppedToTheContent) {
   EXPECT_EQ(empty.height(), 480);
 }
 
+// The capture of the content in one wait is the capture of the content rect
+// taken the long way, pixel for pixel: a box, a shadow that widens it, a
+// picture, nothing (the whole window).
+TEST_F(WebBrowserHostTest, ContentCaptureIsTheCaptureOfTheContentRect) {
+  graphics::SavePng(graphics::Surface(3, 2, MakeArgb(255, 10, 200, 30)), (folder_path() / "dot.png").string());
+  const char* bodies[] = {
+      "<div style='width:300px;height:120px;background:#f00'></div>",
+      "<div style='margin:20px;width:40px;height:50px;background:#00f;box-shadow:3px 3px 6px rgba(0,0,0,.5)'></div>",
+      "<div style='margin-left:7px'><img src='dot.png' width='30' height='20'></div>",
+      "",
+  };
+  int n = 0;
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    host().Navigate(Page("content" + std::to_string(n++) + ".htm", body), WebBrowserHost::kWait);
+    const graphics::Surface want = host().GetBitmap(host().GetContentRect());
+    const graphics::Surface got = host().GetContentBitmap();
+    ASSERT_EQ(got.width(), want.width());
+    ASSERT_EQ(got.height(), want.height());
+    int differ = 0;
+    for (int y = 0; y < got.height(); ++y) {
+      differ += !std::equal(got.Row(y), got.Row(y) + got.width(), want.Row(y));
+    }
+    EXPECT_EQ(differ, 0) << "rows that differ";
+  }
+
+  WebBrowserHost none;
+  try {
+    none.GetContentBitmap();
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "GetBitmap failed");
+  }
+  const fs::Path picture = folder_path() / "picture.svg";
+  fs::WriteFileAtomic(picture, "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>");
+  host().Navigate(picture.string(), WebBrowserHost::kWait);
+  try {
+    host().GetContentBitmap();
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "GetContentRect failed");
+  }
+}
+
 // A skin's page that tries every way out while it is shown: requests of
 // every kind to a server (connections made ahead, prefetches, fonts, pings
 // included), a window of its own, a file outside its folder (named or
