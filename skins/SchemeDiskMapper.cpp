@@ -153,7 +153,9 @@ std::string SchemeDiskMapper::ImagePath(const std::string& graphicsFolder, std::
       name.find('\0') != std::string_view::npos) {
     return std::string();
   }
-  Path relative;
+  // Joined as text: a path object per part costs more than the rest of a
+  // scheme's reading when a scheme names thousands of pictures.
+  std::string relative;
   std::size_t start = 0;
   while (start <= name.size()) {
     const std::size_t end = std::min(name.find_first_of("\\/", start), name.size());
@@ -161,10 +163,12 @@ std::string SchemeDiskMapper::ImagePath(const std::string& graphicsFolder, std::
     start = end + 1;
     if (part.empty() || part == ".") continue;
     if (part == "..") return std::string();
-    relative /= std::string(part);
+    if (!relative.empty()) relative += '/';
+    relative += part;
   }
   if (relative.empty()) return std::string();
-  return (Path(graphicsFolder) / relative).string();
+  if (graphicsFolder.empty()) return relative;
+  return graphicsFolder + (graphicsFolder.back() == '/' ? "" : "/") + relative;
 }
 
 std::string SchemeDiskMapper::ForeignFileReason(const std::string& folder, const std::string& file) {
