@@ -17,11 +17,14 @@ std::string Folded(std::string text) {
 
 }  // namespace
 
-FolderListings::FolderListings(Clock now) : now_(std::move(now)) {}
+FolderListings::FolderListings(Clock now, std::size_t maxKeptNames)
+    : now_(std::move(now)), maxKeptNames_(maxKeptNames) {}
 
 FolderListings& FolderListings::Shared() {
-  static FolderListings listings;
-  return listings;
+  // Never destroyed: a thread may still look a file up while the process
+  // ends.
+  static FolderListings* const listings = new FolderListings();
+  return *listings;
 }
 
 std::optional<std::string> FolderListings::Find(const std::filesystem::path& folder, const std::string& name) {
@@ -49,20 +52,25 @@ std::optional<std::string> FolderListings::Find(const std::filesystem::path& fol
   names.changedSeconds = info.st_ctim.tv_sec;
   names.changedNanoseconds = info.st_ctim.tv_nsec;
   ++listingsMade_;
+  std::optional<std::string> result;
+  bool whole = true;  // every name is in `names`
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     std::string candidate = it->path().filename().string();
-    names.byFolded.emplace(Folded(candidate), std::move(candidate));
+    std::string key = Folded(candidate);
+    if (!result && key == folded) result = candidate;
+    if (names.byFolded.size() < maxKeptNames_) {
+      names.byFolded.emplace(std::move(key), std::move(candidate));
+    } else {
+      // Too many to keep: a plain walk that ends at the name.
+      whole = false;
+      if (result) break;
+    }
   }
-  std::optional<std::string> result;
-  const auto found = names.byFolded.find(folded);
-  if (found != names.byFolded.end()) result = found->second;
   const std::int64_t settledBefore =
       std::chrono::duration_cast<std::chrono::seconds>(begun.time_since_epoch() - kSettled).count();
-  if (!ec && names.changedSeconds < settledBefore && names.byFolded.size() <= kMaxKeptNames) {
-    Keep(folder.native(), std::move(names));
-  }
+  if (!ec && whole && names.changedSeconds < settledBefore) Keep(folder.native(), std::move(names));
   return result;
 }
 
@@ -73,7 +81,7 @@ void FolderListings::Keep(const std::string& folder, Names names) {
     keptNames_ -= old->second.byFolded.size();
     kept_.erase(old);
   }
-  if (keptNames_ + names.byFolded.size() > kMaxKeptNames) {
+  if (keptNames_ + names.byFolded.size() > maxKeptNames_) {
     kept_.clear();
     keptNames_ = 0;
   }

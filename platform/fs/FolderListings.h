@@ -32,7 +32,7 @@ class FolderListings {
   static constexpr std::size_t kMaxKeptNames = 100000;
 
   // `now` tells the time a listing begins.
-  explicit FolderListings(Clock now = std::chrono::system_clock::now);
+  explicit FolderListings(Clock now = std::chrono::system_clock::now, std::size_t maxKeptNames = kMaxKeptNames);
 
   // The name in `folder` that equals `name` ignoring ASCII case, the first
   // that a listing gives when several do; nothing when there is none or the
@@ -57,6 +57,7 @@ class FolderListings {
   void Keep(const std::string& folder, Names names);
 
   Clock now_;
+  std::size_t maxKeptNames_;
   std::mutex lock_;
   std::unordered_map<std::string, Names> kept_;  // by the folder's path as asked
   std::size_t keptNames_ = 0;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/fs/Files.h"
 #include "platform/testing/Sandbox.h"
@@ -82,6 +83,16 @@ TEST(FolderListingsTest, OnlySettledFoldersAreListedOnce) {
   // Not a folder: nothing to list.
   EXPECT_EQ(later.Find(folder / "a.gif", "x"), std::nullopt);
   EXPECT_EQ(later.listingsMade(), 1u);
+
+  // A folder with more names than may be kept is listed on each look-up,
+  // and still answers as a whole listing does.
+  ASSERT_TRUE(WriteTextFile(folder / "B.gif", ""));
+  ASSERT_TRUE(WriteTextFile(folder / "c.gif", ""));
+  FolderListings small([] { return system_clock::now() + FolderListings::kSettled + std::chrono::seconds(2); }, 2);
+  const std::pair<const char*, const char*> cases[] = {{"A.GIF", "a.gif"}, {"b.GIF", "B.gif"}, {"C.gif", "c.gif"}};
+  for (const auto& [name, want] : cases) EXPECT_EQ(small.Find(folder, name), want);
+  EXPECT_EQ(small.Find(folder, "d.gif"), std::nullopt);
+  EXPECT_EQ(small.listingsMade(), 4u);
 }
 
 }  // namespace
