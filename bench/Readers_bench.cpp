@@ -1,7 +1,8 @@
 // The readers of files that may come from a stranger, at growing sizes: a
 // structure file, a long caption in one, a bitmap scheme padded with keys,
-// a page for the page editor, and markup with one crowded element, written
-// out or spelt by an entity (refused).
+// the picture names of a scheme with many, a page for the page editor, and
+// markup with one crowded element, written out or spelt by an entity
+// (refused).
 // Time per item should stay flat.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "platform/testing/Sandbox.h"
 #include "platform/xml/HtmlPage.h"
 #include "platform/xml/XmlDocument.h"
+#include "skins/SchemeDiskMapper.h"
 
 namespace {
 
@@ -138,6 +140,26 @@ void BM_ReadPaddedBitmapScheme(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The picture names of a scheme with `count` keys in [BitmapPaths], as
+// loading, checking or copying a skin reads them: half the keys name new
+// pictures, half repeat a key or a name already given.
+void BM_ReadBitmapPaths(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::string sbs = "[BitmapPaths]\r\n";
+  for (int i = 0; i < count; ++i) {
+    sbs += i % 2 == 0 ? "Part" + std::to_string(i) + "=Skin\\part" + std::to_string(i) + ".png\r\n"
+                      : "PART" + std::to_string(i - 1) + "=Skin\\other.png\r\n";
+  }
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    for (const std::string& name : SchemeDiskMapper::ReadBitmapPaths(sbs)) {
+      bytes += SchemeDiskMapper::ImagePath("/program/Graphics", name).size();
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
 // A page of `count` elements with the caret at its end, opened and written
 // back as the page editor does.
 void BM_OpenPage(benchmark::State& state) {
@@ -208,6 +230,7 @@ BENCHMARK(BM_ImportFlatStructureFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(
 BENCHMARK(BM_ImportLongCaption)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // 40,000 padded keys come close to the largest scheme that is read.
 BENCHMARK(BM_ReadPaddedBitmapScheme)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBitmapPaths)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseCrowdedElement)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseCrowdedEntity)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

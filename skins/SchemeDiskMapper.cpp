@@ -8,6 +8,9 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <string_view>
+#include <unordered_set>
 
 #include "document/MenuSettings.h"
 #include "document/PathNames.h"
@@ -19,6 +22,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/fs/Files.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/NoCase.h"
 #include "skins/Skin.h"
 
 namespace {
@@ -149,7 +153,9 @@ std::string SchemeDiskMapper::ImagePath(const std::string& graphicsFolder, std::
       name.find('\0') != std::string_view::npos) {
     return std::string();
   }
-  Path relative;
+  // Joined as text: a path object per part costs more than the rest of a
+  // scheme's reading when a scheme names thousands of pictures.
+  std::string relative;
   std::size_t start = 0;
   while (start <= name.size()) {
     const std::size_t end = std::min(name.find_first_of("\\/", start), name.size());
@@ -157,10 +163,12 @@ std::string SchemeDiskMapper::ImagePath(const std::string& graphicsFolder, std::
     start = end + 1;
     if (part.empty() || part == ".") continue;
     if (part == "..") return std::string();
-    relative /= std::string(part);
+    if (!relative.empty()) relative += '/';
+    relative += part;
   }
   if (relative.empty()) return std::string();
-  return (Path(graphicsFolder) / relative).string();
+  if (graphicsFolder.empty()) return relative;
+  return graphicsFolder + (graphicsFolder.back() == '/' ? "" : "/") + relative;
 }
 
 std::string SchemeDiskMapper::ForeignFileReason(const std::string& folder, const std::string& file) {
@@ -386,9 +394,16 @@ bool SchemeDiskMapper::IsSupported(const std::string& path) {
 
 std::vector<std::string> SchemeDiskMapper::ReadBitmapPaths(std::string_view sbsBytes) {
   const platform::ini::IniFile ini = platform::ini::IniFile::Parse(sbsBytes);
-  std::vector<std::string> paths;
   // Every key counts; a key named twice reads its first value, as the INI
-  // reader of the Windows program does.
-  for (const std::string& key : ini.KeyNames("BitmapPaths")) paths.push_back(ini.Get("BitmapPaths", key).value_or(""));
+  // reader of the Windows program does. Each name is given once: a scheme
+  // that repeats one long name on many lines would otherwise cost its length
+  // times the lines, and every caller reads, checks or copies each picture.
+  std::map<std::string_view, std::string_view, platform::text::NoCaseLess> firstValues;
+  std::unordered_set<std::string_view> given;
+  std::vector<std::string> paths;
+  for (const platform::ini::IniFile::Entry& entry : ini.Entries("BitmapPaths")) {
+    const std::string_view value = firstValues.emplace(entry.key, entry.value).first->second;
+    if (given.insert(value).second) paths.emplace_back(value);
+  }
   return paths;
 }

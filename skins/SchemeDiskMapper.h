@@ -119,7 +119,8 @@ class SchemeDiskMapper {
   // Extension ".kvs" exactly, at least 4 bytes, and a first little-endian
   // 32-bit word of 2.
   static bool IsSupported(const std::string& path);
-  // The values of the section [BitmapPaths] of .sbs bytes, in file order.
+  // The picture names of the section [BitmapPaths] of .sbs bytes: each key's
+  // first value, each name once, in file order.
   static std::vector<std::string> ReadBitmapPaths(std::string_view sbsBytes);
   // The file-system path of an image name below `graphicsFolder`; empty when
   // the name is absolute or would leave the folder.

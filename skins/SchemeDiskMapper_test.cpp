@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/testing/Sandbox.h"
 #include "skins/Skin.h"
 #include "skins/SkinsTesting.h"
@@ -210,6 +213,35 @@ TEST_F(SchemeDiskMapperTest, BaseFolderIsMadeWithItsSchemeFolders) {
   const SchemeDiskMapper lower((sandbox.path() / "c").string());
   EXPECT_EQ(lower.GetSchemesFolder(), (sandbox.path() / "c" / "schemes").string());
   EXPECT_FALSE(fs::exists(sandbox.path() / "c" / "Schemes"));
+}
+
+// The names of a scheme's pictures, as loading, checking and copying a skin
+// read them: a stranger's scheme may repeat one long name on every line.
+TEST(SchemeDiskMapperReadTest, BitmapPathsGiveEachPictureNameOnce) {
+  const std::string longName(200, 'n');
+  std::string repeated = "[BitmapPaths]\r\na=" + longName + "\r\n";
+  for (int i = 0; i < 20000; ++i) {
+    repeated += i % 2 == 0 ? std::string("A=other\r\n") : "b" + std::to_string(i) + "=" + longName + "\r\n";
+  }
+  struct Case {
+    const char* what;
+    std::string sbs;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"file order, empty names kept", "[BitmapPaths]\r\nz=b.gif\r\nTopLevelClose=\r\na=sub\\a.gif\r\n",
+       {"b.gif", "", "sub\\a.gif"}},
+      {"a key named twice reads its first value", "[BitmapPaths]\r\nk=first.gif\r\nK=second.gif\r\n",
+       {"first.gif"}},
+      {"one name under two keys", "[BitmapPaths]\r\na=x.gif\r\nb=y.gif\r\nc=x.gif\r\nd=X.gif\r\n",
+       {"x.gif", "y.gif", "X.gif"}},
+      {"other sections left alone", "[Other]\r\na=o.gif\r\n[BitmapPaths]\r\na=p.gif\r\n", {"p.gif"}},
+      {"one long name on every line", repeated, {longName}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(SchemeDiskMapper::ReadBitmapPaths(c.sbs), c.want);
+  }
 }
 
 TEST(SchemeAdapterTest, FindsTheFirstComponentOfEachType) {

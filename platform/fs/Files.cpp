@@ -20,6 +20,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/fs/FolderListings.h"
 #include "platform/text/NoCase.h"
 
 namespace platform::fs {
@@ -285,10 +286,20 @@ Path ResolveNoCase(const Path& path) {
   // asks about its folder once rather than about every folder from the root.
   const Path relative = path.relative_path();
   const std::vector<Path> parts(relative.begin(), relative.end());
+  // The leading parts joined once as text, with where each prefix ends: a
+  // generation asks about dozens of missing pictures, and joining paths part
+  // by part for every prefix tried costs more than the look-ups.
+  std::string joined = built.native();
+  std::vector<std::size_t> ends;
+  ends.reserve(parts.size());
+  for (const Path& part : parts) {
+    if (!joined.empty() && joined.back() != '/') joined += '/';
+    joined += part.native();
+    ends.push_back(joined.size());
+  }
   std::size_t existing = parts.empty() ? 0 : parts.size() - 1;
   for (; existing > 0; --existing) {
-    Path prefix = built;
-    for (std::size_t i = 0; i < existing; ++i) prefix /= parts[i];
+    Path prefix(joined.substr(0, ends[existing - 1]));
     if (std::filesystem::exists(prefix, ec)) {
       current = path.has_root_path() ? prefix : Path(".") / prefix;
       built = std::move(prefix);
@@ -309,18 +320,10 @@ Path ResolveNoCase(const Path& path) {
       built /= part;
       continue;
     }
-    bool found = false;
-    std::filesystem::directory_iterator it(current, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-      const std::string candidate = it->path().filename().string();
-      if (text::EqualsNoCase(candidate, name)) {
-        current = it->path();
-        built /= candidate;
-        found = true;
-        break;
-      }
-    }
-    if (!found) return path;
+    const std::optional<std::string> candidate = FolderListings::Shared().Find(current, name);
+    if (!candidate) return path;
+    current /= *candidate;
+    built /= *candidate;
   }
   return built;
 }
@@ -335,16 +338,9 @@ Path ResolveNoCaseForWrite(const Path& path) {
     const std::string name = part.string();
     std::string chosen = name;
     if (matching && name != "." && name != ".." && !std::filesystem::exists(current / part, ec)) {
-      matching = false;
-      std::filesystem::directory_iterator it(current, ec), end;
-      for (; !ec && it != end; it.increment(ec)) {
-        const std::string candidate = it->path().filename().string();
-        if (text::EqualsNoCase(candidate, name)) {
-          chosen = candidate;
-          matching = true;
-          break;
-        }
-      }
+      const std::optional<std::string> candidate = FolderListings::Shared().Find(current, name);
+      matching = candidate.has_value();
+      if (candidate) chosen = *candidate;
     }
     current /= chosen;
     built /= chosen;
