@@ -10,7 +10,8 @@ Every figure is the median of several runs. Targets:
   --generate, 1,000 items         at most 2 x  python3 -S -c pass, 40 MiB peak
   --generate, first start         a new user's first run (no gallery yet) at
                                   most 0.3 s longer than a later run
-  --generate, 100,000 items       at most 0.3 s, 120 MiB peak
+  --generate, 100,000 items       at most 0.3 s, 60 MiB peak
+  --generate, 1,000,000 items     at most 300 MiB peak
   generation, open and save       time per item at 100,000 items within
                                   1.5 x the time per item at 1,000 items
                                   (the Google benchmarks under bench/)
@@ -110,7 +111,7 @@ def main():
         with open(handover, "w", newline="") as f:
             f.write("[Output]\r\nOutputDir=%s\r\nOutputName=index.htm\r\n" % os.path.join(work, "site"))
         menus = {}
-        for count in (1000, 100000):
+        for count in (1000, 100000, 1000000):
             menus[count] = os.path.join(work, "menu%d.tws" % count)
             subprocess.run([make_menu, str(count), menus[count]], check=True, env=env)
 
@@ -126,8 +127,11 @@ def main():
         check("--generate, first start", first - later <= 0.3,
               "%7.1f ms, %.1f ms more than later" % (first * 1000, (first - later) * 1000))
         large, large_peak, _ = measure(generate + [menus[100000]], env, runs=5)
-        check("--generate, 100,000 items", large <= 0.3 and large_peak <= 120 * MIB,
+        check("--generate, 100,000 items", large <= 0.3 and large_peak <= 60 * MIB,
               "%7.1f ms, %.1f MiB peak" % (large * 1000, large_peak / MIB))
+        huge, huge_peak, _ = measure(generate + [menus[1000000]], env, runs=3)
+        check("--generate, 1,000,000 items", huge_peak <= 300 * MIB,
+              "%7.1f ms, %.1f MiB peak" % (huge * 1000, huge_peak / MIB))
 
     benches = [("menugeneration_bench", ["BM_GenerateDropDownMenu"]),
                ("menufile_bench", ["BM_OpenMenu", "BM_SaveMenu"])]

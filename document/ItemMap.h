@@ -11,12 +11,13 @@
 #pragma once
 
 #include <algorithm>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <optional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -113,8 +114,8 @@ class BasicItemMap {
   // The item of `id`, or null.
   Item* Get(Id id) {
     if (InSlotRange(id)) {
-      std::optional<value_type>* slot = Slot(Index(id));
-      return slot->has_value() ? &(*slot)->second : nullptr;
+      const std::size_t index = Index(id);
+      return Used(index) ? &SlotAt(index)->second : nullptr;
     }
     const auto it = aside_.find(id);
     return it == aside_.end() ? nullptr : &it->second;
@@ -123,7 +124,7 @@ class BasicItemMap {
 
   iterator find(Id id) {
     if (InSlotRange(id)) {
-      return Slot(Index(id))->has_value() ? iterator(this, aside_.upper_bound(id), Index(id)) : end();
+      return Used(Index(id)) ? iterator(this, aside_.upper_bound(id), Index(id)) : end();
     }
     const auto it = aside_.find(id);
     return it == aside_.end() ? end() : iterator(this, it, NextUsed(FirstSlotAfter(id)));
@@ -152,10 +153,9 @@ class BasicItemMap {
       const bool near = index < slots_ + slots_ / 2 + kBlock;
       if (index < slots_ || (near && !AsideWithin(base_ + static_cast<Id>(slots_), id))) {
         if (index >= slots_) Grow(index + 1);
-        std::optional<value_type>& slot = *Slot(index);
-        slot.emplace(std::piecewise_construct, std::forward_as_tuple(id), std::forward_as_tuple());
+        value_type& slot = blocks_[index / kBlock]->Emplace(index % kBlock, id);
         ++inSlots_;
-        return slot->second;
+        return slot.second;
       }
     }
     return aside_[id];
@@ -163,12 +163,12 @@ class BasicItemMap {
 
   std::size_t erase(Id id) {
     if (!InSlotRange(id)) return aside_.erase(id);
-    std::optional<value_type>& slot = *Slot(Index(id));
-    if (!slot.has_value()) return 0;
-    slot.reset();
+    const std::size_t index = Index(id);
+    if (!Used(index)) return 0;
+    blocks_[index / kBlock]->Reset(index % kBlock);
     --inSlots_;
     // The last slot in use is always the highest id in slots.
-    while (slots_ > 0 && !Slot(slots_ - 1)->has_value()) --slots_;
+    while (slots_ > 0 && !Used(slots_ - 1)) --slots_;
     if (inSlots_ == 0) blocks_.clear();
     return 1;
   }
@@ -189,16 +189,49 @@ class BasicItemMap {
 
  private:
   static constexpr std::size_t kBlock = 1024;
-  using Block = std::unique_ptr<std::optional<value_type>[]>;
+
+  // The storage of kBlock slots, an item built in a slot only while it is in
+  // use: a slot not in use costs its bytes but is never written, and whether
+  // it is in use is one bit.
+  class Block {
+   public:
+    Block() : storage_(new Storage[kBlock]) {}
+    ~Block() {
+      for (std::size_t i = 0; i < kBlock; ++i) {
+        if (used_[i]) At(i)->~value_type();
+      }
+    }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+
+    bool Has(std::size_t i) const { return used_[i]; }
+    value_type* At(std::size_t i) const { return std::launder(reinterpret_cast<value_type*>(&storage_[i])); }
+    value_type& Emplace(std::size_t i, Id id) {
+      auto* item = new (&storage_[i]) value_type(std::piecewise_construct, std::forward_as_tuple(id), std::forward_as_tuple());
+      used_[i] = true;
+      return *item;
+    }
+    void Reset(std::size_t i) {
+      At(i)->~value_type();
+      used_[i] = false;
+    }
+
+   private:
+    struct alignas(value_type) Storage {
+      unsigned char bytes[sizeof(value_type)];
+    };
+    std::unique_ptr<Storage[]> storage_;
+    std::bitset<kBlock> used_;
+  };
 
   bool InSlotRange(Id id) const {
     return slots_ > 0 && id >= base_ && static_cast<std::size_t>(static_cast<std::int64_t>(id) - base_) < slots_;
   }
   std::size_t Index(Id id) const { return static_cast<std::size_t>(static_cast<std::int64_t>(id) - base_); }
-  std::optional<value_type>* Slot(std::size_t index) const { return &blocks_[index / kBlock][index % kBlock]; }
-  value_type* SlotAt(std::size_t index) const { return &**Slot(index); }
+  bool Used(std::size_t index) const { return blocks_[index / kBlock]->Has(index % kBlock); }
+  value_type* SlotAt(std::size_t index) const { return blocks_[index / kBlock]->At(index % kBlock); }
   std::size_t NextUsed(std::size_t index) const {
-    while (index < slots_ && !Slot(index)->has_value()) ++index;
+    while (index < slots_ && !Used(index)) ++index;
     return index;
   }
   // The first slot whose id is above `id`.
@@ -212,7 +245,7 @@ class BasicItemMap {
     return it != aside_.end() && it->first <= to;
   }
   void Grow(std::size_t slots) {
-    while (blocks_.size() * kBlock < slots) blocks_.push_back(std::make_unique<std::optional<value_type>[]>(kBlock));
+    while (blocks_.size() * kBlock < slots) blocks_.push_back(std::make_unique<Block>());
     slots_ = slots;
   }
   void Swap(BasicItemMap& other) noexcept {
@@ -224,7 +257,7 @@ class BasicItemMap {
   }
 
   std::map<Id, Item> aside_;
-  std::vector<Block> blocks_;
+  std::vector<std::unique_ptr<Block>> blocks_;
   Id base_ = 1;             // the id of the first slot
   std::size_t slots_ = 0;   // slots in the range, the last one in use
   std::size_t inSlots_ = 0;  // items in slots

@@ -34,10 +34,9 @@ constexpr std::int32_t kExtensionVersion = 1;
 constexpr std::string_view kLeadingProperties[] = {"TextColor", "BgColor", "PopupBgColor",
                                                    "PopupWidth", "StatusText", "TextStyle"};
 
-const std::string& PropertyOf(const MenuItem& item, std::string_view name) {
-  static const std::string kNone;
+std::string_view PropertyOf(const MenuItem& item, std::string_view name) {
   const auto it = item.data.properties.find(name);
-  return it == item.data.properties.end() ? kNone : it->second;
+  return it == item.data.properties.end() ? std::string_view() : it->second;
 }
 
 // True when the item has a stored child: one that exists and is no
@@ -134,13 +133,14 @@ ItemId ReadItemRecord(ArchiveReader& r, MenuModel& model, BulkHistory& history, 
   std::string* const values[] = {&url,       &frame,      &leftIcon,   &rightIcon,  &leading[2],
                                  &leading[1], &leading[0], &leading[3], &leading[4], &leading[5]};
   bool set[std::size(values)] = {};
-  data.properties.reserve(static_cast<std::size_t>(
-      std::count_if(std::begin(values), std::end(values), [](const std::string* v) { return !v->empty(); })));
+  PropertyMap::Entry entries[std::size(values)];
+  std::size_t given = 0;
   for (std::size_t i = 0; i < std::size(values); ++i) {
     if (values[i]->empty()) continue;
-    data.properties.emplace(std::string(kReadProperties[i]), std::move(*values[i]));
+    entries[given++] = {kReadProperties[i], *values[i]};
     set[i] = true;
   }
+  data.properties.Assign(entries, entries + given);
   const MenuItem* parentItem = MenuTree::GetItem(parent, model.items);
   const std::int32_t position = parentItem != nullptr ? static_cast<std::int32_t>(parentItem->children.size()) : 0;
   const ItemId id = MenuTree::InsertItem(true, 0, std::move(data), parent, -2, model, listener);

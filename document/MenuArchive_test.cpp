@@ -28,7 +28,7 @@ std::string Dump(const ItemMap& items, ItemId id = kRootId) {
   std::string out = id == kRootId ? "" : (item.IsPlaceholder() ? "_" : item.data.text);
   if (!item.data.properties.empty()) {
     out += "{";
-    for (const auto& [name, value] : item.data.properties) out += name + "=" + value + ",";
+    for (const auto& [name, value] : item.data.properties) out += std::string(name) + "=" + std::string(value) + ",";
     out += "}";
   }
   if (!item.children.empty()) {

@@ -32,7 +32,7 @@ using platform::archive::ArchiveWriter;
 std::string Dump(const ItemMap& items, ItemId id = kRootId) {
   const MenuItem& item = items.at(id);
   std::string out = id == kRootId ? "" : (item.IsPlaceholder() ? "_" : item.data.text);
-  for (const auto& [name, value] : item.data.properties) out += "{" + name + "=" + value + "}";
+  for (const auto& [name, value] : item.data.properties) out += "{" + std::string(name) + "=" + std::string(value) + "}";
   if (!item.children.empty()) {
     out += "[";
     for (std::size_t i = 0; i < item.children.size(); ++i) out += (i > 0 ? "," : "") + Dump(items, item.children[i]);

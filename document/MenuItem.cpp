@@ -1,6 +1,7 @@
 #include "document/MenuItem.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 int MenuIdList::IndexOf(ItemId id) const {
@@ -23,48 +24,221 @@ bool MenuIdList::Remove(ItemId id) {
   return true;
 }
 
-PropertyMap::PropertyMap(std::initializer_list<value_type> entries) {
-  for (const value_type& entry : entries) emplace(entry.first, entry.second);
+namespace {
+
+// The properties the menu file stores in every item record: a name spelt so
+// takes one byte.
+constexpr std::string_view kKnownNames[] = {"URL",     "Frame",     "LeftIcon",   "RightIcon",  "PopupBgColor",
+                                            "BgColor", "TextColor", "PopupWidth", "StatusText", "TextStyle"};
+constexpr std::size_t kKnown = std::size(kKnownNames);
+
+std::size_t VarSize(std::size_t n) {
+  std::size_t bytes = 1;
+  while (n >= 0x80) {
+    n >>= 7;
+    ++bytes;
+  }
+  return bytes;
 }
 
-PropertyMap::iterator PropertyMap::LowerBound(std::string_view name) {
-  return std::lower_bound(entries_.begin(), entries_.end(), name, [](const value_type& entry, std::string_view key) {
-    return platform::text::LessNoCase(entry.first, key);
-  });
+char* PutVar(char* out, std::size_t n) {
+  while (n >= 0x80) {
+    *out++ = static_cast<char>((n & 0x7F) | 0x80);
+    n >>= 7;
+  }
+  *out++ = static_cast<char>(n);
+  return out;
 }
 
-PropertyMap::iterator PropertyMap::find(std::string_view name) {
-  const iterator it = LowerBound(name);
-  return it != entries_.end() && !platform::text::LessNoCase(name, it->first) ? it : entries_.end();
+// Blocks are only ever made by PutVar, so they need no bounds here.
+std::size_t GetVar(const char*& in) {
+  std::size_t n = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(*in++);
+    n |= static_cast<std::size_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return n;
+  }
+}
+
+std::size_t NameCode(std::string_view name) {
+  for (std::size_t i = 0; i < kKnown; ++i) {
+    if (kKnownNames[i] == name) return i;
+  }
+  return kKnown + name.size();
+}
+
+std::size_t EntrySize(std::string_view name, std::string_view value) {
+  const std::size_t code = NameCode(name);
+  return VarSize(code) + (code < kKnown ? 0 : name.size()) + VarSize(value.size()) + value.size();
+}
+
+char* PutEntry(char* out, std::string_view name, std::string_view value) {
+  const std::size_t code = NameCode(name);
+  out = PutVar(out, code);
+  if (code >= kKnown) out = std::copy(name.begin(), name.end(), out);
+  out = PutVar(out, value.size());
+  return std::copy(value.begin(), value.end(), out);
+}
+
+// A block of `entries` bytes with its length in front; `out` is where the
+// entries go.
+std::unique_ptr<char[]> NewBlock(std::size_t entries, char*& out) {
+  std::unique_ptr<char[]> block(new char[VarSize(entries) + entries]);
+  out = PutVar(block.get(), entries);
+  return block;
+}
+
+std::size_t BlockBytes(const char* block) {
+  const char* at = block;
+  const std::size_t entries = GetVar(at);
+  return static_cast<std::size_t>(at - block) + entries;
+}
+
+}  // namespace
+
+void PropertyMap::const_iterator::Decode() {
+  if (at_ == end_) return;
+  const char* in = at_;
+  const std::size_t code = GetVar(in);
+  if (code < kKnown) {
+    entry_.first = kKnownNames[code];
+  } else {
+    entry_.first = std::string_view(in, code - kKnown);
+    in += code - kKnown;
+  }
+  const std::size_t length = GetVar(in);
+  entry_.second = std::string_view(in, length);
+  next_ = in + length;
+}
+
+PropertyMap::const_iterator& PropertyMap::const_iterator::operator++() {
+  at_ = next_;
+  Decode();
+  return *this;
+}
+
+PropertyMap::PropertyMap(std::initializer_list<std::pair<std::string_view, std::string_view>> entries) {
+  std::vector<Entry> all;
+  all.reserve(entries.size());
+  for (const auto& [name, value] : entries) all.push_back({name, value});
+  Assign(all.data(), all.data() + all.size());
+}
+
+PropertyMap::PropertyMap(const PropertyMap& other) { *this = other; }
+
+PropertyMap& PropertyMap::operator=(const PropertyMap& other) {
+  if (this == &other) return *this;
+  if (other.block_ == nullptr) {
+    block_.reset();
+  } else {
+    const std::size_t bytes = BlockBytes(other.block_.get());
+    std::unique_ptr<char[]> copy(new char[bytes]);
+    std::copy(other.block_.get(), other.block_.get() + bytes, copy.get());
+    block_ = std::move(copy);
+  }
+  return *this;
+}
+
+bool operator==(const PropertyMap& a, const PropertyMap& b) {
+  if (a.block_ == nullptr || b.block_ == nullptr) return a.block_ == b.block_;
+  const std::size_t bytes = BlockBytes(a.block_.get());
+  return bytes == BlockBytes(b.block_.get()) && std::equal(a.block_.get(), a.block_.get() + bytes, b.block_.get());
+}
+
+const char* PropertyMap::Entries() const {
+  if (block_ == nullptr) return nullptr;
+  const char* at = block_.get();
+  GetVar(at);
+  return at;
+}
+
+const char* PropertyMap::EntriesEnd() const {
+  if (block_ == nullptr) return nullptr;
+  const char* at = block_.get();
+  const std::size_t entries = GetVar(at);
+  return at + entries;
+}
+
+PropertyMap::const_iterator PropertyMap::LowerBound(std::string_view name) const {
+  const_iterator it = begin();
+  const const_iterator last = end();
+  while (it != last && platform::text::LessNoCase(it->first, name)) ++it;
+  return it;
 }
 
 PropertyMap::const_iterator PropertyMap::find(std::string_view name) const {
-  return const_cast<PropertyMap*>(this)->find(name);
+  const const_iterator it = LowerBound(name);
+  return it != end() && !platform::text::LessNoCase(name, it->first) ? it : end();
 }
 
-std::pair<PropertyMap::iterator, bool> PropertyMap::emplace(std::string name, std::string value) {
-  const iterator it = LowerBound(name);
-  if (it != entries_.end() && !platform::text::LessNoCase(name, it->first)) return {it, false};
-  return {entries_.emplace(it, std::move(name), std::move(value)), true};
-}
-
-const std::string& PropertyMap::at(std::string_view name) const {
+std::string_view PropertyMap::at(std::string_view name) const {
   const const_iterator it = find(name);
-  if (it == entries_.end()) throw std::out_of_range("no property \"" + std::string(name) + "\"");
+  if (it == end()) throw std::out_of_range("no property \"" + std::string(name) + "\"");
   return it->second;
 }
 
-std::string& PropertyMap::operator[](std::string_view name) {
-  iterator it = find(name);
-  if (it == entries_.end()) it = emplace(std::string(name), std::string()).first;
-  return it->second;
+void PropertyMap::Rebuild(const char* at, const char* resume, bool insert, std::string_view name,
+                          std::string_view value) {
+  const char* const first = Entries();
+  const char* const last = EntriesEnd();
+  const std::size_t before = static_cast<std::size_t>(at - first);
+  const std::size_t after = static_cast<std::size_t>(last - resume);
+  const std::size_t entries = before + (insert ? EntrySize(name, value) : 0) + after;
+  if (entries == 0) {
+    block_.reset();
+    return;
+  }
+  char* out = nullptr;
+  std::unique_ptr<char[]> block = NewBlock(entries, out);
+  if (before > 0) out = std::copy(first, at, out);
+  if (insert) out = PutEntry(out, name, value);
+  if (after > 0) std::copy(resume, last, out);
+  block_ = std::move(block);
+}
+
+std::pair<PropertyMap::const_iterator, bool> PropertyMap::emplace(std::string_view name, std::string_view value) {
+  const const_iterator it = LowerBound(name);
+  if (it != end() && !platform::text::LessNoCase(name, it->first)) return {it, false};
+  const std::size_t offset = block_ == nullptr ? 0 : static_cast<std::size_t>(it.at_ - Entries());
+  Rebuild(it.at_, it.at_, true, name, value);
+  return {const_iterator(Entries() + offset, EntriesEnd()), true};
+}
+
+void PropertyMap::Set(std::string_view name, std::string_view value) {
+  const const_iterator it = LowerBound(name);
+  if (it != end() && !platform::text::LessNoCase(name, it->first)) {
+    if (it->second == value) return;
+    // The name keeps its spelling. Views into the old block stay good until
+    // the new one replaces it.
+    Rebuild(it.at_, it.next_, true, it->first, value);
+  } else {
+    Rebuild(it.at_, it.at_, true, name, value);
+  }
 }
 
 std::size_t PropertyMap::erase(std::string_view name) {
-  const iterator it = find(name);
-  if (it == entries_.end()) return 0;
-  entries_.erase(it);
+  const const_iterator it = find(name);
+  if (it == end()) return 0;
+  Rebuild(it.at_, it.next_, false, {}, {});
   return 1;
+}
+
+void PropertyMap::Assign(Entry* first, Entry* last) {
+  std::stable_sort(first, last, [](const Entry& a, const Entry& b) { return platform::text::LessNoCase(a.first, b.first); });
+  // Equal names stand together, the first given first.
+  last = std::unique(first, last, [](const Entry& a, const Entry& b) {
+    return platform::text::EqualsNoCase(a.first, b.first);
+  });
+  if (first == last) {
+    block_.reset();
+    return;
+  }
+  std::size_t bytes = 0;
+  for (const Entry* entry = first; entry != last; ++entry) bytes += EntrySize(entry->first, entry->second);
+  char* out = nullptr;
+  std::unique_ptr<char[]> block = NewBlock(bytes, out);
+  for (const Entry* entry = first; entry != last; ++entry) out = PutEntry(out, entry->first, entry->second);
+  block_ = std::move(block);
 }
 
 bool MenuItemData::GetProperty(std::string_view name, std::string& value) const {
@@ -76,14 +250,7 @@ bool MenuItemData::GetProperty(std::string_view name, std::string& value) const 
 
 std::string MenuItemData::Property(std::string_view name) const {
   const auto it = properties.find(name);
-  return it == properties.end() ? std::string() : it->second;
+  return it == properties.end() ? std::string() : std::string(it->second);
 }
 
-void MenuItemData::SetProperty(std::string_view name, const std::string& value) {
-  const auto it = properties.find(name);
-  if (it != properties.end()) {
-    it->second = value;
-  } else {
-    properties.emplace(std::string(name), value);
-  }
-}
+void MenuItemData::SetProperty(std::string_view name, const std::string& value) { properties.Set(name, value); }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <map>
 #include <string>
 #include <string_view>
@@ -54,48 +56,99 @@ class MenuIdList {
 };
 
 // Named item properties ("URL", "StatusText", "Frame", ...); names compare
-// without regard to case, so "bgcolor" and "BgColor" are one property. A
-// map of the few properties an item has, kept as one sorted array: an item
-// takes one allocation for all of them rather than one for each, which is
-// most of a large menu's memory. Iterators and references go stale when a
-// name is added or erased.
+// without regard to case, so "bgcolor" and "BgColor" are one property.
+//
+// A large menu is mostly its items' properties, so an item keeps all of its
+// own in one packed block, and none at all when it has none: entries ordered
+// by name without regard to case, each a name and a value, each length a
+// variable-length number. A name spelt exactly as one of the file's
+// properties is stored as its number in that table rather than as text (the
+// code of a spelt-out name is its length plus the table's size). The block
+// begins with the length of its entries. One encoding per content, so two
+// maps are equal when their blocks are. Iterators and the views they give go
+// stale when the map changes.
 class PropertyMap {
  public:
-  using value_type = std::pair<std::string, std::string>;
-  using iterator = std::vector<value_type>::iterator;
-  using const_iterator = std::vector<value_type>::const_iterator;
+  struct Entry {
+    std::string_view first;   // the name as it was first spelt
+    std::string_view second;  // the value
+  };
+  using value_type = Entry;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Entry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Entry*;
+    using reference = const Entry&;
+
+    const_iterator() = default;
+    reference operator*() const { return entry_; }
+    pointer operator->() const { return &entry_; }
+    const_iterator& operator++();
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at_ == b.at_; }
+    friend bool operator!=(const const_iterator& a, const const_iterator& b) { return a.at_ != b.at_; }
+
+   private:
+    friend class PropertyMap;
+    const_iterator(const char* at, const char* end) : at_(at), end_(end) { Decode(); }
+    void Decode();
+
+    const char* at_ = nullptr;    // the entry's first byte; end_ when past the last
+    const char* end_ = nullptr;
+    const char* next_ = nullptr;  // the next entry's first byte
+    Entry entry_;
+  };
+  using iterator = const_iterator;
 
   PropertyMap() = default;
-  PropertyMap(std::initializer_list<value_type> entries);
+  PropertyMap(std::initializer_list<std::pair<std::string_view, std::string_view>> entries);
+  PropertyMap(const PropertyMap& other);
+  PropertyMap& operator=(const PropertyMap& other);
+  PropertyMap(PropertyMap&&) noexcept = default;
+  PropertyMap& operator=(PropertyMap&&) noexcept = default;
+  ~PropertyMap() = default;
 
-  iterator begin() { return entries_.begin(); }
-  iterator end() { return entries_.end(); }
-  const_iterator begin() const { return entries_.begin(); }
-  const_iterator end() const { return entries_.end(); }
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  void clear() { entries_.clear(); }
-  void reserve(std::size_t count) { entries_.reserve(count); }
+  const_iterator begin() const { return const_iterator(Entries(), EntriesEnd()); }
+  const_iterator end() const { return const_iterator(EntriesEnd(), EntriesEnd()); }
+  std::size_t size() const { return static_cast<std::size_t>(std::distance(begin(), end())); }
+  bool empty() const { return block_ == nullptr; }
+  void clear() { block_.reset(); }
 
-  iterator find(std::string_view name);
   const_iterator find(std::string_view name) const;
   std::size_t count(std::string_view name) const { return find(name) != end() ? 1 : 0; }
   // The value of the name; throws std::out_of_range when absent.
-  const std::string& at(std::string_view name) const;
+  std::string_view at(std::string_view name) const;
   // Inserts unless the name is there already (whatever its case), as a map
   // does; the entry of the name either way, and whether it was inserted.
-  std::pair<iterator, bool> emplace(std::string name, std::string value);
-  // The value of the name, inserted empty when absent.
-  std::string& operator[](std::string_view name);
+  std::pair<const_iterator, bool> emplace(std::string_view name, std::string_view value);
+  // Inserts or replaces the value; a name already there keeps its spelling.
+  void Set(std::string_view name, std::string_view value);
   std::size_t erase(std::string_view name);
+  // Replaces the whole map by the entries [first, last), which it reorders,
+  // in one allocation; of names equal without regard to case, the first
+  // given is kept, as emplace would keep it.
+  void Assign(Entry* first, Entry* last);
 
-  friend bool operator==(const PropertyMap& a, const PropertyMap& b) { return a.entries_ == b.entries_; }
+  friend bool operator==(const PropertyMap& a, const PropertyMap& b);
   friend bool operator!=(const PropertyMap& a, const PropertyMap& b) { return !(a == b); }
 
  private:
-  iterator LowerBound(std::string_view name);
+  const char* Entries() const;
+  const char* EntriesEnd() const;
+  // The first entry whose name is not below `name`.
+  const_iterator LowerBound(std::string_view name) const;
+  // The entries [begin, at), then `name` and `value` when `insert`, then
+  // [resume, end), as the new block.
+  void Rebuild(const char* at, const char* resume, bool insert, std::string_view name, std::string_view value);
 
-  std::vector<value_type> entries_;  // ordered by name without regard to case
+  std::unique_ptr<char[]> block_;  // null when there are no properties
 };
 
 struct MenuItemData {

@@ -290,13 +290,9 @@ bool SetItemProperty(bool stepStart, ItemId id, std::string_view name, const std
   MenuItem* item = GetItem(id, model.items);
   if (item == nullptr) return false;
   const auto it = item->data.properties.find(name);
-  std::string old = it == item->data.properties.end() ? std::string() : it->second;
+  std::string old = it == item->data.properties.end() ? std::string() : std::string(it->second);
   if (old == value) return false;
-  if (it != item->data.properties.end()) {
-    it->second = value;
-  } else {
-    item->data.properties.emplace(std::string(name), value);
-  }
+  item->data.properties.Set(name, value);
   if (Recording(model)) {
     Record(model, std::make_unique<UndoEntryValue>(stepStart, std::string(name), std::move(old), value, id));
   }

@@ -503,7 +503,7 @@ TEST_F(MenuTreeTest, SortFollowsTheUsersLanguage) {
 TEST_F(MenuTreeTest, ResetLeavesOnlyTheRoot) {
   MakeSample();
   model.extensionRecords[3].text1 = "kept until reset";
-  model.namedValues[0]["a"] = "b";
+  model.namedValues[0].Set("a", "b");
   ASSERT_TRUE(model.Reset());
   EXPECT_EQ(model.items.size(), 1u);
   EXPECT_EQ(model.items.at(kRootId).parent, kNoItem);

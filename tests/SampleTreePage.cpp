@@ -56,8 +56,8 @@ ItemId Add(MenuModel& model, ItemId parent, const std::string& text, const std::
            const std::string& status = "") {
   MenuItemData data;
   data.text = text;
-  if (!url.empty()) data.properties["URL"] = url;
-  if (!status.empty()) data.properties["StatusText"] = status;
+  if (!url.empty()) data.properties.Set("URL", url);
+  if (!status.empty()) data.properties.Set("StatusText", status);
   return MenuTree::InsertItem(false, 0, std::move(data), parent, -1, model, nullptr);
 }
 
