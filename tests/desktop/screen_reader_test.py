@@ -378,7 +378,7 @@ class SkinUpdateReader(unittest.TestCase):
     def tearDown(self):
         self.designer.close()
 
-    def test_the_offer_shows_its_buttons_named_by_what_they_do(self):
+    def test_the_offer_shows_its_buttons_and_the_import_its_progress(self):
         update = self.designer.frame("Skin update")
         buttons = wait_for("the offer's buttons", lambda: [n for n in walk(update) if role(n) == "push button"])
         self.assertEqual([b.name for b in buttons], ["Import", "Later"])
