@@ -46,6 +46,7 @@ bool MainWindow::Create(std::uint32_t style, const win::Rect& rect, win::Window*
   // Not drawn: what a screen reader says as the keyboard enters a grid.
   itemView_.SetText("Item properties");
   optionsView_.SetText("Menu options");
+  menuPreview_->GetWindow().SetText("Menu preview");
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/MainFrame.h"
+#include "app/MenuPreviewView.h"
 #include "document/MenuDocument.h"
 #include "platform/window/Accessible.h"
 #include "platform/window/HeadlessBackend.h"
@@ -182,9 +183,10 @@ TEST_F(MainWindowTest, ViewsFillTheirElementsAndHideWithTheirPanel) {
   EXPECT_GT(editor.height, 200);
   const platform::html::Rect page = main().GetElementById("item_properties")->ContentBox();
   EXPECT_EQ(item.Bounds(), (win::Rect{page.x, page.y, page.x + page.width, page.y + page.height}));
-  // A reader entering a grid hears which one it is.
+  // A reader entering a grid or the preview hears which one it is.
   EXPECT_EQ(win::AccessibleSelfOf(item).name, "Item properties");
   EXPECT_EQ(win::AccessibleSelfOf(options).name, "Menu options");
+  EXPECT_EQ(win::AccessibleNameOf(main().GetMenuPreviewView().GetWindow()), "Menu preview");
   EXPECT_TRUE(tree.IsVisible());
   EXPECT_TRUE(item.IsVisible());
   EXPECT_FALSE(options.IsVisible());

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <system_error>
 #include <unordered_map>
 
 #include "app/CHTMLayoutCtrl.h"
 #include "platform/html/Page.h"
+#include "platform/text/NoCase.h"
 
 namespace html = platform::html;
 namespace win = platform::window;
@@ -42,6 +45,29 @@ bool HasWord(const std::string& text) {
     if (c != ' ') ++characters;
   }
   return characters > 1 && std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+}
+
+// A whole number written in an attribute; false for anything else.
+bool WholeNumber(const std::string& text, int& out) {
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, out);
+  return error == std::errc() && at == end;
+}
+
+// A progress bar tells how far it got as a number in its range; while its
+// end is unknown (no maximum yet) it has no range, as readers expect of a
+// task that has not started. Without a label of its own it is named by
+// the message it stands in ("Importing Dusk").
+void DescribeProgress(const html::Element& e, win::AccessibleNode& node) {
+  int current = 0;
+  int maximum = 0;
+  if (WholeNumber(e.Value(), current) && WholeNumber(e.GetAttribute("maxvalue"), maximum) && maximum > 0) {
+    node.minimum = 0;
+    node.maximum = maximum;
+    node.current = std::clamp(current, 0, maximum);
+  }
+  if (HasWord(node.name)) return;
+  if (const html::ElementPtr holder = e.Parent()) node.name = PageAccessibility::SpokenText(holder->InnerText());
 }
 
 }  // namespace
@@ -112,6 +138,7 @@ std::vector<win::AccessibleNode> PageAccessibility::AccessibleNodes() {
         described = true;
       } else if (e->Tag() == "input") {
         node.role = type == "checkbox" ? Role::CheckBox : type == "radio" ? Role::RadioButton : Role::Entry;
+        if (platform::text::EqualsNoCase(type, "progress")) node.role = Role::ProgressBar;
         described = true;
       }
       if (described) {
@@ -128,12 +155,13 @@ std::vector<win::AccessibleNode> PageAccessibility::AccessibleNodes() {
         }
         // A sign alone ("×") says less than the element's title.
         if (!HasWord(node.name) && e->HasAttribute("title")) node.name = e->GetAttribute("title");
+        if (node.role == Role::ProgressBar) DescribeProgress(*e, node);
         if (node.role == Role::Entry) {
           node.value = e->Value();
           node.states |= st::kEditable;
         }
         if (node.role != Role::PageTabList && node.role != Role::Panel && node.role != Role::Table &&
-            node.role != Role::List) {
+            node.role != Role::List && node.role != Role::ProgressBar) {
           node.states |= st::kFocusable;
         }
         if (node.role == Role::PageTab) node.states |= st::kSelectable;
@@ -214,7 +242,10 @@ bool PageAccessibility::AccessibleFocus(std::uintptr_t key) {
 
 bool PageAccessibility::AccessibleSetValue(std::uintptr_t key, const std::string& value) {
   const html::ElementPtr e = ElementOf(key);
-  if (!e || e->Tag() != "input" || !e->IsEnabled()) return false;
+  // A progress bar shows the program's count, which no reader writes.
+  if (!e || e->Tag() != "input" || !e->IsEnabled() || platform::text::EqualsNoCase(e->GetAttribute("type"), "progress")) {
+    return false;
+  }
   e->SetValue(value);
   return true;
 }

@@ -132,4 +132,36 @@ TEST_F(PageAccessibilityTest, ActionsPressButtonsSelectTabsAndWriteEntries) {
   EXPECT_TRUE(Named(source.AccessibleNodes(), "Go")->states & st::kFocused);
 }
 
+TEST_F(PageAccessibilityTest, AProgressBarTellsItsCountInItsRangeAndIsNamedByItsMessage) {
+  struct Case {
+    const char* html;
+    const char* name;
+    int current, maximum;  // maximum -1: no range
+  };
+  for (const Case& c :
+       {Case{"Importing <b>Dusk</b><br /><br /><input type='progress' value='2' maxvalue='5' />", "Importing Dusk", 2, 5},
+        Case{"Initializing...<br /><input type='progress' value='0' maxvalue='0' />", "Initializing...", 0, -1},
+        Case{"Copying<input type='PROGRESS' value='9' maxvalue='5' />", "Copying", 5, 5},
+        Case{"Copying<input type='progress' value='two' maxvalue='5' />", "Copying", 0, -1},
+        Case{"Copying<input type='progress' value='1' maxvalue='4' aria-label='Files copied' />", "Files copied", 1, 4}}) {
+    SCOPED_TRACE(c.html);
+    Load(std::string("<div id='content'>") + c.html + "</div>");
+    win::AccessibleSource& source = *host_.Accessibility();
+    const std::vector<win::AccessibleNode> nodes = source.AccessibleNodes();
+    const auto bar =
+        std::find_if(nodes.begin(), nodes.end(), [](const auto& n) { return n.role == Role::ProgressBar; });
+    ASSERT_NE(bar, nodes.end());
+    EXPECT_EQ(bar->name, c.name);
+    EXPECT_EQ(bar->maximum, c.maximum);
+    if (bar->HasRange()) {
+      EXPECT_EQ(bar->minimum, 0);
+      EXPECT_EQ(bar->current, c.current);
+    }
+    // Not a field to type into, and no stop for the keyboard.
+    EXPECT_EQ(bar->states & (st::kEditable | st::kFocusable), 0u);
+    EXPECT_FALSE(source.AccessibleSetValue(bar->key, "3"));
+    EXPECT_EQ(std::count_if(nodes.begin(), nodes.end(), [](const auto& n) { return n.role == Role::Entry; }), 0);
+  }
+}
+
 }  // namespace

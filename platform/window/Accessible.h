@@ -40,6 +40,7 @@ enum class AccessibleRole {
   ListItem,
   Image,
   Link,
+  ProgressBar,  // tells how far a task went: `current` of `maximum`, none while unknown
 };
 
 namespace accessible_state {

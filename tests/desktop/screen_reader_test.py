@@ -155,11 +155,12 @@ class Designer:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
-def older_schemes():
-    """Two of the shipped schemes under names the gallery lacks, as an older
+def older_schemes(count=2):
+    """Shipped schemes under names the gallery lacks, as an older
     installation holds them."""
-    shipped = sorted(f for f in os.listdir(os.path.join(BIN_DIR, "Schemes")) if f.endswith(".kvs"))[:2]
-    return [(new, os.path.join(BIN_DIR, "Schemes", old)) for new, old in zip(("Dusk.kvs", "Dawn.kvs"), shipped)]
+    shipped = sorted(f for f in os.listdir(os.path.join(BIN_DIR, "Schemes")) if f.endswith(".kvs"))[:count]
+    names = ["Dusk.kvs", "Dawn.kvs"] + ["Dusk %d.kvs" % i for i in range(3, count + 1)]
+    return [(new, os.path.join(BIN_DIR, "Schemes", old)) for new, old in zip(names, shipped)]
 
 
 class ScreenReader(unittest.TestCase):
@@ -368,13 +369,16 @@ class SkinUpdateReader(unittest.TestCase):
     """The skin update window, which offers an older installation's schemes
     at start, as a screen reader sees it."""
 
+    # Enough skins that the import is seen going on.
+    SCHEMES = 6
+
     def setUp(self):
-        self.designer = Designer(older_schemes=older_schemes())
+        self.designer = Designer(older_schemes=older_schemes(self.SCHEMES))
 
     def tearDown(self):
         self.designer.close()
 
-    def test_the_offer_shows_its_buttons_named_by_what_they_do(self):
+    def test_the_offer_shows_its_buttons_and_the_import_its_progress(self):
         update = self.designer.frame("Skin update")
         buttons = wait_for("the offer's buttons", lambda: [n for n in walk(update) if role(n) == "push button"])
         self.assertEqual([b.name for b in buttons], ["Import", "Later"])
@@ -384,8 +388,21 @@ class SkinUpdateReader(unittest.TestCase):
                 self.assertTrue(has(button, pyatspi.STATE_FOCUSABLE))
         # The window comes with the keyboard on its first button.
         wait_for("the first button focused", lambda: has(buttons[0], pyatspi.STATE_FOCUSED))
-        find(update, "push button", "Later").queryAction().doAction(0)
-        wait_for("the offer put off", lambda: not has(update, pyatspi.STATE_SHOWING))
+        # Importing, the keyboard is on Cancel, and the bar tells what is
+        # imported and how far it got: a count in its range, once known.
+        buttons[0].queryAction().doAction(0)
+        cancel = wait_for("Cancel focused", lambda: (lambda b: b if b is not None and has(b, pyatspi.STATE_FOCUSED)
+                                                     else None)(find(update, "push button", "Cancel")))
+        self.assertEqual([role(n) for n in walk(update) if role(n) in ("entry", "progress bar")], ["progress bar"])
+        bar = wait_for("the first skin's progress",
+                       lambda: find(update, "progress bar") if find(update, "progress bar").name.startswith(
+                           "Importing ") else None)
+        self.assertFalse(has(bar, pyatspi.STATE_FOCUSABLE) or has(bar, pyatspi.STATE_EDITABLE))
+        value = bar.queryValue()
+        self.assertEqual((value.minimumValue, value.maximumValue), (0, self.SCHEMES))
+        self.assertIn(value.currentValue, range(1, self.SCHEMES + 1))
+        cancel.queryAction().doAction(0)
+        wait_for("the import cancelled", lambda: not has(update, pyatspi.STATE_SHOWING))
 
 
 ORCA = shutil.which("orca")
@@ -405,7 +422,7 @@ class OrcaSpeech(unittest.TestCase):
     APPEARANCE_WALK = (["alt+a"] + ["Tab"] * 6 + ["alt+u", "alt+a", "alt+k"] + ["Right", "Right", "Down"]
                        + ["Tab"] * 8 + ["Right", "Escape"])
     KEYSYMS = {"Tab": 0xff09, "shift+Tab": 0xfe20, "Up": 0xff52, "Down": 0xff54, "Right": 0xff53,
-               "Escape": 0xff1b}
+               "Escape": 0xff1b, "Return": 0xff0d}
     # Orca reads an item among its siblings by its name and state alone.
     ITEMS = {"tree item", "table cell", "table row", "list item"}
 
@@ -517,14 +534,15 @@ class OrcaSpeech(unittest.TestCase):
         self.assert_walk_is_read(self.APPEARANCE_WALK, 11)
 
     def test_the_skin_update_window_is_read_as_the_keys_go_through_it(self):
-        # Tab and Shift+Tab go round its buttons; Escape puts the offer off,
-        # and the reader follows the keyboard back to the main window.
+        # Tab and Shift+Tab go round its buttons; Enter imports, which puts
+        # the keyboard on Cancel; Escape cancels, and the reader follows the
+        # keyboard back to the main window.
         self.designer = Designer(older_schemes=older_schemes())
         update = self.designer.frame("Skin update")
         wait_for("the offer's buttons", lambda: find(update, "push button"))
         wait_for("the update window active", lambda: has(update, pyatspi.STATE_ACTIVE))
         pump(2)
-        self.assert_walk_is_read(["Tab"] * 6 + ["shift+Tab"] * 4 + ["Tab"] * 2 + ["Escape"], 10)
+        self.assert_walk_is_read(["Tab"] * 6 + ["shift+Tab"] * 4 + ["Tab"] * 2 + ["Return", "Escape"], 11)
 
 if __name__ == "__main__":
     BIN_DIR, SAMPLE = sys.argv[1], sys.argv[2]

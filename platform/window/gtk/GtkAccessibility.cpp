@@ -390,6 +390,7 @@ AtkRole AtkRoleOf(AccessibleRole role) {
     case AccessibleRole::ListItem: return ATK_ROLE_LIST_ITEM;
     case AccessibleRole::Image: return ATK_ROLE_IMAGE;
     case AccessibleRole::Link: return ATK_ROLE_LINK;
+    case AccessibleRole::ProgressBar: return ATK_ROLE_PROGRESS_BAR;
   }
   return ATK_ROLE_UNKNOWN;
 }
@@ -647,6 +648,9 @@ AtkStateSet* PartStates(AtkObject* object) {
           atk_state_set_add_state(set, ATK_STATE_CHECKABLE);
         }
         if (n.role == AccessibleRole::Entry) atk_state_set_add_state(set, ATK_STATE_SINGLE_LINE);
+        if (n.role == AccessibleRole::ProgressBar && !n.HasRange()) {
+          atk_state_set_add_state(set, ATK_STATE_INDETERMINATE);
+        }
         return 0;
       },
       0);
@@ -896,7 +900,9 @@ bool NodeOfObject(gpointer object, AccessibleNode& out) {
   return true;
 }
 
-// Value: a number within a range, told as the part's name tells it.
+// Value: a number within a range, told as the part's name tells it ("Page
+// 2 of 5"); a progress bar's name says what goes on, so readers tell its
+// number as a share of the range instead.
 void ValueAndText(AtkValue* value, gdouble* current, gchar** text) {
   *current = 0;
   if (text != nullptr) *text = nullptr;
@@ -905,7 +911,9 @@ void ValueAndText(AtkValue* value, gdouble* current, gchar** text) {
         AccessibleNode n;
         if (!NodeOfObject(value, n) || !n.HasRange()) return 0;
         *current = n.current;
-        if (text != nullptr) *text = g_strdup(text::RepairUtf8(n.name).c_str());
+        if (text != nullptr && n.role != AccessibleRole::ProgressBar) {
+          *text = g_strdup(text::RepairUtf8(n.name).c_str());
+        }
         return 0;
       },
       0);

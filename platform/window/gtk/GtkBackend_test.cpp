@@ -138,6 +138,13 @@ TEST(GtkBackend, ATopLevelWindowShowsTakesAClickThroughGdkAndPaints) {
     return x == 11 && y == 21 && gtk_widget_get_allocated_width(child.Widget()) == 98 &&
            gtk_widget_get_allocated_height(child.Widget()) == 48;
   }));
+  // A reader that reaches the widget hears the host's name, unless the
+  // widget has a name of its own.
+  EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(child.Widget())), "native");
+  {
+    NativeChild unnamed(*backend, host, gtk_drawing_area_new());
+    EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(unnamed.Widget())), "host");
+  }
   host.Move({30, 20, 130, 70});
   host.Show(ShowCommand::Hide);
   ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_get_visible(child.Widget()); }));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/window/Accessible.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/gtk/GtkBackend.h"
@@ -88,7 +89,19 @@ void NativeChild::Sync() {
   if (show != shown_) {
     shown_ = show;
     gtk_widget_set_visible(widget_, show);
+    if (show) NameForReaders(*host);
   }
+}
+
+void NativeChild::NameForReaders(Window& host) {
+  // The widget stands where the host is: a reader that reaches it by the
+  // keyboard says what the host is called, unless the widget has a name
+  // of its own.
+  const std::string name = AccessibleNameOf(host);
+  AtkObject* accessible = gtk_widget_get_accessible(widget_);
+  if (name.empty() || accessible == nullptr) return;
+  const gchar* own = atk_object_get_name(accessible);
+  if (own == nullptr || *own == '\0') atk_object_set_name(accessible, name.c_str());
 }
 
 }  // namespace platform::window

@@ -34,6 +34,7 @@ class NativeChild {
   void Detach();
   static void OnHomeDestroyed(GtkWidget* home, void* self);
   static int OnWidgetFocusIn(GtkWidget* widget, void* event, void* self);
+  void NameForReaders(Window& host);
 
   GtkBackend& backend_;
   WindowHandle host_;
