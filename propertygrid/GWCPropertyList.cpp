@@ -413,6 +413,18 @@ void GWCPropertyList::Repaint() {
   if (IsCreated()) Invalidate(false);
 }
 
+void GWCPropertyList::RepaintRow(const GWCDeepIterator& it) {
+  if (!IsCreated()) return;
+  // A row the shown rows do not hold as such (another view's iterator) may
+  // still show: then all of them paint.
+  const Rect row = GetItemPosition(it);
+  if (row == kNoRect) {
+    Repaint();
+  } else if (const Rect shown = row.Intersect(ClientRect()); !shown.IsEmpty()) {
+    Invalidate(shown, false);
+  }
+}
+
 void GWCPropertyList::RepaintOwner() {
   if (owner_ && owner_->IsCreated()) owner_->Invalidate(false);
 }
@@ -595,7 +607,7 @@ bool GWCPropertyList::EnsureVisible(const GWCDeepIterator& it) {
 
 std::intptr_t GWCPropertyList::RefreshItem(const GWCDeepIterator& it) {
   SyncCompositeValue(it);
-  Repaint();
+  RepaintRow(it);
   if (pw::Window* control = GetInPlaceControl()) {
     control->Invalidate();
     return control->Send(GWCMsg().updateValue, 0, 0);
@@ -832,7 +844,7 @@ void GWCPropertyList::OnNonClientPaint(Canvas& canvas) {
   if (painter_) painter_->DrawFrame(canvas, Rect::OfSize(Bounds().GetSize()));
 }
 
-void GWCPropertyList::OnPaint(Canvas& canvas, const Rect&) {
+void GWCPropertyList::OnPaint(Canvas& canvas, const Rect& dirty) {
   const Rect client = ClientRect();
   if (client.IsEmpty()) return;
   Canvas memory(client.GetSize(), canvas.Scale());
@@ -843,11 +855,15 @@ void GWCPropertyList::OnPaint(Canvas& canvas, const Rect&) {
   }
   const int h = GetRowHeight();
   Rect r{client.left, client.top - (topLine_ - 1) * h, client.right, 0};
-  for (GWCDeepIterator row = top_; !row.IsEnd() && r.top < client.bottom; ++row) {
+  // Only the rows in the part to paint: the rest of the memory picture is
+  // never shown.
+  for (GWCDeepIterator row = top_; !row.IsEnd() && r.top < client.bottom && r.top < dirty.bottom; ++row) {
     r.bottom = r.top + RowSpanOf(row) * h;
-    memory.Save();
-    (*row)->Draw(memory, r, row);
-    memory.Restore();
+    if (r.bottom > dirty.top) {
+      memory.Save();
+      (*row)->Draw(memory, r, row);
+      memory.Restore();
+    }
     r.top = r.bottom;
   }
   canvas.Blit(client, memory, {0, 0});
