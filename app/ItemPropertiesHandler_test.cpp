@@ -205,7 +205,7 @@ TEST_F(ItemPageTest, ARefreshRepaintsOnlyTheRowsWhoseValuesChanged) {
     handler->Refresh();
     const pw::Rect part = list.UpdateRegion().Bounds();
     EXPECT_EQ(part.Height(), c.height);
-    if (c.height > 0) EXPECT_EQ(part.Width(), rows.Width());
+    EXPECT_EQ(part.Width(), c.height > 0 ? rows.Width() : 0);
     Pump();
     EXPECT_EQ(view.GetValueText(H::kCaption), Data(c.item).text);
     const std::vector<std::uint32_t> shown = pw::testing::ShownPixels(top, whole);

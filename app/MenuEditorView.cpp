@@ -340,7 +340,10 @@ void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect& dirty) {
     if (!shown_ || !look.SameBesidesClient(shownLook_)) {
       if (!painted) Invalidate();
     } else {
-      for (const Rect& r : MenuTreeLayout::Differences(*shown_, now)) {
+      for (const Rect& reach : MenuTreeLayout::Differences(*shown_, now)) {
+        // Shapes reach past the client area under a scroll bar.
+        const Rect r = reach.Intersect(whole);
+        if (r.IsEmpty()) continue;
         const bool inPart = std::any_of(parts.begin(), parts.end(), [&r](const Rect& p) { return r.Intersect(p) == r; });
         if (!inPart) Invalidate(r);
       }

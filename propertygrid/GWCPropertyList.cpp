@@ -414,14 +414,21 @@ void GWCPropertyList::Repaint() {
 }
 
 void GWCPropertyList::RepaintRow(const GWCDeepIterator& it) {
-  if (!IsCreated()) return;
-  // A row the shown rows do not hold as such (another view's iterator) may
-  // still show: then all of them paint.
-  const Rect row = GetItemPosition(it);
-  if (row == kNoRect) {
+  const GWCPropertyItem* item = *it;
+  if (item == nullptr) {
     Repaint();
-  } else if (const Rect shown = row.Intersect(ClientRect()); !shown.IsEmpty()) {
-    Invalidate(shown, false);
+    return;
+  }
+  if (!IsVisible()) return;
+  // Found by its item among the rows shown, whatever the view mode: a flat
+  // view's rows are other iterators over the same items.
+  const Rect client = ClientRect();
+  const int h = GetRowHeight();
+  Rect r{client.left, client.top - (topLine_ - 1) * h, client.right, 0};
+  for (GWCDeepIterator row = top_; !row.IsEnd() && r.top < client.bottom; ++row) {
+    r.bottom = r.top + RowSpanOf(row) * h;
+    if (*row == item) Invalidate(r.Intersect(client), false);
+    r.top = r.bottom;
   }
 }
 

@@ -278,9 +278,8 @@ TEST_F(WindowTest, AScrollBarOfAWindowThatKeepsItsPixelsRepaintsTheFrameAndWhatT
     if (!c.show) w.ShowScrollBar(ScrollBarKind::Horizontal, true);
     Pump();
     w.ShowScrollBar(ScrollBarKind::Horizontal, c.show);
-    EXPECT_EQ(w.UpdateRegion().Bounds(), c.client);
-    const Rect inChild = c.client.Intersect(Rect{0, 50, 100, 80});
-    EXPECT_EQ(child.UpdateRegion().Bounds(), inChild.IsEmpty() ? Rect{} : inChild.Offset(0, -50));
+    EXPECT_EQ(w.UpdateRegion().Rects(), Region(c.client).Rects());
+    EXPECT_EQ(child.UpdateRegion().Rects(), Region(c.client.Intersect(Rect{0, 50, 100, 80}).Offset(0, -50)).Rects());
   }
 }
 
