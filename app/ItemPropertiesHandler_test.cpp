@@ -183,6 +183,38 @@ TEST_F(ItemPageTest, ReadingAndWritingAnItemKeepsEveryField) {
   EXPECT_EQ(document.GetModel().items.size(), items.size());
 }
 
+// Another item whose fields differ only in its caption repaints the
+// caption's row alone, the same item again nothing, and the rows then show
+// what a paint of all of them shows.
+TEST_F(ItemPageTest, ARefreshRepaintsOnlyTheRowsWhoseValuesChanged) {
+  const ItemId a = ItemOf("Item");
+  const ItemId b = ItemOf("Subfolder");
+  Data(b).properties = Data(a).properties;
+  GWCPropertyList& list = *view.GetListWindow();
+  const pw::Rect rows = list.ClientRect();
+  const pw::Rect whole = pw::Rect::OfSize(top.Bounds().GetSize());
+  struct Case {
+    const char* name;
+    ItemId item;
+    int height;  // of the part to repaint
+  };
+  for (const Case& c : {Case{"another caption", b, list.GetRowHeight()}, Case{"the same item", b, 0},
+                        Case{"back", a, list.GetRowHeight()}}) {
+    SCOPED_TRACE(c.name);
+    state.currentId = c.item;
+    handler->Refresh();
+    const pw::Rect part = list.UpdateRegion().Bounds();
+    EXPECT_EQ(part.Height(), c.height);
+    EXPECT_EQ(part.Width(), c.height > 0 ? rows.Width() : 0);
+    Pump();
+    EXPECT_EQ(view.GetValueText(H::kCaption), Data(c.item).text);
+    const std::vector<std::uint32_t> shown = pw::testing::ShownPixels(top, whole);
+    list.Invalidate();
+    Pump();
+    EXPECT_EQ(pw::testing::ShownPixels(top, whole), shown);
+  }
+}
+
 TEST_F(ItemPageTest, AnEditBeforeTheFirstRefreshKeepsTheRestOfTheItem) {
   // A handler whose rows were never filled from the item.
   handler.reset();

@@ -23,7 +23,14 @@ std::string ItemPropertiesView::GetValueText(int id) const {
 void ItemPropertiesView::SetValueText(int id, const std::string& text) {
   const GWCDeepIterator row = FindItem(id);
   const GWCPropertyItem* item = *row;
-  if (GWCPropertyValue* value = item ? item->GetValue() : nullptr) value->SetText(text);
+  GWCPropertyValue* value = item ? item->GetValue() : nullptr;
+  if (value == nullptr) return;
+  // A text that stays repaints nothing, unless the row's editor is open: it
+  // takes the value again, whatever was typed in it.
+  const GWCPropertyList* list = GetListWindow();
+  const bool editing = list != nullptr && list->GetInPlaceControl() != nullptr && GetSelectedItem() == row;
+  if (!editing && value->GetText() == text) return;
+  value->SetText(text);
 }
 
 pw::Window* ItemPropertiesView::BeginEdit(const GWCDeepIterator& row) {

@@ -66,6 +66,10 @@ void MenuEditorView::Attach(MenuModel* model, MenuTreeListener* listener) {
 
 Size MenuEditorView::Client() const { return ClientRect().GetSize(); }
 
+// The whole window, scroll bars included: the shapes compared from paint to
+// paint are the same whether a bar shows or not.
+Rect MenuEditorView::ShapesArea() const { return Rect::OfSize(Bounds().GetSize()); }
+
 bool MenuEditorView::CanInsert() const {
   return model_ != nullptr && state_.currentId != kRootId &&
          MenuTree::GetItem(state_.currentId, model_->items) != nullptr;
@@ -220,12 +224,21 @@ void MenuEditorView::OnScroll(ScrollBarKind bar, ScrollCode code, int position) 
 // ---- window events -------------------------------------------------------------
 
 bool MenuEditorView::OnCreate() {
-  ModifyStyle(0, pw::style::kDoubleClicks);
+  // A scroll bar that comes or goes repaints only what it uncovers: the
+  // picture is kept (OnPaint) and the shapes tell what else changed.
+  ModifyStyle(0, pw::style::kDoubleClicks | pw::style::kKeepsPixels);
   UpdateScrollBars();
   return true;
 }
 
-void MenuEditorView::OnSize(Size) {
+void MenuEditorView::OnSize(Size client) {
+  // What the kept picture does not cover paints, whoever resized the window.
+  const int scale = std::max(1, ScaleFactor());
+  if (!picture_.empty()) {
+    const Size kept{picture_.width() / scale, picture_.height() / scale};
+    if (client.width > kept.width) Invalidate(Rect{kept.width, 0, client.width, client.height});
+    if (client.height > kept.height) Invalidate(Rect{0, kept.height, client.width, client.height});
+  }
   if (updatingScrollBars_) return;
   Relayout();
   UpdateScrollBars();
@@ -270,11 +283,10 @@ void MenuEditorView::InvalidateChanges() {
   }
   Relayout();
   const Look look = CurrentLook();
-  std::vector<MenuTreeLayout::Shape> now =
-      layout_.Shapes(model_->items, CurrentDecorations(), Rect::OfSize(look.client));
+  std::vector<MenuTreeLayout::Shape> now = layout_.Shapes(model_->items, CurrentDecorations(), ShapesArea());
   // What an input method composes lies over the current item, as wide as
   // its text: it goes with the whole picture.
-  if (!shown_ || !(look == shownLook_) || look.composing) {
+  if (!shown_ || !look.SameBesidesClient(shownLook_) || look.composing) {
     Invalidate();
   } else {
     for (const Rect& r : MenuTreeLayout::Differences(*shown_, now)) Invalidate(r);
@@ -293,7 +305,14 @@ void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect& dirty) {
   }
   const platform::graphics::Argb paper = platform::graphics::DesktopColour(pw::SysColour(pw::SystemColour::Window).ToArgb());
   if (picture_.width() != client.width * scale || picture_.height() != client.height * scale) {
-    picture_ = platform::graphics::Surface(client.width * scale, client.height * scale, paper);
+    // What the old picture shows still stands where the client area kept
+    // its place (a scroll bar came or went); a new scale paints all again.
+    platform::graphics::Surface resized(client.width * scale, client.height * scale, paper);
+    if (shown_ && shownLook_.scale == scale) {
+      resized.Copy(picture_, 0, 0, std::min(picture_.width(), resized.width()),
+                   std::min(picture_.height(), resized.height()), 0, 0);
+    }
+    picture_ = std::move(resized);
   }
   const Size before = content_;
   MenuTreeLayout::Decorations d;
@@ -316,12 +335,15 @@ void MenuEditorView::OnPaint(pw::Canvas& canvas, const Rect& dirty) {
   if (model_ != nullptr) {
     // A change that asked for no paint shows in the next one.
     const Look look = CurrentLook();
-    std::vector<MenuTreeLayout::Shape> now = layout_.Shapes(model_->items, d, whole);
+    std::vector<MenuTreeLayout::Shape> now = layout_.Shapes(model_->items, d, ShapesArea());
     const bool painted = parts.size() == 1 && parts.front() == whole;
-    if (!shown_ || !(look == shownLook_)) {
+    if (!shown_ || !look.SameBesidesClient(shownLook_)) {
       if (!painted) Invalidate();
     } else {
-      for (const Rect& r : MenuTreeLayout::Differences(*shown_, now)) {
+      for (const Rect& reach : MenuTreeLayout::Differences(*shown_, now)) {
+        // Shapes reach past the client area under a scroll bar.
+        const Rect r = reach.Intersect(whole);
+        if (r.IsEmpty()) continue;
         const bool inPart = std::any_of(parts.begin(), parts.end(), [&r](const Rect& p) { return r.Intersect(p) == r; });
         if (!inPart) Invalidate(r);
       }

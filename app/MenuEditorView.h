@@ -140,9 +140,9 @@ class MenuEditorView : public platform::window::Window, private platform::window
     MenuTreeLayout::Argb paper = 0;
     const void* palette = nullptr;
     bool composing = false;
-    bool operator==(const Look& o) const {
-      return client == o.client && scale == o.scale && paper == o.paper && palette == o.palette &&
-             composing == o.composing;
+    // A new client size alone changes no pixel of the picture that stays.
+    bool SameBesidesClient(const Look& o) const {
+      return scale == o.scale && paper == o.paper && palette == o.palette && composing == o.composing;
     }
   };
   Look CurrentLook() const;
@@ -151,6 +151,7 @@ class MenuEditorView : public platform::window::Window, private platform::window
   bool ScrollTo(platform::window::ScrollBarKind bar, int position);
   void ScrollIntoView(ItemId id);
   platform::window::Size Client() const;
+  platform::window::Rect ShapesArea() const;
 
   platform::window::controls::PopupMenu contextMenu_;
   const CommandScope* commands_ = nullptr;

@@ -233,6 +233,37 @@ TEST_F(MenuEditorViewTest, AnEditRepaintsWhatItChangedAndShowsWhatAWholePaintSho
   }
 }
 
+// A level wider than the tree brings a scroll bar along the bottom; an edit
+// or a move that opens or closes it repaints what changed and what the bar
+// uncovers, and the tree shows what a paint of the whole of it shows.
+TEST_F(MenuEditorViewTest, AScrollBarThatComesOrGoesRepaintsOnlyWhatChanged) {
+  Build("File(Open,Recent(A caption long enough to reach well past the right edge of the tree)),Edit");
+  view_.Attach(&model_, &listener_);
+  SetCurrent("Recent");
+  ASSERT_TRUE(view_.HasStyle(pw::style::kHScroll));
+  const Rect window = Rect::OfSize(view_.Bounds().GetSize());
+  const long all = static_cast<long>(window.Width()) * window.Height();
+  struct Case {
+    const char* name;
+    int key;
+    bool bar;  // the bar along the bottom shows after the key
+  };
+  for (const Case& c : {Case{"insert", vk::kInsert, false}, Case{"down", vk::kDown, true},
+                        Case{"up", vk::kUp, false}, Case{"down again", vk::kDown, true}}) {
+    SCOPED_TRACE(c.name);
+    view_.painted = 0;
+    Keys({c.key});
+    ASSERT_EQ(view_.HasStyle(pw::style::kHScroll), c.bar);
+    EXPECT_GT(view_.painted, 0);
+    EXPECT_LT(view_.painted, all / 3);
+    const Rect client = view_.ClientRect();
+    const std::vector<std::uint32_t> shown = pw::testing::ShownPixels(frame_, client);
+    view_.Invalidate();
+    Pump();
+    EXPECT_EQ(pw::testing::ShownPixels(frame_, client), shown);
+  }
+}
+
 TEST_F(MenuEditorViewTest, ArrowKeysFollowTheRowAndTheColumns) {
   struct Case {
     bool horizontal;

@@ -413,6 +413,25 @@ void GWCPropertyList::Repaint() {
   if (IsCreated()) Invalidate(false);
 }
 
+void GWCPropertyList::RepaintRow(const GWCDeepIterator& it) {
+  const GWCPropertyItem* item = *it;
+  if (item == nullptr) {
+    Repaint();
+    return;
+  }
+  if (!IsVisible()) return;
+  // Found by its item among the rows shown, whatever the view mode: a flat
+  // view's rows are other iterators over the same items.
+  const Rect client = ClientRect();
+  const int h = GetRowHeight();
+  Rect r{client.left, client.top - (topLine_ - 1) * h, client.right, 0};
+  for (GWCDeepIterator row = top_; !row.IsEnd() && r.top < client.bottom; ++row) {
+    r.bottom = r.top + RowSpanOf(row) * h;
+    if (*row == item) Invalidate(r.Intersect(client), false);
+    r.top = r.bottom;
+  }
+}
+
 void GWCPropertyList::RepaintOwner() {
   if (owner_ && owner_->IsCreated()) owner_->Invalidate(false);
 }
@@ -595,7 +614,7 @@ bool GWCPropertyList::EnsureVisible(const GWCDeepIterator& it) {
 
 std::intptr_t GWCPropertyList::RefreshItem(const GWCDeepIterator& it) {
   SyncCompositeValue(it);
-  Repaint();
+  RepaintRow(it);
   if (pw::Window* control = GetInPlaceControl()) {
     control->Invalidate();
     return control->Send(GWCMsg().updateValue, 0, 0);
@@ -832,7 +851,7 @@ void GWCPropertyList::OnNonClientPaint(Canvas& canvas) {
   if (painter_) painter_->DrawFrame(canvas, Rect::OfSize(Bounds().GetSize()));
 }
 
-void GWCPropertyList::OnPaint(Canvas& canvas, const Rect&) {
+void GWCPropertyList::OnPaint(Canvas& canvas, const Rect& dirty) {
   const Rect client = ClientRect();
   if (client.IsEmpty()) return;
   Canvas memory(client.GetSize(), canvas.Scale());
@@ -843,11 +862,15 @@ void GWCPropertyList::OnPaint(Canvas& canvas, const Rect&) {
   }
   const int h = GetRowHeight();
   Rect r{client.left, client.top - (topLine_ - 1) * h, client.right, 0};
-  for (GWCDeepIterator row = top_; !row.IsEnd() && r.top < client.bottom; ++row) {
+  // Only the rows in the part to paint: the rest of the memory picture is
+  // never shown.
+  for (GWCDeepIterator row = top_; !row.IsEnd() && r.top < client.bottom && r.top < dirty.bottom; ++row) {
     r.bottom = r.top + RowSpanOf(row) * h;
-    memory.Save();
-    (*row)->Draw(memory, r, row);
-    memory.Restore();
+    if (r.bottom > dirty.top) {
+      memory.Save();
+      (*row)->Draw(memory, r, row);
+      memory.Restore();
+    }
     r.top = r.bottom;
   }
   canvas.Blit(client, memory, {0, 0});

@@ -167,6 +167,8 @@ class GWCPropertyList : public platform::window::Window, private platform::windo
   int ClientBottom() const { return ClientRect().bottom; }
   void Repaint();
   void RepaintOwner();
+  // The row's rectangle only, when it shows.
+  void RepaintRow(const GWCDeepIterator& it);
   bool ParentDisabled(const GWCDeepIterator& it) const;
   bool FocusInside() const;
   void KeyUp();

@@ -312,8 +312,20 @@ void Window::SetPosition(const Rect& requested, unsigned flags) {
       Redraw(nullptr, redraw::kInvalidate | redraw::kErase | redraw::kFrame | redraw::kAllChildren);
     }
   } else if (flags & position::kFrameChanged) {
+    const Rect before = client_;
     clientSized = RecalcClient();
-    if (HasStyle(style::kVisible)) Redraw(nullptr, redraw::kInvalidate | redraw::kErase | redraw::kFrame | redraw::kAllChildren);
+    const unsigned all = redraw::kInvalidate | redraw::kErase | redraw::kFrame | redraw::kAllChildren;
+    if (HasStyle(style::kKeepsPixels) && client_.TopLeft() == before.TopLeft()) {
+      // The frame, and the client area's new part (client coordinates).
+      Region gained(client_);
+      gained.Subtract(before);
+      gained.Offset(-client_.left, -client_.top);
+      const Rect none;
+      Redraw(&none, all);
+      for (const Rect& r : gained.Rects()) Redraw(&r, all);
+    } else if (HasStyle(style::kVisible)) {
+      Redraw(nullptr, all);
+    }
   }
   if (moved || client_.TopLeft() != oldClient) {
     OnMove(rect_.TopLeft() + client_.TopLeft());

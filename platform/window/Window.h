@@ -52,6 +52,11 @@ constexpr std::uint32_t kTabStop = 1u << 13;
 // Top-level windows: the person may resize the window by its edges and
 // maximise it.
 constexpr std::uint32_t kSizeBox = 1u << 14;
+// A frame that changes (a scroll bar comes or goes) and leaves the client
+// area's corner where it was repaints only the frame and what the client
+// area gains: the window keeps its pixels and repaints itself whatever its
+// new size changes.
+constexpr std::uint32_t kKeepsPixels = 1u << 15;
 }  // namespace style
 
 struct CreateParams {

@@ -256,6 +256,33 @@ TEST_F(WindowTest, ShowingAScrollBarResizesTheClientAreaBeforeReturning) {
   EXPECT_EQ(log, (std::vector<std::string>{"w size 100x80"}));
 }
 
+// A bar that comes or goes repaints the whole client area, unless the
+// window keeps its pixels: then only the frame and what the client area
+// gains, children included.
+TEST_F(WindowTest, AScrollBarOfAWindowThatKeepsItsPixelsRepaintsTheFrameAndWhatTheClientGains) {
+  struct Case {
+    const char* name;
+    std::uint32_t keeps;
+    bool show;
+    Rect client;  // what of the client area is to paint, in its coordinates
+  };
+  for (const Case& c : {Case{"plain, bar shown", 0, true, {0, 0, 100, 63}},
+                        Case{"plain, bar gone", 0, false, {0, 0, 100, 80}},
+                        Case{"keeps, bar shown", style::kKeepsPixels, true, {}},
+                        Case{"keeps, bar gone", style::kKeepsPixels, false, {0, 63, 100, 80}}}) {
+    SCOPED_TRACE(c.name);
+    Probe w;
+    ASSERT_TRUE(w.Make(nullptr, {0, 0, 100, 80}, style::kPopup | style::kVisible | c.keeps, "w"));
+    Probe child;
+    ASSERT_TRUE(child.Make(&w, {0, 50, 100, 80}, style::kChild | style::kVisible, "child"));
+    if (!c.show) w.ShowScrollBar(ScrollBarKind::Horizontal, true);
+    Pump();
+    w.ShowScrollBar(ScrollBarKind::Horizontal, c.show);
+    EXPECT_EQ(w.UpdateRegion().Rects(), Region(c.client).Rects());
+    EXPECT_EQ(child.UpdateRegion().Rects(), Region(c.client.Intersect(Rect{0, 50, 100, 80}).Offset(0, -50)).Rects());
+  }
+}
+
 TEST_F(WindowTest, SettingScrollInformationClampsAndShowsOrHidesTheBar) {
   struct Case {
     int min, max, page, position;
