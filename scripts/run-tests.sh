@@ -7,7 +7,7 @@
 # one engine under the sanitizers and in all three in the optimised build:
 # the pages are the same, and the engines are the larger part of their time.
 # All three builds are unity builds (VELLIARD_UNITY_BUILD): a whole build
-# takes about half the processor time it takes file by file.
+# compiles in much less processor time than file by file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
