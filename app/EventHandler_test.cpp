@@ -9,9 +9,9 @@ namespace html = platform::html;
 namespace {
 
 // Records which operation each call reached, and answers `answer`.
-class Recorder : public EventHandler {
+class EventRecorder : public EventHandler {
  public:
-  Recorder() : EventHandler(0x3FF) {}
+  EventRecorder() : EventHandler(0x3FF) {}
   std::vector<std::string> calls;
   bool answer = true;
 
@@ -67,14 +67,14 @@ TEST(EventHandlerTest, ElementProcDispatchesByGroup) {
                         Case{0x200, &method, "method"}}) {
     SCOPED_TRACE(c.want);
     for (bool answer : {true, false}) {
-      Recorder r;
+      EventRecorder r;
       r.answer = answer;
       EXPECT_EQ(EventHandler::ElementProc(&r, e, c.group, c.params), answer);
       EXPECT_EQ(r.calls, std::vector<std::string>{c.want});
     }
   }
 
-  Recorder r;
+  EventRecorder r;
   html::InitializationParams init;
   init.cmd = html::kAttached;
   EXPECT_TRUE(EventHandler::ElementProc(&r, e, html::kInitialization, &init));
@@ -95,7 +95,7 @@ TEST(EventHandlerTest, ElementProcDispatchesByGroup) {
 
 TEST(EventHandlerTest, AttachingCallsAttachedOnce) {
   const html::ElementPtr e = html::Element::Create("div");
-  auto r = std::make_shared<Recorder>();
+  auto r = std::make_shared<EventRecorder>();
   EventHandler::Attach(r, e);
   EventHandler::Attach(r, e);
   EXPECT_EQ(r->calls, std::vector<std::string>{"attached"});

@@ -24,7 +24,7 @@ namespace pagetest {
 namespace {
 
 namespace vk = pw::vk;
-using H = ItemPropertiesHandler;
+using IH = ItemPropertiesHandler;
 
 class ItemPageTest : public PageTest {
  protected:
@@ -37,7 +37,7 @@ class ItemPageTest : public PageTest {
     EXPECT_TRUE(view.Create(pw::style::kChild | pw::style::kVisible | pw::style::kClipSiblings, {200, 0, 600, 500},
                             &top, 0));
     state.currentId = ItemOf("Item");
-    handler = std::make_unique<H>(view, document, state, tree, dialogs, Program().string());
+    handler = std::make_unique<IH>(view, document, state, tree, dialogs, Program().string());
     refresh = document.changed.connect([this] { handler->Refresh(); });
     changes = document.changed.connect([this] { ++changed; });
     handler->Refresh();
@@ -76,7 +76,7 @@ class ItemPageTest : public PageTest {
   MenuViewState state;
   pw::testing::Probe tree;
   ItemPropertiesView view;
-  std::unique_ptr<H> handler;
+  std::unique_ptr<IH> handler;
   int changed = 0;
   boost::signals2::scoped_connection refresh;
   boost::signals2::scoped_connection changes;
@@ -91,13 +91,13 @@ TEST_F(ItemPageTest, TheSheetListsTheRowsAndTheIconsInNaturalOrder) {
     const char* feel;
     int span;
   };
-  for (const Case& c : {Case{H::kCaption, "Navigational", "Caption", "edit", 1},
-                        Case{H::kFrame, "Navigational", "Target Frame", "editlist", 1},
-                        Case{H::kFontStyle, "Visual", "Font Style", "list", 1},
-                        Case{H::kLeftIcon, "Visual", "Main (left) Icon", "customlist", 2},
-                        Case{H::kRightIcon, "Visual", "Additional (right) Icon", "customlist", 2},
-                        Case{H::kTextColor, "Visual", "Text Color", "editbutton", 1},
-                        Case{H::kPopupWidth, "Visual", "Pop-up Width", "edit", 1}}) {
+  for (const Case& c : {Case{IH::kCaption, "Navigational", "Caption", "edit", 1},
+                        Case{IH::kFrame, "Navigational", "Target Frame", "editlist", 1},
+                        Case{IH::kFontStyle, "Visual", "Font Style", "list", 1},
+                        Case{IH::kLeftIcon, "Visual", "Main (left) Icon", "customlist", 2},
+                        Case{IH::kRightIcon, "Visual", "Additional (right) Icon", "customlist", 2},
+                        Case{IH::kTextColor, "Visual", "Text Color", "editbutton", 1},
+                        Case{IH::kPopupWidth, "Visual", "Pop-up Width", "edit", 1}}) {
     SCOPED_TRACE(c.name);
     const GWCDeepIterator row = view.FindItem(c.id);
     ASSERT_NE(*row, nullptr);
@@ -106,21 +106,21 @@ TEST_F(ItemPageTest, TheSheetListsTheRowsAndTheIconsInNaturalOrder) {
     EXPECT_EQ((*row)->GetFeel(), view.GetFeel(c.feel));
     EXPECT_EQ((*row)->GetRowSpan(), c.span);
   }
-  GWCPropertyValue& icons = *(*view.FindItem(H::kLeftIcon))->GetValue();
+  GWCPropertyValue& icons = *(*view.FindItem(IH::kLeftIcon))->GetValue();
   std::vector<std::string> options;
   for (int i = 0; i < icons.GetOptionCount(); ++i) options.push_back(icons.GetOption(i)->GetText());
   EXPECT_EQ(options, (std::vector<std::string>{"", g + "CUST9.GIF", g + "CUST10.GIF", g + "FILE1.GIF", g + "FILE2.GIF",
                                                g + "FILE10.GIF", "Browse..."}));
   // Both icon rows drop down the icon list, and no other row does.
-  GWCListBox* list = view.OnRequestListBox(view.FindItem(H::kLeftIcon));
+  GWCListBox* list = view.OnRequestListBox(view.FindItem(IH::kLeftIcon));
   ASSERT_NE(list, nullptr);
   EXPECT_NE(dynamic_cast<GWCIconListBox*>(list), nullptr);
-  EXPECT_EQ(view.OnRequestListBox(view.FindItem(H::kRightIcon)), list);
-  EXPECT_EQ(view.OnRequestListBox(view.FindItem(H::kFrame)), nullptr);
+  EXPECT_EQ(view.OnRequestListBox(view.FindItem(IH::kRightIcon)), list);
+  EXPECT_EQ(view.OnRequestListBox(view.FindItem(IH::kFrame)), nullptr);
 }
 
 TEST_F(ItemPageTest, TheHandlerMayGoFirstWhileTheIconListIsOpen) {
-  auto* list = dynamic_cast<GWCInPlaceList*>(view.BeginEditById(H::kLeftIcon));
+  auto* list = dynamic_cast<GWCInPlaceList*>(view.BeginEditById(IH::kLeftIcon));
   ASSERT_NE(list, nullptr);
   list->Open();
   Pump();
@@ -142,12 +142,12 @@ TEST_F(ItemPageTest, ReadingAndWritingAnItemKeepsEveryField) {
                               {"PopupBgColor", "#0A0B0C"}};
   Data(a).properties = stored;
   handler->Refresh();
-  EXPECT_EQ(view.GetValueText(H::kCaption), "Item");
-  const std::pair<int, const char*> shown[] = {{H::kUrl, "URL"},           {H::kStatusText, "StatusText"},
-                                                {H::kFrame, "Frame"},       {H::kFontStyle, "TextStyle"},
-                                                {H::kLeftIcon, "LeftIcon"}, {H::kRightIcon, "RightIcon"},
-                                                {H::kTextColor, "TextColor"}, {H::kBgColor, "BgColor"},
-                                                {H::kPopupWidth, "PopupWidth"}, {H::kPopupBgColor, "PopupBgColor"}};
+  EXPECT_EQ(view.GetValueText(IH::kCaption), "Item");
+  const std::pair<int, const char*> shown[] = {{IH::kUrl, "URL"},           {IH::kStatusText, "StatusText"},
+                                                {IH::kFrame, "Frame"},       {IH::kFontStyle, "TextStyle"},
+                                                {IH::kLeftIcon, "LeftIcon"}, {IH::kRightIcon, "RightIcon"},
+                                                {IH::kTextColor, "TextColor"}, {IH::kBgColor, "BgColor"},
+                                                {IH::kPopupWidth, "PopupWidth"}, {IH::kPopupBgColor, "PopupBgColor"}};
   for (const auto& [id, name] : shown) EXPECT_EQ(view.GetValueText(id), stored.at(name)) << name;
 
   // Writing back what was read records nothing and changes nothing, yet
@@ -168,14 +168,14 @@ TEST_F(ItemPageTest, ReadingAndWritingAnItemKeepsEveryField) {
   const ItemId c = ItemOf("Sample folder 1");
   state.currentId = c;
   handler->Refresh();
-  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Regular");
-  EXPECT_EQ(view.GetValueText(H::kUrl), "");
+  EXPECT_EQ(view.GetValueText(IH::kFontStyle), "Regular");
+  EXPECT_EQ(view.GetValueText(IH::kUrl), "");
 
   // An id without an item reads as defaults and writes nothing.
   state.currentId = 9999;
   handler->ReadItem();
-  EXPECT_EQ(handler->Texts().at(H::kCaption), "");
-  EXPECT_EQ(handler->Texts().at(H::kFontStyle), "Regular");
+  EXPECT_EQ(handler->Texts().at(IH::kCaption), "");
+  EXPECT_EQ(handler->Texts().at(IH::kFontStyle), "Regular");
   const std::size_t before = UndoSize();
   const ItemMap items = document.GetModel().items;
   handler->WriteItem();
@@ -218,10 +218,10 @@ TEST_F(ItemPageTest, ARefreshRepaintsOnlyTheRowsWhoseValuesChanged) {
 TEST_F(ItemPageTest, AnEditBeforeTheFirstRefreshKeepsTheRestOfTheItem) {
   // A handler whose rows were never filled from the item.
   handler.reset();
-  handler = std::make_unique<H>(view, document, state, tree, dialogs, Program().string());
+  handler = std::make_unique<IH>(view, document, state, tree, dialogs, Program().string());
   const ItemId a = ItemOf("Item");
-  view.SetValueText(H::kStatusText, "Status");
-  view.OnPropertyChanged(view.FindItem(H::kStatusText));
+  view.SetValueText(IH::kStatusText, "Status");
+  view.OnPropertyChanged(view.FindItem(IH::kStatusText));
   EXPECT_EQ(Data(a).text, "Item");
   EXPECT_EQ(Data(a).Property("URL"), "http://www.gnu.org/");
   EXPECT_EQ(Data(a).Property("StatusText"), "Status");
@@ -231,7 +231,7 @@ TEST_F(ItemPageTest, EditingTheUrlChangesTheItemWithOneUndoEntry) {
   const ItemId a = ItemOf("Item");
   Data(a).properties.erase("URL");
   handler->Refresh();
-  ASSERT_NE(view.BeginEditById(H::kUrl), nullptr);
+  ASSERT_NE(view.BeginEditById(IH::kUrl), nullptr);
   Type("http://example.com/b");
   Key(vk::kReturn);
   EXPECT_EQ(Data(a).Property("URL"), "http://example.com/b");
@@ -239,14 +239,14 @@ TEST_F(ItemPageTest, EditingTheUrlChangesTheItemWithOneUndoEntry) {
   EXPECT_EQ(LastUndo().name, "URL");
   EXPECT_EQ(changed, 1);
   EXPECT_TRUE(document.modified);
-  EXPECT_EQ(view.GetValueText(H::kUrl), "http://example.com/b");
+  EXPECT_EQ(view.GetValueText(IH::kUrl), "http://example.com/b");
 }
 
 TEST_F(ItemPageTest, TheColourButtonTakesTheDialogsColour) {
   const ItemId a = ItemOf("Item");
   Data(a).SetProperty("BgColor", "#102030");
   handler->Refresh();
-  auto* button = dynamic_cast<GWCInPlaceButton*>(view.BeginEditById(H::kBgColor));
+  auto* button = dynamic_cast<GWCInPlaceButton*>(view.BeginEditById(IH::kBgColor));
   ASSERT_NE(button, nullptr);
   dialogs.Queue(pw::Colour::Rgb(0x12, 0x34, 0x56));
   button->ButtonAction();
@@ -271,10 +271,10 @@ TEST_F(ItemPageTest, BrowsingForAnIconStoresThePathOrClearsIt) {
   const ItemId a = ItemOf("Item");
   const std::string icon = (Graphics() / "CUST9.GIF").string();
   dialogs.QueueFile(icon);
-  view.SetValueText(H::kLeftIcon, "Browse...");
-  view.OnPropertyChanged(view.FindItem(H::kLeftIcon));
+  view.SetValueText(IH::kLeftIcon, "Browse...");
+  view.OnPropertyChanged(view.FindItem(IH::kLeftIcon));
   EXPECT_EQ(Data(a).Property("LeftIcon"), icon);
-  EXPECT_EQ(view.GetValueText(H::kLeftIcon), icon);
+  EXPECT_EQ(view.GetValueText(IH::kLeftIcon), icon);
   const auto records = dialogs.Records();
   ASSERT_EQ(records.size(), 1u);
   const auto& request = std::get<pw::desktop::FileDialogRequest>(records[0].request);
@@ -288,10 +288,10 @@ TEST_F(ItemPageTest, BrowsingForAnIconStoresThePathOrClearsIt) {
   }
   EXPECT_EQ(filters.back().patterns, std::vector<std::string>{"*.*"});
 
-  view.SetValueText(H::kLeftIcon, "Browse...");
-  view.OnPropertyChanged(view.FindItem(H::kLeftIcon));
+  view.SetValueText(IH::kLeftIcon, "Browse...");
+  view.OnPropertyChanged(view.FindItem(IH::kLeftIcon));
   EXPECT_EQ(Data(a).Property("LeftIcon"), "");
-  EXPECT_EQ(view.GetValueText(H::kLeftIcon), "");
+  EXPECT_EQ(view.GetValueText(IH::kLeftIcon), "");
 }
 
 TEST_F(ItemPageTest, TypingOnTheTreeEditsTheCaptionLiveAndCommitsOneStep) {
@@ -399,28 +399,28 @@ TEST_F(ItemPageTest, APauseAfterTheEditorWasLeftTakesNoOtherWindowsText) {
 }
 
 TEST_F(ItemPageTest, UpAndDownMoveTheEditorBetweenRows) {
-  ASSERT_NE(view.BeginEditById(H::kUrl), nullptr);
+  ASSERT_NE(view.BeginEditById(IH::kUrl), nullptr);
   Key(vk::kUp);
-  EXPECT_EQ(SelectedId(), H::kCaption);
+  EXPECT_EQ(SelectedId(), IH::kCaption);
   ASSERT_NE(Editor(), nullptr);
   EXPECT_TRUE(Editor()->HasFocus());
   Key(vk::kDown);
   Key(vk::kDown);
-  EXPECT_EQ(SelectedId(), H::kStatusText);
+  EXPECT_EQ(SelectedId(), IH::kStatusText);
   // Without an open editor the keys move the selection as the grid does.
   view.GetListWindow()->SetFocus();
   Pump();
   Key(vk::kUp);
-  EXPECT_EQ(SelectedId(), H::kUrl);
+  EXPECT_EQ(SelectedId(), IH::kUrl);
 }
 
 TEST_F(ItemPageTest, AListByKeyboardMovesInItsLinesWhileOpenAndBetweenRowsWhileClosed) {
   const ItemId a = ItemOf("Item");
   // Down from the last row of a category goes past the category's own row
   // to the next editor.
-  ASSERT_NE(view.BeginEditById(H::kFrame), nullptr);
+  ASSERT_NE(view.BeginEditById(IH::kFrame), nullptr);
   Key(vk::kDown);
-  EXPECT_EQ(SelectedId(), H::kFontStyle);
+  EXPECT_EQ(SelectedId(), IH::kFontStyle);
   auto* list = dynamic_cast<GWCInPlaceList*>(Editor());
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->HasFocus());
@@ -431,24 +431,24 @@ TEST_F(ItemPageTest, AListByKeyboardMovesInItsLinesWhileOpenAndBetweenRowsWhileC
   ASSERT_TRUE(list->IsOpen());
   Key(vk::kDown);
   EXPECT_TRUE(list->IsOpen());
-  EXPECT_EQ(SelectedId(), H::kFontStyle);
-  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Regular");
+  EXPECT_EQ(SelectedId(), IH::kFontStyle);
+  EXPECT_EQ(view.GetValueText(IH::kFontStyle), "Regular");
   EXPECT_EQ(changed, 0);
   Key(vk::kReturn);
   EXPECT_FALSE(list->IsOpen());
-  EXPECT_EQ(SelectedId(), H::kFontStyle);
-  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Bold");
+  EXPECT_EQ(SelectedId(), IH::kFontStyle);
+  EXPECT_EQ(view.GetValueText(IH::kFontStyle), "Bold");
   EXPECT_EQ(changed, 1);
 
   // Escape closes an open list and keeps the value; so does Alt+Up, which
   // picks, without moving to another row on its way back up.
-  ASSERT_NE(view.BeginEditById(H::kFontStyle), nullptr);
+  ASSERT_NE(view.BeginEditById(IH::kFontStyle), nullptr);
   Key(f4);
   Key(vk::kDown);
   Key(vk::kEscape);
   EXPECT_FALSE(list->IsOpen());
-  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Bold");
-  EXPECT_EQ(SelectedId(), H::kFontStyle);
+  EXPECT_EQ(view.GetValueText(IH::kFontStyle), "Bold");
+  EXPECT_EQ(SelectedId(), IH::kFontStyle);
   // F4 on the row (the grid has the keyboard) opens the list too.
   ASSERT_TRUE(view.HasFocus());
   Key(f4);
@@ -458,19 +458,19 @@ TEST_F(ItemPageTest, AListByKeyboardMovesInItsLinesWhileOpenAndBetweenRowsWhileC
   input_.KeyUp(vk::kAlt);
   Pump();
   EXPECT_FALSE(list->IsOpen());
-  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Italic");
-  EXPECT_EQ(SelectedId(), H::kFontStyle);
+  EXPECT_EQ(view.GetValueText(IH::kFontStyle), "Italic");
+  EXPECT_EQ(SelectedId(), IH::kFontStyle);
   EXPECT_EQ(changed, 2);
 
   // Closed, Down moves to the next row and leaves the value alone.
-  ASSERT_NE(view.BeginEditById(H::kFontStyle), nullptr);
+  ASSERT_NE(view.BeginEditById(IH::kFontStyle), nullptr);
   Key(vk::kDown);
-  EXPECT_EQ(SelectedId(), H::kLeftIcon);
-  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Italic");
+  EXPECT_EQ(SelectedId(), IH::kLeftIcon);
+  EXPECT_EQ(view.GetValueText(IH::kFontStyle), "Italic");
   EXPECT_EQ(changed, 2);
   Key(vk::kUp);
-  EXPECT_EQ(SelectedId(), H::kFontStyle);
-  EXPECT_EQ(view.GetValueText(H::kFontStyle), "Italic");
+  EXPECT_EQ(SelectedId(), IH::kFontStyle);
+  EXPECT_EQ(view.GetValueText(IH::kFontStyle), "Italic");
   std::string stored;
   EXPECT_TRUE(MenuTree::GetItemProperty(a, "TextStyle", document.GetModel().items, stored));
   EXPECT_EQ(stored, "Italic");

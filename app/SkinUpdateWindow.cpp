@@ -6,11 +6,11 @@ namespace win = platform::window;
 
 namespace {
 
-struct CommandId {
+struct UpdateCommandId {
   SkinUpdateWindow::Command command;
   const char* id;
 };
-constexpr CommandId kCommands[] = {
+constexpr UpdateCommandId kUpdateCommands[] = {
     {SkinUpdateWindow::Command::Yes, "button_yes"},
     {SkinUpdateWindow::Command::Later, "button_later"},
     {SkinUpdateWindow::Command::Cancel, "button_cancel"},
@@ -80,14 +80,14 @@ void SkinUpdateWindow::SetContent(const std::string& html) {
 }
 
 std::string SkinUpdateWindow::IdOf(Command command) {
-  for (const CommandId& c : kCommands) {
+  for (const UpdateCommandId& c : kUpdateCommands) {
     if (c.command == command) return c.id;
   }
   return {};
 }
 
 std::optional<SkinUpdateWindow::Command> SkinUpdateWindow::CommandOf(const std::string& id) {
-  for (const CommandId& c : kCommands) {
+  for (const UpdateCommandId& c : kUpdateCommands) {
     if (id == c.id) return c.command;
   }
   return std::nullopt;

@@ -18,9 +18,9 @@ namespace {
 
 // A wait of the GUI thread looks at the import this often when nothing
 // else wakes it.
-constexpr std::chrono::milliseconds kWaitStep{10};
+constexpr std::chrono::milliseconds kImportWaitStep{10};
 
-void ShowError(const std::string& text) {
+void ShowUpdateError(const std::string& text) {
   platform::ui::MessageBox box;
   box.text = text;
   box.caption = "Error";
@@ -62,7 +62,7 @@ SkinUpdateWindowHandler::SkinUpdateWindowHandler(SkinUpdateWindow& window, win::
     try {
       OnCommand(command);
     } catch (const std::exception& e) {
-      ShowError(e.what());
+      ShowUpdateError(e.what());
     }
   }));
   connections_.emplace_back(window_.VisibilityChanged.connect([core = core_](bool shown) {
@@ -201,7 +201,7 @@ void SkinUpdateWindowHandler::StartImport() {
       // GUI thread, and the window, left without progress, goes.
       Core::Post(core, [text = std::string(e.what())](SkinUpdateWindowHandler& h) {
         RequestHiding(h.core_);
-        ShowError(text);
+        ShowUpdateError(text);
       });
     } catch (...) {
     }
@@ -218,7 +218,7 @@ void SkinUpdateWindowHandler::WaitForImport() {
   win::WindowSystem* system = core_->system;
   if (system != nullptr && system == win::WindowSystem::Current()) {
     while (!importEnded_->load()) {
-      if (!system->PumpOne()) system->GetBackend().Wait(system->GetClock().Now() + kWaitStep, system->GetClock());
+      if (!system->PumpOne()) system->GetBackend().Wait(system->GetClock().Now() + kImportWaitStep, system->GetClock());
     }
   }
   // A second cancel, pressed while the first one waited, may have joined.

@@ -22,7 +22,7 @@ using namespace skins::testing;
 
 namespace {
 
-const std::string kPage = VELLIARD_SOURCE_DIR "/runtime/Resource/SkinUpdateWindow/skin_update_window.html";
+const std::string kUpdatePage = VELLIARD_SOURCE_DIR "/runtime/Resource/SkinUpdateWindow/skin_update_window.html";
 
 // Snapshots on demand: the first one can be held until released, and one
 // scheme can be made to fail.
@@ -62,7 +62,7 @@ class SkinUpdateWindowTest : public win::testing::HeadlessTest {
     }
     EXPECT_TRUE(main.Make(nullptr, {0, 0, 1000, 700}, win::style::kVisible, "main"));
     EXPECT_TRUE(window.Create(win::style::kPopup, {0, 0, 480, 240}, &main, 0));
-    EXPECT_TRUE(window.LoadPage(kPage));
+    EXPECT_TRUE(window.LoadPage(kUpdatePage));
     handler = std::make_unique<SkinUpdateWindowHandler>(window, &main, importer);
     Pump();
   }
@@ -311,7 +311,7 @@ class SkinUpdateKeysTest : public win::testing::HeadlessTest {
   SkinUpdateKeysTest() {
     EXPECT_TRUE(main.Make(nullptr, {0, 0, 1000, 700}, win::style::kVisible, "main"));
     EXPECT_TRUE(window.Create(win::style::kPopup, {0, 0, 480, 240}, &main, 0));
-    EXPECT_TRUE(window.LoadPage(kPage));
+    EXPECT_TRUE(window.LoadPage(kUpdatePage));
     window.CommandSignal.connect([this](const SkinUpdateWindow::Command& c) { commands.push_back(static_cast<int>(c)); });
     Pump();
   }

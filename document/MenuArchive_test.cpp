@@ -23,7 +23,7 @@ const char* const kAllProperties[] = {"URL",       "Frame",      "LeftIcon",  "R
                                       "BgColor",   "TextColor",  "PopupWidth", "StatusText", "TextStyle"};
 
 // The tree as text: "text{prop=value,...}[children]", placeholders as "_".
-std::string Dump(const ItemMap& items, ItemId id = kRootId) {
+std::string ArchivedShape(const ItemMap& items, ItemId id = kRootId) {
   const MenuItem& item = items.at(id);
   std::string out = id == kRootId ? "" : (item.IsPlaceholder() ? "_" : item.data.text);
   if (!item.data.properties.empty()) {
@@ -33,7 +33,7 @@ std::string Dump(const ItemMap& items, ItemId id = kRootId) {
   }
   if (!item.children.empty()) {
     out += "[";
-    for (std::size_t i = 0; i < item.children.size(); ++i) out += (i > 0 ? "," : "") + Dump(items, item.children[i]);
+    for (std::size_t i = 0; i < item.children.size(); ++i) out += (i > 0 ? "," : "") + ArchivedShape(items, item.children[i]);
     out += "]";
   }
   return out;
@@ -88,7 +88,7 @@ TEST_F(MenuArchiveTest, TreeIsStoredLevelByLevelWithoutPlaceholders) {
   Add(model, a, "A2");
   Add(model, kRootId, "B");
   MenuTree::EnsurePlaceholders(kRootId, model, nullptr);
-  ASSERT_EQ(Dump(model.items), "[A[A1[_],A2[_],_],B[_],_]");
+  ASSERT_EQ(ArchivedShape(model.items), "[A[A1[_],A2[_],_],B[_],_]");
 
   ArchiveWriter w;
   MenuArchive::WriteItems(model, w, kRootId);
@@ -109,7 +109,7 @@ TEST_F(MenuArchiveTest, EmptyMenuEndsInFourZeros) {
   EXPECT_EQ(w.bytes(), settingsOnly.bytes() + std::string(16, '\0'));
 
   const MenuModel back = RoundTrip();
-  EXPECT_EQ(Dump(back.items), "");
+  EXPECT_EQ(ArchivedShape(back.items), "");
 }
 
 TEST_F(MenuArchiveTest, TreeWithEveryPropertyReadsBack) {
@@ -131,7 +131,7 @@ TEST_F(MenuArchiveTest, TreeWithEveryPropertyReadsBack) {
   MenuTree::EnsurePlaceholders(kRootId, back, nullptr);
   MenuTree::SetItemProperty(false, MenuTree::GetChild(MenuTree::GetChild(top, 0, back.items), 0, back.items), "Custom",
                             "not stored", back, nullptr);
-  EXPECT_EQ(Dump(back.items), Dump(model.items));
+  EXPECT_EQ(ArchivedShape(back.items), ArchivedShape(model.items));
 }
 
 // The history as text, one entry a line.
@@ -254,7 +254,7 @@ TEST_F(MenuArchiveTest, TextInEveryScriptReadsBackAndWindows1252TextKeepsItsByte
 
   MenuModel back = RoundTrip();
   MenuTree::EnsurePlaceholders(kRootId, back, nullptr);
-  EXPECT_EQ(Dump(back.items), Dump(model.items));
+  EXPECT_EQ(ArchivedShape(back.items), ArchivedShape(model.items));
 }
 
 TEST_F(MenuArchiveTest, ReaderAcceptsOlderLayouts) {
@@ -310,7 +310,7 @@ TEST_F(MenuArchiveTest, ReaderAcceptsOlderLayouts) {
   MenuArchive::ReadLegacyLists(r);
   MenuArchive::ReadItems(r, model, nullptr);
   EXPECT_TRUE(r.AtEnd());
-  EXPECT_EQ(Dump(model.items), "[Parent{Frame=frame,URL=parent.htm,}[Nested{URL=nested.htm,}],Plain]");
+  EXPECT_EQ(ArchivedShape(model.items), "[Parent{Frame=frame,URL=parent.htm,}[Nested{URL=nested.htm,}],Plain]");
 }
 
 // `depth` levels, each holding one item.

@@ -29,13 +29,13 @@ using namespace std::string_literals;
 namespace fs = std::filesystem;
 using platform::archive::ArchiveWriter;
 
-std::string Dump(const ItemMap& items, ItemId id = kRootId) {
+std::string LoadedShape(const ItemMap& items, ItemId id = kRootId) {
   const MenuItem& item = items.at(id);
   std::string out = id == kRootId ? "" : (item.IsPlaceholder() ? "_" : item.data.text);
   for (const auto& [name, value] : item.data.properties) out += "{" + std::string(name) + "=" + std::string(value) + "}";
   if (!item.children.empty()) {
     out += "[";
-    for (std::size_t i = 0; i < item.children.size(); ++i) out += (i > 0 ? "," : "") + Dump(items, item.children[i]);
+    for (std::size_t i = 0; i < item.children.size(); ++i) out += (i > 0 ? "," : "") + LoadedShape(items, item.children[i]);
     out += "]";
   }
   return out;
@@ -73,19 +73,19 @@ struct CountingListener : MenuTreeListener {
   void ModelReloaded() override { ++reloads; }
 };
 
-std::string U32(std::uint32_t v) {
+std::string LeU32(std::uint32_t v) {
   ArchiveWriter w;
   w.WriteUInt(v);
   return w.Take();
 }
 
 std::string Entry(const std::string& name, const std::string& data) {
-  return U32(static_cast<std::uint32_t>(name.size() + 1 + data.size() + 8)) +
-         U32(static_cast<std::uint32_t>(name.size() + 1)) + name + '\0' + data;
+  return LeU32(static_cast<std::uint32_t>(name.size() + 1 + data.size() + 8)) +
+         LeU32(static_cast<std::uint32_t>(name.size() + 1)) + name + '\0' + data;
 }
 
 std::string Container(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string out = "XCOMPFILE\0"s + U32(static_cast<std::uint32_t>(entries.size()));
+  std::string out = "XCOMPFILE\0"s + LeU32(static_cast<std::uint32_t>(entries.size()));
   for (const auto& [name, data] : entries) out += Entry(name, data);
   return out;
 }
@@ -174,7 +174,7 @@ TEST_F(MenuFileTest, SampleMenuReadsBackEqual) {
   EXPECT_EQ(listener.reloads, 1);
 
   MenuTree::EnsurePlaceholders(kRootId, back, nullptr);
-  EXPECT_EQ(Dump(back.items), Dump(model.items));
+  EXPECT_EQ(LoadedShape(back.items), LoadedShape(model.items));
   EXPECT_EQ(back.settings.skinName, model.settings.skinName);
   EXPECT_EQ(back.settings.pageTitle, model.settings.pageTitle);
   EXPECT_EQ(back.settings.menuBarWidth, "640px");
@@ -233,7 +233,7 @@ TEST_F(MenuFileTest, ContainerWithOnlySettingsOrExtraEntriesOpens) {
     MenuModel back;
     MenuFile::Read(path, back, nullptr);
     MenuTree::EnsurePlaceholders(kRootId, back, nullptr);
-    EXPECT_EQ(Dump(back.items), Dump(model.items));
+    EXPECT_EQ(LoadedShape(back.items), LoadedShape(model.items));
     EXPECT_EQ(back.settings.menuBarWidth, c.menuBarWidth);
     ExpectNoTemporaryFolders();
   }
@@ -260,7 +260,7 @@ TEST_F(MenuFileTest, StrangersPartsSurviveAnEditAndASave) {
   newerFields.WriteInt(-1);
   // A later version's extension archive: its own version word, then ours, then
   // its fields.
-  const std::string laterExtension = U32(3) + extension.substr(4) + newerFields.bytes();
+  const std::string laterExtension = LeU32(3) + extension.substr(4) + newerFields.bytes();
 
   ArchiveWriter tooLargeTable;  // beyond what is read: the table and the newer settings are not read
   tooLargeTable.WriteInt(1);
@@ -302,7 +302,7 @@ TEST_F(MenuFileTest, StrangersPartsSurviveAnEditAndASave) {
        Container({{"settings.kv", settings}, {"settings.TWS", laterExtension}}), newerFields.bytes(),
        Where::kExtensionEnd, "settings.kv,settings.TWS,"},
       {"version word of a later version", Container({{"settings.kv", settings}, {"settings.TWS", laterExtension}}),
-       U32(3), Where::kExtensionStart, "settings.kv,settings.TWS,"},
+       LeU32(3), Where::kExtensionStart, "settings.kv,settings.TWS,"},
   };
   const auto names = [](const std::string& bytes) {
     std::vector<XCompFile::EntryView> entries;
@@ -381,8 +381,8 @@ TEST_F(MenuFileTest, DamagedFilesAreRefusedAndChangeNothing) {
       {"container cut in its header", good.substr(0, 12)},
       {"container cut in an entry header", good.substr(0, 20)},
       {"container cut in the settings", good.substr(0, 14 + 8 + 12 + settings.size() / 2)},
-      {"huge entry count", "XCOMPFILE\0"s + U32(0x7FFFFFF0) + good.substr(14)},
-      {"huge entry size", "XCOMPFILE\0"s + U32(1) + U32(0xFFFFFFF0) + U32(12) + "settings.kv\0"s},
+      {"huge entry count", "XCOMPFILE\0"s + LeU32(0x7FFFFFF0) + good.substr(14)},
+      {"huge entry size", "XCOMPFILE\0"s + LeU32(1) + LeU32(0xFFFFFFF0) + LeU32(12) + "settings.kv\0"s},
       {"entry named with a parent folder", Container({{"../escaped", "x"}, {"settings.kv", settings}})},
       {"entry named with an absolute path", Container({{"/tmp/escaped", "x"}, {"settings.kv", settings}})},
       {"entry named like the copy of the file", Container({{"in.ses", "x"}, {"settings.kv", settings}})},
@@ -399,7 +399,7 @@ TEST_F(MenuFileTest, DamagedFilesAreRefusedAndChangeNothing) {
   MakeSample(target);
   target.settings.skinName = "unchanged";
   MenuTree::SetItemText(true, target.items.at(kRootId).children[0], "Mine", target, nullptr);
-  const std::string before = Dump(target.items);
+  const std::string before = LoadedShape(target.items);
   const std::size_t undoBefore = target.undo.size();
   const std::string path = (docs / "bad.tws").string();
 
@@ -416,7 +416,7 @@ TEST_F(MenuFileTest, DamagedFilesAreRefusedAndChangeNothing) {
       EXPECT_EQ(text.rfind(MenuFile::kInvalidFormat, 0), 0u) << text;
       EXPECT_NE(text.find(path), std::string::npos) << text;
     }
-    EXPECT_EQ(Dump(target.items), before);
+    EXPECT_EQ(LoadedShape(target.items), before);
     EXPECT_EQ(target.settings.skinName, "unchanged");
     EXPECT_EQ(target.undo.size(), undoBefore);
     EXPECT_EQ(listener.reloads, 0);
@@ -496,7 +496,7 @@ TEST_F(MenuFileTest, SaveAndOpenNeverUseTheSharedTemporaryFolder) {
   MenuModel back;
   MenuFile::Read(path, back, nullptr);
   MenuTree::EnsurePlaceholders(kRootId, back, nullptr);
-  EXPECT_EQ(Dump(back.items), Dump(model.items));
+  EXPECT_EQ(LoadedShape(back.items), LoadedShape(model.items));
   EXPECT_TRUE(fs::is_regular_file(tmp / "KVTemp"));
   ExpectNoTemporaryFolders();
 }
@@ -541,7 +541,7 @@ TEST_F(MenuFileTest, ContainersWithMoreEntriesThanAMenuFileHoldsAreRefused) {
   ArchiveWriter settings;
   MenuArchive::WriteSettings(settings, model);
   const auto container = [&settings](std::uint32_t count) {
-    std::string out = "XCOMPFILE\0"s + U32(count) + Entry("settings.kv", settings.bytes());
+    std::string out = "XCOMPFILE\0"s + LeU32(count) + Entry("settings.kv", settings.bytes());
     for (std::uint32_t i = 1; i < count; ++i) out += Entry("e" + std::to_string(i), "");
     return out;
   };
@@ -550,7 +550,7 @@ TEST_F(MenuFileTest, ContainersWithMoreEntriesThanAMenuFileHoldsAreRefused) {
   MenuModel back;
   MenuFile::Read(path, back, nullptr);
   MenuTree::EnsurePlaceholders(kRootId, back, nullptr);
-  EXPECT_EQ(Dump(back.items), Dump(model.items));
+  EXPECT_EQ(LoadedShape(back.items), LoadedShape(model.items));
   ExpectNoTemporaryFolders();
 
   for (std::uint32_t count : {MenuFile::kMaxEntries + 1, 1000000u}) {
@@ -588,7 +588,7 @@ TEST_F(MenuFileTest, TemporaryFolderStopsNoOpenAndNoSave) {
     MenuModel target;
     MenuFile::Read(path, target, nullptr);
     MenuTree::EnsurePlaceholders(kRootId, target, nullptr);
-    EXPECT_EQ(Dump(target.items), Dump(model.items));
+    EXPECT_EQ(LoadedShape(target.items), LoadedShape(model.items));
     MenuFile::Write(path, target);
     ::setenv("TMPDIR", tmp.c_str(), 1);
     std::string after;

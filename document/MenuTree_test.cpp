@@ -17,14 +17,14 @@
 namespace {
 
 // The tree as text: "text[children]", placeholders as "_", ids left out.
-std::string Dump(const ItemMap& items, ItemId id = kRootId) {
+std::string TreeShape(const ItemMap& items, ItemId id = kRootId) {
   const MenuItem& item = items.at(id);
   std::string out = id == kRootId ? "" : (item.IsPlaceholder() ? "_" : item.data.text);
   if (!item.children.empty()) {
     out += "[";
     for (std::size_t i = 0; i < item.children.size(); ++i) {
       if (i > 0) out += ",";
-      out += Dump(items, item.children[i]);
+      out += TreeShape(items, item.children[i]);
     }
     out += "]";
   }
@@ -70,7 +70,7 @@ class MenuTreeTest : public ::testing::Test {
 
 TEST_F(MenuTreeTest, SampleMenuShapeAndPlaceholdersDeepestFirst) {
   MakeSample();
-  EXPECT_EQ(Dump(model.items),
+  EXPECT_EQ(TreeShape(model.items),
             "[Sample folder 1[Item[_],Subfolder[Item opened in a new window[_],_],_],Sample folder 2[Item[_],_],_]");
   // Seven placeholders, numbered after the six items; the deepest level got
   // the first one and the root the last.
@@ -107,7 +107,7 @@ TEST_F(MenuTreeTest, InsertPositionsAndRefusals) {
   const ItemId c = MenuTree::InsertItem(true, 0, Text("c"), kRootId, 5, model, nullptr);
   const ItemId d = MenuTree::InsertItem(true, 0, Text("d"), kRootId, 0, model, nullptr);
   const ItemId e = MenuTree::InsertItem(true, 0, Text("e"), kRootId, -7, model, nullptr);
-  EXPECT_EQ(Dump(model.items), "[d,a,b,c,e]");
+  EXPECT_EQ(TreeShape(model.items), "[d,a,b,c,e]");
   EXPECT_EQ(static_cast<const UndoEntryItem&>(Entry(0)).position, 0);  // -1 recorded as the count
   EXPECT_EQ(static_cast<const UndoEntryItem&>(Entry(1)).position, 1);
   EXPECT_EQ(static_cast<const UndoEntryItem&>(Entry(2)).position, 5);  // appended, recorded as given
@@ -127,7 +127,7 @@ TEST_F(MenuTreeTest, InsertPositionsAndRefusals) {
   // An explicit id is kept; new ids step over it.
   EXPECT_EQ(MenuTree::InsertItem(true, 7, Text("seven"), a, -1, model, nullptr), 7);
   EXPECT_EQ(MenuTree::InsertItem(true, 0, Text("next"), a, -1, model, nullptr), 8);
-  EXPECT_EQ(Dump(model.items), "[d,a[seven,next],b,c,e]");
+  EXPECT_EQ(TreeShape(model.items), "[d,a[seven,next],b,c,e]");
 }
 
 TEST_F(MenuTreeTest, MoveRules) {
@@ -137,7 +137,7 @@ TEST_F(MenuTreeTest, MoveRules) {
   const ItemId sub = Find(model, "Subfolder");
   const ItemId deep = Find(model, "Item opened in a new window");
   const ItemId rootPlaceholder = model.items.at(kRootId).children.back();
-  const std::string before = Dump(model.items);
+  const std::string before = TreeShape(model.items);
 
   struct Refused {
     const char* why;
@@ -151,13 +151,13 @@ TEST_F(MenuTreeTest, MoveRules) {
     SCOPED_TRACE(r.why);
     EXPECT_FALSE(MenuTree::MoveItem(true, r.id, r.parent, r.position, model, nullptr));
   }
-  EXPECT_EQ(Dump(model.items), before);
+  EXPECT_EQ(TreeShape(model.items), before);
   EXPECT_EQ(model.undo.size(), 0u);
 
   // Forward within one parent: the target accounts for the item taken out.
   RecordingListener listener;
   ASSERT_TRUE(MenuTree::MoveItem(true, f1, kRootId, 2, model, &listener));
-  EXPECT_EQ(Dump(model.items), "[Sample folder 2[Item[_],_],Sample folder 1[Item[_],Subfolder[Item opened in a new window[_],_],_],_]");
+  EXPECT_EQ(TreeShape(model.items), "[Sample folder 2[Item[_],_],Sample folder 1[Item[_],Subfolder[Item opened in a new window[_],_],_],_]");
   const auto& move = static_cast<const UndoEntryMove&>(Entry(0));
   EXPECT_EQ(move.oldIndex, 0);
   EXPECT_EQ(move.newPosition, 1);
@@ -183,7 +183,7 @@ TEST_F(MenuTreeTest, RemoveRecordsChildrenFirstWithOneStepStart) {
   const std::size_t before = model.items.size();
   RecordingListener listener;
   ASSERT_TRUE(MenuTree::RemoveItem(true, f1, model, &listener));
-  EXPECT_EQ(Dump(model.items), "[Sample folder 2[Item[_],_],_]");
+  EXPECT_EQ(TreeShape(model.items), "[Sample folder 2[Item[_],_],_]");
   // Folder 1 held Item (+placeholder), Subfolder (+deep item +2 placeholders) and its placeholder: 8 items.
   EXPECT_EQ(model.items.size(), before - 8);
   ASSERT_EQ(model.undo.size(), 8u);
@@ -363,7 +363,7 @@ TEST_F(MenuTreeTest, PlaceholdersOfAWholeTreeAreRecordedOneByOne) {
 TEST_F(MenuTreeTest, UndoAndRedoReplayWholeSteps) {
   MakeSample();
   model.undo.Clear();
-  const std::string start = Dump(model.items);
+  const std::string start = TreeShape(model.items);
   const ItemMap original = model.items;
   const ItemId f1 = Find(model, "Sample folder 1");
   const ItemId f2 = Find(model, "Sample folder 2");
@@ -374,19 +374,19 @@ TEST_F(MenuTreeTest, UndoAndRedoReplayWholeSteps) {
   ASSERT_TRUE(MenuTree::RemoveItem(true, Find(model, "Subfolder"), model, nullptr));
   const ItemId added = MenuTree::InsertItem(true, 0, Text("New"), kRootId, 0, model, nullptr);
   MenuTree::EnsurePlaceholders(added, model, nullptr);
-  const std::string end = Dump(model.items);
+  const std::string end = TreeShape(model.items);
   const ItemMap edited = model.items;
 
   int steps = 0;
   while (MenuTree::Undo(model, nullptr)) ++steps;
   EXPECT_EQ(steps, 4);
-  EXPECT_EQ(Dump(model.items), start);
+  EXPECT_EQ(TreeShape(model.items), start);
   EXPECT_EQ(model.items.at(f2).data, original.at(f2).data);
   EXPECT_EQ(model.items.at(f1).children, original.at(f1).children);
 
   while (MenuTree::Redo(model, nullptr)) --steps;
   EXPECT_EQ(steps, 0);
-  EXPECT_EQ(Dump(model.items), end);
+  EXPECT_EQ(TreeShape(model.items), end);
   EXPECT_EQ(model.items.size(), edited.size());
 
   // A new edit after an undo drops the redo tail.
@@ -467,7 +467,7 @@ TEST_F(MenuTreeTest, SortIgnoresCaseAtEveryLevel) {
   MenuTree::InsertItem(true, 0, Text("zeta"), b, -1, model, nullptr);
   MenuTree::InsertItem(true, 0, Text("Eta"), b, -1, model, nullptr);
   MenuTree::SortChildrenRecursive(kRootId, model);
-  EXPECT_EQ(Dump(model.items), "[Alpha,beta[Eta,zeta]]");
+  EXPECT_EQ(TreeShape(model.items), "[Alpha,beta[Eta,zeta]]");
 }
 
 // The sort follows the user's language, as the environment names it.
@@ -490,7 +490,7 @@ TEST_F(MenuTreeTest, SortFollowsTheUsersLanguage) {
     }
     ::setenv("LC_ALL", c.locale, 1);
     MenuTree::SortChildrenRecursive(kRootId, model);
-    EXPECT_EQ(Dump(model.items), c.want);
+    EXPECT_EQ(TreeShape(model.items), c.want);
   }
   if (saved != nullptr) {
     ::setenv("LC_ALL", previous.c_str(), 1);
@@ -521,7 +521,7 @@ TEST_F(MenuTreeTest, ResetLeavesOnlyTheRoot) {
   EXPECT_EQ(fresh.lastId, 1);
   MenuModel empty;
   MenuTree::EnsurePlaceholders(kRootId, empty, nullptr);
-  EXPECT_EQ(Dump(empty.items), "[_]");
+  EXPECT_EQ(TreeShape(empty.items), "[_]");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace Document {
 namespace {
 
-struct Case {
+struct ValueCase {
   ValueKind kind;
   const char* text;
   bool accepted;
@@ -16,67 +16,67 @@ struct Case {
 TEST(OptionValuesTest, ValuesAreCheckedAgainstTheirKind) {
   using K = ValueKind;
   const std::string tooLong(300, 'a');
-  for (const Case& c : {
+  for (const ValueCase& c : {
            // colours
-           Case{K::kColour, "", true},
-           Case{K::kColour, "#FFF", true},
-           Case{K::kColour, "#7b68ee", true},
-           Case{K::kColour, " Black ", true},
-           Case{K::kColour, "LightGoldenrodYellow", true},
-           Case{K::kColour, "transparent", true},
-           Case{K::kColour, "rgb(10, 20%, 30)", true},
-           Case{K::kColour, "RGBA(0,0,0,0.5)", true},
-           Case{K::kColour, "#FFFF", false},
-           Case{K::kColour, "#GGGGGG", false},
-           Case{K::kColour, "notacolour", false},
-           Case{K::kColour, "rgb(1,2)", false},
-           Case{K::kColour, "rgb(1,2,3,4)", false},
-           Case{K::kColour, "rgba(1,2,3)", false},
-           Case{K::kColour, "rgb(1,2,3);x", false},
-           Case{K::kColour, "red;}body{display:none}", false},
-           Case{K::kColour, "x</style><script>alert(1)</script>", false},
-           Case{K::kColour, "red\"", false},
-           Case{K::kColour, "url(javascript:x)", false},
+           ValueCase{K::kColour, "", true},
+           ValueCase{K::kColour, "#FFF", true},
+           ValueCase{K::kColour, "#7b68ee", true},
+           ValueCase{K::kColour, " Black ", true},
+           ValueCase{K::kColour, "LightGoldenrodYellow", true},
+           ValueCase{K::kColour, "transparent", true},
+           ValueCase{K::kColour, "rgb(10, 20%, 30)", true},
+           ValueCase{K::kColour, "RGBA(0,0,0,0.5)", true},
+           ValueCase{K::kColour, "#FFFF", false},
+           ValueCase{K::kColour, "#GGGGGG", false},
+           ValueCase{K::kColour, "notacolour", false},
+           ValueCase{K::kColour, "rgb(1,2)", false},
+           ValueCase{K::kColour, "rgb(1,2,3,4)", false},
+           ValueCase{K::kColour, "rgba(1,2,3)", false},
+           ValueCase{K::kColour, "rgb(1,2,3);x", false},
+           ValueCase{K::kColour, "red;}body{display:none}", false},
+           ValueCase{K::kColour, "x</style><script>alert(1)</script>", false},
+           ValueCase{K::kColour, "red\"", false},
+           ValueCase{K::kColour, "url(javascript:x)", false},
            // colour lists
-           Case{K::kColourList, "red, blue, #ffffcd", true},
-           Case{K::kColourList, "black,", true},
-           Case{K::kColourList, "red; blue", false},
-           Case{K::kColourList, "red, expression(alert(1))", false},
+           ValueCase{K::kColourList, "red, blue, #ffffcd", true},
+           ValueCase{K::kColourList, "black,", true},
+           ValueCase{K::kColourList, "red; blue", false},
+           ValueCase{K::kColourList, "red, expression(alert(1))", false},
            // font sizes
-           Case{K::kFontSize, "11px", true},
-           Case{K::kFontSize, "x-small", true},
-           Case{K::kFontSize, "12", true},
-           Case{K::kFontSize, "0.8em", true},
-           Case{K::kFontSize, "120%", true},
-           Case{K::kFontSize, "11px;color:red", false},
-           Case{K::kFontSize, "px", false},
-           Case{K::kFontSize, "-3px", false},
-           Case{K::kFontSize, "11furlongs", false},
+           ValueCase{K::kFontSize, "11px", true},
+           ValueCase{K::kFontSize, "x-small", true},
+           ValueCase{K::kFontSize, "12", true},
+           ValueCase{K::kFontSize, "0.8em", true},
+           ValueCase{K::kFontSize, "120%", true},
+           ValueCase{K::kFontSize, "11px;color:red", false},
+           ValueCase{K::kFontSize, "px", false},
+           ValueCase{K::kFontSize, "-3px", false},
+           ValueCase{K::kFontSize, "11furlongs", false},
            // font faces
-           Case{K::kFontFaces, "Arial, Helvetica", true},
-           Case{K::kFontFaces, "-apple-system,Segoe UI,sans-serif", true},
-           Case{K::kFontFaces, "'Times New Roman', \"Trebuchet MS\"", true},
-           Case{K::kFontFaces, "Verdana; Arial;\tHelvetica", true},  // split as the settings split them
-           Case{K::kFontFaces, "Arial;}body{display:none}", false},
-           Case{K::kFontFaces, "Arial</style>", false},
-           Case{K::kFontFaces, "'Unclosed", false},
-           Case{K::kFontFaces, "'a\"b'", false},
-           Case{K::kFontFaces, "Two  Blanks", false},
-           Case{K::kFontFaces, tooLong.c_str(), false},
+           ValueCase{K::kFontFaces, "Arial, Helvetica", true},
+           ValueCase{K::kFontFaces, "-apple-system,Segoe UI,sans-serif", true},
+           ValueCase{K::kFontFaces, "'Times New Roman', \"Trebuchet MS\"", true},
+           ValueCase{K::kFontFaces, "Verdana; Arial;\tHelvetica", true},  // split as the settings split them
+           ValueCase{K::kFontFaces, "Arial;}body{display:none}", false},
+           ValueCase{K::kFontFaces, "Arial</style>", false},
+           ValueCase{K::kFontFaces, "'Unclosed", false},
+           ValueCase{K::kFontFaces, "'a\"b'", false},
+           ValueCase{K::kFontFaces, "Two  Blanks", false},
+           ValueCase{K::kFontFaces, tooLong.c_str(), false},
            // widths
-           Case{K::kLength, "500", true},
-           Case{K::kLength, "100%", true},
-           Case{K::kLength, "640px", true},
-           Case{K::kLength, "100%\" onmouseover=\"alert(1)", false},
-           Case{K::kLength, "10em", false},
+           ValueCase{K::kLength, "500", true},
+           ValueCase{K::kLength, "100%", true},
+           ValueCase{K::kLength, "640px", true},
+           ValueCase{K::kLength, "100%\" onmouseover=\"alert(1)", false},
+           ValueCase{K::kLength, "10em", false},
            // pixels
-           Case{K::kPixels, "20", true},
-           Case{K::kPixels, "-5", true},
-           Case{K::kPixels, "20px", false},
-           Case{K::kPixels, "1;alert(1)", false},
-           Case{K::kPixels, "-", false},
+           ValueCase{K::kPixels, "20", true},
+           ValueCase{K::kPixels, "-5", true},
+           ValueCase{K::kPixels, "20px", false},
+           ValueCase{K::kPixels, "1;alert(1)", false},
+           ValueCase{K::kPixels, "-", false},
            // free text
-           Case{K::kFreeText, "anything <at> all;", true},
+           ValueCase{K::kFreeText, "anything <at> all;", true},
        }) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(IsValueOfKind(c.kind, c.text), c.accepted);

@@ -19,9 +19,9 @@ namespace {
 
 using platform::text::EqualsNoCase;
 
-constexpr char kSchemeSection[] = "BitmapSchemeFileSettings";
+constexpr char kBitmapSchemeSection[] = "BitmapSchemeFileSettings";
 // The entry of the top level in the per-level settings that the options edit.
-constexpr std::size_t kTopEntry = MenuSettings::LevelEntry(0, 1);
+constexpr std::size_t kBitmapTopEntry = MenuSettings::LevelEntry(0, 1);
 
 // Indexes of BitmapSchemeMetrics::paths, in the order of kBitmapPathKeys.
 enum SchemePicture : std::size_t {
@@ -41,13 +41,13 @@ enum SchemePicture : std::size_t {
 
 std::string SchemeText(const MenuSettings& s, const char* key) {
   std::string text;
-  ReadSbsString(s.skinName + ".sbs", kSchemeSection, key, text);
+  ReadSbsString(s.skinName + ".sbs", kBitmapSchemeSection, key, text);
   return text;
 }
 
 int SchemeInt(const MenuSettings& s, const char* key, int fallback) {
   int value = fallback;
-  ReadSbsInt(s.skinName + ".sbs", kSchemeSection, key, value, fallback);
+  ReadSbsInt(s.skinName + ".sbs", kBitmapSchemeSection, key, value, fallback);
   return value;
 }
 
@@ -168,14 +168,14 @@ BitmapMenuSettings GetBitmapMenuSettings(const std::string& name, const MenuSett
   r.transparent = EqualsNoCase(SchemeText(s, "TopLevelMenuTransparency"), "False") ? 0 : 1;
   // The skin's bitmap background colour, "#FFFFFF" unless the skin sets one.
   r.backgroundColour = ColourOrWhite(s.field1608);
-  r.textColour = ColourOrWhite(s.colors[kTopEntry][MenuSettings::kTextColour]);
-  const StringList& faces = s.fontFaceLists[kTopEntry];
+  r.textColour = ColourOrWhite(s.colors[kBitmapTopEntry][MenuSettings::kTextColour]);
+  const StringList& faces = s.fontFaceLists[kBitmapTopEntry];
   r.fontFace = faces.empty() ? std::string() : faces.front();
-  r.fontSize = FontSize(s.fontSizes[kTopEntry]);
+  r.fontSize = FontSize(s.fontSizes[kBitmapTopEntry]);
   r.trueColour = EqualsNoCase(SchemeText(s, "TopLevelMenuTrueColor"), "True") ? 1 : 0;
   // Italic is stored as 2; the plug-in takes flags.
-  r.bold = s.levelFlagB[kTopEntry] != 0 ? 1 : 0;
-  r.italic = s.levelFlagC[kTopEntry] != 0 ? 1 : 0;
+  r.bold = s.levelFlagB[kBitmapTopEntry] != 0 ? 1 : 0;
+  r.italic = s.levelFlagC[kBitmapTopEntry] != 0 ? 1 : 0;
   r.beginImage = picture(kOpen);
   r.itemImage = picture(kItem);
   r.endImage = picture(kClose);
@@ -219,7 +219,7 @@ BitmapMenuSettings GetBitmapMenuSettings(const std::string& name, const MenuSett
   r.backgroundSources[0] = picture(kPopupOpen);
   r.backgroundSources[1] = picture(kPopupItem);
   r.backgroundSources[2] = picture(kPopupClose);
-  r.hoverTextColour = ParseHtmlColour(s.colors[kTopEntry][MenuSettings::kHighlightTextColour]);
+  r.hoverTextColour = ParseHtmlColour(s.colors[kBitmapTopEntry][MenuSettings::kHighlightTextColour]);
   r.hueShift = s.colorShift;
   r.saturationDelta = s.saturationShift;
   r.lightnessDelta = s.luminanceShift;
@@ -272,7 +272,7 @@ void BuildItems(const std::string& name, const MenuSettings& s, const OutputMenu
       }
       b.mouseOutScript = "coM(" + name + ",'" + popup + "'" + (hoverForm ? ",'" + b.elementId + "'" : "") + ")";
       if (s.topShowArrows != 0 && horizontal) {
-        const ColourRef text = item->textColor.empty() ? ColourOrWhite(s.colors[kTopEntry][MenuSettings::kTextColour])
+        const ColourRef text = item->textColor.empty() ? ColourOrWhite(s.colors[kBitmapTopEntry][MenuSettings::kTextColour])
                                                        : ParseHtmlColour(item->textColor);
         b.trailingImages.push_back(
             GraphicsPicture(programFolder, GetExpandImageName(LegibleArrowStyle(s.arrowStyle, text), false)));

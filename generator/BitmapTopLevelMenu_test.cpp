@@ -19,8 +19,6 @@ namespace {
 using namespace generator_testing;
 namespace stdfs = std::filesystem;
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 stdfs::path FakePlugIn(const char* variant = "") {
   return stdfs::path(FAKE_PLUGIN_DIR) / (std::string("FakeDunmarrow") + variant + ".so");
 }

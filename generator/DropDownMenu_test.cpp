@@ -20,8 +20,6 @@ namespace {
 using namespace generator_testing;
 namespace stdfs = std::filesystem;
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // ---- the menu script ------------------------------------------------------------------
 
 TEST(MenuScriptTest, ScriptObjectOfTheSampleMenu) {

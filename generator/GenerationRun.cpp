@@ -26,10 +26,6 @@ std::atomic<bool> g_previewBusy{false};
 std::mutex g_previewNameLock;
 std::string g_previewName = kDefaultPreviewName;
 
-std::string JoinFs(const std::string& folder, const std::string& name) {
-  return JoinPath(folder, name, PathSeparator::Slash);
-}
-
 // Generated pages are plain ASCII (HtmlToAscii), which every charset reads
 // alike; the declaration keeps text that someone adds later right as well.
 constexpr char kCharsetMeta[] = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />\n";

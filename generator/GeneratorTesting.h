@@ -206,6 +206,8 @@ inline ItemId Add(MenuModel& model, ItemId parent, const std::string& text, cons
   return MenuTree::InsertItem(false, 0, std::move(data), parent, -1, model, nullptr);
 }
 
+inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 inline void SetProperty(MenuModel& model, ItemId id, const std::string& key, const std::string& value) {
   MenuTree::GetItem(id, model.items)->data.SetProperty(key, value);
 }

@@ -90,10 +90,6 @@ std::vector<FolderEntry> ListFolder(const std::string& folder) {
   return entries;
 }
 
-std::string JoinFs(const std::string& folder, const std::string& name) {
-  return JoinPath(folder, name, PathSeparator::Slash);
-}
-
 }  // namespace
 
 // ---- files and folders ----------------------------------------------------------

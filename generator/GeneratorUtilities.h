@@ -108,6 +108,10 @@ std::string FindSchemeImage(const std::string& programFolder, std::string_view n
 
 // ---- paths and names --------------------------------------------------------------
 
+// A name in a folder of the file system, joined with '/'.
+inline std::string JoinFs(const std::string& folder, const std::string& name) {
+  return JoinPath(folder, name, PathSeparator::Slash);
+}
 // The text before the last '\' or '/'; empty when there is none. `position`
 // receives the separator's index, or -1.
 std::string GetFolderPart(std::string_view path, int* position = nullptr);

@@ -12,14 +12,14 @@ namespace {
 
 using namespace generator_testing;
 
-struct CommaPoint : std::numpunct<char> {
+struct CommaDecimalPoint : std::numpunct<char> {
   char do_decimal_point() const override { return ','; }
 };
 
 std::string BarStyle(const MenuSettings& s, std::string_view extra = {}) {
   std::ostringstream out;
   // The stream is set up the way a German GUI locale would have it.
-  out.imbue(std::locale(std::locale::classic(), new CommaPoint));
+  out.imbue(std::locale(std::locale::classic(), new CommaDecimalPoint));
   OutputCreator::WriteBarStyle(s, out, extra);
   return out.str();
 }

@@ -279,7 +279,7 @@ TEST(MenuOutputTest, ReplacingAnIncludeFileAsksUnlessQuiet) {
 }
 
 // The files and their bytes below `folder`.
-std::map<std::string, std::string> Listing(const fs::path& folder) {
+std::map<std::string, std::string> FolderListing(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "/";
@@ -345,14 +345,14 @@ TEST(MenuOutputTest, AFileTheRunWouldCopyIsCheckedBeforeAnythingIsWritten) {
         }
       }
       WriteBytes(d.site / "keep.txt", "the user's own");
-      const std::map<std::string, std::string> before = Listing(d.site);
+      const std::map<std::string, std::string> before = FolderListing(d.site);
       SetQuietMode(true);
       const bool generated = OutputCreator::Generate(true, d.model);
       const std::vector<std::string> lines = d.log.Lines();
       if (bad < 0) {
         ASSERT_TRUE(generated) << ::testing::PrintToString(lines);
         int shown = 0;
-        for (const auto& [name, content] : Listing(d.site)) {
+        for (const auto& [name, content] : FolderListing(d.site)) {
           for (int k = 0; k < kSlots; ++k) copied[k] = copied[k] || content == good[k];
         }
         for (const bool c : copied) shown += c ? 1 : 0;
@@ -361,7 +361,7 @@ TEST(MenuOutputTest, AFileTheRunWouldCopyIsCheckedBeforeAnythingIsWritten) {
       }
       EXPECT_EQ(generated, !copied[bad]) << ::testing::PrintToString(lines);
       if (!copied[bad]) continue;
-      EXPECT_EQ(Listing(d.site), before);
+      EXPECT_EQ(FolderListing(d.site), before);
       const std::string refusal =
           "Error: the " + std::string(*slots[bad].item == '\0' ? "sound" : "picture") + " of the option";
       EXPECT_NE(std::find_if(lines.begin(), lines.end(),

@@ -15,7 +15,7 @@
 namespace OutputCreator {
 namespace {
 
-void RemoveFile(const std::string& path) {
+void RemoveCopiedFile(const std::string& path) {
   std::error_code ec;
   std::filesystem::remove(platform::fs::ToNative(path), ec);
 }
@@ -71,11 +71,11 @@ bool CopyRuntimeScript(const MenuSettings& s, OutputContext& context, const std:
   const std::string defineFile = GetTempFileName();
   if (defineFile.empty() || !WriteTextFile(defineFile, defines)) {
     WriteGenerationLog("Error: could not copy script file(s): " + fileName);
-    if (!defineFile.empty()) RemoveFile(defineFile);
+    if (!defineFile.empty()) RemoveCopiedFile(defineFile);
     return false;
   }
   const bool delivered = OptimizeOrCopyScript(source, defineFile, destination, fileName);
-  RemoveFile(defineFile);
+  RemoveCopiedFile(defineFile);
   return delivered;
 }
 

@@ -18,7 +18,7 @@ namespace OutputCreator {
 namespace {
 
 // The entry of the top level in the per-level settings that the options edit.
-constexpr std::size_t kTopEntry = MenuSettings::LevelEntry(0, 1);
+constexpr std::size_t kCellsTopEntry = MenuSettings::LevelEntry(0, 1);
 
 bool HasBitmapScheme(const MenuSettings& s) { return s.hasBitmapScheme != 0 && !s.skinName.empty(); }
 bool IsVertical(const MenuSettings& s) { return s.orientation != 0; }
@@ -99,8 +99,8 @@ void WriteTopLevelCellStart(std::ostream& out, const MenuSettings& s, const Outp
 
   const bool bitmapScheme = HasBitmapScheme(s);
   std::string background;
-  if (!bitmapScheme && (item.bgColor == "(bgcol)" || (s.levelFlagE[kTopEntry] != 0 && !s.bgColors[kTopEntry].empty()))) {
-    background = "background-color:" + CssValue(item.bgColor.empty() ? s.bgColors[kTopEntry] : item.bgColor) + ";";
+  if (!bitmapScheme && (item.bgColor == "(bgcol)" || (s.levelFlagE[kCellsTopEntry] != 0 && !s.bgColors[kCellsTopEntry].empty()))) {
+    background = "background-color:" + CssValue(item.bgColor.empty() ? s.bgColors[kCellsTopEntry] : item.bgColor) + ";";
   }
   std::string width;
   if (!IsVertical(s) && s.topFixedWidthOn != 0 && s.topFixedWidth > 0) {
@@ -246,7 +246,7 @@ void WriteTopLevelStyleSheet(std::ostream& out, const MenuSettings& s, bool keep
 
   const bool visited = s.visitedLinkColorOn != 0 && !s.treeVisitedLinkColor.empty();
   out << "." << name << "CL0:visited{" << "color:"
-      << EscapeJsString(CssValue(visited ? s.treeVisitedLinkColor : s.colors[kTopEntry][MenuSettings::kTextColour]))
+      << EscapeJsString(CssValue(visited ? s.treeVisitedLinkColor : s.colors[kCellsTopEntry][MenuSettings::kTextColour]))
       << "}\\n";
   if (s.topUnderlineLinks == 1) out << "." << name << "CL0:hover{" << "text-decoration:underline}\\n";
 

@@ -23,14 +23,14 @@
 namespace OutputCreator {
 namespace {
 
-constexpr char kSchemeSection[] = "BitmapSchemeFileSettings";
+constexpr char kBarSchemeSection[] = "BitmapSchemeFileSettings";
 
-bool HasBitmapScheme(const MenuSettings& s) { return s.hasBitmapScheme != 0 && !s.skinName.empty(); }
-bool IsVertical(const MenuSettings& s) { return s.orientation != 0; }
+bool BarHasBitmapScheme(const MenuSettings& s) { return s.hasBitmapScheme != 0 && !s.skinName.empty(); }
+bool BarIsVertical(const MenuSettings& s) { return s.orientation != 0; }
 
-int SchemeInt(const MenuSettings& s, const char* key) {
+int BarSchemeInt(const MenuSettings& s, const char* key) {
   int value = 0;
-  ReadSbsInt(s.skinName + ".sbs", kSchemeSection, key, value, 0);
+  ReadSbsInt(s.skinName + ".sbs", kBarSchemeSection, key, value, 0);
   return value;
 }
 
@@ -54,7 +54,7 @@ std::string PartImage(const OutputContext& context, const MenuSettings& s, const
 
 // The outer border table is drawn when the bar has a border of its own.
 bool HasOuterTable(const MenuSettings& s, int& size, std::string& colour) {
-  return GetTopBorder(s, size, colour) && s.verticalNoPopups == 0 && !HasBitmapScheme(s);
+  return GetTopBorder(s, size, colour) && s.verticalNoPopups == 0 && !BarHasBitmapScheme(s);
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ void WriteTopLevelMenu(std::ostream& out, MenuSettings& s, const SiteToolsSettin
           << " cellpadding='0' cellspacing='0'>";
       const bool tableForm = GetBitmapHoverType(s) != 0;
       if (tableForm) {
-        if (IsVertical(s)) {
+        if (BarIsVertical(s)) {
           out << html;
         } else {
           out << "<tr>" << html << "</tr>";
@@ -147,7 +147,7 @@ void WriteTopLevelBar(std::ostream& out, const MenuSettings& s, OutputContext& c
 
 void WriteTopLevelBarOpen(std::ostream& out, const MenuSettings& s, const OutputContext& context,
                           const std::string& name) {
-  const bool bitmapScheme = HasBitmapScheme(s);
+  const bool bitmapScheme = BarHasBitmapScheme(s);
   int borderSize = 0;
   std::string borderColour;
   const bool outer = HasOuterTable(s, borderSize, borderColour);
@@ -165,7 +165,7 @@ void WriteTopLevelBarOpen(std::ostream& out, const MenuSettings& s, const Output
     out << "><tr><td>";
   }
 
-  const int itemWidth = bitmapScheme ? SchemeInt(s, "TopLevelItemWidth") : 0;
+  const int itemWidth = bitmapScheme ? BarSchemeInt(s, "TopLevelItemWidth") : 0;
   out << "<table " << "id=\"" << name << "mainKVMenu2\" ";
   if (!bitmapScheme) {
     out << "cellspacing=\"" << (s.topItemSeparators != 0 && s.verticalNoPopups == 0 ? 1 : 0) << "\" cellpadding=\""
@@ -178,7 +178,7 @@ void WriteTopLevelBarOpen(std::ostream& out, const MenuSettings& s, const Output
   std::string width;
   if (outer) {
     width = "100%";
-  } else if (bitmapScheme && IsVertical(s) && itemWidth > 0) {
+  } else if (bitmapScheme && BarIsVertical(s) && itemWidth > 0) {
     width = std::to_string(itemWidth) + "px";
   }
   if (!outer) {
@@ -203,16 +203,16 @@ void WriteTopLevelBarOpen(std::ostream& out, const MenuSettings& s, const Output
 
   if (bitmapScheme) {
     std::string valign;
-    ReadSbsString(s.skinName + ".sbs", kSchemeSection, "TopLevelVAlign", valign);
+    ReadSbsString(s.skinName + ".sbs", kBarSchemeSection, "TopLevelVAlign", valign);
     out << "<tr " << "style=\"" << (platform::text::EqualsNoCase(valign, "Top") ? "vertical-align:top;" : "")
         << "\">\n";
-    const int openWidth = SchemeInt(s, "TopLevelOpenWidth");
+    const int openWidth = BarSchemeInt(s, "TopLevelOpenWidth");
     out << "<td style=\"";
-    if (s.topGenerationMethod == 0 && IsVertical(s)) out << ";line-height:0px";
+    if (s.topGenerationMethod == 0 && BarIsVertical(s)) out << ";line-height:0px";
     if (openWidth > 0) out << ";width:" << openWidth << "px";
     out << "\"" << ">" << PartImage(context, s, name, 0) << "</td>";
-    if (IsVertical(s)) out << "</tr>";
-  } else if (!IsVertical(s)) {
+    if (BarIsVertical(s)) out << "</tr>";
+  } else if (!BarIsVertical(s)) {
     out << "<tr style=\"text-align:" << GetAlignmentName(s.topTextAlignment) << "\">\n";
   }
 }
@@ -229,18 +229,18 @@ void WriteTopLevelItems(std::ostream& out, const MenuSettings& s, OutputContext&
     WriteTopLevelCellStart(out, s, context, name, index, subMenuNumber, isMenu, *item);
     WriteTopLevelCellContent(out, s, context, name, index, subMenuNumber, isMenu, *item);
     out << "</td>\n";
-    if (IsVertical(s)) out << "</tr>";
+    if (BarIsVertical(s)) out << "</tr>";
     ++index;
     if (isMenu) ++subMenuNumber;
   }
 }
 
-int TopLevelSeparatorWidth(const MenuSettings& s) { return HasBitmapScheme(s) ? SchemeInt(s, "TopLevelSepWidth") : 0; }
+int TopLevelSeparatorWidth(const MenuSettings& s) { return BarHasBitmapScheme(s) ? BarSchemeInt(s, "TopLevelSepWidth") : 0; }
 
 void WriteTopLevelSeparator(std::ostream& out, const MenuSettings& s, const OutputContext& context,
                             const std::string& name, int width) {
-  if (!HasBitmapScheme(s)) return;
-  if (!IsVertical(s)) {
+  if (!BarHasBitmapScheme(s)) return;
+  if (!BarIsVertical(s)) {
     out << "<td";
     if (width > 0) out << " style=\"width:" << width << "px\"";
     out << ">" << PartImage(context, s, name, 2) << "</td>";
@@ -258,17 +258,17 @@ void WriteTopLevelSeparator(std::ostream& out, const MenuSettings& s, const Outp
 
 void WriteTopLevelBarClose(std::ostream& out, const MenuSettings& s, const OutputContext& context,
                            const std::string& name) {
-  if (HasBitmapScheme(s)) {
-    if (IsVertical(s)) out << "<tr>";
-    const int closeWidth = SchemeInt(s, "TopLevelCloseWidth");
+  if (BarHasBitmapScheme(s)) {
+    if (BarIsVertical(s)) out << "<tr>";
+    const int closeWidth = BarSchemeInt(s, "TopLevelCloseWidth");
     out << "<td style=\"";
-    if (s.topGenerationMethod == 0 && IsVertical(s)) out << ";line-height:0px";
+    if (s.topGenerationMethod == 0 && BarIsVertical(s)) out << ";line-height:0px";
     if (closeWidth > 0) out << ";width:" << closeWidth << "px";
     out << "\"" << ">" << PartImage(context, s, name, 3) << "</td>";
     out << "</tr>" << "\n</table>";
     return;
   }
-  if (!IsVertical(s)) out << "\n</tr>";
+  if (!BarIsVertical(s)) out << "\n</tr>";
   out << "\n</table>";
   int borderSize = 0;
   std::string borderColour;

@@ -34,10 +34,6 @@ int ParsePixels(std::string_view text) {
   return r.ec == std::errc() && value > 0 ? value : 0;
 }
 
-std::string JoinFs(const std::string& folder, const std::string& name) {
-  return JoinPath(folder, name, PathSeparator::Slash);
-}
-
 int DeepestLevel(const OutputMenu& root) {
   int deepest = -1;
   std::vector<const OutputMenu*> pending{&root};

@@ -14,7 +14,7 @@ namespace {
 
 using namespace generator_testing;
 
-ItemId Add(MenuModel& model, ItemId parent, const std::string& text, const PropertyMap& properties = {}) {
+ItemId AddWith(MenuModel& model, ItemId parent, const std::string& text, const PropertyMap& properties = {}) {
   MenuItemData data;
   data.text = text;
   data.properties = properties;
@@ -56,14 +56,14 @@ struct TreeRun {
     s.treeVisitedLinkColor = "#808080";
     s.topUnderlineLinks = 1;
 
-    Add(model, kRootId, "Home", {{"URL", "index.htm"}, {"StatusText", "Start 'here'"}});
-    const ItemId products = Add(model, kRootId, "Products", {{"URL", "products.htm"}, {"BgColor", "#EEEEFF"}});
-    const ItemId tools = Add(model, products, "Tools");
-    Add(model, tools, "Hammer", {{"URL", "tools/hammer.htm"}, {"TextStyle", "Bold"}});
-    Add(model, tools, "-");
-    Add(model, tools, "Saw \"new\"", {{"URL", "tools/saw.htm"}, {"Frame", "_blank"}});
-    Add(model, products, "Catalogue", {{"URL", "cat.pdf"}, {"TextColor", "red"}});
-    Add(model, kRootId, "Contact");
+    AddWith(model, kRootId, "Home", {{"URL", "index.htm"}, {"StatusText", "Start 'here'"}});
+    const ItemId products = AddWith(model, kRootId, "Products", {{"URL", "products.htm"}, {"BgColor", "#EEEEFF"}});
+    const ItemId tools = AddWith(model, products, "Tools");
+    AddWith(model, tools, "Hammer", {{"URL", "tools/hammer.htm"}, {"TextStyle", "Bold"}});
+    AddWith(model, tools, "-");
+    AddWith(model, tools, "Saw \"new\"", {{"URL", "tools/saw.htm"}, {"Frame", "_blank"}});
+    AddWith(model, products, "Catalogue", {{"URL", "cat.pdf"}, {"TextColor", "red"}});
+    AddWith(model, kRootId, "Contact");
     MenuTree::EnsurePlaceholders(kRootId, model, nullptr);
   }
 };
@@ -105,8 +105,6 @@ std::string WriteTree(TreeRun& run, const TreeMenuOptions& options = {}) {
   OutputContext context;
   return WriteTree(run, options, context);
 }
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(TreeMenuTest, ScriptVariablesFollowTheSettings) {
   struct Case {

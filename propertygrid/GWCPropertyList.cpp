@@ -30,7 +30,7 @@ constexpr Rect kNoRect{-1, -1, -1, -1};
 constexpr int kMinNameWidth = 20;
 constexpr int kMinValueWidth = 20;
 
-GWCDeepIterator* IteratorOf(std::intptr_t a) { return reinterpret_cast<GWCDeepIterator*>(a); }
+GWCDeepIterator* ListIteratorOf(std::intptr_t a) { return reinterpret_cast<GWCDeepIterator*>(a); }
 
 }  // namespace
 
@@ -1373,25 +1373,25 @@ std::intptr_t GWCPropertyList::OnMessage(pw::MessageId id, std::intptr_t a, std:
     owner_->OnInPlaceShow(reinterpret_cast<pw::Window*>(a), selected_);
     return 0;
   }
-  if (id == m.propertyButtonClicked) return a && owner_->OnPropertyButtonClicked(*IteratorOf(a)) ? 1 : 0;
+  if (id == m.propertyButtonClicked) return a && owner_->OnPropertyButtonClicked(*ListIteratorOf(a)) ? 1 : 0;
   if (id == m.propertyButtonBkgClicked) {
-    if (a) owner_->OnPropertyButtonBkgClicked(*IteratorOf(a));
+    if (a) owner_->OnPropertyButtonBkgClicked(*ListIteratorOf(a));
     return 0;
   }
   if (id == m.propertyChanged) {
     if (!a) return 0;
-    const GWCDeepIterator it = *IteratorOf(a);
+    const GWCDeepIterator it = *ListIteratorOf(a);
     SyncCompositeValue(it);
     Repaint();
     owner_->OnPropertyChanged(it);
     return 0;
   }
   if (id == m.beginEdit) {
-    if (a) owner_->OnPropertyBeginEdit(*IteratorOf(a));
+    if (a) owner_->OnPropertyBeginEdit(*ListIteratorOf(a));
     return 0;
   }
   if (id == m.propertyUpDown) {
-    if (a) owner_->OnPropertyUpDown(*IteratorOf(a), static_cast<int>(b));
+    if (a) owner_->OnPropertyUpDown(*ListIteratorOf(a), static_cast<int>(b));
     return 0;
   }
   if (id == gwcmsg::kNextDlgCtl) {

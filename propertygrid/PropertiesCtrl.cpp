@@ -24,7 +24,7 @@ using pw::Rect;
 namespace {
 
 constexpr pw::Colour kMagenta = pw::Colour::Rgb(255, 0, 255);
-constexpr pw::Colour kWhite = pw::Colour::Rgb(255, 255, 255);
+constexpr pw::Colour kWindowWhite = pw::Colour::Rgb(255, 255, 255);
 
 // The built-in types, in the order they take their kind numbers.
 std::vector<GWCValueType*> BuiltInTypes() {
@@ -363,8 +363,8 @@ void PropertiesCtrl::DrawToolbar(Canvas& canvas) {
     canvas.BlitKeyed(Rect::At(at[i], {16, 16}), picture, {0, 0}, kMagenta);
   }
   const pw::Colour shadow = pw::SysColour(pw::SystemColour::ButtonShadow);
-  canvas.Draw3dRect(ButtonRect(current), shadow, kWhite);
-  if (hot[1 - current]) canvas.Draw3dRect(ButtonRect(1 - current), kWhite, shadow);
+  canvas.Draw3dRect(ButtonRect(current), shadow, kWindowWhite);
+  if (hot[1 - current]) canvas.Draw3dRect(ButtonRect(1 - current), kWindowWhite, shadow);
 }
 
 void PropertiesCtrl::DrawDescriptionPane(Canvas& canvas) {

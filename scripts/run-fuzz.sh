@@ -15,7 +15,7 @@ targets=(xcompfile settings_kv settings_tws schemefile handover picture plugin_p
 cmake -S . -B build-fuzz -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELLIARD_FUZZ=ON -DVELLIARD_SANITIZE=ON \
+  -DVELLIARD_FUZZ=ON -DVELLIARD_SANITIZE=ON -DVELLIARD_UNITY_BUILD=ON \
   -DVELLIARD_TESTS=OFF -DVELLIARD_BENCHMARKS=OFF
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_all
 

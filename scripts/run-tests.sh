@@ -6,6 +6,8 @@
 # program loads and unloads). The browser tests check the generated pages in
 # one engine under the sanitizers and in all three in the optimised build:
 # the pages are the same, and the engines are the larger part of their time.
+# All three builds are unity builds (VELLIARD_UNITY_BUILD): a whole build
+# compiles in much less processor time than file by file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +21,7 @@ cmake -S . -B build-ci -G Ninja \
   -DVELLIARD_WERROR=ON \
   -DVELLIARD_SANITIZE=ON \
   -DVELLIARD_BROWSER_ENGINES=chromium \
+  -DVELLIARD_UNITY_BUILD=ON \
   "-DCMAKE_C_FLAGS_DEBUG=-g1" "-DCMAKE_CXX_FLAGS_DEBUG=-g1"
 cmake --build build-ci -j "$jobs"
 
@@ -31,6 +34,7 @@ cmake -S . -B build-rel -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELLIARD_WERROR=ON \
   -DVELLIARD_SANITIZE=OFF \
+  -DVELLIARD_UNITY_BUILD=ON \
   -DVELLIARD_BENCHMARKS=OFF
 cmake --build build-rel -j "$jobs"
 ctest --test-dir build-rel --output-on-failure -j "$jobs"

@@ -20,7 +20,7 @@ const char kTagFile[] = "kvstags.tsv";
 const char kGroupFile[] = "kvstaggroups.tsv";
 
 // The catalogue that comes with the program is far smaller.
-constexpr std::uintmax_t kMaxCatalogueFile = 16u << 20;
+constexpr std::uintmax_t kMaxKnownSchemesFile = 16u << 20;
 
 using Map = std::map<std::string, std::set<std::string>>;
 
@@ -45,7 +45,7 @@ void ForEachLine(const stdfs::path& file, F line) {
   std::error_code ec;
   const std::uintmax_t size = stdfs::file_size(file, ec);
   std::string text;
-  if (ec || size > kMaxCatalogueFile || !platform::fs::ReadFile(file, text)) {
+  if (ec || size > kMaxKnownSchemesFile || !platform::fs::ReadFile(file, text)) {
     throw std::runtime_error("unable to read \"" + file.string() + "\"");
   }
   std::size_t start = 0;

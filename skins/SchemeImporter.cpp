@@ -11,7 +11,7 @@ namespace {
 // A value ending in kBlank was stored while a skin's snapshot stayed blank,
 // to be rendered once snapshots can be.
 const char kFolderKey[] = "OlderSchemes:";
-const char kFileKey[] = "OlderScheme:";
+const char kOlderSchemeKey[] = "OlderScheme:";
 // The folders' stamp when the person last answered "Later".
 const char kPostponedKey[] = "OlderSchemesLater:";
 const char kBlank[] = "#blank";
@@ -73,7 +73,7 @@ bool SchemeImporter::IsSettled(const std::string& stored, const std::string& now
 }
 
 bool SchemeImporter::IsUnchanged(const std::string& kvsName) {
-  const std::string stored = repository_.GetDatabaseValue(Key(kFileKey, kvsName));
+  const std::string stored = repository_.GetDatabaseValue(Key(kOlderSchemeKey, kvsName));
   return !stored.empty() && IsSettled(stored, source_.Restamp(WithoutBlank(stored)));
 }
 
@@ -92,7 +92,7 @@ void SchemeImporter::Store(const Scheme& scheme, const std::string& stamp) {
 
 void SchemeImporter::Put(const Scheme& scheme, const Skin& skin, const std::string& stamp) {
   repository_.PutSkin(skin, scheme.kvs.name);
-  if (!stamp.empty()) Remember(Key(kFileKey, scheme.kvs.name), stamp + (skin.HasBlankSnapshot() ? kBlank : ""));
+  if (!stamp.empty()) Remember(Key(kOlderSchemeKey, scheme.kvs.name), stamp + (skin.HasBlankSnapshot() ? kBlank : ""));
 }
 
 bool SchemeImporter::FindUpdates() {
@@ -114,7 +114,7 @@ bool SchemeImporter::FindUpdates() {
       ScanCancelled();
       return false;
     }
-    const std::string stored = repository_.GetDatabaseValue(Key(kFileKey, source_.CurrentName()));
+    const std::string stored = repository_.GetDatabaseValue(Key(kOlderSchemeKey, source_.CurrentName()));
     if (!stored.empty() && IsSettled(stored, source_.Restamp(WithoutBlank(stored)))) {
       blankLeft = blankLeft || EndsWithBlank(stored);
       continue;
@@ -135,7 +135,7 @@ bool SchemeImporter::FindUpdates() {
         const std::string guid = repository_.FindGuidByComponentOrKnownScheme(scheme.kvs.name);
         const bool blank = repository_.Get(guid).HasBlankSnapshot();
         blankLeft = blankLeft || blank;
-        Remember(Key(kFileKey, scheme.kvs.name), stamp + (blank ? kBlank : ""));
+        Remember(Key(kOlderSchemeKey, scheme.kvs.name), stamp + (blank ? kBlank : ""));
         continue;
       }
     }
@@ -210,7 +210,7 @@ int SchemeImporter::ImportFiles(const std::vector<std::string>& kvsNames) {
     std::vector<Scheme> list;
     if (Compare(scheme, list) == Change::kNone) {
       const bool blank = repository_.Get(repository_.FindGuidByComponentOrKnownScheme(scheme.kvs.name)).HasBlankSnapshot();
-      Remember(Key(kFileKey, scheme.kvs.name), stamp + (blank ? kBlank : ""));
+      Remember(Key(kOlderSchemeKey, scheme.kvs.name), stamp + (blank ? kBlank : ""));
       continue;
     }
     Store(list.front(), stamp);

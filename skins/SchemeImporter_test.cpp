@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using namespace skins::testing;
 
 // A 3 x 2 snapshot for every scheme.
-class FakeRenderer : public SnapshotRenderer {
+class FakeImportRenderer : public SnapshotRenderer {
  public:
   gfx::Image TakeSnapshot(const Scheme&) override { return gfx::Image(3, 2); }
 };
@@ -48,7 +48,7 @@ class SchemeImporterTest : public ::testing::Test {
   const fs::path base = sandbox.path() / "program";
   SkinRepository repository{(sandbox.path() / "skins").string(), {EmptyCatalogue(base).string()}};
   SchemeImporter importer{repository, older.string(), base.string(),
-                          [](SchemeDiskMapper&) { return std::make_unique<FakeRenderer>(); }};
+                          [](SchemeDiskMapper&) { return std::make_unique<FakeImportRenderer>(); }};
   std::vector<std::string> events;
 };
 
@@ -84,7 +84,7 @@ TEST_F(SchemeImporterTest, LaterIsNotAskedAgainUntilTheFoldersChange) {
   importer.Postpone();
   auto scan = [&] {
     SchemeImporter next(repository, older.string(), base.string(),
-                        [](SchemeDiskMapper&) { return std::make_unique<FakeRenderer>(); });
+                        [](SchemeDiskMapper&) { return std::make_unique<FakeImportRenderer>(); });
     return next.FindUpdates();
   };
   EXPECT_FALSE(scan());  // the next start asks nothing
@@ -175,7 +175,7 @@ TEST_F(SchemeImporterTest, AStartAfterAnImportOfAThousandSchemesAsksNothing) {
   for (const Case& c : {Case{"a gallery run", true}, Case{"the update window", false}}) {
     SCOPED_TRACE(c.what);
     SkinRepository skins((sandbox.path() / ("many" + std::to_string(n++))).string(), {EmptyCatalogue(base).string()});
-    auto renderer = [](SchemeDiskMapper&) { return std::make_unique<FakeRenderer>(); };
+    auto renderer = [](SchemeDiskMapper&) { return std::make_unique<FakeImportRenderer>(); };
     SchemeImporter importing(skins, older.string(), base.string(), renderer);
     if (c.byGallery) {
       EXPECT_EQ(importing.ImportFiles(names), kCount);
@@ -253,7 +253,7 @@ TEST_F(SchemeImporterTest, BlankSnapshotsAreRenderedOnceSnapshotsCanBe) {
     EXPECT_FALSE(SchemeImporter(skins, older.string(), base.string()).FindUpdates());
 
     SchemeImporter later(skins, older.string(), base.string(),
-                         [](SchemeDiskMapper&) { return std::make_unique<FakeRenderer>(); });
+                         [](SchemeDiskMapper&) { return std::make_unique<FakeImportRenderer>(); });
     EXPECT_TRUE(later.FindUpdates());
     later.Import();
     EXPECT_EQ(skins.Get(a).snapshot, gfx::Image(3, 2));

@@ -15,7 +15,7 @@ bool IsNameChar(char c) {
          u >= 0x80;
 }
 
-std::string Lower(std::string s) {
+std::string Lowered(std::string s) {
   for (char& c : s) c = text::FoldAscii(c);
   return s;
 }
@@ -75,7 +75,7 @@ Selector::Selector(std::string_view text) {
     if (p.Eat('*')) {
       any = true;
     } else if (IsNameChar(p.Peek())) {
-      compound.push_back({Condition::Type, Lower(p.Name()), {}});
+      compound.push_back({Condition::Type, Lowered(p.Name()), {}});
       any = true;
     }
     for (;;) {
@@ -89,7 +89,7 @@ Selector::Selector(std::string_view text) {
         compound.push_back({Condition::Class, {}, std::move(cls)});
       } else if (p.Eat('[')) {
         p.SkipBlanks();
-        std::string name = Lower(p.Name());
+        std::string name = Lowered(p.Name());
         if (name.empty()) return;
         p.SkipBlanks();
         if (p.Eat(']')) {

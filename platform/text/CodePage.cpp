@@ -79,7 +79,7 @@ std::string ToUtf8(std::string_view bytes, unsigned codePage) {
 namespace platform::text {
 namespace {
 
-constexpr char16_t kReplacement = 0xFFFD;
+constexpr char16_t kReplacementChar16 = 0xFFFD;
 
 void AppendCodePoint(std::u16string& out, char32_t c) {
   if (c >= 0x10000) {
@@ -122,7 +122,7 @@ std::u16string StrictUtf8ToUtf16(std::string_view bytes) {
     } else if ((b & 0xF8) == 0xF0) {
       extra = 3, c = b & 0x07, min = 0x10000;
     } else {
-      out.push_back(kReplacement);
+      out.push_back(kReplacementChar16);
       ++i;
       continue;
     }
@@ -136,7 +136,7 @@ std::u16string StrictUtf8ToUtf16(std::string_view bytes) {
       }
     }
     if (!ok || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      out.push_back(kReplacement);
+      out.push_back(kReplacementChar16);
       ++i;
       continue;
     }
@@ -167,7 +167,7 @@ std::optional<std::u16string> FromIconv(std::string_view bytes, unsigned codePag
     const std::size_t r = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
     flush(sizeof buf - outLeft);
     if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      out.push_back(kReplacement);
+      out.push_back(kReplacementChar16);
       ++inPtr;
       --inLeft;
     }
@@ -193,7 +193,7 @@ std::string Utf16ToUtf8(std::u16string_view text) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = kReplacement;
+      c = kReplacementChar16;
     }
     AppendUtf8(out, c);
   }

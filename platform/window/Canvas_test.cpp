@@ -9,8 +9,8 @@
 namespace platform::window {
 namespace {
 
-constexpr Colour kRed = Colour::Rgb(255, 0, 0);
-constexpr Colour kBlue = Colour::Rgb(0, 0, 255);
+constexpr Colour kCanvasRed = Colour::Rgb(255, 0, 0);
+constexpr Colour kCanvasBlue = Colour::Rgb(0, 0, 255);
 constexpr Colour kMagenta = Colour::Rgb(255, 0, 255);
 
 // The pixels of a canvas that are not transparent.
@@ -30,9 +30,9 @@ TEST(CanvasLines, OnePixelLinesLeaveOutTheirEndPoint) {
                         Case{{10, 10}, {3, 17}}}) {
     SCOPED_TRACE(::testing::Message() << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y);
     Canvas canvas(Size{20, 20});
-    canvas.SetPen({PenStyle::Solid, 1, kRed});
+    canvas.SetPen({PenStyle::Solid, 1, kCanvasRed});
     canvas.DrawLine(c.from, c.to);
-    EXPECT_EQ(canvas.PixelAt(c.from), kRed.ToArgb());
+    EXPECT_EQ(canvas.PixelAt(c.from), kCanvasRed.ToArgb());
     EXPECT_EQ(canvas.PixelAt(c.to), 0u);
     EXPECT_EQ(InkIn(canvas, {0, 0, 20, 20}), std::max(std::abs(c.to.x - c.from.x), std::abs(c.to.y - c.from.y)));
     EXPECT_EQ(canvas.CurrentPosition(), c.to);
@@ -42,39 +42,39 @@ TEST(CanvasLines, OnePixelLinesLeaveOutTheirEndPoint) {
 TEST(CanvasLines, DottedPensLeaveGapsFilledOnlyWhenOpaque) {
   for (const BackgroundMode mode : {BackgroundMode::Transparent, BackgroundMode::Opaque}) {
     Canvas canvas(Size{20, 3});
-    canvas.SetPen({PenStyle::Dot, 1, kRed});
+    canvas.SetPen({PenStyle::Dot, 1, kCanvasRed});
     canvas.SetBackgroundMode(mode);
-    canvas.SetBackgroundColour(kBlue);
+    canvas.SetBackgroundColour(kCanvasBlue);
     canvas.DrawLine({0, 1}, {12, 1});
-    EXPECT_EQ(canvas.PixelAt({0, 1}), kRed.ToArgb());
-    EXPECT_EQ(canvas.PixelAt({3, 1}), mode == BackgroundMode::Opaque ? kBlue.ToArgb() : 0u);
+    EXPECT_EQ(canvas.PixelAt({0, 1}), kCanvasRed.ToArgb());
+    EXPECT_EQ(canvas.PixelAt({3, 1}), mode == BackgroundMode::Opaque ? kCanvasBlue.ToArgb() : 0u);
   }
 }
 
 TEST(CanvasShapes, RectanglesKeepInsideTheirRightAndBottomEdges) {
   Canvas canvas(Size{12, 10});
-  canvas.SetPen({PenStyle::Solid, 1, kRed});
-  canvas.SetBrush(Brush::Solid(kBlue));
+  canvas.SetPen({PenStyle::Solid, 1, kCanvasRed});
+  canvas.SetBrush(Brush::Solid(kCanvasBlue));
   canvas.DrawRectangle({2, 2, 8, 6});
-  EXPECT_EQ(canvas.PixelAt({2, 2}), kRed.ToArgb());
-  EXPECT_EQ(canvas.PixelAt({7, 5}), kRed.ToArgb());
-  EXPECT_EQ(canvas.PixelAt({3, 3}), kBlue.ToArgb());
-  EXPECT_EQ(canvas.PixelAt({6, 4}), kBlue.ToArgb());
+  EXPECT_EQ(canvas.PixelAt({2, 2}), kCanvasRed.ToArgb());
+  EXPECT_EQ(canvas.PixelAt({7, 5}), kCanvasRed.ToArgb());
+  EXPECT_EQ(canvas.PixelAt({3, 3}), kCanvasBlue.ToArgb());
+  EXPECT_EQ(canvas.PixelAt({6, 4}), kCanvasBlue.ToArgb());
   EXPECT_EQ(InkIn(canvas, {0, 0, 12, 10}), 6 * 4);
 
   Canvas frame(Size{12, 10});
-  frame.FrameRect({1, 1, 5, 5}, Brush::Solid(kRed));
+  frame.FrameRect({1, 1, 5, 5}, Brush::Solid(kCanvasRed));
   EXPECT_EQ(InkIn(frame, {0, 0, 12, 10}), 12);
   EXPECT_EQ(frame.PixelAt({2, 2}), 0u);
 
   // 3-D frames: top and left in one colour, right and bottom in the other,
   // which owns both corners it touches.
   Canvas bevel(Size{12, 10});
-  bevel.Draw3dRect({1, 1, 6, 5}, kRed, kBlue);
-  EXPECT_EQ(bevel.PixelAt({1, 1}), kRed.ToArgb());
-  EXPECT_EQ(bevel.PixelAt({5, 1}), kBlue.ToArgb());
-  EXPECT_EQ(bevel.PixelAt({1, 4}), kBlue.ToArgb());
-  EXPECT_EQ(bevel.PixelAt({1, 3}), kRed.ToArgb());
+  bevel.Draw3dRect({1, 1, 6, 5}, kCanvasRed, kCanvasBlue);
+  EXPECT_EQ(bevel.PixelAt({1, 1}), kCanvasRed.ToArgb());
+  EXPECT_EQ(bevel.PixelAt({5, 1}), kCanvasBlue.ToArgb());
+  EXPECT_EQ(bevel.PixelAt({1, 4}), kCanvasBlue.ToArgb());
+  EXPECT_EQ(bevel.PixelAt({1, 3}), kCanvasRed.ToArgb());
   EXPECT_EQ(InkIn(bevel, {0, 0, 12, 10}), 14);
 }
 
@@ -104,12 +104,12 @@ TEST(CanvasShapes, AFocusRectangleDrawnTwiceIsGone) {
 TEST(CanvasImages, AKeyedBlitLeavesTheKeyColourOut) {
   Canvas picture(Size{4, 1});
   picture.FillSolidRect({0, 0, 2, 1}, kMagenta);
-  picture.FillSolidRect({2, 0, 4, 1}, kRed);
+  picture.FillSolidRect({2, 0, 4, 1}, kCanvasRed);
   Canvas target(Size{6, 1});
-  target.FillSolidRect({0, 0, 6, 1}, kBlue);
+  target.FillSolidRect({0, 0, 6, 1}, kCanvasBlue);
   target.BlitKeyed({1, 0, 5, 1}, picture, {0, 0}, kMagenta);
-  EXPECT_EQ(target.PixelAt({1, 0}), kBlue.ToArgb());
-  EXPECT_EQ(target.PixelAt({3, 0}), kRed.ToArgb());
+  EXPECT_EQ(target.PixelAt({1, 0}), kCanvasBlue.ToArgb());
+  EXPECT_EQ(target.PixelAt({3, 0}), kCanvasRed.ToArgb());
   target.Blit({0, 0, 2, 1}, picture, {0, 0});
   EXPECT_EQ(target.PixelAt({0, 0}), kMagenta.ToArgb());
 }
@@ -120,11 +120,11 @@ TEST(CanvasClip, ClipsNestAndRestore) {
   canvas.IntersectClip({5, 5, 15, 15});
   canvas.ExcludeClip({8, 8, 12, 12});
   EXPECT_EQ(canvas.ClipBounds(), (Rect{5, 5, 15, 15}));
-  canvas.FillSolidRect({0, 0, 20, 20}, kRed);
+  canvas.FillSolidRect({0, 0, 20, 20}, kCanvasRed);
   EXPECT_EQ(InkIn(canvas, {0, 0, 20, 20}), 100 - 16);
   canvas.Restore();
-  canvas.FillSolidRect({0, 0, 1, 1}, kRed);
-  EXPECT_EQ(canvas.PixelAt({0, 0}), kRed.ToArgb());
+  canvas.FillSolidRect({0, 0, 1, 1}, kCanvasRed);
+  EXPECT_EQ(canvas.PixelAt({0, 0}), kCanvasRed.ToArgb());
 }
 
 class CanvasText : public ::testing::Test {
@@ -196,16 +196,16 @@ TEST_F(CanvasText, WordBreaksAddLinesAndCentringPlacesOneLine) {
   EXPECT_EQ(narrow.bottom, several);
 
   canvas_.SetBackgroundMode(BackgroundMode::Opaque);
-  canvas_.SetBackgroundColour(kBlue);
+  canvas_.SetBackgroundColour(kCanvasBlue);
   Rect box{0, 0, 200, 60};
   canvas_.DrawText("Hi", box, text_format::kSingleLine | text_format::kVCentre | text_format::kCentre);
   const Size s = canvas_.TextExtent("Hi");
   const int top = (60 - s.height) / 2;
   const int left = (200 - s.width) / 2;
-  EXPECT_EQ(canvas_.PixelAt({left, top}), kBlue.ToArgb());
+  EXPECT_EQ(canvas_.PixelAt({left, top}), kCanvasBlue.ToArgb());
   EXPECT_EQ(canvas_.PixelAt({left - 1, top}), 0u);
   EXPECT_EQ(canvas_.PixelAt({left, top - 1}), 0u);
-  EXPECT_EQ(canvas_.PixelAt({left + s.width - 1, top + s.height - 1}), kBlue.ToArgb());
+  EXPECT_EQ(canvas_.PixelAt({left + s.width - 1, top + s.height - 1}), kCanvasBlue.ToArgb());
   EXPECT_EQ(canvas_.PixelAt({left + s.width, top + s.height}), 0u);
 }
 

@@ -39,7 +39,7 @@ PangoFontDescription* Describe(const std::string& family, const LogicalFont& f, 
   return desc;
 }
 
-int CeilUnits(int units) { return (units + PANGO_SCALE - 1) / PANGO_SCALE; }
+int CeilMetricUnits(int units) { return (units + PANGO_SCALE - 1) / PANGO_SCALE; }
 
 }  // namespace
 
@@ -83,8 +83,8 @@ Font::Font(const LogicalFont& logical) {
 
   PangoFontMetrics* m = pango_context_get_metrics(context, impl->desc, nullptr);
   FontMetrics& fm = impl->metrics;
-  fm.ascent = CeilUnits(pango_font_metrics_get_ascent(m));
-  fm.descent = CeilUnits(pango_font_metrics_get_descent(m));
+  fm.ascent = CeilMetricUnits(pango_font_metrics_get_ascent(m));
+  fm.descent = CeilMetricUnits(pango_font_metrics_get_descent(m));
   fm.height = fm.ascent + fm.descent;
   fm.internalLeading = std::max(0, fm.height - static_cast<int>(std::lround(impl->em)));
   fm.averageCharWidth = std::max(1, static_cast<int>(std::lround(
@@ -97,7 +97,7 @@ Font::Font(const LogicalFont& logical) {
   PangoRectangle logicalRect;
   pango_layout_get_extents(layout, nullptr, &logicalRect);
   g_object_unref(layout);
-  fm.maxCharWidth = std::max(fm.averageCharWidth, CeilUnits(logicalRect.width));
+  fm.maxCharWidth = std::max(fm.averageCharWidth, CeilMetricUnits(logicalRect.width));
   impl_ = std::move(impl);
 }
 

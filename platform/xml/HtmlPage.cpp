@@ -18,14 +18,14 @@ constexpr std::size_t kMaxPageBytes = HtmlPage::kMaxPageBytes;
 
 // Blanks are kept (they are part of the page); no default document type is
 // added to a page that has none.
-constexpr int kParseOptions =
+constexpr int kHtmlParseOptions =
     HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NODEFDTD;
 
 xmlNodePtr X(Node* n) { return reinterpret_cast<xmlNodePtr>(n); }
 const xmlNode* X(const Node* n) { return reinterpret_cast<const xmlNode*>(n); }
 Node* N(xmlNodePtr n) { return reinterpret_cast<Node*>(n); }
 
-const char* Chars(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
+const char* HtmlChars(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 
 // libxml2 checks each attribute of an element against all before it: an
 // element with more than any real page gives one is refused before parsing.
@@ -38,12 +38,12 @@ void CheckAttributeCounts(std::string_view bytes, const std::string& what) {
 
 htmlDocPtr ParseBytes(std::string_view bytes, const char* url, const char* encoding) {
   if (bytes.size() > kMaxPageBytes) return nullptr;
-  return htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), url, encoding, kParseOptions);
+  return htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), url, encoding, kHtmlParseOptions);
 }
 
 xmlNodePtr FindElement(xmlNodePtr first, const char* name) {
   for (xmlNodePtr n = first; n != nullptr; n = n->next) {
-    if (n->type == XML_ELEMENT_NODE && n->name != nullptr && text::EqualsNoCase(Chars(n->name), name)) return n;
+    if (n->type == XML_ELEMENT_NODE && n->name != nullptr && text::EqualsNoCase(HtmlChars(n->name), name)) return n;
   }
   return nullptr;
 }
@@ -77,7 +77,7 @@ struct HtmlPage::Impl {
     std::string wrapped = "<html><body>";
     wrapped.append(html);
     wrapped += "</body></html>";
-    const char* encoding = doc->encoding != nullptr ? Chars(doc->encoding) : nullptr;
+    const char* encoding = doc->encoding != nullptr ? HtmlChars(doc->encoding) : nullptr;
     CheckAttributeCounts(html, "the HTML text");
     htmlDocPtr fragment = ParseBytes(wrapped, "fragment", encoding);
     if (fragment == nullptr) throw Error("the HTML text cannot be parsed");
@@ -134,7 +134,7 @@ std::string HtmlPage::Serialize() const {
   int size = 0;
   htmlDocDumpMemoryFormat(impl_->doc, &mem, &size, 0);
   if (mem == nullptr) throw Error("the page cannot be written out");
-  std::string out(Chars(mem), static_cast<std::size_t>(size));
+  std::string out(HtmlChars(mem), static_cast<std::size_t>(size));
   xmlFree(mem);
   return out;
 }
@@ -155,16 +155,16 @@ Node* HtmlPage::Body() {
 
 std::string HtmlPage::TagName(const Node* element) const {
   const xmlNode* n = X(element);
-  return n != nullptr && n->name != nullptr ? std::string(Chars(n->name)) : std::string();
+  return n != nullptr && n->name != nullptr ? std::string(HtmlChars(n->name)) : std::string();
 }
 
 std::optional<std::string> HtmlPage::Attribute(const Node* element, std::string_view name) const {
   const xmlNode* n = X(element);
   if (n == nullptr || n->type != XML_ELEMENT_NODE) return std::nullopt;
   for (const xmlAttr* a = n->properties; a != nullptr; a = a->next) {
-    if (a->name == nullptr || !text::EqualsNoCase(Chars(a->name), name)) continue;
+    if (a->name == nullptr || !text::EqualsNoCase(HtmlChars(a->name), name)) continue;
     xmlChar* value = xmlNodeListGetString(impl_->doc, a->children, 1);
-    std::string out = value != nullptr ? Chars(value) : "";
+    std::string out = value != nullptr ? HtmlChars(value) : "";
     xmlFree(value);
     return out;
   }
@@ -218,7 +218,7 @@ std::optional<HtmlPage::Position> HtmlPage::TakeComment(std::string_view text) {
   xmlNodePtr top = reinterpret_cast<xmlNodePtr>(impl_->doc);
   for (xmlNodePtr n = top->children; n != nullptr; n = NextInOrder(n, top)) {
     if (n->type != XML_COMMENT_NODE || n->content == nullptr) continue;
-    if (std::string_view(Chars(n->content)) != text) continue;
+    if (std::string_view(HtmlChars(n->content)) != text) continue;
     Position at{N(n->parent), N(n->next)};
     xmlUnlinkNode(n);
     xmlFreeNode(n);

@@ -5,7 +5,7 @@
 namespace platform::window::desktop {
 namespace {
 
-std::atomic<Clipboard*> g_current[2] = {nullptr, nullptr};
+std::atomic<Clipboard*> g_currentClipboards[2] = {nullptr, nullptr};
 
 std::size_t IndexOf(Board board) { return board == Board::Primary ? 1 : 0; }
 
@@ -33,13 +33,13 @@ bool MemoryClipboard::SetText(const std::string& text) {
 }
 
 Clipboard& CurrentClipboard(Board board) {
-  Clipboard* c = g_current[IndexOf(board)].load();
+  Clipboard* c = g_currentClipboards[IndexOf(board)].load();
   return c != nullptr ? *c : DefaultClipboard(board);
 }
 
 ScopedClipboard::ScopedClipboard(Clipboard& clipboard, Board board)
-    : board_(board), previous_(g_current[IndexOf(board)].exchange(&clipboard)) {}
+    : board_(board), previous_(g_currentClipboards[IndexOf(board)].exchange(&clipboard)) {}
 
-ScopedClipboard::~ScopedClipboard() { g_current[IndexOf(board_)].store(previous_); }
+ScopedClipboard::~ScopedClipboard() { g_currentClipboards[IndexOf(board_)].store(previous_); }
 
 }  // namespace platform::window::desktop

@@ -5,7 +5,7 @@
 namespace platform::window::desktop {
 namespace {
 
-std::atomic<DialogService*> g_current{nullptr};
+std::atomic<DialogService*> g_currentDialogs{nullptr};
 
 DialogService& DefaultDialogs() {
   static HeadlessDialogs dialogs;
@@ -15,12 +15,12 @@ DialogService& DefaultDialogs() {
 }  // namespace
 
 DialogService& CurrentDialogs() {
-  DialogService* s = g_current.load();
+  DialogService* s = g_currentDialogs.load();
   return s != nullptr ? *s : DefaultDialogs();
 }
 
-ScopedDialogs::ScopedDialogs(DialogService& service) : previous_(g_current.exchange(&service)) {}
+ScopedDialogs::ScopedDialogs(DialogService& service) : previous_(g_currentDialogs.exchange(&service)) {}
 
-ScopedDialogs::~ScopedDialogs() { g_current.store(previous_); }
+ScopedDialogs::~ScopedDialogs() { g_currentDialogs.store(previous_); }
 
 }  // namespace platform::window::desktop
