@@ -207,7 +207,7 @@ TEST_F(ItemPageTest, ARefreshRepaintsOnlyTheRowsWhoseValuesChanged) {
     EXPECT_EQ(part.Height(), c.height);
     EXPECT_EQ(part.Width(), c.height > 0 ? rows.Width() : 0);
     Pump();
-    EXPECT_EQ(view.GetValueText(H::kCaption), Data(c.item).text);
+    EXPECT_EQ(view.GetValueText(IH::kCaption), Data(c.item).text);
     const std::vector<std::uint32_t> shown = pw::testing::ShownPixels(top, whole);
     list.Invalidate();
     Pump();
