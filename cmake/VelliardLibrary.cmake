@@ -1,16 +1,11 @@
-# Under the sanitizers a test program that has the picture code has
-# gdk-pixbuf from its start. The picture code loads it when first needed, and
-# Debian 12's LeakSanitizer can crash at the exit of a program that loaded it
-# so (its scan of the thread storage of libraries loaded later reads a wrong
-# range); loaded with the program, that storage is static. Only here is a
-# library linked that no symbol needs, so the other libraries stay linked as
-# needed. (A test program is marked VELLIARD_TEST_PROGRAM at the end of the
-# configuration.)
-function(velliard_preload_pictures library)
+# Under the sanitizers a test program has gdk-pixbuf from its start. The
+# picture code loads it when first needed, and Debian 12's LeakSanitizer can
+# crash at the exit of a program that loaded it so (its scan of the thread
+# storage of libraries loaded later reads a wrong range); loaded with the
+# program, that storage is static.
+function(velliard_preload_pictures target)
   if(VELLIARD_SANITIZE)
-    set(test_program $<BOOL:$<TARGET_PROPERTY:VELLIARD_TEST_PROGRAM>>)
-    target_link_options(${library} INTERFACE
-      "$<${test_program}:LINKER:--push-state,--no-as-needed,-lgdk_pixbuf-2.0,--pop-state>")
+    target_link_options(${target} PRIVATE "LINKER:--no-as-needed" "LINKER:-lgdk_pixbuf-2.0")
   endif()
 endfunction()
 
@@ -65,6 +60,7 @@ function(velliard_library name)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LINK} GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name}_tests PRIVATE VELLIARD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    velliard_preload_pictures(${name}_tests)
     # GTK's settings stay in memory: nothing the desktop remembers (dconf)
     # reaches a test, and no test changes what the desktop remembers. The
     # configuration folder is an empty one of the build for the same reason:
