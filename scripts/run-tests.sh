@@ -3,9 +3,10 @@
 # and the address and undefined-behaviour sanitizers (build-ci), and as users
 # run it, optimised without sanitizers (build-rel), since some faults show only
 # there (the sanitizer runtime keeps libraries loaded that the optimised
-# program loads and unloads). The browser tests check the generated pages in
-# one engine under the sanitizers and in all three in the optimised build:
-# the pages are the same, and the engines are the larger part of their time.
+# program loads and unloads). The browser tests run each engine once: Chromium
+# in the sanitizer build, where the generator that writes their pages is
+# checked too, Firefox and WebKit in the optimised build. The pages are the
+# same bytes in both builds, and the engines are most of the tests' time.
 # All three builds are unity builds (VELLIARD_UNITY_BUILD): a whole build
 # compiles in much less processor time than file by file.
 set -euo pipefail
@@ -35,6 +36,7 @@ cmake -S . -B build-rel -G Ninja \
   -DVELLIARD_WERROR=ON \
   -DVELLIARD_SANITIZE=OFF \
   -DVELLIARD_UNITY_BUILD=ON \
+  "-DVELLIARD_BROWSER_ENGINES=firefox;webkit" \
   -DVELLIARD_BENCHMARKS=OFF
 cmake --build build-rel -j "$jobs"
 ctest --test-dir build-rel --output-on-failure -j "$jobs"
