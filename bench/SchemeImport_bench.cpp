@@ -49,6 +49,26 @@ fs::path OlderInstallation(int count, int run) {
   return older;
 }
 
+// With VELLIARD_BENCH_KEEP naming a folder, the skin database and the
+// scheme files that an import wrote are copied there, one folder per run,
+// so that the output of two builds can be compared file by file.
+void Keep(const std::string& database, const fs::path& program) {
+  const char* keep = std::getenv("VELLIARD_BENCH_KEEP");
+  if (keep == nullptr || *keep == '\0') return;
+  const fs::path into = fs::path(keep) / ("run" + std::to_string(run));
+  fs::create_directories(into);
+  // The repository is still open: what it stored may lie in the journal.
+  for (const char* suffix : {"", "-wal"}) {
+    if (fs::exists(database + suffix)) {
+      fs::copy_file(database + suffix, into / (std::string("skins") + suffix), fs::copy_options::overwrite_existing);
+    }
+  }
+  for (const char* folder : {"Schemes", "Graphics"}) {
+    fs::copy(program / folder, into / folder,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks);
+  }
+}
+
 // The taker one scheme at a time, as the import rendered before batches.
 class OneAtATime : public SnapshotRenderer {
  public:
@@ -81,6 +101,7 @@ void BM_ImportWithSnapshots(benchmark::State& state) {
     importer.Import();
     state.PauseTiming();
     if (repository.Count() < state.range(0)) state.SkipWithError("not every skin was stored");
+    Keep(older.string() + "-skins", program);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
