@@ -9,8 +9,12 @@ The new folder links to every entry of the built one, except "Schemes" and
 plus the scheme "TestBar": a bar with hover pictures of the advanced kind
 (opening, separator and closing parts change beside a hovered item) and
 pop-up backgrounds, and "TestColumn", a vertical bar whose opening, separator
-and closing parts are a few pixels thin. Its pictures are plain coloured PNG files, each part in a
-colour of its own so that a test can tell them apart.
+and closing parts are a few pixels thin, and "TestSimple", the bar of "TestBar" with hover
+pictures of the simple kind (the item alone). Its pictures are plain coloured PNG files, each
+part in a colour of its own so that a test can tell them apart.
+
+The browser tests share one such folder, and two runs of the tests may make it at once: each
+file is written beside its place and renamed into it, and a link already made stays.
 """
 import os
 import struct
@@ -79,11 +83,24 @@ TopLevelMinHorizontalMargin=8\r
 """
 
 
+def link(source, target):
+    try:
+        os.symlink(source, target)
+    except FileExistsError:
+        pass
+
+
 def link_entries(source, target):
     os.makedirs(target, exist_ok=True)
     for name in os.listdir(source):
-        if not os.path.lexists(os.path.join(target, name)):
-            os.symlink(os.path.join(source, name), os.path.join(target, name))
+        link(os.path.join(source, name), os.path.join(target, name))
+
+
+def write(path, data):
+    temporary = '%s.%d.tmp' % (path, os.getpid())
+    with open(temporary, 'wb') as out:
+        out.write(data)
+    os.replace(temporary, path)
 
 
 def main():
@@ -95,17 +112,18 @@ def main():
         path = os.path.join(built, name)
         if name in ('Schemes', 'Graphics'):
             link_entries(path, os.path.join(program, name))
-        elif not os.path.lexists(os.path.join(program, name)):
-            os.symlink(path, os.path.join(program, name))
+        else:
+            link(path, os.path.join(program, name))
     graphics = os.path.join(program, 'Graphics')
     for _, file, (width, height), colour in PARTS + COLUMN_PARTS:
-        with open(os.path.join(graphics, file), 'wb') as out:
-            out.write(png(width, height, colour))
-    for name, parts, orientation in (('TestBar', PARTS, 'horizontal'), ('TestColumn', COLUMN_PARTS, 'vertical')):
+        write(os.path.join(graphics, file), png(width, height, colour))
+    for name, parts, orientation, hover in (('TestBar', PARTS, 'horizontal', 'Advanced'),
+                                            ('TestColumn', COLUMN_PARTS, 'vertical', 'Advanced'),
+                                            ('TestSimple', PARTS, 'horizontal', 'Simple')):
         scheme = SCHEME.replace('Orientation=horizontal', 'Orientation=' + orientation)
+        scheme = scheme.replace('HoverType=Advanced', 'HoverType=' + hover)
         scheme += ''.join('%s=%s\r\n' % (key, file) for key, file, _, _ in parts)
-        with open(os.path.join(program, 'Schemes', name + '.sbs'), 'w', newline='') as out:
-            out.write(scheme)
+        write(os.path.join(program, 'Schemes', name + '.sbs'), scheme.encode('latin-1'))
     print(program)
 
 

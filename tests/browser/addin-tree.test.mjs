@@ -85,11 +85,16 @@ test(`under a strict policy a tree that follows the page shown goes on following
   html = html.replace(block[0], () => '<script src="tree.js"></script>').replace('<head>',
     '<head>\n<meta http-equiv="Content-Security-Policy" content="script-src \'self\'; style-src \'self\'">');
   writeFileSync(file, html, 'latin1');
+  // The first call answers; a busy machine may run the timer late.
   const calls = await open(path, () => new Promise((done) => {
     let n = 0;
     const own = window.synchronize;
-    window.synchronize = (...args) => { n += 1; return own(...args); };
-    setTimeout(() => done(n), 4500);
+    window.synchronize = (...args) => {
+      n += 1;
+      setTimeout(() => done(n), 0);
+      return own(...args);
+    };
+    setTimeout(() => done(n), 20000);
   }));
   assert.ok(calls >= 1, `synchronised ${calls} times`);
 });

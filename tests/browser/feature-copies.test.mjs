@@ -31,10 +31,6 @@ let items;
 before(async () => {
   session = await launchBrowser();
   program = programWithBitmapSchemes();
-  // The test bar with hover pictures of the simple kind (the item alone).
-  const schemes = join(program, 'Schemes');
-  writeFileSync(join(schemes, 'TestSimple.sbs'),
-    readFileSync(join(schemes, 'TestBar.sbs'), 'latin1').replace('HoverType=Advanced', 'HoverType=Simple'), 'latin1');
   items = join(workFolder(), 'menu.txt');
   writeFileSync(items, menu);
   writeFileSync(icon, Buffer.from('R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7', 'base64'));

@@ -14,7 +14,9 @@
 // still see where it went. Pages are always served, never opened as files:
 // WebKit parses a local file with the XHTML doctype as XML.
 import { execFileSync, spawn } from 'node:child_process';
-import { createReadStream, mkdtempSync, mkdirSync, statSync, writeFileSync } from 'node:fs';
+import {
+  cpSync, createReadStream, existsSync, mkdtempSync, mkdirSync, renameSync, rmSync, statSync, writeFileSync,
+} from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
 import { createRequire } from 'node:module';
@@ -84,8 +86,11 @@ export function generateTreePage(...options) {
 }
 
 // A program folder beside the build's, with bitmap schemes of a user's own
-// (testdata/browser/make-bitmap-schemes.py); returns its path.
+// (testdata/browser/make-bitmap-schemes.py); returns its path. The tests
+// share the one that BITMAP_PROGRAM names, made before them: making one
+// links every file of the program folder.
 export function programWithBitmapSchemes() {
+  if (process.env.BITMAP_PROGRAM) return process.env.BITMAP_PROGRAM;
   return execFileSync('python3', [process.env.BITMAP_SCHEMES, process.env.VELLIARD_BIN_DIR,
     join(workFolder(), 'program')], { encoding: 'utf8' }).trim();
 }
@@ -104,10 +109,16 @@ const errorProbe = '<script>(function(){var e=window.__browserTestErrors=[];' +
   'var c=console.error;console.error=function(){e.push([].join.call(arguments," "));return c.apply(console,arguments)};' +
   '})();</script>';
 
+// A page closed shows this empty page of the server's own, kept out of
+// `requests`: a tab that goes from the test pages' site to another, even to
+// about:blank, may get a new content process, which costs more than a page load.
+const blankPath = '/__blank';
+
 // Serves `root` over 127.0.0.1 on an ephemeral port and answers proxy
 // requests for other sites. `requests` lists the paths asked of this server,
-// `missing` those it had no file for. Text is served without a charset until
-// setCharset(name) names one for the Content-Type header (null: none again).
+// `missing` those it had no file for, `blank` is the URL of its empty page.
+// Text is served without a charset until setCharset(name) names one for the
+// Content-Type header (null: none again).
 export async function startServer(root, { injectProbe = false } = {}) {
   const requests = [];
   const missing = [];
@@ -126,6 +137,11 @@ export async function startServer(root, { injectProbe = false } = {}) {
     } catch {
       res.writeHead(400, { 'content-type': 'text/plain' });
       res.end('bad request');
+      return;
+    }
+    if (path === blankPath) {
+      res.writeHead(200, { 'content-type': 'text/html', 'cache-control': 'no-store' });
+      res.end('<!DOCTYPE html><title></title>');
       return;
     }
     if (!path.endsWith('/favicon.ico')) requests.push(path);
@@ -167,6 +183,7 @@ export async function startServer(root, { injectProbe = false } = {}) {
     requests,
     missing,
     url: (path) => `${origin}/${String(path).replace(/^\/+/, '')}`,
+    blank: `${origin}${blankPath}`,
     setCharset: (name) => { charset = name; },
     close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
   };
@@ -212,53 +229,134 @@ export async function launchBrowser(which = engine) {
 
 // ---------------------------------------------------------------- puppeteer
 
+// Firefox spends much of its start filling a new profile's caches. A profile
+// it has started once (FIREFOX_PROFILE, made by makeFirefoxProfile before the
+// tests) is copied for each browser instead; without one, each starts from a
+// new profile.
+function copyFirefoxProfile() {
+  const template = process.env.FIREFOX_PROFILE;
+  if (!template || !existsSync(join(template, 'prefs.js'))) return null;
+  const copy = mkdtempSync(join(tmpdir(), 'velliard-firefox-'));
+  // The lock of the browser that made it is not the copy's.
+  cpSync(template, copy, { recursive: true, filter: (from) => !/[/\\](lock|\.parentlock)$/.test(from) });
+  return copy;
+}
+
+function startFirefox(puppeteer, server, profile) {
+  return puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+    headless: true,
+    timeout: 60000,
+    defaultViewport: viewport,
+    args: profile ? ['--profile', profile] : [],
+    extraPrefsFirefox: {
+      'network.proxy.type': 1,
+      'network.proxy.http': '127.0.0.1',
+      'network.proxy.http_port': server.port,
+      'network.proxy.allow_hijacking_localhost': true,
+      'media.autoplay.default': 0,
+      // Links of the sample menus are plain http; no upgrade to https.
+      'dom.security.https_first': false,
+      'dom.security.https_first_pbm': false,
+      'dom.security.https_first_schemeless': false,
+      'dom.security.https_only_mode': false,
+    },
+  });
+}
+
+// Makes the profile that FIREFOX_PROFILE names: Firefox started in it once,
+// as the tests start it, with a page shown. It is made beside the folder
+// and renamed, so that the folder holds a whole profile or none.
+export async function makeFirefoxProfile(folder) {
+  const puppeteer = requireModule('puppeteer-core');
+  const fresh = `${folder}.new`;
+  rmSync(fresh, { recursive: true, force: true });
+  mkdirSync(fresh, { recursive: true });
+  const server = await startServer(workFolder());
+  try {
+    const browser = await startFirefox(puppeteer, server, fresh);
+    try {
+      const page = await browser.newPage();
+      await page.goto(server.blank);
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    await server.close();
+  }
+  rmSync(folder, { recursive: true, force: true });
+  renameSync(fresh, folder);
+}
+
 async function launchPuppeteer(which, server) {
   const puppeteer = requireModule('puppeteer-core');
   const proxy = `127.0.0.1:${server.port}`;
-  const browser = which === 'firefox'
-    ? await puppeteer.launch({
-      browser: 'firefox',
-      executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
-      headless: true,
-      timeout: 60000,
-      defaultViewport: viewport,
-      extraPrefsFirefox: {
-        'network.proxy.type': 1,
-        'network.proxy.http': '127.0.0.1',
-        'network.proxy.http_port': server.port,
-        'network.proxy.allow_hijacking_localhost': true,
-        'media.autoplay.default': 0,
-        // Links of the sample menus are plain http; no upgrade to https.
-        'dom.security.https_first': false,
-        'dom.security.https_first_pbm': false,
-        'dom.security.https_first_schemeless': false,
-        'dom.security.https_only_mode': false,
-      },
-    })
-    : await puppeteer.launch({
-      browser: 'chrome',
-      executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-      headless: true,
-      timeout: 60000,
-      defaultViewport: viewport,
-      args: [
-        '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-        '--disable-background-networking', '--disable-component-update', '--disable-sync',
-        `--proxy-server=http://${proxy}`, '--proxy-bypass-list=<-loopback>',
-        '--autoplay-policy=no-user-gesture-required',
-      ],
+  const profile = which === 'firefox' ? copyFirefoxProfile() : null;
+  const removeProfile = () => { if (profile) rmSync(profile, { recursive: true, force: true }); };
+  let browser;
+  try {
+    browser = which === 'firefox'
+      ? await startFirefox(puppeteer, server, profile)
+      : await puppeteer.launch({
+        browser: 'chrome',
+        executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+        headless: true,
+        timeout: 60000,
+        defaultViewport: viewport,
+        args: [
+          '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+          '--disable-background-networking', '--disable-component-update', '--disable-sync',
+          `--proxy-server=http://${proxy}`, '--proxy-bypass-list=<-loopback>',
+          '--autoplay-policy=no-user-gesture-required',
+          // A page left is unloaded, not kept for the back button.
+          '--disable-back-forward-cache',
+        ],
+      });
+  } catch (e) {
+    removeProfile();
+    throw e;
+  }
+  // A new tab costs a browser about as much as a few page loads: a tab a test
+  // closes goes back to the blank page, at the default size, with no button
+  // held, and the next test takes it. A tab that a test resized or gave a
+  // touch screen, or that did not go blank, is closed.
+  const spare = [];
+  const openTab = async () => {
+    const page = await browser.newPage();
+    page.setDefaultTimeout(patience);
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e && e.message ? e.message : e)));
+    page.on('console', (m) => {
+      // Network failures show as console errors in Chromium only; a test
+      // that cares asks the server what was missing.
+      if (m.type() === 'error' && !/^Failed to load resource/.test(m.text())) errors.push(m.text());
     });
+    return { page, errors };
+  };
+  const giveBack = async (tab, resized) => {
+    try {
+      if (!resized) {
+        await tab.page.goto(server.blank);
+        // Firefox moves the pointer it last had over the next page as that
+        // page changes: the pointer waits in a corner, as WebKit's does.
+        if (which === 'firefox') await tab.page.mouse.move(viewport.width - 1, viewport.height - 1);
+        await tab.page.mouse.reset();
+        tab.errors.length = 0;
+        spare.push(tab);
+        return;
+      }
+    } catch {
+      // Not reusable: closed below.
+    }
+    await tab.page.close();
+  };
   return {
     async newPage() {
-      const page = await browser.newPage();
-      page.setDefaultTimeout(patience);
-      const errors = [];
-      page.on('pageerror', (e) => errors.push(String(e && e.message ? e.message : e)));
-      page.on('console', (m) => {
-        // Network failures show as console errors in Chromium only; a test
-        // that cares asks the server what was missing.
-        if (m.type() === 'error' && !/^Failed to load resource/.test(m.text())) errors.push(m.text());
-      });
+      const tab = spare.pop() || await openTab();
+      const { page, errors } = tab;
+      let resized = false;
+      let closed = false;
       return wrapPage({
         errors: async () => errors.slice(),
         goto: async (url) => { await page.goto(url, { waitUntil: 'load' }); },
@@ -272,12 +370,24 @@ async function launchPuppeteer(which, server) {
         press: (key) => page.keyboard.press(key),
         screenshot: (path) => page.screenshot({ path }),
         // A touch screen is a phone's: touch events, no hover, a coarse pointer.
-        setViewport: (width, height, touch = false) => page.setViewport({ width, height, hasTouch: touch,
-          isMobile: touch }),
-        close: () => page.close(),
+        setViewport: (width, height, touch = false) => {
+          resized = resized || touch || width !== viewport.width || height !== viewport.height;
+          return page.setViewport({ width, height, hasTouch: touch, isMobile: touch });
+        },
+        async close() {
+          if (closed) return;
+          closed = true;
+          await giveBack(tab, resized);
+        },
       });
     },
-    close: () => browser.close(),
+    async close() {
+      try {
+        await browser.close();
+      } finally {
+        removeProfile();
+      }
+    },
   };
 }
 
@@ -360,20 +470,26 @@ async function launchWebKit(server) {
     `return (${fn}).apply(null, arguments[0]);`, args);
   const actions = () => driver.actions({ async: true });
   let opened = false;
+  // The page the window shows is blank (a page closed), at the size given last.
+  let blank = false;
+  let size = null;
   const setViewport = async (width, height) => {
+    size = null;
     const inner = await driver.executeScript('return [innerWidth, innerHeight]');
     const rect = await driver.manage().window().getRect();
     await driver.manage().window().setRect({
       width: width + rect.width - inner[0], height: height + rect.height - inner[1],
     });
+    size = `${width}x${height}`;
   };
   return {
     async newPage() {
       // MiniBrowser has a single window: a page is that window, made fresh.
       if (opened) throw new Error('the WebKit session holds one page at a time; close it first');
       opened = true;
-      await driver.get('about:blank');
-      await setViewport(viewport.width, viewport.height);
+      if (!blank) await driver.get(server.blank);
+      blank = false;
+      if (size !== `${viewport.width}x${viewport.height}`) await setViewport(viewport.width, viewport.height);
       // The one window keeps the pointer where the last page left it, which
       // may lie over the next page's menu and open it as the page comes: the
       // pointer waits in a corner instead, as if it had not come to the page.
@@ -415,7 +531,8 @@ async function launchWebKit(server) {
         setViewport,
         async close() {
           opened = false;
-          await driver.get('about:blank');
+          await driver.get(server.blank);
+          blank = true;
         },
       });
     },
