@@ -242,7 +242,7 @@ bool Run(const std::string& targetPath, bool preview, bool noMessage, MenuModel&
   }
   if (!temporary) WriteGenerationLog("Creating file: " + page);
   if (scratch && scratch->failed()) {
-    WriteGenerationLog("Error: could not create " + page);
+    WriteGenerationLog("Error: could not create " + page + ": " + scratch->reason());
     return false;
   }
 

@@ -26,6 +26,8 @@ bool ScratchFile::Append(std::string_view bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = true;
+      // A write that takes nothing and reports nothing has found no room.
+      reason_ = std::generic_category().message(n < 0 ? errno : ENOSPC);
       break;
     }
     size_ += static_cast<std::uint64_t>(n);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/fs/Files.h"
@@ -24,6 +25,8 @@ class ScratchFile {
   // (the file then keeps failing, so that no gap is ever read back).
   bool Append(std::string_view bytes);
   bool failed() const { return failed_; }
+  // Why the first failed write failed ("No space left on device").
+  const std::string& reason() const { return reason_; }
   std::uint64_t size() const { return size_; }
   // Reads up to `count` bytes from `offset` into `out`: how many were read,
   // fewer only at the end; throws Error when the read fails.
@@ -33,6 +36,7 @@ class ScratchFile {
   int fd_ = -1;
   std::uint64_t size_ = 0;
   bool failed_ = false;
+  std::string reason_;
 };
 
 }  // namespace platform::fs

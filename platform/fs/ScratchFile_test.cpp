@@ -1,6 +1,11 @@
 #include "platform/fs/ScratchFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -45,6 +50,36 @@ TEST(ScratchFileTest, BytesComeBackFromAnyOffsetAndNoNameShows) {
     }
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// A write the file system refuses fails with the reason, and so does every
+// later one, so that nothing after a gap is ever taken for whole.
+TEST(ScratchFileTest, AFailedWriteIsToldAndStays) {
+  testing::Sandbox sandbox;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit none{0, 0};
+    const rlimit oneMegabyte{1 << 20, 1 << 20};
+    ::setrlimit(RLIMIT_CORE, &none);
+    ::setrlimit(RLIMIT_FSIZE, &oneMegabyte);
+    ::signal(SIGXFSZ, SIG_IGN);
+    int code = 0;
+    try {
+      ScratchFile file(sandbox.path());
+      if (!file.Append(std::string(1000, 'a')) || file.failed()) code |= 1;
+      if (file.Append(std::string(2 << 20, 'b')) || !file.failed()) code |= 2;
+      if (file.reason() != "File too large") code |= 4;
+      if (file.Append("c")) code |= 8;
+    } catch (...) {
+      code |= 16;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ScratchFileTest, AFolderThatTakesNoFileIsAnError) {
