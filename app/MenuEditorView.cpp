@@ -718,7 +718,7 @@ void MenuEditorView::MoveByKey(int key) {
     const ItemId before = MenuTree::GetPrevSibling(current, items);
     const MenuItem* into = MenuTree::GetItem(before, items);
     if (into == nullptr || into->IsPlaceholder()) return;
-    const auto& kids = into->children.ids();
+    const auto& kids = into->children;
     const bool closed = !kids.empty() && MenuTree::IsPlaceholder(kids.back(), items);
     to = before;
     position = static_cast<int>(kids.size()) - (closed ? 1 : 0);

@@ -38,7 +38,7 @@ std::vector<win::AccessibleNode> MenuEditorView::AccessibleNodes() {
     int level;
   };
   std::vector<Pending> pending;
-  const auto& top = root->children.ids();
+  const auto& top = root->children;
   for (auto it = top.rbegin(); it != top.rend(); ++it) pending.push_back({*it, -1, 0});
   while (!pending.empty()) {
     const Pending p = pending.back();
@@ -64,7 +64,7 @@ std::vector<win::AccessibleNode> MenuEditorView::AccessibleNodes() {
     const int index = static_cast<int>(nodes.size());
     nodes.push_back(std::move(node));
     if (!open) continue;
-    const auto& kids = item->children.ids();
+    const auto& kids = item->children;
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) pending.push_back({*it, index, p.level + 1});
   }
   return nodes;

@@ -2,19 +2,96 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 
+// Every item has a list: in a large menu its size counts as much as its ids.
+static_assert(sizeof(MenuIdList) == 16, "a child list takes two ids' room beside its size and room");
+
+MenuIdList::MenuIdList(std::initializer_list<ItemId> ids) : MenuIdList() {
+  for (ItemId id : ids) Append(id);
+}
+
+MenuIdList::MenuIdList(const MenuIdList& other) : MenuIdList() { *this = other; }
+
+MenuIdList& MenuIdList::operator=(const MenuIdList& other) {
+  if (this == &other) return *this;
+  if (other.size_ > capacity_) {
+    auto* room = new ItemId[other.size_];
+    Free();
+    heap_ = room;
+    capacity_ = other.size_;
+  }
+  std::copy(other.begin(), other.end(), Data());
+  size_ = other.size_;
+  return *this;
+}
+
+MenuIdList::MenuIdList(MenuIdList&& other) noexcept : MenuIdList() { *this = std::move(other); }
+
+MenuIdList& MenuIdList::operator=(MenuIdList&& other) noexcept {
+  if (this == &other) return *this;
+  Free();
+  if (other.OnHeap()) {
+    heap_ = other.heap_;
+  } else {
+    std::copy(other.local_, other.local_ + other.size_, local_);
+  }
+  size_ = other.size_;
+  capacity_ = other.capacity_;
+  other.size_ = 0;
+  other.capacity_ = kInline;
+  return *this;
+}
+
+void MenuIdList::Free() {
+  if (OnHeap()) delete[] heap_;
+  capacity_ = kInline;
+}
+
+void MenuIdList::MakeRoom() {
+  if (size_ < capacity_) return;
+  if (capacity_ > std::numeric_limits<std::uint32_t>::max() / 2) throw std::length_error("too many ids in a list");
+  const std::uint32_t capacity = capacity_ * 2;
+  auto* room = new ItemId[capacity];
+  std::copy(begin(), end(), room);
+  Free();
+  heap_ = room;
+  capacity_ = capacity;
+}
+
 int MenuIdList::IndexOf(ItemId id) const {
-  const auto it = std::find(ids_.begin(), ids_.end(), id);
-  return it == ids_.end() ? -1 : static_cast<int>(it - ids_.begin());
+  const auto it = std::find(begin(), end(), id);
+  return it == end() ? -1 : static_cast<int>(it - begin());
+}
+
+void MenuIdList::Append(ItemId id) {
+  MakeRoom();
+  Data()[size_++] = id;
 }
 
 void MenuIdList::InsertAt(int index, ItemId id) {
-  if (index >= 0 && static_cast<std::size_t>(index) < ids_.size()) {
-    ids_.insert(ids_.begin() + index, id);
-  } else {
-    ids_.push_back(id);
+  if (index < 0 || static_cast<std::size_t>(index) >= size_) {
+    Append(id);
+    return;
   }
+  MakeRoom();
+  ItemId* ids = Data();
+  std::copy_backward(ids + index, ids + size_, ids + size_ + 1);
+  ids[index] = id;
+  ++size_;
+}
+
+void MenuIdList::EraseAt(std::size_t index) {
+  ItemId* ids = Data();
+  std::copy(ids + index + 1, ids + size_, ids + index);
+  --size_;
+}
+
+void MenuIdList::ErasePrefix(std::size_t count) {
+  ItemId* ids = Data();
+  std::copy(ids + count, ids + size_, ids);
+  size_ -= static_cast<std::uint32_t>(count);
 }
 
 bool MenuIdList::Remove(ItemId id) {

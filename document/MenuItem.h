@@ -1,6 +1,7 @@
 // Menu items: the nodes of a menu's item tree.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
@@ -22,37 +23,70 @@ constexpr ItemId kRootId = -1;
 constexpr ItemId kNoItem = 0;
 
 // An ordered list of item ids (children in display order, open folders).
+//
+// Most items of a large menu have no children but the placeholder that ends
+// their level, so a list keeps up to two ids in itself and takes memory of
+// its own only beyond that; it is half the size of a vector.
 class MenuIdList {
  public:
-  using const_iterator = std::vector<ItemId>::const_iterator;
+  using const_iterator = const ItemId*;
+
+  MenuIdList() : size_(0), capacity_(kInline) {}
+  MenuIdList(std::initializer_list<ItemId> ids);
+  MenuIdList(const MenuIdList& other);
+  MenuIdList& operator=(const MenuIdList& other);
+  MenuIdList(MenuIdList&& other) noexcept;
+  MenuIdList& operator=(MenuIdList&& other) noexcept;
+  ~MenuIdList() { Free(); }
 
   bool Contains(ItemId id) const { return IndexOf(id) >= 0; }
-  void RemoveAll() { ids_.clear(); }
+  // Keeps the room it has, as clearing a vector does.
+  void RemoveAll() { size_ = 0; }
   // Position of `id`, or -1.
   int IndexOf(ItemId id) const;
 
-  std::size_t size() const { return ids_.size(); }
-  bool empty() const { return ids_.empty(); }
-  ItemId operator[](std::size_t i) const { return ids_[i]; }
-  ItemId front() const { return ids_.front(); }
-  ItemId back() const { return ids_.back(); }
-  const_iterator begin() const { return ids_.begin(); }
-  const_iterator end() const { return ids_.end(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  ItemId operator[](std::size_t i) const { return Data()[i]; }
+  ItemId front() const { return Data()[0]; }
+  ItemId back() const { return Data()[size_ - 1]; }
+  const_iterator begin() const { return Data(); }
+  const_iterator end() const { return Data() + size_; }
+  std::reverse_iterator<const_iterator> rbegin() const { return std::reverse_iterator<const_iterator>(end()); }
+  std::reverse_iterator<const_iterator> rend() const { return std::reverse_iterator<const_iterator>(begin()); }
 
-  void Append(ItemId id) { ids_.push_back(id); }
+  void Append(ItemId id);
   // Inserts before `index`; an index outside [0, size) appends.
   void InsertAt(int index, ItemId id);
-  void EraseAt(std::size_t index) { ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(index)); }
+  void EraseAt(std::size_t index);
   // Removes the first `count` ids at once.
-  void ErasePrefix(std::size_t count) { ids_.erase(ids_.begin(), ids_.begin() + static_cast<std::ptrdiff_t>(count)); }
+  void ErasePrefix(std::size_t count);
   bool Remove(ItemId id);
-  std::vector<ItemId>& ids() { return ids_; }
-  const std::vector<ItemId>& ids() const { return ids_; }
+  // Replaces the id at `index`.
+  void Set(std::size_t index, ItemId id) { Data()[index] = id; }
 
-  friend bool operator==(const MenuIdList& a, const MenuIdList& b) { return a.ids_ == b.ids_; }
+  friend bool operator==(const MenuIdList& a, const MenuIdList& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+  friend bool operator!=(const MenuIdList& a, const MenuIdList& b) { return !(a == b); }
 
  private:
-  std::vector<ItemId> ids_;
+  static constexpr std::uint32_t kInline = 2;
+
+  // The ids stand in `local_` while the room is no more than kInline.
+  bool OnHeap() const { return capacity_ > kInline; }
+  ItemId* Data() { return OnHeap() ? heap_ : local_; }
+  const ItemId* Data() const { return OnHeap() ? heap_ : local_; }
+  // Room for at least one more id.
+  void MakeRoom();
+  void Free();
+
+  union {
+    ItemId* heap_;
+    ItemId local_[kInline];
+  };
+  std::uint32_t size_;
+  std::uint32_t capacity_;
 };
 
 // Named item properties ("URL", "StatusText", "Frame", ...); names compare

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <iterator>
 #include <string>
@@ -102,6 +103,117 @@ TEST(PropertyMapTest, SetAndEraseKeepTheOtherEntries) {
   EXPECT_TRUE(map.empty());
   EXPECT_EQ(map, PropertyMap());
   EXPECT_EQ(map.begin(), map.end());
+}
+
+std::vector<ItemId> Ids(const MenuIdList& list) { return std::vector<ItemId>(list.begin(), list.end()); }
+
+// A list keeps its first ids in itself and the rest elsewhere: every edit
+// that crosses that limit, either way and at either end, gives the ids a
+// vector would hold, and copies and moves made on either side of it stand
+// alone.
+TEST(MenuIdListTest, EditsAcrossTheInlineLimitKeepEveryId) {
+  enum Op { kAppend, kInsert, kEraseAt, kErasePrefix, kRemove, kRemoveAll, kSet };
+  struct Step {
+    Op op;
+    int at;  // position, count or id to remove
+    ItemId id;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"append past the limit", {{kAppend, 0, 1}, {kAppend, 0, 2}, {kAppend, 0, 3}, {kAppend, 0, 4}, {kAppend, 0, 5}}},
+      {"insert in front at the limit", {{kAppend, 0, 1}, {kAppend, 0, 2}, {kInsert, 0, 3}, {kInsert, 0, 4}}},
+      {"insert between at the limit", {{kAppend, 0, 1}, {kAppend, 0, 2}, {kInsert, 1, 3}, {kInsert, 2, 4}}},
+      {"insert past the end appends", {{kInsert, 5, 1}, {kInsert, -2, 2}, {kInsert, 2, 3}, {kInsert, -1, 4}}},
+      {"erase back under the limit",
+       {{kAppend, 0, 1}, {kAppend, 0, 2}, {kAppend, 0, 3}, {kEraseAt, 0, 0}, {kEraseAt, 1, 0}, {kEraseAt, 0, 0}}},
+      {"grow again after erasing",
+       {{kAppend, 0, 1}, {kAppend, 0, 2}, {kAppend, 0, 3}, {kEraseAt, 2, 0}, {kEraseAt, 1, 0}, {kAppend, 0, 4},
+        {kInsert, 0, 5}, {kInsert, 1, 6}}},
+      {"prefix across the limit",
+       {{kAppend, 0, 1}, {kAppend, 0, 2}, {kAppend, 0, 3}, {kAppend, 0, 4}, {kAppend, 0, 5}, {kErasePrefix, 3, 0},
+        {kErasePrefix, 2, 0}, {kAppend, 0, 6}}},
+      {"remove by id",
+       {{kAppend, 0, 7}, {kAppend, 0, 8}, {kAppend, 0, 9}, {kRemove, 8, 0}, {kRemove, 8, 0}, {kRemove, 7, 0},
+        {kRemove, 9, 0}}},
+      {"emptied and filled again",
+       {{kAppend, 0, 1}, {kAppend, 0, 2}, {kAppend, 0, 3}, {kRemoveAll, 0, 0}, {kAppend, 0, 4}, {kAppend, 0, 5},
+        {kAppend, 0, 6}}},
+      {"replaced in place", {{kAppend, 0, 1}, {kAppend, 0, 2}, {kSet, 1, 9}, {kAppend, 0, 3}, {kSet, 2, 8}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuIdList list;
+    std::vector<ItemId> want;
+    for (const Step& step : c.steps) {
+      const MenuIdList before = list;
+      const std::vector<ItemId> had = want;
+      switch (step.op) {
+        case kAppend:
+          list.Append(step.id);
+          want.push_back(step.id);
+          break;
+        case kInsert:
+          list.InsertAt(step.at, step.id);
+          want.insert(step.at >= 0 && static_cast<std::size_t>(step.at) < want.size() ? want.begin() + step.at : want.end(),
+                      step.id);
+          break;
+        case kEraseAt:
+          list.EraseAt(static_cast<std::size_t>(step.at));
+          want.erase(want.begin() + step.at);
+          break;
+        case kErasePrefix:
+          list.ErasePrefix(static_cast<std::size_t>(step.at));
+          want.erase(want.begin(), want.begin() + step.at);
+          break;
+        case kRemove: {
+          const auto it = std::find(want.begin(), want.end(), step.at);
+          EXPECT_EQ(list.Remove(step.at), it != want.end());
+          if (it != want.end()) want.erase(it);
+          break;
+        }
+        case kRemoveAll:
+          list.RemoveAll();
+          want.clear();
+          break;
+        case kSet:
+          list.Set(static_cast<std::size_t>(step.at), step.id);
+          want[static_cast<std::size_t>(step.at)] = step.id;
+          break;
+      }
+      ASSERT_EQ(Ids(list), want);
+      ASSERT_EQ(list.size(), want.size());
+      if (!want.empty()) {
+        EXPECT_EQ(list.front(), want.front());
+        EXPECT_EQ(list.back(), want.back());
+        EXPECT_EQ(list.IndexOf(want.back()), static_cast<int>(want.size()) - 1);
+      }
+      // The copy taken before the edit kept what it had.
+      EXPECT_EQ(Ids(before), had);
+      EXPECT_EQ(before == list, had == want);
+
+      MenuIdList copy;
+      copy.Append(99);
+      copy.Append(98);
+      copy.Append(97);
+      copy = list;
+      EXPECT_EQ(copy, list);
+      MenuIdList moved(std::move(copy));
+      EXPECT_EQ(Ids(moved), want);
+      // A list moved from is empty and takes ids again.
+      EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move)
+      copy.Append(1);
+      EXPECT_EQ(Ids(copy), std::vector<ItemId>{1});
+      MenuIdList assigned{5, 6, 7, 8};
+      assigned = std::move(moved);
+      EXPECT_EQ(Ids(assigned), want);
+      const MenuIdList& same = assigned;
+      assigned = same;  // a list assigned to itself keeps its ids
+      EXPECT_EQ(Ids(assigned), want);
+    }
+  }
 }
 
 // Of names given twice in one go, the first is kept, as emplace keeps it.

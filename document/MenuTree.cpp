@@ -267,7 +267,7 @@ ItemId FindDepthFirst(ItemId start, const std::function<bool(ItemId, const ItemM
     pending.pop_back();
     if (predicate(id, items)) return id;
     if (const MenuItem* item = GetItem(id, items)) {
-      pending.insert(pending.end(), item->children.ids().rbegin(), item->children.ids().rend());
+      pending.insert(pending.end(), item->children.rbegin(), item->children.rend());
     }
   }
   return kNoItem;
@@ -471,9 +471,8 @@ void SortChildrenRecursive(ItemId id, MenuModel& model) {
       keyed.emplace_back(c ? collator.Key(c->data.text) : std::string(), child);
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<ItemId>& ids = item->children.ids();
-    for (std::size_t i = 0; i < keyed.size(); ++i) ids[i] = keyed[i].second;
-    pending.insert(pending.end(), ids.begin(), ids.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i) item->children.Set(i, keyed[i].second);
+    pending.insert(pending.end(), item->children.begin(), item->children.end());
   }
 }
 

@@ -395,6 +395,49 @@ TEST_F(MenuTreeTest, UndoAndRedoReplayWholeSteps) {
   EXPECT_FALSE(MenuTree::Redo(model, nullptr));
 }
 
+// Child lists keep their first ids in themselves: moves and removals that
+// take a folder's list across that limit, either way, undo and redo to the
+// very lists they started from.
+TEST_F(MenuTreeTest, EditsAcrossTheInlineChildLimitUndoAndRedoExactly) {
+  model.Reset();
+  model.undo.recording = 0;
+  const ItemId a = MenuTree::InsertItem(false, 0, Text("A"), kRootId, -2, model, nullptr);
+  const ItemId b = MenuTree::InsertItem(false, 0, Text("B"), kRootId, -2, model, nullptr);
+  const ItemId a1 = MenuTree::InsertItem(false, 0, Text("a1"), a, -2, model, nullptr);
+  for (const char* text : {"b1", "b2", "b3"}) MenuTree::InsertItem(false, 0, Text(text), b, -2, model, nullptr);
+  MenuTree::EnsurePlaceholders(kRootId, model, nullptr);
+  model.undo.recording = 1;
+  model.undo.Clear();
+  const ItemMap original = model.items;
+  ASSERT_EQ(TreeShape(model.items), "[A[a1[_],_],B[b1[_],b2[_],b3[_],_],_]");
+
+  const ItemId b1 = Find(model, "b1");
+  const ItemId b2 = Find(model, "b2");
+  ASSERT_TRUE(MenuTree::MoveItem(true, b1, a, 0, model, nullptr));   // A: 2 -> 3, B: 4 -> 3
+  ASSERT_TRUE(MenuTree::MoveItem(true, b2, a, 1, model, nullptr));   // A: 3 -> 4, B: 3 -> 2
+  ASSERT_TRUE(MenuTree::MoveItem(true, a1, b, 1, model, nullptr));   // A: 4 -> 3, B: 2 -> 3
+  ASSERT_TRUE(MenuTree::RemoveItem(true, Find(model, "b3"), model, nullptr));  // B: 3 -> 2
+  ASSERT_TRUE(MenuTree::MoveItem(true, b1, kRootId, 0, model, nullptr));  // A: 3 -> 2
+  const std::string end = TreeShape(model.items);
+  EXPECT_EQ(end, "[b1[_],A[b2[_],_],B[a1[_],_],_]");
+  const ItemMap edited = model.items;
+
+  while (MenuTree::Undo(model, nullptr)) {
+  }
+  EXPECT_EQ(TreeShape(model.items), TreeShape(original));
+  for (const auto& [id, item] : original) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(model.items.at(id).children, item.children);
+  }
+  while (MenuTree::Redo(model, nullptr)) {
+  }
+  EXPECT_EQ(TreeShape(model.items), end);
+  for (const auto& [id, item] : edited) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(model.items.at(id).children, item.children);
+  }
+}
+
 TEST_F(MenuTreeTest, UndoNeverReachesBackPastTheFloor) {
   MakeSample();
   const ItemId f1 = Find(model, "Sample folder 1");
@@ -431,10 +474,10 @@ TEST_F(MenuTreeTest, ViewStateOpensOnlyTheBranchToTheCurrentItem) {
   MenuViewState view;
   view.Reset(kRootId, model);
   EXPECT_EQ(view.GetCurrentId(), f1);
-  EXPECT_EQ(view.expanded.ids(), (std::vector<ItemId>{f1, kRootId}));
+  EXPECT_EQ(view.expanded, (MenuIdList{f1, kRootId}));
 
   view.Reset(deep, model);
-  EXPECT_EQ(view.expanded.ids(), (std::vector<ItemId>{deep, sub, f1}));
+  EXPECT_EQ(view.expanded, (MenuIdList{deep, sub, f1}));
 
   view.SelectTopLevelPlaceholder(model);
   EXPECT_EQ(view.GetCurrentId(), model.items.at(kRootId).children.back());
@@ -454,7 +497,7 @@ TEST_F(MenuTreeTest, AddAncestorFoldersOpensTheBranchRootFirst) {
   MenuIdList open;
   open.Append(sub);
   MenuTree::AddAncestorFolders(deep, model.items, open);
-  EXPECT_EQ(open.ids(), (std::vector<ItemId>{sub, kRootId, f1, deep}));
+  EXPECT_EQ(open, (MenuIdList{sub, kRootId, f1, deep}));
   MenuIdList none;
   MenuTree::AddAncestorFolders(MenuTree::GetChild(deep, 0, model.items), model.items, none);
   EXPECT_EQ(none.size(), 4u);  // the placeholder itself has no children

@@ -16,6 +16,7 @@
 #include "generator/MenuBackEnd.h"
 #include "generator/OutputCreator.h"
 #include "generator/PageInsertion.h"
+#include "platform/fs/ScratchFile.h"
 #include "platform/text/NoCase.h"
 
 namespace {
@@ -32,10 +33,29 @@ constexpr char kCharsetMeta[] = "<meta http-equiv=\"Content-Type\" content=\"tex
 
 // The stand-alone page as the pieces it is made of, its own lines around the
 // head and body code, written with CR LF line ends a buffer at a time: a
-// large menu's page is never held whole beside its code.
+// large menu's page is never held whole beside its code. The body may end in
+// a scratch file, which is read a buffer at a time each time the page is
+// handed out.
 class PageText {
  public:
-  PageText(const std::string& headCode, const std::string& bodyCode) {
+  PageText(const std::string& headCode, const std::string& bodyCode, const platform::fs::ScratchFile* bodyRest) {
+    std::string_view body = Ascii(bodyCode, body_);
+    if (bodyRest != nullptr && bodyRest->size() > 0) {
+      bool ascii = body.data() == bodyCode.data();
+      ReadChunks(*bodyRest, [&ascii](std::string_view chunk) { return ascii = IsAscii(chunk); });
+      if (ascii) {
+        rest_ = bodyRest;
+      } else {
+        // Text beyond ASCII is rare: that body is converted in memory.
+        std::string whole = bodyCode;
+        ReadChunks(*bodyRest, [&whole](std::string_view chunk) {
+          whole += chunk;
+          return true;
+        });
+        body_ = HtmlToAscii(std::move(whole));
+        body = body_;
+      }
+    }
     pieces_ = {"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" \"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\n"
                "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\">\n"
                "<head>\n",
@@ -46,16 +66,17 @@ class PageText {
                Ascii(headCode, head_),
                headCode.empty() ? "<title></title>\n" : "",
                "</head>\n<body>\n",
-               Ascii(bodyCode, body_),
+               body,
                "</body>\n</html>\n"};
     char before = '\0';
-    for (std::string_view piece : pieces_) {
+    Visit([this, &before](std::string_view piece) {
       size_ += piece.size();
       for (std::size_t lf = piece.find('\n'); lf != std::string_view::npos; lf = piece.find('\n', lf + 1)) {
         if ((lf == 0 ? before : piece[lf - 1]) != '\r') ++size_;
       }
       if (!piece.empty()) before = piece.back();
-    }
+      return true;
+    });
   }
   // The pieces may view the texts it keeps.
   PageText(const PageText&) = delete;
@@ -69,14 +90,14 @@ class PageText {
     std::string buffer;
     buffer.reserve(kBuffer + 2);
     char before = '\0';
-    for (std::string_view piece : pieces_) {
+    const bool whole = Visit([&](std::string_view piece) {
       std::size_t at = 0;
       while (at < piece.size()) {
         const std::size_t lf = std::min(piece.find('\n', at), piece.size());
         // A line at most a buffer long at a time.
         const std::size_t end = std::min(lf, at + kBuffer);
         if (buffer.size() + (end - at) + 2 > kBuffer && !buffer.empty()) {
-          if (!sink(buffer)) return;
+          if (!sink(buffer)) return false;
           buffer.clear();
         }
         buffer.append(piece, at, end - at);
@@ -89,8 +110,9 @@ class PageText {
         }
       }
       if (!piece.empty()) before = piece.back();
-    }
-    if (!buffer.empty()) sink(buffer);
+      return true;
+    });
+    if (whole && !buffer.empty()) sink(buffer);
   }
 
  private:
@@ -102,8 +124,36 @@ class PageText {
     return copy;
   }
 
+  // Hands `chunk` each part of `file` in order until it returns false; false
+  // then.
+  template <class Chunk>
+  static bool ReadChunks(const platform::fs::ScratchFile& file, Chunk chunk) {
+    constexpr std::size_t kChunk = 1 << 20;
+    std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kChunk)), '\0');
+    for (std::uint64_t at = 0; at < file.size();) {
+      const std::size_t got = file.ReadAt(at, buffer.data(), buffer.size());
+      if (got == 0) throw platform::fs::Error("cannot read a scratch file: it is shorter than written");
+      if (!chunk(std::string_view(buffer.data(), got))) return false;
+      at += got;
+    }
+    return true;
+  }
+
+  // Hands `piece` every piece of the page in order until it returns false;
+  // false then.
+  template <class Piece>
+  bool Visit(Piece piece) const {
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      if (!piece(pieces_[i])) return false;
+      // The scratch file ends the body, the last piece but one.
+      if (i + 2 == pieces_.size() && rest_ != nullptr && !ReadChunks(*rest_, piece)) return false;
+    }
+    return true;
+  }
+
   std::string head_;
   std::string body_;
+  const platform::fs::ScratchFile* rest_ = nullptr;
   std::vector<std::string_view> pieces_;
   std::uint64_t size_ = 0;
 };
@@ -174,17 +224,34 @@ bool Run(const std::string& targetPath, bool preview, bool noMessage, MenuModel&
   }
   if (intoTemplate && !OutputCreator::CheckTemplateInsertion(page, model)) return false;
 
+  // The code of a page's body goes to a file without a name in the page's
+  // folder rather than into memory; where none can be made there, it is kept
+  // in memory.
+  std::optional<platform::fs::ScratchFile> scratch;
+  if (!intoTemplate) {
+    try {
+      scratch.emplace(platform::fs::ToNative(GetFolderPart(page)));
+    } catch (const platform::fs::Error&) {
+    }
+  }
   std::string headCode;
   std::string bodyCode;
-  if (!OutputCreator::WriteMenuOutput(preview, noMessage, true, model, headCode, bodyCode)) return false;
+  if (!OutputCreator::WriteMenuOutput(preview, noMessage, true, model, headCode, bodyCode,
+                                      scratch ? &*scratch : nullptr)) {
+    return false;
+  }
   if (!temporary) WriteGenerationLog("Creating file: " + page);
+  if (scratch && scratch->failed()) {
+    WriteGenerationLog("Error: could not create " + page + ": " + scratch->reason());
+    return false;
+  }
 
   if (intoTemplate) {
     char markerId[48];
     std::snprintf(markerId, sizeof markerId, "QUANDOR-TWS-%d-CODE-", static_cast<int>(s.objectNumber));
     return CurrentMenuBackEnd().InsertIntoTemplate(false, page, headCode, bodyCode, markerId, model);
   }
-  return OutputCreator::WriteIndexPage(false, page, headCode, bodyCode, model);
+  return OutputCreator::WriteIndexPage(false, page, headCode, bodyCode, model, scratch ? &*scratch : nullptr);
 }
 
 }  // namespace
@@ -328,13 +395,20 @@ std::string ContentFrameName(const MenuSettings& s) {
 }
 
 bool WriteIndexPage(bool preview, const std::string& pagePath, const std::string& headCode,
-                    const std::string& bodyCode, const MenuModel& model) {
+                    const std::string& bodyCode, const MenuModel& model, const platform::fs::ScratchFile* bodyRest) {
   const MenuSettings& s = model.settings;
   if (!IsQuietMode() && s.outputDirEmpty == 0 && !preview && !MayReplaceFile(pagePath)) {
     WriteGenerationLog("Error: could not create " + pagePath);
     return false;
   }
-  const PageText page(headCode, bodyCode);
+  std::optional<PageText> built;
+  try {
+    built.emplace(headCode, bodyCode, bodyRest);
+  } catch (const platform::fs::Error&) {
+    WriteGenerationLog("Error: could not create " + pagePath);
+    return false;
+  }
+  const PageText& page = *built;
   if (s.generateFrameset == 0) return WritePageOrLog(pagePath, page);
 
   const std::string title = GetFileTitle(GetFileNamePart(pagePath));

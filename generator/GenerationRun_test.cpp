@@ -14,6 +14,7 @@
 #include "generator/Generator.h"
 #include "generator/GeneratorUtilities.h"
 #include "generator/OutputCreator.h"
+#include "platform/fs/ScratchFile.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/UiService.h"
 
@@ -75,6 +76,41 @@ TEST(IndexPageTest, LargeBodyIsWrittenAsTheWholePageWouldBe) {
     const std::string want = frame.substr(0, body) + platform::fs::ToCrLf(HtmlToAscii(std::string_view(c))) +
                              frame.substr(body);
     EXPECT_TRUE(ReadBytes(page) == want);
+  }
+}
+
+// A body that ends in a scratch file, read from it a buffer at a time, is
+// written as the same body given whole: line ends split between two of its
+// buffers, text beyond ASCII in it or before it, and code before it.
+TEST(IndexPageTest, BodyEndingInAScratchFileIsWrittenAsTheWholeBodyWouldBe) {
+  GeneratorRun run;
+  const std::string page = (run.site / "index.html").string();
+  const std::string whole = (run.site / "whole.html").string();
+  constexpr std::size_t kMiB = 1 << 20;
+  std::string code;
+  for (int i = 0; code.size() < 2 * kMiB + 100; ++i) {
+    code.append(static_cast<std::size_t>(i * 53 % 241), 'x');
+    code += i % 2 == 0 ? "\n" : "\r\n";
+  }
+  code[kMiB - 1] = '\r';  // CR LF across a buffer's end
+  code[kMiB] = '\n';
+  code[2 * kMiB - 1] = 'x';  // a bare LF that opens a buffer
+  code[2 * kMiB] = '\n';
+  const std::string cafe = "caf\xC3\xA9\n";
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string rest;
+  };
+  for (const Case& c : {Case{"all in the file", "", code}, Case{"code before the file", "<p>\n\r", "\n" + code},
+                        Case{"beyond ASCII in the file", "", code + cafe}, Case{"beyond ASCII before it", cafe, code},
+                        Case{"an empty file", "x\n", ""}}) {
+    SCOPED_TRACE(c.what);
+    platform::fs::ScratchFile file(run.site);
+    ASSERT_TRUE(file.Append(c.rest));
+    ASSERT_TRUE(OutputCreator::WriteIndexPage(false, page, "", c.before, run.model, &file));
+    ASSERT_TRUE(OutputCreator::WriteIndexPage(false, whole, "", c.before + c.rest, run.model));
+    EXPECT_TRUE(ReadBytes(page) == ReadBytes(whole));
   }
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/fs/ScratchFile.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Utf8.h"
 #include "platform/text/NoCase.h"
@@ -363,7 +364,12 @@ std::string TextOutput::Buffer::Take() {
 }
 
 void TextOutput::Buffer::Drain() {
-  text_.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+  const std::string_view bytes(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+  if (spill_ != nullptr) {
+    spill_->Append(bytes);
+  } else {
+    text_.append(bytes);
+  }
   setp(area_, area_ + sizeof area_);
 }
 
@@ -383,7 +389,11 @@ std::streamsize TextOutput::Buffer::xsputn(const char* s, std::streamsize n) {
     pbump(static_cast<int>(n));
   } else {
     Drain();
-    text_.append(s, static_cast<std::size_t>(n));
+    if (spill_ != nullptr) {
+      spill_->Append(std::string_view(s, static_cast<std::size_t>(n)));
+    } else {
+      text_.append(s, static_cast<std::size_t>(n));
+    }
   }
   return n;
 }

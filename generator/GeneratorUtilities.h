@@ -22,6 +22,10 @@
 #include "platform/fs/Files.h"
 #include "platform/ui/UiService.h"
 
+namespace platform::fs {
+class ScratchFile;
+}
+
 // An output stream into a string that is handed over without a copy, for
 // code that grows to megabytes (std::ostringstream only gives out copies).
 class TextOutput : public std::ostream {
@@ -36,6 +40,14 @@ class TextOutput : public std::ostream {
   // room twice as large, and is for that moment held twice over; room never
   // written to takes address space but no memory.
   void Reserve(std::size_t bytes) { buffer_.Reserve(bytes); }
+  // Sends what is written from now on to `file` rather than to the text, so
+  // that a large menu's code is never held in memory; a failed write shows
+  // in the file.
+  // Null takes writes back into the text, after all before went to the file.
+  void SpillTo(platform::fs::ScratchFile* file) {
+    flush();
+    buffer_.SpillTo(file);
+  }
 
  private:
   // Collects writes in a small area of its own and moves them to the text
@@ -45,6 +57,10 @@ class TextOutput : public std::ostream {
     Buffer() { setp(area_, area_ + sizeof area_); }
     std::string Take();
     void Reserve(std::size_t bytes) { text_.reserve(bytes); }
+    void SpillTo(platform::fs::ScratchFile* file) {
+      Drain();
+      spill_ = file;
+    }
 
    protected:
     int_type overflow(int_type c) override;
@@ -54,6 +70,7 @@ class TextOutput : public std::ostream {
     void Drain();
 
     std::string text_;
+    platform::fs::ScratchFile* spill_ = nullptr;
     char area_[4096];
   };
 

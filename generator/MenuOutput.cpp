@@ -136,7 +136,7 @@ bool CreateInclude(bool preview, bool noQuestion, int includeKind, std::string c
 }
 
 bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& model, std::string& headCode,
-                     std::string& bodyCode) {
+                     std::string& bodyCode, platform::fs::ScratchFile* spill) {
   (void)headCode;
   const BitmapSchemeReading schemes;
   model.ValidateSettings();
@@ -167,17 +167,23 @@ bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& m
   }
   const std::string includeFolder = s.scriptFolderUpload.empty() ? context.outputFolder : s.scriptFolderUpload;
 
-  // The writers' code is collected in memory; it goes to disk only as the
-  // include file or inside the page.
+  // The writers' code is collected in memory and goes to disk as the include
+  // file or inside the page; code bound for the page goes straight to the
+  // caller's scratch file, so that a large menu's code is never held whole.
   TextOutput code;
   code.imbue(std::locale::classic());
-  // Room for more code than a menu takes per item, so that a large menu's
-  // code is never copied as it grows.
-  constexpr std::size_t kCodeBytesPerItem = 256;
-  try {
-    code.Reserve(model.items.size() * kCodeBytesPerItem);
-  } catch (const std::bad_alloc&) {
-    // Only room: without it the code grows as it is written.
+  const bool spilled = spill != nullptr && (s.includeKind == kIncludeNone || s.includeKind == kIncludeSubfolder);
+  if (spilled) {
+    code.SpillTo(spill);
+  } else {
+    // Room for more code than a menu takes per item, so that a large menu's
+    // code is never copied as it grows.
+    constexpr std::size_t kCodeBytesPerItem = 256;
+    try {
+      code.Reserve(model.items.size() * kCodeBytesPerItem);
+    } catch (const std::bad_alloc&) {
+      // Only room: without it the code grows as it is written.
+    }
   }
   std::string fileList;
   const std::string programFolder = GetProgramPath();
@@ -226,6 +232,11 @@ bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& m
   // The records are done with: a large menu's go before its code is turned
   // into the body.
   root.reset();
+  if (spilled) {
+    code.SpillTo(nullptr);
+    bodyCode.clear();
+    return !context.writeError;
+  }
   const bool included =
       CreateInclude(preview, false, s.includeKind, HtmlToAscii(code.Take()), includePath, includeUrl, bodyCode);
   return included && !context.writeError;

@@ -18,6 +18,10 @@
 #include "generator/OutputTree.h"
 #include "generator/ScriptText.h"
 
+namespace platform::fs {
+class ScratchFile;
+}
+
 class MenuModel;
 struct MenuSettings;
 
@@ -80,8 +84,10 @@ bool GeneratePreview(MenuModel& model);
 // The stand-alone page: an XHTML 1.1 page holding the head and body code,
 // with a frameset page in front of it when the model uses frames. A page that
 // cannot be written leaves the file it would have replaced as it was.
+// The body is `bodyCode` followed by what `bodyRest` holds, when given.
 bool WriteIndexPage(bool preview, const std::string& pagePath, const std::string& headCode,
-                    const std::string& bodyCode, const MenuModel& model);
+                    const std::string& bodyCode, const MenuModel& model,
+                    const platform::fs::ScratchFile* bodyRest = nullptr);
 // The name the frameset page gives the frame that is not the menu's own.
 std::string ContentFrameName(const MenuSettings& s);
 
@@ -98,8 +104,11 @@ bool MayReplaceFile(const std::string& path);
 // the image plug-in could not be loaded (its error then logged and the body
 // code left as it was).
 // `headCode` is handed on for the writers of the page; nothing here writes it.
+// Given `spill`, code that becomes the body goes there as written (not yet
+// ASCII) and `bodyCode` is left empty: the body is then `bodyCode` followed by
+// what `spill` holds, and a failed write shows in `spill`.
 bool WriteMenuOutput(bool preview, bool noMessage, bool fullScript, MenuModel& model, std::string& headCode,
-                     std::string& bodyCode);
+                     std::string& bodyCode, platform::fs::ScratchFile* spill = nullptr);
 // Exports the children of `parentId` into `target`, depth first in item
 // order, skipping placeholders. `budget` counts exported items down (-1: no
 // limit); `truncated` is set when it runs out. Below the top level the texts
