@@ -19,9 +19,8 @@ endfunction()
 # none runs long; every test runs whatever the count, which only balances.
 # An ALONE test (a long one) runs as <target>.<Suite.Test> of its own, and
 # the shards leave it out. PROPERTIES apply to every one of them; the tests
-# run in the program's build folder. A test's own setting of the shard
-# variables would conflict: none sets them. The names of the tests are kept
-# in the target's VELLIARD_CTEST_NAMES property.
+# run in the program's build folder. The names of the tests are kept in the
+# target's VELLIARD_CTEST_NAMES property.
 function(velliard_gtest_shards target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "TESTS_PER_SHARD" "ALONE;PROPERTIES")
   if(NOT arg_TESTS_PER_SHARD)
