@@ -458,12 +458,13 @@ TEST(DesignerOnScreen, TheFrameFollowsTheDesktopsResizeAndMaximisesWithNothingLe
   win::Rect before, resized, maximised;
   win::Size wanted;
   int blackResized = -1, blackMaximised = -1;
-  // A busy X server may show the new size a moment before the paint that
-  // fills it: black edges count only once they stay for a while.
+  // A busy X server may show the new size well before the paint that fills
+  // it (over ten seconds under a heavy load): black edges count only once
+  // they stay for a minute.
   std::chrono::steady_clock::time_point settled{};
   const auto stillBlack = [&settled](int black) {
     const auto now = std::chrono::steady_clock::now();
-    if (settled == std::chrono::steady_clock::time_point{}) settled = now + std::chrono::seconds(10);
+    if (settled == std::chrono::steady_clock::time_point{}) settled = now + std::chrono::seconds(60);
     return black != 0 && now < settled;
   };
   Watcher watcher(

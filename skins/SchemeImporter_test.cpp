@@ -42,6 +42,7 @@ class SchemeImporterTest : public ::testing::Test {
   }
 
   Scheme Load(const std::string& name) { return SchemeDiskMapper(older.string()).Load(name); }
+  void StartAfterImportingAThousandSchemes(bool byGallery);
 
   platform::testing::Sandbox sandbox;
   const fs::path older = sandbox.path() / "older";
@@ -160,57 +161,59 @@ TEST_F(SchemeImporterTest, ADamagedSchemeIsNamedAndTheScanGoesOn) {
 // After an import of many schemes, by a gallery run or by the update window,
 // the next start offers nothing; it reads no scheme file that did not
 // change, and the start after it looks only at the folders as a whole.
-TEST_F(SchemeImporterTest, AStartAfterAnImportOfAThousandSchemesAsksNothing) {
+// (Each way is a test of its own: a thousand imports take a while on a busy
+// machine.)
+void SchemeImporterTest::StartAfterImportingAThousandSchemes(bool byGallery) {
   constexpr int kCount = 1000;
   std::vector<std::string> names = {"A.kvs", "B.kvs"};
   for (int i = 0; i < kCount - 2; ++i) {
     names.push_back("Many" + std::to_string(i) + ".kvs");
     WriteFile(older / "Schemes" / names.back(), KvsBytes({false, "", i % 7, i % 5, i}), 100);
   }
-  struct Case {
-    const char* what;
-    bool byGallery;
-  };
-  int n = 0;
-  for (const Case& c : {Case{"a gallery run", true}, Case{"the update window", false}}) {
-    SCOPED_TRACE(c.what);
-    SkinRepository skins((sandbox.path() / ("many" + std::to_string(n++))).string(), {EmptyCatalogue(base).string()});
-    auto renderer = [](SchemeDiskMapper&) { return std::make_unique<FakeImportRenderer>(); };
-    SchemeImporter importing(skins, older.string(), base.string(), renderer);
-    if (c.byGallery) {
-      EXPECT_EQ(importing.ImportFiles(names), kCount);
-    } else {
-      ASSERT_TRUE(importing.FindUpdates());
-      importing.Import();
-    }
-    ASSERT_EQ(skins.Count(), kCount);
-
-    // Other bytes of the same size and time: a file that is read again
-    // would be offered as changed.
-    const fs::path planted = older / "Schemes" / "Many7.kvs";
-    const std::string before = ReadBytes(planted);
-    WriteFile(planted, KvsBytes({false, "", 1, 1, 7}), 100);
-    ASSERT_EQ(ReadBytes(planted).size(), before.size());
-    for (int start = 0; start < 2; ++start) {
-      SCOPED_TRACE(start == 0 ? "the first start" : "the second start");
-      SchemeImporter later(skins, older.string(), base.string(), renderer);
-      int offers = 0;
-      later.UpdatesFound.connect([&](int, int) { ++offers; });
-      EXPECT_FALSE(later.FindUpdates());
-      EXPECT_EQ(offers, 0);
-      EXPECT_EQ(later.ImportFiles(names), 0);
-    }
-    WriteFile(planted, before, 100);
-
-    // A file that changes is found again, and only that one.
-    WriteFile(older / "Schemes" / "Many3.kvs", KvsBytes({false, "", 6, 4, 3}), 200);
-    SchemeImporter changed(skins, older.string(), base.string(), renderer);
-    std::vector<std::string> found;
-    changed.UpdatesFound.connect([&](int n, int u) { found.push_back(std::to_string(n) + "," + std::to_string(u)); });
-    EXPECT_TRUE(changed.FindUpdates());
-    EXPECT_EQ(found, std::vector<std::string>{"0,1"});
-    WriteFile(older / "Schemes" / "Many3.kvs", KvsBytes({false, "", 3, 3, 3}), 100);
+  SkinRepository skins((sandbox.path() / "many").string(), {EmptyCatalogue(base).string()});
+  auto renderer = [](SchemeDiskMapper&) { return std::make_unique<FakeImportRenderer>(); };
+  SchemeImporter importing(skins, older.string(), base.string(), renderer);
+  if (byGallery) {
+    EXPECT_EQ(importing.ImportFiles(names), kCount);
+  } else {
+    ASSERT_TRUE(importing.FindUpdates());
+    importing.Import();
   }
+  ASSERT_EQ(skins.Count(), kCount);
+
+  // Other bytes of the same size and time: a file that is read again
+  // would be offered as changed.
+  const fs::path planted = older / "Schemes" / "Many7.kvs";
+  const std::string before = ReadBytes(planted);
+  WriteFile(planted, KvsBytes({false, "", 1, 1, 7}), 100);
+  ASSERT_EQ(ReadBytes(planted).size(), before.size());
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start == 0 ? "the first start" : "the second start");
+    SchemeImporter later(skins, older.string(), base.string(), renderer);
+    int offers = 0;
+    later.UpdatesFound.connect([&](int, int) { ++offers; });
+    EXPECT_FALSE(later.FindUpdates());
+    EXPECT_EQ(offers, 0);
+    EXPECT_EQ(later.ImportFiles(names), 0);
+  }
+  WriteFile(planted, before, 100);
+
+  // A file that changes is found again, and only that one.
+  WriteFile(older / "Schemes" / "Many3.kvs", KvsBytes({false, "", 6, 4, 3}), 200);
+  SchemeImporter changed(skins, older.string(), base.string(), renderer);
+  std::vector<std::string> found;
+  changed.UpdatesFound.connect([&](int n, int u) { found.push_back(std::to_string(n) + "," + std::to_string(u)); });
+  EXPECT_TRUE(changed.FindUpdates());
+  EXPECT_EQ(found, std::vector<std::string>{"0,1"});
+  WriteFile(older / "Schemes" / "Many3.kvs", KvsBytes({false, "", 3, 3, 3}), 100);
+}
+
+TEST_F(SchemeImporterTest, AStartAfterAGalleryRunImportedAThousandSchemesAsksNothing) {
+  StartAfterImportingAThousandSchemes(true);
+}
+
+TEST_F(SchemeImporterTest, AStartAfterTheUpdateWindowImportedAThousandSchemesAsksNothing) {
+  StartAfterImportingAThousandSchemes(false);
 }
 
 // Throws the renderer's time-out for the schemes named, else draws 3 x 2.
