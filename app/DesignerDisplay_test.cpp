@@ -87,7 +87,9 @@ GtkDialog* FindBox(const std::string& text) {
 // asks `step` every 100 ms until it answers true. After `limit` it answers
 // every box still open (a box would otherwise wait for a person; a
 // question is answered No, which lets unsaved changes go), notes what it
-// said, and closes the main window.
+// said, and closes the main window. The limits are minutes: a busy machine
+// running several of these beside the browser tests may take over a minute
+// to show a page, and a limit only bounds how long a fault takes to show.
 class Watcher : public win::Window {
  public:
   Watcher(std::function<bool()> step, std::chrono::seconds limit)
@@ -211,7 +213,7 @@ TEST(DesignerOnScreen, StartsOnADocumentShowsItsWindowAndDoneEndsTheRun) {
         win::Injector(system).Click(win::Injector::At(main, {box.x + box.width / 2, box.y + box.height / 2}));
         return true;
       },
-      std::chrono::seconds(60));
+      std::chrono::seconds(180));
 
   const int code = RunDesigner({"--ini=" + ini.string(), doc.string()});
   fs::current_path(previous);
@@ -412,7 +414,7 @@ TEST(DesignerOnScreen, TheAppearanceTabPreviewsTheMenuAndTheTopStripDragsTheFram
         }
         return false;
       },
-      std::chrono::seconds(90));
+      std::chrono::seconds(180));
 
   const int code = run.Run();
 
@@ -646,7 +648,7 @@ TEST(DesignerOnScreen, OlderSchemesAreOfferedAndTheChosenSkinGoesOnTheMenu) {
         }
         return false;
       },
-      std::chrono::seconds(90));
+      std::chrono::seconds(180));
 
   const int code = run.Run();
 
@@ -683,7 +685,7 @@ TEST(DesignerOnScreen, EndingTheRunWhileTheOlderSchemesAreComparedStopsTheCompar
         QuitApplication(1);
         return true;
       },
-      std::chrono::seconds(60));
+      std::chrono::seconds(180));
 
   const int code = run.Run();
   heard.clear();
@@ -933,7 +935,7 @@ TEST(DesignerOnScreen, EveryPageAndEveryKindOfEditorShows) {
         }
         return false;
       },
-      std::chrono::seconds(120));
+      std::chrono::seconds(180));
 
   run.Run();
 
@@ -997,7 +999,7 @@ void CancelAnImportAfter(std::chrono::milliseconds delay) {
         }
         return false;
       },
-      std::chrono::seconds(120));
+      std::chrono::seconds(180));
 
   const int code = run.Run();
   heard.clear();
@@ -1152,7 +1154,7 @@ TEST(DesignerOnScreen, EveryWayOutWithUnsavedChangesAsksAndEachAnswerHolds) {
         });
       }
     }
-    Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(60));
+    Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(180));
 
     const int code = run.Run();
 
@@ -1314,7 +1316,7 @@ TEST(DesignerOnScreen, TheClipboardAndTheSelectionGoBothWaysWithAnotherProgram) 
         QuitApplication(1);
         return true;
       });
-  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(60));
+  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(180));
 
   run.Run();
   owner.reset();
@@ -1397,7 +1399,7 @@ TEST(DesignerOnScreen, TheInputMethodsTextStartsAndFillsTheCaptionWhole) {
         QuitApplication(1);
         return true;
       });
-  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(60));
+  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(180));
   run.RunOnANewMenu();
   g_unsetenv("GTK_IM_MODULE");
   EXPECT_FALSE(watcher.timedOut) << "stopped at step " << script.Reached() << " with " << caption;
@@ -1488,7 +1490,7 @@ TEST(DesignerOnScreen, TabAndShiftTabGoRoundEveryControlEachShowingTheFocus) {
         QuitApplication(1);
         return true;
       });
-  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(90));
+  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(180));
   run.RunOnANewMenu();
   EXPECT_FALSE(watcher.timedOut) << "stopped at step " << script.Reached();
   for (const char* control : {"tree", "grid", "#tab_structure", "#button_insert", "#button_rotate", "#button_sample",
@@ -1571,7 +1573,7 @@ TEST(DesignerOnScreen, TheSkinBrowsersTabGoesRoundSearchGridPagerAndButtons) {
         QuitApplication(1);
         return true;
       });
-  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(90));
+  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(180));
   run.RunOnANewMenu();
   EXPECT_FALSE(watcher.timedOut) << "stopped at step " << script.Reached();
   for (const char* c : {"search", "#button_search", "#button_browse_all", "#button_favorites", "grid", "pager",
@@ -1683,7 +1685,7 @@ TEST(DesignerOnScreen, AMenuIsBuiltTurnedSavedAndFinishedWithTheKeyboardAlone) {
         win::testing::TapKey(GDK_KEY_Return);
         return true;
       });
-  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(90));
+  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(180));
 
   const int code = run.RunOnANewMenu();
 
@@ -1790,7 +1792,7 @@ TEST(DesignerOnScreen, ALargerDesktopTextSizeShowsTheDesignerLargerWithNothingCl
         QuitApplication(1);
         return true;
       });
-  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(60));
+  Watcher watcher([&] { return script.Tick(); }, std::chrono::seconds(180));
   run.RunOnANewMenu();
   EXPECT_FALSE(watcher.timedOut) << "stopped at step " << script.Reached();
   EXPECT_EQ(system.ScaleFactor(), 2);
