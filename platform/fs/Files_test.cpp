@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/testing/Fifo.h"
+#include "platform/testing/FullDisk.h"
 #include "platform/testing/Sandbox.h"
 
 namespace platform::fs {
@@ -656,21 +657,13 @@ TEST(FilesTest, CopyIfAbsentKilledMidwayLeavesNothingBehind) {
     return names;
   };
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlimit none{0, 0};
-    const rlimit oneMegabyte{1 << 20, 1 << 20};
-    ::setrlimit(RLIMIT_CORE, &none);
-    ::setrlimit(RLIMIT_FSIZE, &oneMegabyte);
+  const int status = testing::InChildWithFileSizeLimit(1 << 20, [&] {
     try {
       CopyFileIfAbsent(from, folder / "skins");
     } catch (...) {
     }
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+    return 0;
+  });
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the copy was not stopped midway";
   EXPECT_EQ(listing(), std::set<std::string>{});
 

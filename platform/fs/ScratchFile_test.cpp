@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/testing/FullDisk.h"
 #include "platform/testing/Sandbox.h"
 
 namespace platform::fs {
@@ -56,13 +57,7 @@ TEST(ScratchFileTest, BytesComeBackFromAnyOffsetAndNoNameShows) {
 // later one, so that nothing after a gap is ever taken for whole.
 TEST(ScratchFileTest, AFailedWriteIsToldAndStays) {
   testing::Sandbox sandbox;
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlimit none{0, 0};
-    const rlimit oneMegabyte{1 << 20, 1 << 20};
-    ::setrlimit(RLIMIT_CORE, &none);
-    ::setrlimit(RLIMIT_FSIZE, &oneMegabyte);
+  const int status = testing::InChildWithFileSizeLimit(1 << 20, [&] {
     ::signal(SIGXFSZ, SIG_IGN);
     int code = 0;
     try {
@@ -74,11 +69,9 @@ TEST(ScratchFileTest, AFailedWriteIsToldAndStays) {
     } catch (...) {
       code |= 16;
     }
-    ::_exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
+    return code;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

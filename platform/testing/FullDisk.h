@@ -7,10 +7,13 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/fs/Files.h"
@@ -82,5 +85,29 @@ class SmallDisk {
   fs::Path folder_;
   bool mounted_ = false;
 };
+
+// Runs `body` in a child process whose files may grow to `bytes` at most and
+// that leaves no core file; `body`'s result is the child's exit code. Returns
+// the child's wait status, or -1 when no child could be made. A write past
+// the limit raises SIGXFSZ, which ends the child unless `body` ignores it.
+inline int InChildWithFileSizeLimit(rlim_t bytes, const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    const rlimit none{0, 0};
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_CORE, &none);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 0;
+    try {
+      code = body();
+    } catch (...) {
+      code = 125;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child ? status : -1;
+}
 
 }  // namespace platform::testing
