@@ -106,7 +106,11 @@ async function popups(page, count) {
     }
     const list = (0, eval)(`(${source})`)();
     return list.length === n ? list : null;
-  }, String(shownPopups), count);
+  }, String(shownPopups), count).catch(async (e) => {
+    // Says what was shown instead, so that a failure on a busy machine can be read.
+    const shown = await page.evaluate(shownPopups).catch(() => 'nothing: the page did not answer');
+    throw new Error(`${count} pop-up(s) were awaited; shown: ${JSON.stringify(shown)}`, { cause: e });
+  });
 }
 
 // Marks the row whose text is `text` in the last shown pop-up with the id

@@ -256,6 +256,10 @@ function startFirefox(puppeteer, server, profile) {
       'network.proxy.http_port': server.port,
       'network.proxy.allow_hijacking_localhost': true,
       'media.autoplay.default': 0,
+      // A tap is a touch start and a touch end sent apart; on a busy machine
+      // they may come over 300 ms apart, which Firefox takes for a press that
+      // is held and clicks nothing.
+      'apz.max_tap_time': 10000,
       // Links of the sample menus are plain http; no upgrade to https.
       'dom.security.https_first': false,
       'dom.security.https_first_pbm': false,
