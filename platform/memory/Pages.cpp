@@ -7,6 +7,13 @@
 #include <new>
 #include <utility>
 
+// Pointers kept in these pages (items own their texts and properties) are
+// live to the leak checker, which otherwise sees only the heap.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define VELLIARD_LEAK_ROOTS 1
+#endif
+
 namespace platform::memory {
 namespace {
 
@@ -47,6 +54,9 @@ Pages::Pages(std::size_t bytes) {
   data_ = reinterpret_cast<void*>(begin);
   size_ = size;
   AdviseHugePages(data_, size_);
+#if defined(VELLIARD_LEAK_ROOTS)
+  __lsan_register_root_region(data_, size_);
+#endif
 }
 
 Pages& Pages::operator=(Pages&& other) noexcept {
@@ -59,7 +69,11 @@ Pages& Pages::operator=(Pages&& other) noexcept {
 }
 
 void Pages::Release() {
-  if (data_ != nullptr) ::munmap(data_, size_);
+  if (data_ == nullptr) return;
+#if defined(VELLIARD_LEAK_ROOTS)
+  __lsan_unregister_root_region(data_, size_);
+#endif
+  ::munmap(data_, size_);
   data_ = nullptr;
   size_ = 0;
 }
