@@ -8,7 +8,11 @@
 # checked too, Firefox and WebKit in the optimised build. The pages are the
 # same bytes in both builds, and the engines are most of the tests' time.
 # All three builds are unity builds (VELLIARD_UNITY_BUILD): a whole build
-# compiles in much less processor time than file by file.
+# compiles in much less processor time than file by file. No test runs a
+# benchmark, so the benchmarks are built once, optimised as they are meant to
+# run, in build-rel. Its code keeps line tables only (-g1), as in the other
+# builds: enough for a backtrace, and nothing reads more (the package is
+# stripped); full debug information took a tenth of its processor time more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +27,7 @@ cmake -S . -B build-ci -G Ninja \
   -DVELLIARD_SANITIZE=ON \
   -DVELLIARD_BROWSER_ENGINES=chromium \
   -DVELLIARD_UNITY_BUILD=ON \
+  -DVELLIARD_BENCHMARKS=OFF \
   "-DCMAKE_C_FLAGS_DEBUG=-g1" "-DCMAKE_CXX_FLAGS_DEBUG=-g1"
 cmake --build build-ci -j "$jobs"
 
@@ -37,7 +42,8 @@ cmake -S . -B build-rel -G Ninja \
   -DVELLIARD_SANITIZE=OFF \
   -DVELLIARD_UNITY_BUILD=ON \
   "-DVELLIARD_BROWSER_ENGINES=firefox;webkit" \
-  -DVELLIARD_BENCHMARKS=OFF
+  -DVELLIARD_BENCHMARKS=ON \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 cmake --build build-rel -j "$jobs"
 ctest --test-dir build-rel --output-on-failure -j "$jobs"
 echo "optimised build and tests: $((SECONDS - started))s in all" >&2
