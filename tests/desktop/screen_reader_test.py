@@ -394,13 +394,19 @@ class SkinUpdateReader(unittest.TestCase):
         cancel = wait_for("Cancel focused", lambda: (lambda b: b if b is not None and has(b, pyatspi.STATE_FOCUSED)
                                                      else None)(find(update, "push button", "Cancel")))
         self.assertEqual([role(n) for n in walk(update) if role(n) in ("entry", "progress bar")], ["progress bar"])
-        bar = wait_for("the first skin's progress",
-                       lambda: find(update, "progress bar") if find(update, "progress bar").name.startswith(
-                           "Importing ") else None)
+        # The bar and its value are read together: the bar's object may be
+        # replaced between two reads while the import goes on.
+        def progress():
+            bar = find(update, "progress bar")
+            if not bar.name.startswith("Importing "):
+                return None
+            value = bar.queryValue()
+            return bar, (value.minimumValue, value.maximumValue, value.currentValue)
+
+        bar, (low, high, current) = wait_for("the first skin's progress", progress)
         self.assertFalse(has(bar, pyatspi.STATE_FOCUSABLE) or has(bar, pyatspi.STATE_EDITABLE))
-        value = bar.queryValue()
-        self.assertEqual((value.minimumValue, value.maximumValue), (0, self.SCHEMES))
-        self.assertIn(value.currentValue, range(1, self.SCHEMES + 1))
+        self.assertEqual((low, high), (0, self.SCHEMES))
+        self.assertIn(current, range(1, self.SCHEMES + 1))
         cancel.queryAction().doAction(0)
         wait_for("the import cancelled", lambda: not has(update, pyatspi.STATE_SHOWING))
 
