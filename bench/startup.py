@@ -10,7 +10,7 @@ Every figure is the median of several runs. Targets:
   --generate, 1,000 items         at most 2 x  python3 -S -c pass, 40 MiB peak
   --generate, first start         a new user's first run (no gallery yet) at
                                   most 0.3 s longer than a later run
-  --generate, 100,000 items       at most 0.3 s, 60 MiB peak
+  --generate, 100,000 items       at most 0.2 s, 60 MiB peak (on an idle machine)
   --generate, 1,000,000 items     at most 300 MiB peak
   generation, open and save       time per item at 100,000 items within
                                   1.5 x the time per item at 1,000 items
@@ -127,7 +127,7 @@ def main():
         check("--generate, first start", first - later <= 0.3,
               "%7.1f ms, %.1f ms more than later" % (first * 1000, (first - later) * 1000))
         large, large_peak, _ = measure(generate + [menus[100000]], env, runs=5)
-        check("--generate, 100,000 items", large <= 0.3 and large_peak <= 60 * MIB,
+        check("--generate, 100,000 items", large <= 0.2 and large_peak <= 60 * MIB,
               "%7.1f ms, %.1f MiB peak" % (large * 1000, large_peak / MIB))
         huge, huge_peak, _ = measure(generate + [menus[1000000]], env, runs=3)
         check("--generate, 1,000,000 items", huge_peak <= 300 * MIB,

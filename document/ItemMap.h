@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/memory/Pages.h"
+
 template <class Item>
 class BasicItemMap {
  public:
@@ -169,13 +171,13 @@ class BasicItemMap {
     --inSlots_;
     // The last slot in use is always the highest id in slots.
     while (slots_ > 0 && !Used(slots_ - 1)) --slots_;
-    if (inSlots_ == 0) blocks_.clear();
+    if (inSlots_ == 0) FreeSlots();
     return 1;
   }
 
   void clear() {
     aside_.clear();
-    blocks_.clear();
+    FreeSlots();
     slots_ = 0;
     inSlots_ = 0;
   }
@@ -189,13 +191,19 @@ class BasicItemMap {
 
  private:
   static constexpr std::size_t kBlock = 1024;
+  static constexpr std::size_t kMaxRunBlocks = 64;
 
   // The storage of kBlock slots, an item built in a slot only while it is in
   // use: a slot not in use costs its bytes but is never written, and whether
   // it is in use is one bit.
   class Block {
    public:
-    Block() : storage_(new Storage[kBlock]) {}
+    struct alignas(value_type) Storage {
+      unsigned char bytes[sizeof(value_type)];
+    };
+
+    // The slots stand in `storage`, kBlock of them, which outlives the block.
+    explicit Block(Storage* storage) : storage_(storage) {}
     ~Block() {
       for (std::size_t i = 0; i < kBlock; ++i) {
         if (used_[i]) At(i)->~value_type();
@@ -217,12 +225,10 @@ class BasicItemMap {
     }
 
    private:
-    struct alignas(value_type) Storage {
-      unsigned char bytes[sizeof(value_type)];
-    };
-    std::unique_ptr<Storage[]> storage_;
+    Storage* storage_;
     std::bitset<kBlock> used_;
   };
+  using Storage = typename Block::Storage;
 
   bool InSlotRange(Id id) const {
     return slots_ > 0 && id >= base_ && static_cast<std::size_t>(static_cast<std::int64_t>(id) - base_) < slots_;
@@ -244,20 +250,47 @@ class BasicItemMap {
     const auto it = aside_.lower_bound(from);
     return it != aside_.end() && it->first <= to;
   }
+  // The blocks' storage is taken in runs of blocks, each run as large as all
+  // before it up to kMaxRunBlocks: a large menu's slots then take few runs of
+  // memory, each of which the system can back with large pages.
   void Grow(std::size_t slots) {
-    while (blocks_.size() * kBlock < slots) blocks_.push_back(std::make_unique<Block>());
+    while (blocks_.size() * kBlock < slots) {
+      if (spareBlocks_ == 0) {
+        const std::size_t blocks = std::min(kMaxRunBlocks, std::max<std::size_t>(1, blocks_.size()));
+        runs_.emplace_back(blocks * kBlock * sizeof(Storage));
+        nextStorage_ = static_cast<Storage*>(runs_.back().data());
+        spareBlocks_ = blocks;
+      }
+      blocks_.push_back(std::make_unique<Block>(nextStorage_));
+      nextStorage_ += kBlock;
+      --spareBlocks_;
+    }
     slots_ = slots;
+  }
+  // Destroys the items in slots and hands back their storage.
+  void FreeSlots() {
+    blocks_.clear();
+    runs_.clear();
+    nextStorage_ = nullptr;
+    spareBlocks_ = 0;
   }
   void Swap(BasicItemMap& other) noexcept {
     std::swap(aside_, other.aside_);
+    std::swap(runs_, other.runs_);
     std::swap(blocks_, other.blocks_);
+    std::swap(nextStorage_, other.nextStorage_);
+    std::swap(spareBlocks_, other.spareBlocks_);
     std::swap(base_, other.base_);
     std::swap(slots_, other.slots_);
     std::swap(inSlots_, other.inSlots_);
   }
 
   std::map<Id, Item> aside_;
+  // Before the blocks, which destroy their items in it.
+  std::vector<platform::memory::Pages> runs_;
   std::vector<std::unique_ptr<Block>> blocks_;
+  Storage* nextStorage_ = nullptr;  // the next block's storage in the last run
+  std::size_t spareBlocks_ = 0;     // blocks the last run still has room for
   Id base_ = 1;             // the id of the first slot
   std::size_t slots_ = 0;   // slots in the range, the last one in use
   std::size_t inSlots_ = 0;  // items in slots

@@ -84,6 +84,40 @@ TEST(ItemMapTest, ItemsNeverMoveAndErasedIdsAreGone) {
   EXPECT_EQ(items.begin(), items.end());
 }
 
+// A large menu's slots span many runs of storage; items in every run keep
+// their place and text, and a map emptied and filled again, or moved, takes
+// fresh storage without touching what it gave back.
+TEST(ItemMapTest, ItemsInManyRunsOfSlotsSurviveGrowthEmptyingAndMoves) {
+  constexpr ItemId kMany = 300000;  // more runs than the largest run holds blocks
+  ItemMap items;
+  Put(items, -1);
+  for (ItemId id = 1; id <= kMany; ++id) Put(items, id);
+  const MenuItem* first = &items.at(1);
+  const MenuItem* middle = &items.at(kMany / 2);
+  for (ItemId id = 2; id < kMany; id += 7) Put(items, id);  // already there: nothing moves
+  EXPECT_EQ(&items.at(1), first);
+  EXPECT_EQ(&items.at(kMany / 2), middle);
+  EXPECT_EQ(items.size(), static_cast<std::size_t>(kMany) + 1);
+  std::size_t walked = 0;
+  ItemId last = kRootId;
+  for (const auto& [id, item] : items) {
+    if (id > 0 && (id <= last || item.data.text != "t" + std::to_string(id))) ADD_FAILURE() << id;
+    last = id;
+    ++walked;
+  }
+  EXPECT_EQ(walked, items.size());
+
+  for (ItemId id = kMany; id >= 1; --id) items.erase(id);
+  EXPECT_EQ(Listing(items), "-1=t-1 ");
+  for (ItemId id = kMany + 1; id <= kMany + 5000; ++id) Put(items, id);
+  ItemMap moved = std::move(items);
+  EXPECT_EQ(moved.size(), 5001u);
+  EXPECT_EQ(moved.at(kMany + 4321).data.text, "t" + std::to_string(kMany + 4321));
+  moved.clear();
+  Put(moved, 2);
+  EXPECT_EQ(Listing(moved), "2=t2 ");
+}
+
 TEST(ItemMapTest, CopiesAreDeepAndMovesEmptyTheSource) {
   ItemMap items;
   for (ItemId id : {-1, 1, 2, 3, 100000}) Put(items, id);

@@ -102,7 +102,10 @@ class ReferencedFileWalk {
     }
   }
 
-  void Icon(ItemIcon which, const std::string& path) { Check(kPictureFile, ItemIconOption(which), path); }
+  // Most items have no icon: their walk makes no text.
+  void Icon(ItemIcon which, const std::string& path) {
+    if (!path.empty()) Check(kPictureFile, ItemIconOption(which), path);
+  }
   // The icons of the cells and the pop-ups' item texts, where "(icon)" is
   // the template's place holder.
   void DrawnIcon(ItemIcon which, const std::string& path) {

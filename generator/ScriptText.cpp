@@ -32,6 +32,9 @@ std::string EscapeSingleQuoted(std::string_view text) {
 std::string EscapeJsSingle(std::string_view text) { return EscapeSingleQuoted(text); }
 
 std::string EscapeJsString(std::string_view text) {
+  // Most texts (captions, links) need no escape and are copied whole; a '/'
+  // changes only after a '<'.
+  if (text.find_first_of("\\\"\r\n<") == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size());
   char previous = '\0';

@@ -30,6 +30,22 @@ TEST(ScriptTextTest, CssValuesPassWholeAndNothingEndsThem) {
   }
 }
 
+// A script string keeps every character, and nothing in it ends the string
+// or the script element around it; texts with nothing to escape pass whole.
+TEST(ScriptTextTest, JsStringsEscapeQuotesBreaksAndScriptEnds) {
+  struct Case {
+    const char* in;
+    const char* want;
+  };
+  for (const Case& c : {Case{"", ""}, Case{"http://example.org/a/b.htm", "http://example.org/a/b.htm"},
+                        Case{"say \"hi\"", "say \\\"hi\\\""}, Case{"C:\\menu", "C:\\\\menu"},
+                        Case{"one\r\ntwo", "one\\r\\ntwo"}, Case{"</script>", "<\\/script>"},
+                        Case{"a<b/c", "a<b/c"}, Case{"<</", "<<\\/"}, Case{"x < 3 / 2", "x < 3 / 2"}}) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(EscapeJsString(c.in), c.want);
+  }
+}
+
 TEST(ScriptTextTest, FontFamiliesKeepTheirQuotesAsSingleQuotes) {
   EXPECT_EQ(CssFontFamilies(std::vector<std::string>{"Arial", "\"Trebuchet MS\"", "'Times New Roman'", "sans-serif"}),
             "Arial,'Trebuchet MS','Times New Roman',sans-serif");

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/fs/FolderListings.h"
+#include "platform/memory/Pages.h"
 #include "platform/text/NoCase.h"
 
 namespace platform::fs {
@@ -561,19 +563,31 @@ std::string ReadRegularFile(const Path& path, std::uint64_t maxBytes, FinalLink 
   if (::fstat(fd, &st) != 0) throw fail(Reason(errno));
   if (!S_ISREG(st.st_mode)) throw fail("not a regular file");
   if (static_cast<std::uint64_t>(st.st_size) > maxBytes) throw fail("the file is too large");
+  // The bytes are read straight into the result, sized by the file, and a
+  // large one asks for huge pages: touching its memory a page at a time
+  // costs more than reading it. A file that grows while it is read still
+  // ends at `maxBytes`.
+  const std::size_t expected = static_cast<std::size_t>(st.st_size);
   std::string data;
-  data.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[65536];
+  data.reserve(expected + 1);  // the +1 sees the end without growing
+  memory::AdviseHugePages(data.data(), data.capacity());
+  std::size_t filled = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (filled == data.size()) {
+      std::size_t more = filled < expected + 1 ? expected + 1 - filled : std::max<std::size_t>(filled, 65536);
+      if (maxBytes - filled < more) more = static_cast<std::size_t>(maxBytes - filled) + 1;
+      data.resize(filled + more);
+    }
+    const ssize_t n = ::read(fd, data.data() + filled, data.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw fail(Reason(errno));
     }
     if (n == 0) break;
-    if (data.size() + static_cast<std::size_t>(n) > maxBytes) throw fail("the file is too large");
-    data.append(buf, static_cast<std::size_t>(n));
+    filled += static_cast<std::size_t>(n);
+    if (filled > maxBytes) throw fail("the file is too large");
   }
+  data.resize(filled);
   return data;
 }
 

@@ -480,6 +480,30 @@ TEST(FilesTest, WriteNeverFollowsAnotherUsersFolderLinkInASharedFolder) {
 
 // Reading never waits on a FIFO nor acts on a device: it is refused at once,
 // with a reason that says what is wrong.
+// A file is read whole whatever its size says: a large one byte for byte,
+// and one that tells no size ahead (the kernel's own files say 0) up to its
+// end, or up to the limit.
+TEST(FilesTest, ReadingTakesTheWholeFileWhateverItsSizeSays) {
+  testing::Sandbox sandbox;
+  std::string large(5 * 1024 * 1024 + 3, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 % 251);
+  WriteFileAtomic(sandbox.path() / "large.bin", large);
+  EXPECT_EQ(ReadRegularFile(sandbox.path() / "large.bin"), large);
+  WriteFileAtomic(sandbox.path() / "empty.bin", "");
+  EXPECT_EQ(ReadRegularFile(sandbox.path() / "empty.bin"), "");
+
+  const std::string maps = ReadRegularFile("/proc/self/maps");
+  ASSERT_GT(maps.size(), 1000u);  // more than the size says, and more than one read
+  EXPECT_EQ(maps.back(), '\n');
+  EXPECT_EQ(maps.find('\0'), std::string::npos);
+  try {
+    ReadRegularFile("/proc/self/maps", 100);
+    ADD_FAILURE() << "read past the limit";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.reason(), "the file is too large");
+  }
+}
+
 TEST(FilesTest, ReadingRefusesWhatIsNotARegularFile) {
   testing::Sandbox sandbox;
   const testing::UnwrittenFifo unwritten(sandbox.path() / "doc.tws");

@@ -1,0 +1,41 @@
+// Memory taken from the system a whole page at a time, for the large tables
+// that a big menu fills at once. Touching fresh memory page by page costs a
+// large menu more than filling it, so where the system offers transparent
+// huge pages the memory asks for them; elsewhere it is ordinary memory.
+#pragma once
+
+#include <cstddef>
+
+namespace platform::memory {
+
+// Asks that the whole huge pages inside [start, start + bytes) be backed by
+// huge pages. A hint: nothing happens when the system has none to give, or
+// the range holds none.
+void AdviseHugePages(void* start, std::size_t bytes);
+
+// A run of pages, zeroed, handed back when the object goes. Throws
+// std::bad_alloc when the system refuses.
+class Pages {
+ public:
+  Pages() = default;
+  explicit Pages(std::size_t bytes);
+  ~Pages() { Release(); }
+  Pages(const Pages&) = delete;
+  Pages& operator=(const Pages&) = delete;
+  Pages(Pages&& other) noexcept : data_(other.data_), size_(other.size_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+  }
+  Pages& operator=(Pages&& other) noexcept;
+
+  void* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  void Release();
+
+  void* data_ = nullptr;
+  std::size_t size_ = 0;  // what was mapped, a whole number of pages
+};
+
+}  // namespace platform::memory
