@@ -1,5 +1,7 @@
 #include "generator/ScriptText.h"
 
+#include <algorithm>
+
 #include "platform/text/NoCase.h"
 #include "platform/text/Utf8.h"
 
@@ -34,7 +36,10 @@ std::string EscapeJsSingle(std::string_view text) { return EscapeSingleQuoted(te
 std::string EscapeJsString(std::string_view text) {
   // Most texts (captions, links) need no escape and are copied whole; a '/'
   // changes only after a '<'.
-  if (text.find_first_of("\\\"\r\n<") == std::string_view::npos) return std::string(text);
+  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+    return c == '\\' || c == '"' || c == '\r' || c == '\n' || c == '<';
+  });
+  if (plain) return std::string(text);
   std::string out;
   out.reserve(text.size());
   char previous = '\0';

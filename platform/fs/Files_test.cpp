@@ -478,8 +478,6 @@ TEST(FilesTest, WriteNeverFollowsAnotherUsersFolderLinkInASharedFolder) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(victim), {}), 1);
 }
 
-// Reading never waits on a FIFO nor acts on a device: it is refused at once,
-// with a reason that says what is wrong.
 // A file is read whole whatever its size says: a large one byte for byte,
 // and one that tells no size ahead (the kernel's own files say 0) up to its
 // end, or up to the limit.
@@ -504,6 +502,8 @@ TEST(FilesTest, ReadingTakesTheWholeFileWhateverItsSizeSays) {
   }
 }
 
+// Reading never waits on a FIFO nor acts on a device: it is refused at once,
+// with a reason that says what is wrong.
 TEST(FilesTest, ReadingRefusesWhatIsNotARegularFile) {
   testing::Sandbox sandbox;
   const testing::UnwrittenFifo unwritten(sandbox.path() / "doc.tws");

@@ -1,7 +1,7 @@
-// Memory taken from the system a whole page at a time, for the large tables
-// that a big menu fills at once. Touching fresh memory page by page costs a
-// large menu more than filling it, so where the system offers transparent
-// huge pages the memory asks for them; elsewhere it is ordinary memory.
+// Memory for the large tables that a big menu fills at once. Touching fresh
+// memory page by page costs a large menu more than filling it, so where the
+// system offers transparent huge pages a large run asks for them; elsewhere
+// it is ordinary memory.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +13,9 @@ namespace platform::memory {
 // the range holds none.
 void AdviseHugePages(void* start, std::size_t bytes);
 
-// A run of pages, zeroed, handed back when the object goes. Throws
-// std::bad_alloc when the system refuses.
+// A run of memory from the allocator, uninitialised, handed back when the
+// object goes; a run of a huge page or more begins on a huge page's bound.
+// Throws std::bad_alloc when the allocator refuses.
 class Pages {
  public:
   Pages() = default;
@@ -35,7 +36,7 @@ class Pages {
   void Release();
 
   void* data_ = nullptr;
-  std::size_t size_ = 0;  // what was mapped, a whole number of pages
+  std::size_t size_ = 0;
 };
 
 }  // namespace platform::memory
