@@ -74,7 +74,7 @@ def measure_first_start(argv, env, work, runs=RUNS):
 
 def per_item_times(program, names):
     """Time per item of each benchmark in `names`, by item count."""
-    out = subprocess.run([program, "--benchmark_filter=" + "|".join(names), "--benchmark_format=json",
+    out = subprocess.run([program, "--benchmark_filter=^(%s)/" % "|".join(names), "--benchmark_format=json",
                           "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
                          check=True, capture_output=True, text=True).stdout
     result = {}
