@@ -15,8 +15,10 @@ on it, and each key is sent once the frames of the one before have come:
             from the key to the last frame it causes (median), and the CPU
             time per key. Target: at most 16 ms and 8 ms.
   typing    2,000 characters typed into a caption, one every 2 ms: how long
-            the designer is still busy after the last one, and the CPU time
-            per key. Target: within 16 ms, at most 1 ms.
+            after the last one the designer is still working off keys, and
+            the CPU time per key. Target: within 16 ms, at most 1 ms. Shown
+            too: when its last work ends, the tree taking the caption, which
+            the designer does 25 ms after the last character typed.
 
 Exits with 1 when a target is missed.
 """
@@ -264,19 +266,36 @@ def measure_typing(display, proc, count=2000):
         display.key(letters[i % len(letters)])
     x11.XSync(display.dpy, 0)
     sent = time.perf_counter()
-    # Busy while its CPU time still grows.
+    # Its CPU time in short windows: a window is busy when the designer
+    # worked for a quarter of it or more. Keys left over keep it busy from
+    # the start; the first quiet stretch of 8 ms means they are worked off.
+    # The tree's caption comes later, after the designer's own delay.
+    window = 0.002
+    caught_up = None
+    quiet_since = None
     last_busy = sent
     used = cpu_seconds(proc.pid)
+    start = time.perf_counter()
     while time.perf_counter() - last_busy < 0.5:
-        time.sleep(0.005)
+        time.sleep(window)
+        now_time = time.perf_counter()
         now = cpu_seconds(proc.pid)
-        if now - used > 0.001:
-            last_busy = time.perf_counter()
+        if now - used >= (now_time - start) / 4:
+            last_busy = now_time
+            quiet_since = None
+        else:
+            if quiet_since is None:
+                quiet_since = start
+            if caught_up is None and now_time - quiet_since >= 0.008:
+                caught_up = quiet_since
         used = now
+        start = now_time
     busy = cpu_seconds(proc.pid) - before
     display.key("Escape")
     display.frames_until_quiet()
-    return last_busy - sent, busy * 1000 / count
+    if caught_up is None:
+        caught_up = last_busy
+    return caught_up - sent, last_busy - sent, busy * 1000 / count
 
 
 def main():
@@ -313,9 +332,9 @@ def main():
                         check("%s, %s" % (label, key), latency <= 16 and cpu <= 8,
                               "%6.1f ms to the frame, %6.2f ms CPU" % (latency, cpu))
                     if shape == "ten-way" and count == "1000":
-                        late, cpu = measure_typing(display, proc)
+                        late, settled, cpu = measure_typing(display, proc)
                         check("%s, 2,000 keys typed" % label, late <= FRAME and cpu <= 1,
-                              "%6.3f s busy after, %6.3f ms CPU per key" % (late, cpu))
+                              "%6.3f s behind, %6.3f ms CPU per key, last work %5.3f s after" % (late, cpu, settled))
                 finally:
                     stop(proc)
     finally:
