@@ -275,21 +275,21 @@ def measure_typing(display, proc, count=2000):
     quiet_since = None
     last_busy = sent
     used = cpu_seconds(proc.pid)
-    start = time.perf_counter()
+    window_start = time.perf_counter()
     while time.perf_counter() - last_busy < 0.5:
         time.sleep(window)
         now_time = time.perf_counter()
         now = cpu_seconds(proc.pid)
-        if now - used >= (now_time - start) / 4:
+        if now - used >= (now_time - window_start) / 4:
             last_busy = now_time
             quiet_since = None
         else:
             if quiet_since is None:
-                quiet_since = start
+                quiet_since = window_start
             if caught_up is None and now_time - quiet_since >= 0.008:
                 caught_up = quiet_since
         used = now
-        start = now_time
+        window_start = now_time
     busy = cpu_seconds(proc.pid) - before
     display.key("Escape")
     display.frames_until_quiet()
