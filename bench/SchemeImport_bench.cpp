@@ -7,12 +7,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/OlderSchemes.h"
+#include "platform/browser/GuiThread.h"
 #include "platform/testing/Sandbox.h"
 #include "skins/SchemeDiskMapper.h"
 #include "skins/SchemeImporter.h"
@@ -98,8 +101,23 @@ void BM_ImportWithSnapshots(benchmark::State& state) {
                             });
     importer.FindUpdates();
     state.ResumeTiming();
-    importer.Import();
+    // As in the designer: the import on a thread of its own, the GUI thread
+    // free to render.
+    std::atomic<bool> done{false};
+    std::string failed;
+    std::thread import([&] {
+      try {
+        importer.Import();
+      } catch (const std::exception& e) {
+        failed = e.what();
+      }
+      done = true;
+      platform::browser::WakeGuiThread();
+    });
+    platform::browser::PumpUntil([&done] { return done.load(); });
+    import.join();
     state.PauseTiming();
+    if (!failed.empty()) state.SkipWithError(failed.c_str());
     if (repository.Count() < state.range(0)) state.SkipWithError("not every skin was stored");
     Keep(older.string() + "-skins", program);
     state.ResumeTiming();

@@ -65,25 +65,39 @@ std::size_t SchemeConverter::BatchSize() {
 }
 
 std::vector<SchemeConverter::Converted> SchemeConverter::ToSkins(const std::vector<const Scheme*>& schemes) {
+  std::vector<Converted> out = WithoutSnapshots(schemes);
+  AddSnapshots(schemes, out);
+  return out;
+}
+
+std::vector<SchemeConverter::Converted> SchemeConverter::WithoutSnapshots(const std::vector<const Scheme*>& schemes) {
   if (!renderer_ && snapshots_) renderer_ = snapshots_(mapper_);
   std::vector<Converted> out(schemes.size());
-  std::vector<const Scheme*> rendered;
-  std::vector<std::size_t> at;
   for (std::size_t i = 0; i < schemes.size(); ++i) {
     try {
       out[i].skin = WithoutSnapshot(*schemes[i]);
-      rendered.push_back(schemes[i]);
-      at.push_back(i);
     } catch (...) {
       out[i].error = std::current_exception();
     }
   }
-  if (!renderer_ || rendered.empty()) return out;
+  return out;
+}
+
+void SchemeConverter::AddSnapshots(const std::vector<const Scheme*>& schemes, std::vector<Converted>& converted) {
+  if (!renderer_) return;
+  std::vector<const Scheme*> rendered;
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < schemes.size() && i < converted.size(); ++i) {
+    if (!converted[i].skin) continue;
+    rendered.push_back(schemes[i]);
+    at.push_back(i);
+  }
+  if (rendered.empty()) return;
   std::vector<SnapshotRenderer::Result> snapshots = renderer_->TakeSnapshots(rendered);
   for (std::size_t k = 0; k < at.size() && k < snapshots.size(); ++k) {
-    Converted& converted = out[at[k]];
+    Converted& one = converted[at[k]];
     if (snapshots[k].image) {
-      converted.skin->snapshot = std::move(*snapshots[k].image);
+      one.skin->snapshot = std::move(*snapshots[k].image);
       continue;
     }
     try {
@@ -91,11 +105,10 @@ std::vector<SchemeConverter::Converted> SchemeConverter::ToSkins(const std::vect
     } catch (const SnapshotRenderer::TimedOut&) {
       // As in ToSkin: kept with its blank picture, for another try.
     } catch (...) {
-      converted.skin.reset();
-      converted.error = std::current_exception();
+      one.skin.reset();
+      one.error = std::current_exception();
     }
   }
-  return out;
 }
 
 Skin SchemeConverter::WithoutSnapshot(const Scheme& scheme) {

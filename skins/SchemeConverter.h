@@ -39,6 +39,14 @@ class SchemeConverter {
     std::exception_ptr error;
   };
   std::vector<Converted> ToSkins(const std::vector<const Scheme*>& schemes);
+  // ToSkins in two halves, so that one batch's snapshots can be rendered
+  // while the caller stores the batch before it. The first reads the
+  // repository; the second uses only the renderer, and may run on another
+  // thread as long as no other conversion runs meanwhile.
+  std::vector<Converted> WithoutSnapshots(const std::vector<const Scheme*>& schemes);
+  void AddSnapshots(const std::vector<const Scheme*>& schemes, std::vector<Converted>& converted);
+  // Whether AddSnapshots may run on another thread while this one waits.
+  bool CanRenderAside() const { return renderer_ && renderer_->CanRenderAside(); }
   std::size_t BatchSize();
   // Makes the renderer when there is none yet; false when snapshots cannot
   // be rendered (no display).

@@ -1,6 +1,8 @@
 #include "skins/SchemeImporter.h"
 
 #include <algorithm>
+#include <future>
+#include <system_error>
 
 #include "skins/SkinRepository.h"
 
@@ -166,24 +168,65 @@ void SchemeImporter::Postpone() {
 void SchemeImporter::Import() {
   SetCancelled(false);
   const std::size_t total = pending_.size();
-  // The snapshots of a few schemes are rendered side by side; each scheme is
-  // still told and stored in order, and a cancel stops after the schemes
-  // being rendered.
+  // The snapshots of a few schemes are rendered side by side, and the next
+  // few are rendered on a thread of their own while these are stored; each
+  // scheme is still told and stored in order, and a cancel stops after the
+  // schemes being rendered. The gallery is read and written on this thread
+  // only.
   const std::size_t batch = converter_.BatchSize();
-  for (std::size_t first = 0; first < total;) {
-    if (IsCancelled()) return;
-    const std::size_t end = std::min(total, first + batch);
-    ImportProgress(pending_[first].name, static_cast<int>(first) + 1, static_cast<int>(total));
+  const bool renderAhead = batch > 1 && converter_.CanRenderAside();
+  const auto schemesFrom = [&](std::size_t first) {
     std::vector<const Scheme*> schemes;
-    for (std::size_t i = first; i < end; ++i) schemes.push_back(&pending_[i]);
-    std::vector<SchemeConverter::Converted> skins = converter_.ToSkins(schemes);
+    for (std::size_t i = first; i < std::min(total, first + batch); ++i) schemes.push_back(&pending_[i]);
+    return schemes;
+  };
+  // A scheme is told once: before its batch is rendered on this thread,
+  // else before it is stored.
+  std::size_t told = 0;
+  const auto tell = [&](std::size_t i) {
+    if (i < told) return;
+    told = i + 1;
+    ImportProgress(pending_[i].name, static_cast<int>(i) + 1, static_cast<int>(total));
+  };
+  if (total == 0) {
+    ImportFinished();
+    return;
+  }
+  if (IsCancelled()) return;
+  tell(0);
+  std::vector<SchemeConverter::Converted> skins = converter_.ToSkins(schemesFrom(0));
+  for (std::size_t first = 0; first < total;) {
+    const std::size_t end = std::min(total, first + batch);
+    std::vector<const Scheme*> next;
+    std::vector<SchemeConverter::Converted> nextSkins;
+    // Declared after what it uses: should a store fail, the future waits
+    // for the rendering ahead as it goes.
+    std::future<void> rendering;
+    if (end < total && renderAhead && !IsCancelled()) {
+      next = schemesFrom(end);
+      nextSkins = converter_.WithoutSnapshots(next);
+      try {
+        rendering = std::async(std::launch::async, [&] { converter_.AddSnapshots(next, nextSkins); });
+      } catch (const std::system_error&) {
+        // No thread to spare: the batch is rendered here, after this one.
+      }
+    }
     for (std::size_t i = first; i < end; ++i) {
-      if (i > first) ImportProgress(pending_[i].name, static_cast<int>(i) + 1, static_cast<int>(total));
+      tell(i);
       SchemeConverter::Converted& converted = skins[i - first];
       if (converted.error) std::rethrow_exception(converted.error);
       Put(pending_[i], *converted.skin, i < pendingStamps_.size() ? pendingStamps_[i] : std::string());
     }
     first = end;
+    if (first >= total) break;
+    if (IsCancelled()) return;
+    if (rendering.valid()) {
+      rendering.get();
+      skins = std::move(nextSkins);
+    } else {
+      tell(first);
+      skins = converter_.ToSkins(schemesFrom(first));
+    }
   }
   ImportFinished();
 }

@@ -41,8 +41,8 @@ class SchemeImporter {
   // flag (then false). True when something is waiting to be imported.
   bool FindUpdates();
   // Stores what the scan collected: ImportProgress before each scheme is
-  // stored (and before the snapshots of the schemes rendered with it),
-  // ImportFinished after the last; nothing more once cancelled.
+  // stored (the first also before its snapshot is rendered), ImportFinished
+  // after the last; nothing more once cancelled.
   void Import();
   // Compares and stores the given schemes at once on the calling thread,
   // without signals and without looking at the cancel flag; the number of

@@ -343,6 +343,20 @@ class BatchRenderer : public SnapshotRenderer {
   std::string slowOn_;
 };
 
+// Imports as the designer does, on a thread of its own: there the next batch
+// is rendered while one is stored. Its error is thrown here.
+void ImportAside(SchemeImporter& importer) {
+  std::exception_ptr error;
+  std::thread([&] {
+    try {
+      importer.Import();
+    } catch (...) {
+      error = std::current_exception();
+    }
+  }).join();
+  if (error) std::rethrow_exception(error);
+}
+
 // Snapshots rendered in batches: every scheme is told and stored in order,
 // and the gallery ends as one rendered scheme by scheme leaves it.
 TEST_F(SchemeImporterTest, AnImportInBatchesStoresWhatOneSchemeAtATimeStores) {
@@ -366,7 +380,7 @@ TEST_F(SchemeImporterTest, AnImportInBatchesStoresWhatOneSchemeAtATimeStores) {
     });
     batched.ImportFinished.connect([this] { events.push_back("finished"); });
     ASSERT_TRUE(batched.FindUpdates());
-    batched.Import();
+    ImportAside(batched);
   }
   EXPECT_EQ(batches, (std::vector<std::size_t>{3, 3, 1}));
   EXPECT_EQ(events, (std::vector<std::string>{"A 1/7", "B 2/7", "C 3/7", "D 4/7", "E 5/7", "F 6/7", "G 7/7",
@@ -388,6 +402,30 @@ TEST_F(SchemeImporterTest, AnImportInBatchesStoresWhatOneSchemeAtATimeStores) {
   EXPECT_EQ(skins(repository), skins(single));
 }
 
+// A cancel while a batch is stored ends the import after that batch: the
+// batch rendered ahead meanwhile is not stored, and a second import stores it.
+TEST_F(SchemeImporterTest, ACancelledImportInBatchesStoresNothingAfterTheCurrentBatch) {
+  for (const char* name : {"C", "D", "E", "F", "G"}) {
+    WriteFile(older / "Schemes" / (std::string(name) + ".kvs"), KvsBytes({false, "", 0, 0, name[0]}), 100);
+  }
+  std::vector<std::size_t> batches;
+  SchemeImporter batched(repository, older.string(), base.string(),
+                         [&](SchemeDiskMapper&) { return std::make_unique<BatchRenderer>(batches); });
+  boost::signals2::scoped_connection cancel =
+      batched.ImportProgress.connect([&](const std::string& name, int, int) {
+        if (name == "B") batched.Cancel();
+      });
+  ASSERT_TRUE(batched.FindUpdates());
+  ImportAside(batched);
+  EXPECT_EQ(repository.Count(), 3);
+  EXPECT_EQ(repository.FindGuidByComponent("D.kvs"), "");
+
+  cancel.disconnect();
+  ImportAside(batched);
+  EXPECT_EQ(repository.Count(), 7);
+  EXPECT_EQ(repository.Get(repository.FindGuidByComponent("D.kvs")).snapshot, gfx::Image(4, 2));
+}
+
 // A failure ends the import where it happens: the schemes before it stay
 // stored, even those of its batch, and nothing after it is. A page that
 // was too slow only leaves its skin's snapshot blank.
@@ -401,7 +439,7 @@ TEST_F(SchemeImporterTest, AFailureInABatchKeepsWhatCameBeforeIt) {
   batched.ImportFinished.connect([this] { events.push_back("finished"); });
   ASSERT_TRUE(batched.FindUpdates());
   events.clear();
-  EXPECT_EQ(ErrorOf([&] { batched.Import(); }), "unable to render E");
+  EXPECT_EQ(ErrorOf([&] { ImportAside(batched); }), "unable to render E");
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(repository.Count(), 4);
   EXPECT_TRUE(repository.Get(repository.FindGuidByComponent("B.kvs")).HasBlankSnapshot());

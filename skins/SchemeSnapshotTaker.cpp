@@ -88,6 +88,8 @@ SchemeSnapshotTaker::~SchemeSnapshotTaker() {
 
 bool SchemeSnapshotTaker::IsAvailable() { return browser::InitializeGui(); }
 
+bool SchemeSnapshotTaker::CanRenderAside() const { return !browser::IsGuiThread(); }
+
 std::string SchemeSnapshotTaker::InjectReadyScript(const std::string& page) {
   const std::string background = FirstCall(page, "chgBg(");
   const std::string expansion = FirstCall(page, "exM(");
@@ -255,9 +257,15 @@ std::vector<SnapshotRenderer::Result> SchemeSnapshotTaker::RenderAll(const std::
         Browser* shows = browser_.get();
         if (i > first) {
           while (more_.size() < i - first) {
-            // In the first browser's page process: one start for the import.
+            // The first half of the browsers share the first browser's page
+            // process, the second half a second one: one process alone is
+            // the slowest part of an import.
+            const std::size_t index = more_.size() + 1;
+            const Browser* sharing = browser_.get();
+            if (index == kBatchSize / 2) sharing = nullptr;
+            if (index > kBatchSize / 2) sharing = more_[kBatchSize / 2 - 1].get();
             auto made = std::make_unique<Browser>();
-            made->Create(kWidth, kHeight, browser_.get());
+            made->Create(kWidth, kHeight, sharing);
             more_.push_back(std::move(made));
           }
           shows = more_[i - first - 1].get();

@@ -57,12 +57,14 @@ class SchemeSnapshotTaker : public SnapshotRenderer {
   // unchanged.
   gfx::Image TakeSnapshot(const Scheme& scheme) override;
   // Up to kBatchSize pages load side by side, each in a hidden browser of
-  // its own, all in one page process that serves the whole import: while
-  // one page waits, the others are made, loaded or captured, and a process
-  // starts once rather than per browser. The errors are those of
-  // TakeSnapshot, per scheme.
+  // its own, half of them in each of two page processes that serve the
+  // whole import: while one page waits, the others are made, loaded or
+  // captured, and a process starts once rather than per browser. The errors
+  // are those of TakeSnapshot, per scheme.
   static constexpr std::size_t kBatchSize = 8;
   std::size_t BatchSize() const override { return kBatchSize; }
+  // Pages are rendered on the GUI thread, which must not be the one waiting.
+  bool CanRenderAside() const override;
   std::vector<Result> TakeSnapshots(const std::vector<const Scheme*>& schemes) override;
   void SetReadyTimeLimit(std::chrono::milliseconds limit) { readyLimit_ = limit; }
 

@@ -1,7 +1,7 @@
 // Renders the snapshot picture of a scheme: the scheme written to disk,
 // shown as a sample menu in a browser, captured. The renderer is made on
 // first use by the scheme converter, on the mapper it converts with, and used
-// on that one thread only.
+// by one thread at a time.
 #pragma once
 
 #include <exception>
@@ -32,6 +32,9 @@ class SnapshotRenderer {
   // How many schemes TakeSnapshots renders side by side; a caller with many
   // schemes hands over that many at a time.
   virtual std::size_t BatchSize() const { return 1; }
+  // Whether the thread asking may have another thread render for it while it
+  // waits: not when the rendering needs the asking thread itself.
+  virtual bool CanRenderAside() const { return true; }
   // The snapshots of several schemes, in their order: a failure of one
   // (a TimedOut included) is its result's error and leaves the others.
   virtual std::vector<Result> TakeSnapshots(const std::vector<const Scheme*>& schemes) {
