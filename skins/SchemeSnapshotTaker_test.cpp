@@ -203,8 +203,12 @@ TEST_F(SchemeSnapshotTakerTest, SkinScriptsReachNoServerDuringTheSnapshot) {
 // snapshot is the one its scheme gets alone, and a scheme that fails has its
 // error without spoiling the others.
 TEST_F(SchemeSnapshotTakerTest, SchemesOfABatchGetTheSnapshotsTheyGetAlone) {
+  // A whole batch: its second half is rendered in a page process of its own.
   std::vector<Scheme> schemes = {SimpleScheme("Across", KvsBytes({})), SimpleScheme("Down", KvsBytes({false, "", 1})),
-                                 SimpleScheme("Broken", "not a scheme"), SimpleScheme("AcrossAgain", KvsBytes({}))};
+                                 SimpleScheme("Broken", "not a scheme"), SimpleScheme("AcrossAgain", KvsBytes({})),
+                                 SimpleScheme("Down2", KvsBytes({false, "", 1})), SimpleScheme("Across2", KvsBytes({})),
+                                 SimpleScheme("Down3", KvsBytes({false, "", 1})), SimpleScheme("Across3", KvsBytes({}))};
+  ASSERT_EQ(schemes.size(), SchemeSnapshotTaker::kBatchSize);
   std::vector<const Scheme*> batch;
   for (const Scheme& scheme : schemes) batch.push_back(&scheme);
   std::vector<SnapshotRenderer::Result> results;
@@ -220,10 +224,10 @@ TEST_F(SchemeSnapshotTakerTest, SchemesOfABatchGetTheSnapshotsTheyGetAlone) {
   // The runtime script is optimised once per set of features, not once per
   // page, and a menu's own script has nothing to optimise.
   EXPECT_LE(OutputCreator::OptimizerRunsReused::ToolRuns() - toolRuns, 2);
-  // The browsers of a batch share one page process.
-  EXPECT_EQ(PageProcesses(), 1);
-  ASSERT_EQ(results.size(), 4u);
-  for (std::size_t i : {0u, 1u, 3u}) {
+  // The browsers of a batch share two page processes.
+  EXPECT_EQ(PageProcesses(), 2);
+  ASSERT_EQ(results.size(), schemes.size());
+  for (std::size_t i : {0u, 1u, 3u, 4u, 5u, 6u, 7u}) {
     SCOPED_TRACE(schemes[i].name);
     ASSERT_TRUE(results[i].image);
     EXPECT_FALSE(results[i].error);
