@@ -157,8 +157,11 @@ void SyncFolder(const Path& folder) {
   ::close(fd);
 }
 
-// How many GeneratedFiles scopes are open on this thread.
-thread_local int t_generated = 0;
+// How many GeneratedFiles scopes are open on this thread. Initial-exec, as
+// the other counters that the image plug-in holds: a few bytes of the
+// thread's own block instead of one made when the plug-in is loaded, which
+// the leak checker trips over at exit now and then.
+thread_local int t_generated __attribute__((tls_model("initial-exec"))) = 0;
 
 }  // namespace
 
@@ -168,8 +171,9 @@ GeneratedFiles::~GeneratedFiles() { --t_generated; }
 
 namespace {
 
-// How many UnchangedFilesKept scopes are open on this thread.
-thread_local int t_kept = 0;
+// How many UnchangedFilesKept scopes are open on this thread; initial-exec,
+// as t_generated.
+thread_local int t_kept __attribute__((tls_model("initial-exec"))) = 0;
 
 // Whether the regular file open as `fd`, of `size` bytes, holds exactly the
 // `total` bytes that `pieces` hands out.

@@ -38,7 +38,8 @@ Rgb Mix(const Rgb& a, const Rgb& b, double t) {
 std::mutex paletteMutex;
 std::vector<std::shared_ptr<const Palette>> kept;
 std::atomic<const Palette*> current{nullptr};
-thread_local int literalDepth = 0;
+// Initial-exec, as the file counters that the image plug-in also holds.
+thread_local int literalDepth __attribute__((tls_model("initial-exec"))) = 0;
 
 // High contrast: lightness (the square root of luminance) below this is
 // text, from the second on background, between them the middle grey.
