@@ -1,14 +1,18 @@
 #include "app/DesignerApp.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "app/ProgramOptions.h"
 #include "app/Registry.h"
 #include "app/StructureFileModule.h"
 #include "document/QuietMode.h"
 #include "document/StructureFile.h"
+#include "platform/memory/Pages.h"
 #include "platform/ui/UiService.h"
 #include "skins/GdiPlusManager.h"
 #include "skins/OldTwsEnvironment.h"
@@ -30,6 +34,19 @@ int RunMessageLoop() {
     ShowError(e.what());
     return 1;
   }
+}
+
+// A batch generation of a large menu fills a heap of about four times its
+// file at once. Taken in one step with huge pages, that costs a fault per
+// huge page rather than per page; past a point the huge pages' rounding
+// costs more memory than the faults cost time, and the heap grows as usual.
+void ReserveHeapFor(const std::string& document) {
+  constexpr std::uintmax_t kPerFileByte = 4;
+  constexpr std::uintmax_t kMost = std::uintmax_t{64} << 20;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(document, error);
+  if (error || size > kMost / kPerFileByte) return;
+  platform::memory::ReserveHeap(static_cast<std::size_t>(size * kPerFileByte));
 }
 
 }  // namespace
@@ -62,6 +79,7 @@ int RunDesigner(const std::vector<std::string>& arguments) {
                  "Try 'Velliard --help' for more information.\n");
     return 2;
   }
+  if (options->Has("generate")) ReserveHeapFor(options->DocumentPath);
   int exitCode = 0;
   try {
     gfx::GdiPlusManager::Instance();

@@ -13,6 +13,14 @@ namespace platform::memory {
 // the range holds none.
 void AdviseHugePages(void* start, std::size_t bytes);
 
+// For a process that does one large piece of work and then ends (a batch
+// run): the allocator's heap grows at once by about `bytes`, asks for huge
+// pages, and is kept to the end rather than handed back as it empties, so
+// that filling it costs a fault per huge page rather than per page. Call it
+// before any other thread starts. Nothing happens under another allocator
+// than the C library's, or for less than a huge page.
+void ReserveHeap(std::size_t bytes);
+
 // A run of memory from the allocator, uninitialised, handed back when the
 // object goes; a run of a huge page or more begins on a huge page's bound.
 // Throws std::bad_alloc when the allocator refuses.
