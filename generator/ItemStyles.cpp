@@ -80,21 +80,30 @@ bool PopupsUseBitmaps(const MenuSettings& settings) {
 
 void WriteItemAttributes(std::ostream& out, const MenuSettings& settings, OutputContext& context,
                          const OutputItem& item) {
-  out << ",\"";
+  Put(out, ",\"");
   if (!item.leftIcon.empty()) {
     const std::string name =
         AddSiteFile(context, kPictureFile, ItemIconOption(ItemIcon::Left), item.leftIcon.str());
-    out << EscapeJsString(JoinPath("(imgdir)", UrlPathSegment(name), PathSeparator::Slash));
+    Put(out, EscapeJsString(JoinPath("(imgdir)", UrlPathSegment(name), PathSeparator::Slash)));
   }
   // The runtime splits these at ';' and sets each as a style: CssValue keeps
   // a colour from adding entries of its own.
-  if (!item.bgColor.empty() && !PopupsUseBitmaps(settings)) out << ";b:" << EscapeJsString(CssValue(item.bgColor));
-  if (!item.textColor.empty()) out << ";c:" << EscapeJsString(CssValue(item.textColor));
-  if (!item.statusText.empty()) out << ";s:" << EscapeJsString(item.statusText);
-  if (item.textStyle.find("Bold") != std::string::npos) out << ";h:bold";
-  if (item.textStyle.find("Italic") != std::string::npos) out << ";i:italic";
+  if (!item.bgColor.empty() && !PopupsUseBitmaps(settings)) {
+    Put(out, ";b:");
+    Put(out, EscapeJsString(CssValue(item.bgColor)));
+  }
+  if (!item.textColor.empty()) {
+    Put(out, ";c:");
+    Put(out, EscapeJsString(CssValue(item.textColor)));
+  }
+  if (!item.statusText.empty()) {
+    Put(out, ";s:");
+    Put(out, EscapeJsString(item.statusText));
+  }
+  if (item.textStyle.find("Bold") != std::string::npos) Put(out, ";h:bold");
+  if (item.textStyle.find("Italic") != std::string::npos) Put(out, ";i:italic");
   WritePopupAttributes(out, settings, context, item, {}, {});
-  out << "\"";
+  Put(out, "\"");
 }
 
 bool WritePopupAttributes(std::ostream& out, const MenuSettings& settings, const OutputContext& context,
@@ -109,7 +118,17 @@ bool WritePopupAttributes(std::ostream& out, const MenuSettings& settings, const
   return true;
 }
 
-void WriteQuotedArgument(std::ostream& out, std::string_view text) { out << ",\"" << text << "\""; }
+void WriteQuotedArgument(std::ostream& out, std::string_view text) {
+  Put(out, ",\"");
+  Put(out, text);
+  Put(out, "\"");
+}
+
+void Put(std::ostream& out, std::string_view text) {
+  if (!out.good()) return;
+  const auto size = static_cast<std::streamsize>(text.size());
+  if (out.rdbuf()->sputn(text.data(), size) != size) out.setstate(std::ios_base::badbit);
+}
 
 const char* GetAlignmentName(int alignment) {
   if (alignment == 1) return "right";

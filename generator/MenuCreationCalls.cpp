@@ -76,23 +76,29 @@ void WriteItemCallArguments(std::ostream& out, const MenuSettings& s, OutputCont
   QuoteHtmlAttribute(text);
   std::string suffix = item.extraText3.str();
   QuoteHtmlAttribute(suffix);
-  out << "\"" << EscapeItemText(text) << EscapeItemText(suffix);
+  Put(out, "\"");
+  Put(out, EscapeItemText(text));
+  Put(out, EscapeItemText(suffix));
   if (!item.rightIcon.empty()) {
     std::ostringstream icon;
     WriteItemIcon(item.rightIcon.str(), ItemIcon::Right, context, s, icon, nullptr, true, 0);
-    out << EscapeJsString(icon.str());
+    Put(out, EscapeJsString(icon.str()));
   }
   if (item.level > 0) {
     // The runtime puts a pop-up item's link into its attribute itself, so the
     // string holds the link as typed, not its HTML form.
     const OutputText& typed = item.linkCopy.empty() ? item.link : item.linkCopy;
-    out << "\",\"" << EscapeJsString(typed.empty() ? std::string() : GetItemLink(s, typed)) << "\"";
+    Put(out, "\",\"");
+    Put(out, EscapeJsString(typed.empty() ? std::string() : GetItemLink(s, typed)));
+    Put(out, "\"");
     return;
   }
   // A top-level item of a dynamic menu goes into the bar's HTML as it stands.
   std::string link = item.link.empty() ? std::string() : GetItemLink(s, item);
   QuoteHtmlAttribute(link);
-  out << "\",\"" << EscapeItemText(EscapeBackslashes(link)) << "\"";
+  Put(out, "\",\"");
+  Put(out, EscapeItemText(EscapeBackslashes(link)));
+  Put(out, "\"");
 }
 
 void WriteMenuCreationCalls(std::ostream& out, const MenuSettings& s, OutputContext& context,
@@ -167,13 +173,13 @@ void WriteItemArrays(std::ostream& out, const MenuSettings& s, OutputContext& co
     out << arrayName << " = new Array\n(\n";
     bool first = true;
     while (const OutputItem* child = cursor.Next(false, &isMenu)) {
-      if (!first) out << ",";
+      if (!first) Put(out, ",");
       first = false;
       WriteItemCallArguments(out, s, context, *child);
-      out << (isMenu ? ",1" : ",0");
+      Put(out, isMenu ? ",1" : ",0");
       WriteTarget(out, *child);
       WriteItemAttributes(out, s, context, *child);
-      out << "\n";
+      Put(out, "\n");
     }
     out << ")\n\n";
   }

@@ -177,6 +177,10 @@ bool WritePopupAttributes(std::ostream& out, const MenuSettings& settings, const
                           const OutputItem& item, std::string_view prefix, std::string_view suffix);
 // ,"text"
 void WriteQuotedArgument(std::ostream& out, std::string_view text);
+// Writes `text` as `out << text` does, without the stream's guard around
+// each write: for the writers that put out many short pieces per item. A
+// stream that has failed gets nothing more, and a short write fails it.
+void Put(std::ostream& out, std::string_view text);
 // "right" for 1, "left" for 2, else "center".
 const char* GetAlignmentName(int alignment);
 // The arrow picture of an item with a pop-up.
