@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <locale>
 #include <sstream>
 #include <thread>
@@ -116,6 +117,39 @@ TEST(ItemStylesTest, ItemAttributesAreSafeInsideAScriptString) {
   std::ostringstream quoted;
   OutputCreator::WriteQuotedArgument(quoted, "text");
   EXPECT_EQ(quoted.str(), ",\"text\"");
+}
+
+// A stream whose buffer takes only so many bytes, as a full disk would.
+class ShortBuffer : public std::streambuf {
+ public:
+  explicit ShortBuffer(std::size_t room) : room_(room) {}
+  std::string text;
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    const std::size_t taken = std::min(room_ - text.size(), static_cast<std::size_t>(n));
+    text.append(s, taken);
+    return static_cast<std::streamsize>(taken);
+  }
+
+ private:
+  std::size_t room_;
+};
+
+// Put writes what `<<` writes, fails the stream on a short write as `<<`
+// does, and writes nothing more once the stream has failed.
+TEST(ItemStylesTest, PutFailsTheStreamOnAShortWrite) {
+  ShortBuffer buffer(5);
+  std::ostream out(&buffer);
+  OutputCreator::Put(out, "abc");
+  EXPECT_TRUE(out.good());
+  OutputCreator::Put(out, "defg");
+  EXPECT_TRUE(out.bad());
+  EXPECT_EQ(buffer.text, "abcde");
+  out.clear(std::ios_base::failbit);
+  buffer.text.clear();
+  OutputCreator::Put(out, "x");
+  EXPECT_EQ(buffer.text, "");
 }
 
 TEST(ItemStylesTest, NamesAndEscapes) {
