@@ -393,7 +393,10 @@ class SkinUpdateReader(unittest.TestCase):
         buttons[0].queryAction().doAction(0)
         cancel = wait_for("Cancel focused", lambda: (lambda b: b if b is not None and has(b, pyatspi.STATE_FOCUSED)
                                                      else None)(find(update, "push button", "Cancel")))
-        self.assertEqual([role(n) for n in walk(update) if role(n) in ("entry", "progress bar")], ["progress bar"])
+        # Read again should an object go while the walk is under way.
+        fields = wait_for("the import's fields", lambda: [role(n) for n in walk(update)
+                                                          if role(n) in ("entry", "progress bar")])
+        self.assertEqual(fields, ["progress bar"])
         # The bar and its value are read together: the bar's object may be
         # replaced between two reads while the import goes on.
         def progress():
